@@ -1,0 +1,7 @@
+#include "engine/Animation.h"
+
+namespace eng {
+
+void Animation::step(float) {}
+
+} // namespace eng

@@ -1,0 +1,515 @@
+#include "engine/Engine.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+
+#include "engine/Animation.h"
+#include "engine/Audio.h"
+#include "engine/Device.h"
+#include "engine/Http.h"
+#include "engine/Input.h"
+#include "engine/Physics2D.h"
+#include "engine/Platform.h"
+#include "engine/Preferences.h"
+#include "engine/Resources.h"
+#include "engine/Tweens.h"
+
+namespace eng {
+
+namespace {
+Engine* gCurrent = nullptr;
+
+std::string freshDataFolder() {
+    auto base = std::filesystem::temp_directory_path() / ("game-data-" + Random::strongHex(8));
+    std::filesystem::create_directories(base);
+    return base.string();
+}
+
+/// The runner that managers use for routines that outlive scenes.
+class RoutineRunner : public Component {};
+} // namespace
+
+Engine::Engine(EngineConfig config) : mConfig(std::move(config)), mRandom(mConfig.seed) {
+    if (mConfig.persistentDataPath.empty()) mConfig.persistentDataPath = freshDataFolder();
+    std::filesystem::create_directories(mConfig.persistentDataPath);
+    mPrevious = gCurrent;
+    gCurrent = this;
+    mResources = std::make_unique<Resources>(mConfig.resourceRoot);
+    mPrefs = std::make_unique<Preferences>(mConfig.persistentDataPath + "/prefs.json");
+    mDevice = std::make_unique<Device>(mConfig.persistentDataPath);
+    mInput = std::make_unique<Input>();
+    mAudio = std::make_unique<Audio>();
+    mHttp = std::make_unique<Http>();
+    mPhysics = std::make_unique<Physics2D>(*this);
+    mTweens = std::make_unique<Tweens>(*this);
+    mAnimation = std::make_unique<Animation>(*this);
+    mPlatform = std::make_unique<Platform>();
+}
+
+Engine::~Engine() {
+    mShuttingDown = true;
+    // Objects go first so that their destroy hooks still see the managers they use.
+    for (int guard = 0; guard < 8 && !mRoots.empty(); ++guard) {
+        auto roots = this->roots();
+        for (auto* r : roots) destroy(r);
+        freeDestroyed();
+    }
+    for (auto& r : mRoutines)
+        if (r->handle) r->handle.destroy();
+    mRoutines.clear();
+    mTimers.clear();
+    // Run storage in reverse order of creation.
+    while (!mRunOrder.empty()) mRunOrder.pop_back();
+    mRunStorage.clear();
+    mPlatform.reset();
+    mAnimation.reset();
+    mTweens.reset();
+    mPhysics.reset();
+    mHttp.reset();
+    gCurrent = mPrevious == this ? nullptr : mPrevious;
+}
+
+Engine& Engine::current() {
+    if (!gCurrent) throw std::logic_error("no engine is running");
+    return *gCurrent;
+}
+
+Engine* Engine::currentOrNull() { return gCurrent; }
+
+// ---- objects ----
+
+SceneObject* Engine::createObject(std::string name, SceneObject* parent) {
+    auto owned = std::make_unique<SceneObject>(*this, std::move(name));
+    SceneObject* raw = owned.get();
+    if (parent && !parent->destroyed()) {
+        raw->mParent = parent;
+        parent->mChildren.push_back(std::move(owned));
+    } else {
+        mRoots.push_back(std::move(owned));
+    }
+    raw->refreshHierarchyActive();
+    if (mBuildDepth > 0) mBuilt.push_back(raw->ref());
+    return raw;
+}
+
+std::unique_ptr<SceneObject> Engine::detach(SceneObject* o) {
+    auto& list = o->mParent ? o->mParent->mChildren : mRoots;
+    auto it = std::find_if(list.begin(), list.end(), [o](auto& c) { return c.get() == o; });
+    if (it == list.end()) return nullptr;
+    auto owned = std::move(*it);
+    list.erase(it);
+    return owned;
+}
+
+void Engine::destroyTree(SceneObject* o) {
+    // Hooks first, for this object and then its children; then everything reads as gone.
+    auto ref = o->ref();
+    for (std::size_t i = 0; i < o->mComponents.size(); ++i) {
+        Component* c = o->mComponents[i].get();
+        if (c->destroyed()) continue;
+        if (c->mEnabledState) {
+            c->mEnabledState = false;
+            c->onDisable();
+        }
+        if (c->mAwoken) c->onDestroy();
+    }
+    for (std::size_t i = 0; i < o->mChildren.size(); ++i)
+        if (!o->mChildren[i]->destroyed()) destroyTree(o->mChildren[i].get());
+    for (auto& c : o->mComponents) {
+        if (c->destroyed()) continue;
+        c->mLiveness->alive = false;
+        endRoutinesOf(c.get());
+        cancelTimers(c.get(), nullptr);
+    }
+    o->mLiveness->alive = false;
+}
+
+void Engine::destroy(SceneObject* object) {
+    if (!object || object->destroyed()) return;
+    destroyTree(object);
+    if (auto owned = detach(object)) mDeadObjects.push_back(std::move(owned));
+    mHaveDead = true;
+}
+
+void Engine::destroy(Component* c) {
+    if (!c || c->destroyed()) return;
+    if (c->mEnabledState) {
+        c->mEnabledState = false;
+        c->onDisable();
+    }
+    if (c->mAwoken) c->onDestroy();
+    c->mLiveness->alive = false;
+    endRoutinesOf(c);
+    cancelTimers(c, nullptr);
+    auto& list = c->mObject->mComponents;
+    auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
+    if (it != list.end()) {
+        mDeadComponents.push_back(std::move(*it));
+        list.erase(it);
+    }
+    mHaveDead = true;
+}
+
+std::vector<SceneObject*> Engine::roots() const {
+    std::vector<SceneObject*> out;
+    for (auto& r : mRoots)
+        if (!r->destroyed()) out.push_back(r.get());
+    return out;
+}
+
+SceneObject* Engine::find(std::string_view path) const {
+    auto slash = path.find('/');
+    auto head = path.substr(0, slash);
+    for (auto& r : mRoots) {
+        if (r->destroyed() || r->name() != head) continue;
+        if (slash == std::string_view::npos) return r.get();
+        if (auto* f = r->find(path.substr(slash + 1))) return f;
+    }
+    return nullptr;
+}
+
+void Engine::registerComponent(Component* c) {
+    c->mCreatedFrame = mTime.frameCount;
+    mComponents.push_back(c);
+}
+
+// Brings every component of the subtree in line with its object's active state:
+// awake at first activation, onEnable/onDisable on each change, parent before children.
+void Engine::refreshLifecycle(SceneObject* o) {
+    if (mBuildDepth > 0 || o->destroyed()) return;
+    auto ref = o->ref();
+    const bool active = o->mActiveInHierarchy;
+    for (std::size_t i = 0; i < o->mComponents.size() && ref; ++i) {
+        Component* c = o->mComponents[i].get();
+        if (c->destroyed()) continue;
+        if (active && !c->mAwoken) {
+            c->mAwoken = true;
+            c->awake();
+            if (c->destroyed() || !ref) continue;
+        }
+        const bool want = o->mActiveInHierarchy && c->mEnabled;
+        if (want && !c->mEnabledState) {
+            c->mEnabledState = true;
+            c->onEnable();
+        } else if (!want && c->mEnabledState) {
+            c->mEnabledState = false;
+            c->onDisable();
+        }
+        if (!o->mActiveInHierarchy) endRoutinesOf(c);
+    }
+    if (!ref) return;
+    for (std::size_t i = 0; i < o->mChildren.size() && ref; ++i) refreshLifecycle(o->mChildren[i].get());
+}
+
+void Engine::build(const std::function<void()>& builder) {
+    ++mBuildDepth;
+    try {
+        builder();
+    } catch (const std::exception& e) {
+        mConsole.log(LogType::Exception, std::string("builder failed: ") + e.what());
+    }
+    if (--mBuildDepth > 0) return;
+    auto built = std::move(mBuilt);
+    mBuilt.clear();
+    for (auto& r : built)
+        if (r) refreshLifecycle(r.get());
+}
+
+Component& Engine::globalRunner() {
+    if (!mRunner || mRunner->destroyed()) {
+        mRunner = createObject("EngineRoutineRunner");
+        mRunner->keepAcrossLoads();
+        mRunner->addComponent<RoutineRunner>();
+    }
+    return *mRunner->mComponents.front();
+}
+
+// ---- scenes and templates ----
+
+void Engine::registerScene(const std::string& name, SceneBuilder builder) { mScenes[name] = std::move(builder); }
+bool Engine::hasScene(const std::string& name) const { return mScenes.count(name) > 0; }
+
+void Engine::load(const std::string& name) {
+    if (!hasScene(name)) {
+        mConsole.log(LogType::Error, "Scene '" + name + "' couldn't be loaded: it is not registered");
+        return;
+    }
+    mPendingScene = name;
+    mPendingAsync.reset();
+}
+
+std::shared_ptr<AsyncOperation> Engine::loadAsync(const std::string& name) {
+    auto op = std::make_shared<AsyncOperation>();
+    if (!hasScene(name)) {
+        mConsole.log(LogType::Error, "Scene '" + name + "' couldn't be loaded: it is not registered");
+        return op;
+    }
+    mPendingScene.clear();
+    mPendingAsync = op;
+    mAsyncFrames = 0;
+    mPendingScene = name;
+    return op;
+}
+
+void Engine::switchScene() {
+    if (mPendingScene.empty()) return;
+    if (mPendingAsync) {
+        // A background load shows its progress rising over a few frames first.
+        if (++mAsyncFrames < 4 || !mPendingAsync->allowSceneActivation) {
+            mPendingAsync->progress = std::min(0.9f, 0.25f * float(mAsyncFrames));
+            return;
+        }
+    }
+    const std::string name = std::move(mPendingScene);
+    mPendingScene.clear();
+    auto async = std::move(mPendingAsync);
+    mPendingAsync.reset();
+    for (auto* r : roots())
+        if (!r->mKeep) destroy(r);
+    mActiveScene = name;
+    auto builder = mScenes[name];
+    build([&] { builder(*this); });
+    if (async) {
+        async->progress = 1;
+        async->isDone = true;
+    }
+}
+
+void Engine::registerTemplate(const std::string& path, TemplateBuilder builder) { mTemplates[path] = std::move(builder); }
+bool Engine::hasTemplate(const std::string& path) const { return mTemplates.count(path) > 0; }
+
+SceneObject* Engine::instantiate(const std::string& path, SceneObject* parent) {
+    auto it = mTemplates.find(path);
+    if (it == mTemplates.end()) {
+        mConsole.log(LogType::Error, "No object template at '" + path + "'");
+        return nullptr;
+    }
+    auto builder = it->second;
+    SceneObject* made = nullptr;
+    build([&] { made = builder(*this, parent); });
+    return made && !made->destroyed() ? made : nullptr;
+}
+
+// ---- timers ----
+
+void Engine::armTimer(Component* c, const std::string& name, double delay, double period) {
+    auto e = std::make_shared<TimerEntry>();
+    e->due = mTime.time + std::max(0.0, delay);
+    e->seq = mTimerSeq++;
+    e->owner = c;
+    e->token = c->liveness();
+    e->name = name;
+    e->period = period;
+    mTimers.emplace(std::make_pair(e->due, e->seq), std::move(e));
+}
+
+bool Engine::timerPending(const Component* c, const std::string* name) const {
+    for (auto& [key, e] : mTimers)
+        if (!e->cancelled && e->owner == c && (!name || e->name == *name)) return true;
+    return false;
+}
+
+void Engine::cancelTimers(const Component* c, const std::string* name) {
+    for (auto it = mTimers.begin(); it != mTimers.end();) {
+        auto& e = it->second;
+        if (e->owner == c && (!name || e->name == *name)) {
+            e->cancelled = true;
+            it = mTimers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void Engine::runTimers() {
+    // Entries armed during this phase, and repeats, wait for the next frame.
+    const std::uint64_t limit = mTimerSeq;
+    std::vector<std::shared_ptr<TimerEntry>> held;
+    while (!mTimers.empty()) {
+        auto it = mTimers.begin();
+        if (it->first.first > mTime.time) break;
+        auto e = it->second;
+        mTimers.erase(it);
+        if (e->seq >= limit) {
+            held.push_back(e);
+            continue;
+        }
+        if (e->cancelled || !e->token->alive) continue;
+        if (e->period >= 0) {
+            e->due += e->period;
+            held.push_back(e);
+        }
+        e->owner->callMethod(e->name);
+    }
+    for (auto& e : held)
+        if (!e->cancelled && e->token->alive) mTimers.emplace(std::make_pair(e->due, e->seq), e);
+}
+
+// ---- routines ----
+
+RoutineId Engine::startRoutine(Component* owner, Routine routine, const std::string& name) {
+    auto handle = routine.release();
+    if (!handle) return 0;
+    auto rec = std::make_unique<RoutineRecord>();
+    rec->id = mNextRoutine++;
+    rec->name = name;
+    rec->owner = owner;
+    rec->token = owner->liveness();
+    rec->handle = handle;
+    handle.promise().id = rec->id;
+    handle.promise().owner = owner;
+    RoutineRecord& r = *rec;
+    mRoutines.push_back(std::move(rec));
+    resumeRoutine(r);
+    return r.id;
+}
+
+void Engine::resumeRoutine(RoutineRecord& r) {
+    if (r.cancelled || !r.handle || r.handle.done()) return;
+    r.handle.promise().wait = {};
+    r.handle.resume();
+}
+
+bool Engine::routineFinished(RoutineId id) const {
+    for (auto& r : mRoutines)
+        if (r->id == id) return r->cancelled || !r->handle || r->handle.done();
+    return true;
+}
+
+void Engine::stopRoutines(const Component* owner, RoutineId id, const std::string* name) {
+    for (auto& r : mRoutines)
+        if (r->owner == owner && (id == 0 || r->id == id) && (!name || r->name == *name)) r->cancelled = true;
+}
+
+void Engine::endRoutinesOf(Component* c) { stopRoutines(c, 0, nullptr); }
+
+void Engine::runRoutines(bool endOfFrame) {
+    const std::size_t count = mRoutines.size();
+    for (std::size_t i = 0; i < count && i < mRoutines.size(); ++i) {
+        RoutineRecord* r = mRoutines[i].get();
+        if (r->cancelled || !r->handle || r->handle.done() || !r->token->alive) continue;
+        const RoutineWait& w = r->handle.promise().wait;
+        bool due = false;
+        using K = RoutineWait::Kind;
+        switch (w.kind) {
+        case K::None: due = !endOfFrame; break;
+        case K::NextFrame: due = !endOfFrame && mTime.frameCount > w.frame; break;
+        case K::EndOfFrame: due = endOfFrame; break;
+        case K::GameTime: due = !endOfFrame && mTime.time >= w.until; break;
+        case K::RealTime: due = !endOfFrame && mTime.unscaledTime >= w.until; break;
+        case K::Until: due = !endOfFrame && w.condition && w.condition(); break;
+        case K::Child: due = !endOfFrame && routineFinished(w.child); break;
+        case K::Async: due = !endOfFrame && (!w.async || w.async->isDone); break;
+        }
+        if (due) resumeRoutine(*r);
+    }
+}
+
+// ---- frame ----
+
+void Engine::runStart() {
+    const std::size_t count = mComponents.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = mComponents[i];
+        if (c->mStarted || c->destroyed() || c->mCreatedFrame >= mTime.frameCount) continue;
+        if (!c->isActiveAndEnabled()) continue;
+        c->mStarted = true;
+        c->start();
+    }
+}
+
+void Engine::runFixed() {
+    while (mTime.fixedTime + mTime.fixedDeltaTime <= mTime.time + 1e-9) {
+        mTime.fixedTime += mTime.fixedDeltaTime;
+        const std::size_t count = mComponents.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            Component* c = mComponents[i];
+            if (c->mStarted && c->isActiveAndEnabled()) c->fixedUpdate();
+        }
+        mPhysics->fixedStep();
+    }
+}
+
+void Engine::freeDestroyed() {
+    if (!mHaveDead) return;
+    mHaveDead = false;
+    std::erase_if(mComponents, [](Component* c) { return c->destroyed(); });
+    std::erase_if(mRoutines, [](const std::unique_ptr<RoutineRecord>& r) {
+        const bool finished = r->cancelled || !r->handle || r->handle.done() || !r->token->alive;
+        if (finished && r->handle) r->handle.destroy();
+        return finished;
+    });
+    // Freeing may run destructors that destroy more; take the lists first.
+    auto objects = std::move(mDeadObjects);
+    auto components = std::move(mDeadComponents);
+    mDeadObjects.clear();
+    mDeadComponents.clear();
+    components.clear();
+    objects.clear();
+}
+
+void Engine::step(float dt) {
+    if (dt < 0) dt = 0;
+    mInput->apply();
+    ++mTime.frameCount;
+    mTime.unscaledDeltaTime = dt;
+    mTime.deltaTime = dt * mTime.timeScale;
+    mTime.unscaledTime += dt;
+    mTime.time += mTime.deltaTime;
+    mDevice->advance(dt);
+
+    mHttp->poll();
+    runStart();
+    runFixed();
+
+    std::size_t count = mComponents.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = mComponents[i];
+        if (c->mStarted && c->isActiveAndEnabled()) c->update();
+    }
+    runRoutines(false);
+    runTimers();
+    mAnimation->step(mTime.deltaTime);
+    mTweens->step(mTime.deltaTime);
+    count = mComponents.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = mComponents[i];
+        if (c->mStarted && c->isActiveAndEnabled()) c->lateUpdate();
+    }
+
+    runRoutines(true);
+    switchScene();
+    // Finished routines are dropped now and then, not every frame.
+    if (mRoutines.size() > 64 && mTime.frameCount % 32 == 0) mHaveDead = true;
+    freeDestroyed();
+}
+
+void Engine::run(float seconds, float dt) {
+    const double end = mTime.unscaledTime + seconds - 1e-9;
+    while (mTime.unscaledTime < end && !mQuit) step(dt);
+}
+
+void Engine::sendApplicationPause(bool paused) {
+    auto comps = mComponents;
+    for (auto* c : comps)
+        if (!c->destroyed()) c->onApplicationPause(paused);
+    if (paused) mPrefs->save();
+}
+
+void Engine::sendApplicationFocus(bool focused) {
+    auto comps = mComponents;
+    for (auto* c : comps)
+        if (!c->destroyed()) c->onApplicationFocus(focused);
+}
+
+void Engine::quit() {
+    if (mQuit) return;
+    mQuit = true;
+    auto comps = mComponents;
+    for (auto* c : comps)
+        if (!c->destroyed()) c->onApplicationQuit();
+    mPrefs->save();
+}
+
+} // namespace eng

@@ -1,0 +1,236 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Routine.h"
+#include "engine/SceneObject.h"
+#include "engine/Time.h"
+
+namespace eng {
+
+class Resources;
+class Preferences;
+class Device;
+class Input;
+class Audio;
+class Http;
+class Physics2D;
+class Tweens;
+class Animation;
+class Platform;
+
+/// A scene load in progress: progress rises over some frames, then the scene switches.
+class AsyncOperation {
+public:
+    float progress = 0;
+    bool isDone = false;
+    bool allowSceneActivation = true;
+};
+
+struct EngineConfig {
+    std::string resourceRoot = GAME_DATA_DIR;
+    std::string persistentDataPath;  // empty: a fresh folder under the system temp folder
+    std::uint64_t seed = 12345;
+};
+
+/// One run of the game: the scene tree, clocks, timers, routines and every platform service.
+/// A new Engine starts from nothing: run-scoped storage, preferences and services are its own.
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// The engine of this run (the most recently created one still alive).
+    static Engine& current();
+    static Engine* currentOrNull();
+
+    /// Runs one frame of `dt` real seconds.
+    void step(float dt);
+    /// Runs frames of `dt` until `seconds` of real time have passed.
+    void run(float seconds, float dt = 1.0f / 60.0f);
+
+    // Objects
+    SceneObject* createObject(std::string name, SceneObject* parent = nullptr);
+    void destroy(SceneObject* object);
+    void destroy(Component* component);
+    /// Root objects in creation order (destroyed ones left out).
+    std::vector<SceneObject*> roots() const;
+    /// A root by name, or a path "root/child"; inactive objects included.
+    SceneObject* find(std::string_view path) const;
+    /// Every live component of type T on active objects, in creation order.
+    template <class T>
+    std::vector<T*> findAll(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (auto* c : mComponents)
+            if (!c->destroyed() && (includeInactive || c->gameObject()->activeInHierarchy()))
+                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        return out;
+    }
+    template <class T>
+    T* findFirst(bool includeInactive = false) const {
+        for (auto* c : mComponents)
+            if (!c->destroyed() && (includeInactive || c->gameObject()->activeInHierarchy()))
+                if (auto* t = dynamic_cast<T*>(c)) return t;
+        return nullptr;
+    }
+
+    // Scenes: builders registered by name.
+    using SceneBuilder = std::function<void(Engine&)>;
+    void registerScene(const std::string& name, SceneBuilder builder);
+    bool hasScene(const std::string& name) const;
+    /// Switches at the end of this frame; code after the call still runs.
+    void load(const std::string& name);
+    /// Progress rises over some frames, then the same switch.
+    std::shared_ptr<AsyncOperation> loadAsync(const std::string& name);
+    const std::string& activeScene() const { return mActiveScene; }
+
+    // Object templates: builders registered by path ("Prefabs/popup_new/Popup_Menu").
+    using TemplateBuilder = std::function<SceneObject*(Engine&, SceneObject* parent)>;
+    void registerTemplate(const std::string& path, TemplateBuilder builder);
+    bool hasTemplate(const std::string& path) const;
+    /// Builds the template under the parent; nullptr (and a log line) for an unknown path.
+    SceneObject* instantiate(const std::string& path, SceneObject* parent = nullptr);
+    /// Runs a builder with awake/onEnable held back until it returns, as a template load does.
+    void build(const std::function<void()>& builder);
+
+    // Routines that outlive scenes (for managers).
+    Component& globalRunner();
+
+    // Run-scoped storage: one T per engine, created on first use, destroyed with the engine.
+    template <class T>
+    T& runScoped() {
+        auto key = std::type_index(typeid(T));
+        auto it = mRunStorage.find(key);
+        if (it == mRunStorage.end()) {
+            auto holder = std::make_shared<T>();
+            it = mRunStorage.emplace(key, std::static_pointer_cast<void>(holder)).first;
+            mRunOrder.push_back(it->second);
+        }
+        return *static_cast<T*>(it->second.get());
+    }
+
+    // Services
+    Time& time() { return mTime; }
+    const Time& time() const { return mTime; }
+    Random& random() { return mRandom; }
+    Console& console() { return mConsole; }
+    Resources& resources() { return *mResources; }
+    Preferences& prefs() { return *mPrefs; }
+    Device& device() { return *mDevice; }
+    Input& input() { return *mInput; }
+    Audio& audio() { return *mAudio; }
+    Http& http() { return *mHttp; }
+    Physics2D& physics() { return *mPhysics; }
+    Tweens& tweens() { return *mTweens; }
+    Animation& animation() { return *mAnimation; }
+    Platform& platform() { return *mPlatform; }
+    const EngineConfig& config() const { return mConfig; }
+
+    // Application events for every live component.
+    void sendApplicationPause(bool paused);
+    void sendApplicationFocus(bool focused);
+    /// Quits: every component hears onApplicationQuit, preferences are saved, `quitRequested` turns true.
+    void quit();
+    bool quitRequested() const { return mQuit; }
+
+    /// True while shutting down; managers must not be created then.
+    bool shuttingDown() const { return mShuttingDown; }
+
+private:
+    friend class Component;
+    friend class SceneObject;
+    friend struct Routine::promise_type;
+
+    struct TimerEntry {
+        double due;
+        std::uint64_t seq;
+        Component* owner;
+        LivenessPtr token;
+        std::string name;
+        double period; // < 0: once
+        bool cancelled = false;
+    };
+    struct RoutineRecord {
+        RoutineId id;
+        std::string name;
+        Component* owner;
+        LivenessPtr token;
+        Routine::Handle handle;
+        bool cancelled = false;
+    };
+
+    // Called by objects and components
+    void registerComponent(Component* c);
+    void refreshLifecycle(SceneObject* object);
+    void endRoutinesOf(Component* c);
+    void armTimer(Component* c, const std::string& name, double delay, double period);
+    bool timerPending(const Component* c, const std::string* name) const;
+    void cancelTimers(const Component* c, const std::string* name);
+    RoutineId startRoutine(Component* owner, Routine routine, const std::string& name);
+    void stopRoutines(const Component* owner, RoutineId id, const std::string* name);
+    bool routineFinished(RoutineId id) const;
+    void resumeRoutine(RoutineRecord& r);
+    void destroyTree(SceneObject* o);
+    std::unique_ptr<SceneObject> detach(SceneObject* o);
+
+    void runStart();
+    void runFixed();
+    void runTimers();
+    void runRoutines(bool endOfFrame);
+    void switchScene();
+    void freeDestroyed();
+
+    EngineConfig mConfig;
+    Engine* mPrevious = nullptr;
+    Time mTime;
+    Random mRandom;
+    Console mConsole;
+    std::unique_ptr<Resources> mResources;
+    std::unique_ptr<Preferences> mPrefs;
+    std::unique_ptr<Device> mDevice;
+    std::unique_ptr<Input> mInput;
+    std::unique_ptr<Audio> mAudio;
+    std::unique_ptr<Http> mHttp;
+    std::unique_ptr<Physics2D> mPhysics;
+    std::unique_ptr<Tweens> mTweens;
+    std::unique_ptr<Animation> mAnimation;
+    std::unique_ptr<Platform> mPlatform;
+
+    std::vector<std::unique_ptr<SceneObject>> mRoots;
+    std::vector<Component*> mComponents; // creation order
+    std::vector<std::unique_ptr<SceneObject>> mDeadObjects;
+    std::vector<std::unique_ptr<Component>> mDeadComponents;
+    bool mHaveDead = false;
+    int mBuildDepth = 0;
+    std::vector<Ref<SceneObject>> mBuilt;
+
+    std::unordered_map<std::string, SceneBuilder> mScenes;
+    std::unordered_map<std::string, TemplateBuilder> mTemplates;
+    std::string mActiveScene;
+    std::string mPendingScene;
+    std::shared_ptr<AsyncOperation> mPendingAsync;
+    int mAsyncFrames = 0;
+
+    std::multimap<std::pair<double, std::uint64_t>, std::shared_ptr<TimerEntry>> mTimers;
+    std::uint64_t mTimerSeq = 0;
+    std::vector<std::unique_ptr<RoutineRecord>> mRoutines;
+    RoutineId mNextRoutine = 1;
+
+    SceneObject* mRunner = nullptr;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> mRunStorage;
+    std::vector<std::shared_ptr<void>> mRunOrder;
+    bool mQuit = false;
+    bool mShuttingDown = false;
+};
+
+} // namespace eng

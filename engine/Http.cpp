@@ -1,0 +1,7 @@
+#include "engine/Http.h"
+
+namespace eng {
+
+void Http::poll() {}
+
+} // namespace eng

@@ -1,0 +1,7 @@
+#include "engine/Input.h"
+
+namespace eng {
+
+void Input::apply() {}
+
+} // namespace eng

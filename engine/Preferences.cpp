@@ -1,0 +1,106 @@
+#include "engine/Preferences.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace eng {
+
+// The file is one "kind<TAB>key<TAB>value" line per entry; keys and texts are escaped
+// so that tabs and line breaks in them survive.
+namespace {
+std::string escape(const std::string& s) {
+    std::string o;
+    for (char c : s) {
+        if (c == '\\') o += "\\\\";
+        else if (c == '\t') o += "\\t";
+        else if (c == '\n') o += "\\n";
+        else if (c == '\r') o += "\\r";
+        else o += c;
+    }
+    return o;
+}
+std::string unescape(const std::string& s) {
+    std::string o;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\\' && i + 1 < s.size()) {
+            char n = s[++i];
+            o += n == 't' ? '\t' : n == 'n' ? '\n' : n == 'r' ? '\r' : n;
+        } else {
+            o += s[i];
+        }
+    }
+    return o;
+}
+} // namespace
+
+Preferences::Preferences(std::string filePath) : mPath(std::move(filePath)) { read(); }
+
+void Preferences::read() {
+    std::ifstream in(mPath);
+    std::string line;
+    while (std::getline(in, line)) {
+        auto a = line.find('\t');
+        auto b = a == std::string::npos ? a : line.find('\t', a + 1);
+        if (b == std::string::npos) continue;
+        const std::string kind = line.substr(0, a);
+        const std::string key = unescape(line.substr(a + 1, b - a - 1));
+        const std::string text = unescape(line.substr(b + 1));
+        Value v{Value::Kind::Text, 0, 0, {}};
+        try {
+            if (kind == "i") v = {Value::Kind::Int, std::stoi(text), 0, {}};
+            else if (kind == "f") v = {Value::Kind::Float, 0, std::stof(text), {}};
+            else v.s = text;
+        } catch (...) {
+            continue;
+        }
+        mValues[key] = v;
+    }
+}
+
+void Preferences::save() {
+    const std::string tmp = mPath + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::trunc);
+        for (auto& [key, v] : mValues) {
+            switch (v.kind) {
+            case Value::Kind::Int: out << "i\t" << escape(key) << '\t' << v.i << '\n'; break;
+            case Value::Kind::Float: {
+                std::ostringstream f;
+                f.precision(9);
+                f << v.f;
+                out << "f\t" << escape(key) << '\t' << f.str() << '\n';
+                break;
+            }
+            case Value::Kind::Text: out << "s\t" << escape(key) << '\t' << escape(v.s) << '\n'; break;
+            }
+        }
+        if (!out) return;
+    }
+    // Written aside and renamed, so a crash never leaves half a file.
+    std::error_code ec;
+    std::filesystem::rename(tmp, mPath, ec);
+}
+
+int Preferences::getInt(const std::string& key, int fallback) const {
+    auto it = mValues.find(key);
+    return it != mValues.end() && it->second.kind == Value::Kind::Int ? it->second.i : fallback;
+}
+float Preferences::getFloat(const std::string& key, float fallback) const {
+    auto it = mValues.find(key);
+    return it != mValues.end() && it->second.kind == Value::Kind::Float ? it->second.f : fallback;
+}
+std::string Preferences::getString(const std::string& key, const std::string& fallback) const {
+    auto it = mValues.find(key);
+    return it != mValues.end() && it->second.kind == Value::Kind::Text ? it->second.s : fallback;
+}
+void Preferences::setInt(const std::string& key, int value) { mValues[key] = {Value::Kind::Int, value, 0, {}}; }
+void Preferences::setFloat(const std::string& key, float value) { mValues[key] = {Value::Kind::Float, 0, value, {}}; }
+void Preferences::setString(const std::string& key, const std::string& value) {
+    mValues[key] = {Value::Kind::Text, 0, 0, value};
+}
+bool Preferences::hasKey(const std::string& key) const { return mValues.count(key) > 0; }
+void Preferences::deleteKey(const std::string& key) { mValues.erase(key); }
+void Preferences::deleteAll() { mValues.clear(); }
+
+} // namespace eng

@@ -1,0 +1,165 @@
+#include "engine/SceneObject.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Engine.h"
+
+namespace eng {
+
+SceneObject::SceneObject(Engine& engine, std::string name) : mEngine(&engine), mName(std::move(name)) {}
+
+SceneObject::~SceneObject() = default;
+
+void SceneObject::setActive(bool active) {
+    if (destroyed() || mActiveSelf == active) return;
+    mActiveSelf = active;
+    refreshHierarchyActive();
+    mEngine->refreshLifecycle(this);
+}
+
+void SceneObject::refreshHierarchyActive() {
+    mActiveInHierarchy = mActiveSelf && (!mParent || mParent->mActiveInHierarchy);
+    for (auto& c : mChildren) c->refreshHierarchyActive();
+}
+
+void SceneObject::keepAcrossLoads() {
+    if (mParent) setParent(nullptr, true);
+    mKeep = true;
+}
+
+void SceneObject::setParent(SceneObject* parent, bool keepWorldPosition) {
+    if (destroyed() || parent == mParent) return;
+    for (SceneObject* p = parent; p; p = p->mParent)
+        if (p == this) return; // no cycles
+    const Vec3 world = position();
+    auto owned = mEngine->detach(this);
+    mParent = parent;
+    if (parent)
+        parent->mChildren.push_back(std::move(owned));
+    else
+        mEngine->mRoots.push_back(std::move(owned));
+    if (keepWorldPosition) setPosition(world);
+    refreshHierarchyActive();
+    mEngine->refreshLifecycle(this);
+}
+
+SceneObject* SceneObject::child(int index) const {
+    int i = 0;
+    for (auto& c : mChildren) {
+        if (c->destroyed()) continue;
+        if (i++ == index) return c.get();
+    }
+    return nullptr;
+}
+
+std::vector<SceneObject*> SceneObject::children() const {
+    std::vector<SceneObject*> out;
+    for (auto& c : mChildren)
+        if (!c->destroyed()) out.push_back(c.get());
+    return out;
+}
+
+int SceneObject::siblingIndex() const {
+    const auto& list = mParent ? mParent->mChildren : mEngine->mRoots;
+    int i = 0;
+    for (auto& c : list) {
+        if (c.get() == this) return i;
+        if (!c->destroyed()) ++i;
+    }
+    return -1;
+}
+
+void SceneObject::setSiblingIndex(int index) {
+    auto& list = mParent ? mParent->mChildren : mEngine->mRoots;
+    auto it = std::find_if(list.begin(), list.end(), [this](auto& c) { return c.get() == this; });
+    if (it == list.end()) return;
+    auto owned = std::move(*it);
+    list.erase(it);
+    index = std::clamp(index, 0, int(list.size()));
+    list.insert(list.begin() + index, std::move(owned));
+}
+
+void SceneObject::setAsLastSibling() {
+    auto& list = mParent ? mParent->mChildren : mEngine->mRoots;
+    setSiblingIndex(int(list.size()));
+}
+
+void SceneObject::setAsFirstSibling() { setSiblingIndex(0); }
+
+SceneObject* SceneObject::find(std::string_view path) const {
+    const SceneObject* at = this;
+    while (!path.empty() && at) {
+        auto slash = path.find('/');
+        auto part = path.substr(0, slash);
+        const SceneObject* next = nullptr;
+        for (auto& c : at->mChildren)
+            if (!c->destroyed() && c->mName == part) {
+                next = c.get();
+                break;
+            }
+        at = next;
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    }
+    return const_cast<SceneObject*>(at == this ? nullptr : at);
+}
+
+std::string SceneObject::path() const {
+    std::string p = mName;
+    for (auto* o = mParent; o; o = o->mParent) p = o->mName + "/" + p;
+    return p;
+}
+
+void SceneObject::attach(std::unique_ptr<Component> component) {
+    Component* raw = component.get();
+    raw->mObject = this;
+    mComponents.push_back(std::move(component));
+    mEngine->registerComponent(raw);
+    mEngine->refreshLifecycle(this);
+}
+
+void SceneObject::sendMessage(const std::string& method) {
+    auto ref = this->ref();
+    for (std::size_t i = 0; i < mComponents.size() && ref; ++i) {
+        auto* c = mComponents[i].get();
+        if (!c->destroyed()) c->callMethod(method);
+    }
+}
+
+namespace {
+Vec3 rotateZ(Vec3 v, float degrees) {
+    if (degrees == 0) return v;
+    const double r = double(degrees) * 3.14159265358979323846 / 180.0;
+    const float c = float(std::cos(r)), s = float(std::sin(r));
+    return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
+}
+} // namespace
+
+Vec3 SceneObject::position() const {
+    if (!mParent) return localPosition;
+    const Vec3 ps = mParent->lossyScale();
+    const Vec3 scaled{localPosition.x * ps.x, localPosition.y * ps.y, localPosition.z * ps.z};
+    float angle = 0;
+    for (auto* o = mParent; o; o = o->mParent) angle += o->localEulerAngles.z;
+    return mParent->position() + rotateZ(scaled, angle);
+}
+
+void SceneObject::setPosition(Vec3 world) {
+    if (!mParent) {
+        localPosition = world;
+        return;
+    }
+    float angle = 0;
+    for (auto* o = mParent; o; o = o->mParent) angle += o->localEulerAngles.z;
+    const Vec3 d = rotateZ(world - mParent->position(), -angle);
+    const Vec3 ps = mParent->lossyScale();
+    localPosition = {ps.x != 0 ? d.x / ps.x : 0, ps.y != 0 ? d.y / ps.y : 0, ps.z != 0 ? d.z / ps.z : 0};
+}
+
+Vec3 SceneObject::lossyScale() const {
+    Vec3 s = localScale;
+    for (auto* o = mParent; o; o = o->mParent) s = {s.x * o->localScale.x, s.y * o->localScale.y, s.z * o->localScale.z};
+    return s;
+}
+
+} // namespace eng

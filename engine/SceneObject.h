@@ -1,0 +1,136 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Ref.h"
+
+namespace eng {
+
+class Engine;
+
+/// A node of the scene tree: name, tag, active flag, transform, ordered children and components.
+class SceneObject {
+public:
+    SceneObject(Engine& engine, std::string name);
+    ~SceneObject();
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+
+    Engine& engine() const { return *mEngine; }
+    const std::string& name() const { return mName; }
+    void setName(std::string name) { mName = std::move(name); }
+    const std::string& tag() const { return mTag; }
+    void setTag(std::string tag) { mTag = std::move(tag); }
+    bool compareTag(std::string_view tag) const { return mTag == tag; }
+    int layer = 0;
+
+    bool activeSelf() const { return mActiveSelf; }
+    bool activeInHierarchy() const { return mActiveInHierarchy; }
+    void setActive(bool active);
+    bool destroyed() const { return !mLiveness->alive; }
+    const LivenessPtr& liveness() const { return mLiveness; }
+    Ref<SceneObject> ref() { return Ref<SceneObject>(this, mLiveness); }
+    /// Root objects marked so survive scene loads.
+    void keepAcrossLoads();
+    bool keptAcrossLoads() const { return mKeep; }
+
+    // Hierarchy
+    SceneObject* parent() const { return mParent; }
+    /// Moves this object under a new parent (nullptr: a root). World position is kept when asked.
+    void setParent(SceneObject* parent, bool keepWorldPosition = false);
+    int childCount() const { return int(mChildren.size()); }
+    SceneObject* child(int index) const;
+    std::vector<SceneObject*> children() const;
+    int siblingIndex() const;
+    void setSiblingIndex(int index);
+    void setAsLastSibling();
+    void setAsFirstSibling();
+    /// Finds a descendant by name or by path "a/b"; inactive objects are included.
+    SceneObject* find(std::string_view path) const;
+    /// "a/b" path from the root, for display.
+    std::string path() const;
+
+    // Components
+    template <class T, class... Args>
+    T* addComponent(Args&&... args) {
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = owned.get();
+        attach(std::move(owned));
+        return raw;
+    }
+    template <class T>
+    T* getComponent() const {
+        for (auto& c : mComponents)
+            if (!c->destroyed())
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> getComponents() const {
+        std::vector<T*> out;
+        for (auto& c : mComponents)
+            if (!c->destroyed())
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    /// Depth first, this object first.
+    template <class T>
+    T* getComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !mActiveInHierarchy) return nullptr;
+        if (auto* t = getComponent<T>()) return t;
+        for (auto& ch : mChildren)
+            if (auto* t = ch->template getComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        collect<T>(out, includeInactive);
+        return out;
+    }
+    template <class T>
+    T* getComponentInParent() const {
+        for (const SceneObject* o = this; o; o = o->mParent)
+            if (auto* t = o->getComponent<T>()) return t;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return mComponents; }
+    /// Calls the method of that name on every component that binds it.
+    void sendMessage(const std::string& method);
+
+    // Transform
+    Vec3 localPosition;
+    Vec3 localScale{1, 1, 1};
+    Vec3 localEulerAngles; // degrees
+    Vec3 position() const;
+    void setPosition(Vec3 world);
+    Vec3 lossyScale() const;
+
+private:
+    friend class Engine;
+    void attach(std::unique_ptr<Component> component);
+    void refreshHierarchyActive();
+    template <class T>
+    void collect(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !mActiveInHierarchy) return;
+        for (auto* t : getComponents<T>()) out.push_back(t);
+        for (auto& ch : mChildren) ch->template collect<T>(out, includeInactive);
+    }
+
+    Engine* mEngine;
+    std::string mName;
+    std::string mTag = "Untagged";
+    LivenessPtr mLiveness = std::make_shared<Liveness>();
+    bool mActiveSelf = true;
+    bool mActiveInHierarchy = true;
+    bool mKeep = false;
+    SceneObject* mParent = nullptr;
+    std::vector<std::unique_ptr<SceneObject>> mChildren;
+    std::vector<std::unique_ptr<Component>> mComponents;
+};
+
+} // namespace eng

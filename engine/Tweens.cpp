@@ -1,0 +1,7 @@
+#include "engine/Tweens.h"
+
+namespace eng {
+
+void Tweens::step(float) {}
+
+} // namespace eng
