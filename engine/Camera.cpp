@@ -1,0 +1,58 @@
+#include "engine/Camera.h"
+
+#include "engine/Device.h"
+#include "engine/Engine.h"
+
+namespace eng {
+
+Camera* Camera::main(const Engine& engine) {
+    auto cams = engine.findAll<Camera>();
+    for (auto* c : cams)
+        if (c->enabled() && c->gameObject()->compareTag("MainCamera")) return c;
+    for (auto* c : cams)
+        if (c->enabled()) return c;
+    return nullptr;
+}
+
+float Camera::screenWidth() const {
+    const int w = engine().device().screenWidth;
+    return w > 0 ? float(w) : 1.0f;
+}
+
+float Camera::screenHeight() const {
+    const int h = engine().device().screenHeight;
+    return h > 0 ? float(h) : 1.0f;
+}
+
+float Camera::aspect() const { return screenWidth() / screenHeight(); }
+
+Vec3 Camera::position() const { return gameObject()->position(); }
+
+Vec3 Camera::worldToViewportPoint(Vec3 world) const {
+    const Vec3 c = position();
+    const float halfH = orthographicSize;
+    const float halfW = orthographicSize * aspect();
+    if (halfH == 0) return {0.5f, 0.5f, world.z - c.z};
+    return {(world.x - c.x) / (2 * halfW) + 0.5f, (world.y - c.y) / (2 * halfH) + 0.5f, world.z - c.z};
+}
+
+Vec3 Camera::viewportToWorldPoint(Vec3 viewport) const {
+    const Vec3 c = position();
+    const float halfH = orthographicSize;
+    const float halfW = orthographicSize * aspect();
+    return {c.x + (viewport.x - 0.5f) * 2 * halfW, c.y + (viewport.y - 0.5f) * 2 * halfH, c.z + viewport.z};
+}
+
+Vec3 Camera::screenToViewportPoint(Vec3 screen) const {
+    return {screen.x / screenWidth(), screen.y / screenHeight(), screen.z};
+}
+
+Vec3 Camera::viewportToScreenPoint(Vec3 viewport) const {
+    return {viewport.x * screenWidth(), viewport.y * screenHeight(), viewport.z};
+}
+
+Vec3 Camera::worldToScreenPoint(Vec3 world) const { return viewportToScreenPoint(worldToViewportPoint(world)); }
+
+Vec3 Camera::screenToWorldPoint(Vec3 screen) const { return viewportToWorldPoint(screenToViewportPoint(screen)); }
+
+} // namespace eng
