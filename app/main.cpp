@@ -1,7 +1,12 @@
-#include "engine/Engine.h"
+#include <iostream>
+#include <string>
+#include <vector>
 
-int main() {
-    eng::Engine engine;
-    engine.step(1.0f / 60.0f);
-    return 0;
+#include "driver/Driver.h"
+
+// The game's scenes, templates and popup report join through runProgram's setup as they land.
+int main(int argc, char** argv) {
+    auto options = drv::parseOptions(std::vector<std::string>(argv + 1, argv + argc), std::cerr);
+    if (!options) return 2;
+    return drv::runProgram(*options);
 }

@@ -1,0 +1,433 @@
+#include "driver/Driver.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Widgets.h"
+
+namespace drv {
+
+using namespace eng;
+
+namespace {
+
+/// Splits off the first word; a word in double quotes may hold spaces.
+std::string nextWord(std::string_view& rest) {
+    std::size_t i = 0;
+    while (i < rest.size() && std::isspace(static_cast<unsigned char>(rest[i]))) ++i;
+    rest.remove_prefix(i);
+    if (rest.empty()) return {};
+    std::string word;
+    if (rest.front() == '"') {
+        std::size_t end = rest.find('"', 1);
+        if (end == std::string_view::npos) end = rest.size();
+        word = std::string(rest.substr(1, end - 1));
+        rest.remove_prefix(std::min(rest.size(), end + 1));
+        return word;
+    }
+    std::size_t end = 0;
+    while (end < rest.size() && !std::isspace(static_cast<unsigned char>(rest[end]))) ++end;
+    word = std::string(rest.substr(0, end));
+    rest.remove_prefix(end);
+    return word;
+}
+
+/// The rest of the line without the blanks around it; quotes around all of it are dropped.
+std::string restOfLine(std::string_view rest) {
+    while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.front()))) rest.remove_prefix(1);
+    while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back()))) rest.remove_suffix(1);
+    if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"') rest = rest.substr(1, rest.size() - 2);
+    return std::string(rest);
+}
+
+bool parseFloat(const std::string& s, float& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtof(s.c_str(), &end);
+    return end && *end == '\0' && std::isfinite(out);
+}
+
+bool parseInt(const std::string& s, int& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    long v = std::strtol(s.c_str(), &end, 10);
+    if (!end || *end != '\0' || v < 0 || v > 100000000) return false;
+    out = int(v);
+    return true;
+}
+
+/// "5s", "5", "250ms" as seconds.
+bool parseDuration(std::string s, double& seconds) {
+    double scale = 1;
+    if (s.size() > 2 && s.substr(s.size() - 2) == "ms") {
+        scale = 0.001;
+        s.resize(s.size() - 2);
+    } else if (s.size() > 1 && s.back() == 's') {
+        s.pop_back();
+    }
+    float v = 0;
+    if (!parseFloat(s, v) || v < 0) return false;
+    seconds = v * scale;
+    return true;
+}
+
+void collectObjects(SceneObject* o, std::vector<SceneObject*>& out) {
+    if (o->destroyed()) return;
+    out.push_back(o);
+    for (auto* c : o->children()) collectObjects(c, out);
+}
+
+Driver::Result fail(std::string message) { return {false, std::move(message)}; }
+
+} // namespace
+
+// ---- options ----
+
+std::string usage() {
+    return "usage: game [options]\n"
+           "  --scene NAME      start scene\n"
+           "  --script FILE     run the commands of FILE, exit 1 at the first failure\n"
+           "  --realtime        pace frames to the wall clock\n"
+           "  --fast            run frames as fast as possible (default)\n"
+           "  --fps N           frames per second of step and run (default 60)\n"
+           "  --data-dir DIR    persistent data folder (default: a fresh one)\n"
+           "  --seed N          random seed\n"
+           "  --verbose         echo the engine console to stderr\n"
+           "  --help            this text\n";
+}
+
+std::string commandHelp() {
+    return "commands:\n"
+           "  show                      draw the current scene\n"
+           "  press PATH                click the button (or flip the toggle) at PATH\n"
+           "  back                      press the back key\n"
+           "  tap X Y                   pointer down, then up a frame later, at screen pixels\n"
+           "  drag X1 Y1 X2 Y2 [FRAMES] press at the first point, move to the second, release\n"
+           "  type PATH TEXT            type TEXT into the input field at PATH and end the edit\n"
+           "  slide PATH VALUE          set the slider at PATH\n"
+           "  step [N]                  run N frames (default 1)\n"
+           "  run DURATION              run 5s, 250ms, ... of real time\n"
+           "  expect TEXT               fail unless the drawing contains TEXT\n"
+           "  expect-not TEXT           fail if the drawing contains TEXT\n"
+           "  expect-scene NAME         fail unless NAME is the current scene\n"
+           "  quit                      save and leave\n"
+           "A PATH is \"Root/Child/...\" or the end of one that names a single object; quote it when it has spaces.\n";
+}
+
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::ostream& err) {
+    Options o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                err << "game: " << a << " needs a value\n";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--scene") {
+            if (!value(o.startScene)) return std::nullopt;
+        } else if (a == "--script") {
+            if (!value(o.scriptFile)) return std::nullopt;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return std::nullopt;
+        } else if (a == "--realtime") {
+            o.pacing = Pacing::RealTime;
+        } else if (a == "--fast") {
+            o.pacing = Pacing::Fast;
+        } else if (a == "--fps") {
+            if (!value(v)) return std::nullopt;
+            if (!parseFloat(v, o.fps) || o.fps <= 0 || o.fps > 1000) {
+                err << "game: bad --fps " << v << "\n";
+                return std::nullopt;
+            }
+        } else if (a == "--seed") {
+            if (!value(v)) return std::nullopt;
+            char* end = nullptr;
+            o.seed = std::strtoull(v.c_str(), &end, 10);
+            if (v.empty() || *end) {
+                err << "game: bad --seed " << v << "\n";
+                return std::nullopt;
+            }
+        } else if (a == "--verbose") {
+            o.verbose = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else {
+            err << "game: unknown option " << a << "\n" << usage();
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+// ---- driver ----
+
+Driver::Driver(Engine& engine, std::ostream& out) : mEngine(engine), mOut(out) {}
+
+void Driver::setFrameRate(float fps) {
+    if (fps > 0) mFrame = 1.0f / fps;
+}
+
+std::string Driver::draw() const { return drawScene(mEngine, mText); }
+
+bool Driver::finished() const { return mQuit || mEngine.quitRequested(); }
+
+void Driver::stepFrames(int frames) {
+    using Clock = std::chrono::steady_clock;
+    auto next = Clock::now();
+    const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(mFrame));
+    for (int i = 0; i < frames && !mEngine.quitRequested(); ++i) {
+        mEngine.step(mFrame);
+        if (mPacing == Pacing::RealTime) {
+            next += frame;
+            std::this_thread::sleep_until(next);
+        }
+    }
+}
+
+void Driver::runSeconds(double seconds) {
+    // Whole frames, the last one reaching the duration; the same count the engine's own run takes.
+    stepFrames(int(std::ceil(seconds / mFrame - 1e-6)));
+}
+
+SceneObject* Driver::resolve(const std::string& path, std::string& error) const {
+    if (path.empty()) {
+        error = "no object path given";
+        return nullptr;
+    }
+    if (SceneObject* o = mEngine.find(path)) return o;
+    std::vector<SceneObject*> all;
+    for (auto* r : mEngine.roots()) collectObjects(r, all);
+    std::vector<SceneObject*> active, inactive;
+    for (auto* o : all) {
+        const std::string p = o->path();
+        if (p.size() > path.size() && p.compare(p.size() - path.size(), path.size(), path) == 0 &&
+            p[p.size() - path.size() - 1] == '/')
+            (o->activeInHierarchy() ? active : inactive).push_back(o);
+    }
+    auto& pick = active.empty() ? inactive : active;
+    if (pick.size() == 1) return pick.front();
+    if (pick.empty()) {
+        error = "no object at " + path;
+    } else {
+        error = "several objects match " + path + ":";
+        for (auto* o : pick) error += " " + o->path();
+    }
+    return nullptr;
+}
+
+Driver::Result Driver::press(const std::string& path) {
+    std::string error;
+    SceneObject* o = resolve(path, error);
+    if (!o) return fail(error);
+    std::string message;
+    if (auto* b = o->getComponent<Button>()) {
+        if (b->click()) {
+            message = "pressed " + o->path();
+        } else {
+            message = "not pressed: " + o->path() + " is " +
+                      (!o->activeInHierarchy() ? "inactive" : !b->enabled() ? "disabled" : "not interactable");
+        }
+    } else if (auto* t = o->getComponent<Toggle>()) {
+        message = t->click() ? o->path() + " is now " + (t->isOn() ? "on" : "off")
+                             : "not toggled: " + o->path() + " cannot take input";
+    } else {
+        return fail(o->path() + " has no button");
+    }
+    stepFrames(1);
+    return {true, message};
+}
+
+Driver::Result Driver::type(const std::string& path, const std::string& text) {
+    std::string error;
+    SceneObject* o = resolve(path, error);
+    if (!o) return fail(error);
+    auto* f = o->getComponent<InputField>();
+    if (!f) return fail(o->path() + " has no input field");
+    std::string message = f->type(text) ? "typed into " + o->path() : "not typed: " + o->path() + " cannot take input";
+    stepFrames(1);
+    return {true, message};
+}
+
+Driver::Result Driver::slide(const std::string& path, const std::string& value) {
+    std::string error;
+    SceneObject* o = resolve(path, error);
+    if (!o) return fail(error);
+    auto* s = o->getComponent<Slider>();
+    if (!s) return fail(o->path() + " has no slider");
+    float v = 0;
+    if (!parseFloat(value, v)) return fail("bad slider value " + value);
+    if (!s->interactable || !s->isActiveAndEnabled()) return {true, "not moved: " + o->path() + " cannot take input"};
+    s->setValue(v);
+    stepFrames(1);
+    return {true, o->path() + " is now " + formatNumber(s->value())};
+}
+
+Driver::Result Driver::execute(const std::string& line) {
+    std::string_view rest = line;
+    const std::string cmd = nextWord(rest);
+    if (cmd.empty() || cmd.front() == '#') return {};
+    Input& in = mEngine.input();
+
+    if (cmd == "show") return {true, draw()};
+    if (cmd == "help") return {true, commandHelp()};
+    if (cmd == "press") return press(restOfLine(rest));
+    if (cmd == "type") {
+        const std::string path = nextWord(rest);
+        return type(path, restOfLine(rest));
+    }
+    if (cmd == "slide") {
+        const std::string path = nextWord(rest);
+        return slide(path, restOfLine(rest));
+    }
+    if (cmd == "back") {
+        in.queueBack();
+        stepFrames(2); // down, then up
+        return {true, "back"};
+    }
+    if (cmd == "tap" || cmd == "drag") {
+        std::vector<float> v;
+        for (std::string w = nextWord(rest); !w.empty(); w = nextWord(rest)) {
+            float f = 0;
+            if (!parseFloat(w, f)) return fail("bad number " + w);
+            v.push_back(f);
+        }
+        if (cmd == "tap") {
+            if (v.size() != 2) return fail("usage: tap X Y");
+            in.queuePointerDown({v[0], v[1]});
+            stepFrames(1);
+            in.queuePointerUp({v[0], v[1]});
+            stepFrames(1);
+            return {true, "tapped " + formatNumber(v[0]) + "," + formatNumber(v[1])};
+        }
+        if (v.size() != 4 && v.size() != 5) return fail("usage: drag X1 Y1 X2 Y2 [FRAMES]");
+        const int frames = v.size() == 5 ? int(v[4]) : 10;
+        if (frames < 1) return fail("a drag needs at least one frame");
+        const Vec2 a{v[0], v[1]}, b{v[2], v[3]};
+        in.queuePointerDown(a);
+        stepFrames(1);
+        for (int k = 1; k <= frames; ++k) {
+            in.queuePointerMove(a + (b - a) * (float(k) / float(frames)));
+            stepFrames(1);
+        }
+        in.queuePointerUp(b);
+        stepFrames(1);
+        return {true, "dragged"};
+    }
+    if (cmd == "step") {
+        const std::string w = nextWord(rest);
+        int n = 1;
+        if (!w.empty() && !parseInt(w, n)) return fail("usage: step N");
+        stepFrames(n);
+        return {};
+    }
+    if (cmd == "run") {
+        double seconds = 0;
+        if (!parseDuration(restOfLine(rest), seconds)) return fail("usage: run 5s");
+        runSeconds(seconds);
+        return {};
+    }
+    if (cmd == "expect" || cmd == "expect-not") {
+        const std::string text = restOfLine(rest);
+        if (text.empty()) return fail("usage: " + cmd + " TEXT");
+        const bool found = draw().find(text) != std::string::npos;
+        if (found == (cmd == "expect")) return {};
+        return fail((found ? "found unexpected \"" : "missing \"") + text + "\"");
+    }
+    if (cmd == "expect-scene") {
+        const std::string name = restOfLine(rest);
+        if (mEngine.activeScene() == name) return {};
+        return fail("scene is " + mEngine.activeScene() + ", not " + name);
+    }
+    if (cmd == "quit" || cmd == "exit") {
+        mQuit = true;
+        return {};
+    }
+    return fail("unknown command " + cmd + " (try help)");
+}
+
+int Driver::runScript(std::istream& in, const std::string& name) {
+    std::string line;
+    int number = 0;
+    while (!finished() && std::getline(in, line)) {
+        ++number;
+        std::string_view probe = line;
+        const std::string first = nextWord(probe);
+        if (first.empty() || first.front() == '#') continue;
+        mOut << "> " << line << "\n";
+        Result r = execute(line);
+        if (!r.ok) {
+            mOut << name << ":" << number << ": " << r.message << "\n" << draw();
+            return 1;
+        }
+        if (!r.message.empty()) mOut << r.message << (r.message.back() == '\n' ? "" : "\n");
+    }
+    return 0;
+}
+
+int Driver::runInteractive(std::istream& in, bool prompt) {
+    std::string line;
+    if (prompt) mOut << draw() << "type help for commands\n> " << std::flush;
+    while (!finished() && std::getline(in, line)) {
+        Result r = execute(line);
+        if (!r.message.empty()) mOut << (r.ok ? "" : "error: ") << r.message << (r.message.back() == '\n' ? "" : "\n");
+        if (prompt && !finished()) mOut << "> " << std::flush;
+    }
+    return 0;
+}
+
+int runProgram(const Options& options, const std::function<void(Engine&, Driver&)>& setup,
+               const std::string& defaultScene) {
+    if (options.help) {
+        std::cout << usage() << commandHelp();
+        return 0;
+    }
+    EngineConfig config;
+    config.persistentDataPath = options.dataDir;
+    config.seed = options.seed;
+    Engine engine(config);
+    engine.console().setEcho(options.verbose);
+    Driver driver(engine, std::cout);
+    driver.setPacing(options.pacing);
+    driver.setFrameRate(options.fps);
+    registerDemoScene(engine);
+    if (setup) setup(engine, driver);
+
+    const std::string scene = options.startScene.empty() ? defaultScene : options.startScene;
+    if (!engine.hasScene(scene)) {
+        std::cerr << "game: no scene named " << scene << "\n";
+        return 2;
+    }
+    engine.load(scene);
+    driver.stepFrames(1);
+
+    int code = 0;
+    if (!options.scriptFile.empty()) {
+        std::ifstream file(options.scriptFile);
+        if (!file) {
+            std::cerr << "game: cannot read " << options.scriptFile << "\n";
+            return 2;
+        }
+        code = driver.runScript(file, options.scriptFile);
+    } else {
+        code = driver.runInteractive(std::cin, isatty(STDIN_FILENO) != 0);
+    }
+    if (!engine.quitRequested()) engine.quit();
+    return code;
+}
+
+} // namespace drv

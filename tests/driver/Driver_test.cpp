@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "driver/DemoScene.h"
+#include "driver/Driver.h"
+#include "driver/SceneText.h"
+#include "engine/Engine.h"
+#include "engine/Widgets.h"
+
+using namespace eng;
+
+namespace {
+
+/// An engine showing the demo scene, with a driver writing to a string.
+struct DemoFixture {
+    Engine engine;
+    std::ostringstream out;
+    drv::Driver driver{engine, out};
+    DemoFixture() {
+        drv::registerDemoScene(engine);
+        engine.load(drv::kDemoScene);
+        driver.stepFrames(1);
+    }
+    std::string label(const std::string& path) { return engine.find(path)->getComponent<Label>()->text; }
+    int script(const std::string& text) {
+        std::istringstream in(text);
+        return driver.runScript(in, "test.script");
+    }
+};
+
+} // namespace
+
+TEST(SceneText, DrawsTheTreeWithWidgetState) {
+    DemoFixture f;
+    f.driver.setPopupStack([] { return std::vector<std::string>{"Popup_Menu", "Popup_YesNo"}; });
+    f.engine.find("DemoCanvas/Volume")->getComponent<Slider>()->setValue(0.25f);
+    f.engine.find("DemoCanvas/Sound")->setActive(false);
+    const std::string text = f.driver.draw();
+    EXPECT_NE(text.find("scene: DriverDemo\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("frame: 1  game time: 0.017s  real time: 0.017s"), std::string::npos) << text;
+    EXPECT_NE(text.find("popups: Popup_Menu > Popup_YesNo\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("DemoCanvas\n  Title  [label \"Driver demo\"]\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("  PressButton  [image Button_Blue] [button -> DemoCanvas.ButtonActionPress]\n"
+                        "    Text  [label \"Press\"]\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("LockedButton  [button not-interactable -> DemoCanvas.ButtonActionPress]"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("[input \"\" limit=12]"), std::string::npos) << text;
+    EXPECT_NE(text.find("Volume  [slider 0.25 [0..1]]"), std::string::npos) << text;
+    EXPECT_NE(text.find("VolumeBar  [image Bar_Fill fill=0.25]"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Sound"), std::string::npos) << "inactive objects are left out\n" << text;
+
+    drv::SceneTextOptions all;
+    all.includeInactive = true;
+    EXPECT_NE(drv::drawScene(f.engine, all).find("Sound (inactive)  [toggle on]"), std::string::npos);
+}
+
+TEST(SceneText, NumbersDropTrailingZeros) {
+    EXPECT_EQ(drv::formatNumber(0.5), "0.5");
+    EXPECT_EQ(drv::formatNumber(12), "12");
+    EXPECT_EQ(drv::formatNumber(-0.001), "0");
+    EXPECT_EQ(drv::formatNumber(1.23456, 3), "1.235");
+}
+
+TEST(Driver, PressGoesThroughTheButtonClick) {
+    DemoFixture f;
+    EXPECT_TRUE(f.driver.execute("press DemoCanvas/PressButton").ok);
+    EXPECT_TRUE(f.driver.execute("press PressButton").ok); // the end of a path is enough
+    EXPECT_EQ(f.label("DemoCanvas/Counter"), "Presses: 2");
+
+    auto locked = f.driver.execute("press LockedButton");
+    EXPECT_TRUE(locked.ok);
+    EXPECT_EQ(locked.message, "not pressed: DemoCanvas/LockedButton is not interactable");
+    f.engine.find("DemoCanvas/PressButton")->setActive(false);
+    EXPECT_NE(f.driver.execute("press PressButton").message.find("inactive"), std::string::npos);
+    EXPECT_EQ(f.label("DemoCanvas/Counter"), "Presses: 2");
+
+    EXPECT_FALSE(f.driver.execute("press Nowhere").ok);
+    EXPECT_FALSE(f.driver.execute("press DemoCanvas/Title").ok); // no button there
+    EXPECT_TRUE(f.driver.execute("press Sound").ok);              // a toggle flips
+    EXPECT_FALSE(f.engine.find("DemoCanvas/Sound")->getComponent<Toggle>()->isOn());
+}
+
+TEST(Driver, AmbiguousPathsAreRefused) {
+    DemoFixture f;
+    f.engine.createObject("Text", f.engine.find("DemoCanvas/LockedButton"));
+    std::string error;
+    EXPECT_EQ(f.driver.resolve("Text", error), nullptr);
+    EXPECT_NE(error.find("several objects match Text"), std::string::npos) << error;
+    EXPECT_NE(f.driver.resolve("PressButton/Text", error), nullptr);
+}
+
+TEST(Driver, InputCommandsReachTheScene) {
+    DemoFixture f;
+    const int frame = f.engine.time().frameCount;
+    EXPECT_TRUE(f.driver.execute("type NameField \"Kim Lee\"").ok);
+    EXPECT_EQ(f.label("DemoCanvas/Greeting"), "Hello, Kim Lee");
+    EXPECT_TRUE(f.driver.execute("back").ok);
+    EXPECT_TRUE(f.driver.execute("tap 300 400").ok);
+    EXPECT_TRUE(f.driver.execute("drag 0 0 100 50 4").ok);
+    EXPECT_EQ(f.label("DemoCanvas/Status"), "Back: 1  Taps: 2  Last tap: 100,50");
+    EXPECT_TRUE(f.driver.execute("slide Volume 0.5").ok);
+    EXPECT_FLOAT_EQ(f.engine.find("DemoCanvas/VolumeBar")->getComponent<Image>()->fillAmount(), 0.5f);
+    // type 1, back 2, tap 2, drag 1 + 4 + 1, slide 1
+    EXPECT_EQ(f.engine.time().frameCount - frame, 12);
+}
+
+TEST(Driver, StepAndRunAdvanceFrames) {
+    DemoFixture f;
+    const int frame = f.engine.time().frameCount;
+    EXPECT_TRUE(f.driver.execute("step 3").ok);
+    EXPECT_TRUE(f.driver.execute("run 1s").ok);
+    EXPECT_TRUE(f.driver.execute("run 250ms").ok);
+    EXPECT_EQ(f.engine.time().frameCount - frame, 3 + 60 + 15);
+    EXPECT_NEAR(f.engine.time().unscaledTime, 79.0 / 60.0, 1e-4);
+    for (const char* bad : {"step x", "run soon", "tap 1", "drag 1 2 3", "frobnicate", "expect"})
+        EXPECT_FALSE(f.driver.execute(bad).ok) << bad;
+}
+
+TEST(Driver, ScriptPassesWhenExpectationsHold) {
+    DemoFixture f;
+    EXPECT_EQ(f.script("# a comment\n"
+                       "\n"
+                       "expect-scene DriverDemo\n"
+                       "press PressButton\n"
+                       "press LockedButton\n"
+                       "expect Presses: 1\n"
+                       "expect-not Presses: 2\n"
+                       "type NameField Ann\n"
+                       "expect [label \"Hello, Ann\"]\n"
+                       "quit\n"
+                       "expect this line is never reached\n"),
+              0)
+        << f.out.str();
+    EXPECT_TRUE(f.driver.finished());
+    EXPECT_NE(f.out.str().find("> press PressButton\npressed DemoCanvas/PressButton\n"), std::string::npos);
+}
+
+TEST(Driver, ScriptFailsAtTheFirstUnmetExpectation) {
+    struct Case {
+        const char* script;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"press PressButton\nexpect Presses: 2\nquit\n", "test.script:2: missing \"Presses: 2\""},
+        {"expect-scene Town\n", "test.script:1: scene is DriverDemo, not Town"},
+        {"expect-not Driver demo\n", "test.script:1: found unexpected \"Driver demo\""},
+        {"press Nowhere\n", "test.script:1: no object at Nowhere"},
+        {"jump\n", "test.script:1: unknown command jump"},
+    };
+    for (const auto& c : cases) {
+        DemoFixture f;
+        EXPECT_EQ(f.script(c.script), 1) << c.script;
+        EXPECT_NE(f.out.str().find(c.reason), std::string::npos) << f.out.str();
+        EXPECT_NE(f.out.str().find("scene: DriverDemo"), std::string::npos) << "the drawing follows a failure";
+        EXPECT_FALSE(f.driver.finished()) << c.script;
+    }
+}
+
+TEST(Driver, SceneSwitchesOnceTheFrameEnds) {
+    DemoFixture f;
+    f.engine.registerScene("Other", [](Engine& e) { e.createObject("OtherRoot"); });
+    auto* go = f.engine.createObject("Go")->addComponent<Button>();
+    go->onClick.addListener([&f] { f.engine.load("Other"); });
+    EXPECT_EQ(f.script("press Go\nexpect-scene Other\nexpect OtherRoot\nexpect-not DemoCanvas\n"), 0) << f.out.str();
+}
+
+TEST(DriverOptions, ParsesTheCommandLine) {
+    std::ostringstream err;
+    auto o = drv::parseOptions({"--scene", "Town", "--script", "a.txt", "--realtime", "--fps", "30", "--data-dir",
+                                "d", "--seed", "7"},
+                               err);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->startScene, "Town");
+    EXPECT_EQ(o->scriptFile, "a.txt");
+    EXPECT_EQ(o->pacing, drv::Pacing::RealTime);
+    EXPECT_EQ(o->fps, 30);
+    EXPECT_EQ(o->dataDir, "d");
+    EXPECT_EQ(o->seed, 7u);
+    for (std::vector<std::string> bad : {std::vector<std::string>{"--scene"}, {"--fps", "0"}, {"--nope"}, {"--seed", "x"}})
+        EXPECT_FALSE(drv::parseOptions(bad, err)) << bad[0];
+}
