@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -183,4 +184,47 @@ TEST(DriverOptions, ParsesTheCommandLine) {
     EXPECT_EQ(o->seed, 7u);
     for (std::vector<std::string> bad : {std::vector<std::string>{"--scene"}, {"--fps", "0"}, {"--nope"}, {"--seed", "x"}})
         EXPECT_FALSE(drv::parseOptions(bad, err)) << bad[0];
+}
+
+TEST(DriverProgram, RunsAScriptFileToItsExitCode) {
+    const std::string dir = GAME_SOURCE_DIR "/tests/driver/";
+    drv::Options o;
+    o.scriptFile = dir + "demo.script";
+    testing::internal::CaptureStdout();
+    const int passed = drv::runProgram(o);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(passed, 0) << out;
+
+    // A failing expectation, a start scene the setup registers, and a game that quits on its own.
+    const std::string failing = testing::TempDir() + "failing.script";
+    {
+        std::ofstream f(failing);
+        f << "expect-scene Menu\nexpect Nothing like this\n";
+    }
+    o.scriptFile = failing;
+    o.startScene = "Menu";
+    bool ranSetup = false;
+    testing::internal::CaptureStdout();
+    const int failed = drv::runProgram(o, [&](Engine& e, drv::Driver&) {
+        ranSetup = true;
+        e.registerScene("Menu", [](Engine& e) { e.createObject("MenuRoot"); });
+    });
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(ranSetup);
+    EXPECT_EQ(failed, 1);
+    EXPECT_NE(out.find("failing.script:2: missing \"Nothing like this\""), std::string::npos) << out;
+
+    o.startScene = "NoSuchScene";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(drv::runProgram(o), 2);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("no scene named NoSuchScene"), std::string::npos);
+}
+
+TEST(Driver, AGameThatQuitsEndsTheScript) {
+    DemoFixture f;
+    auto* quitter = f.engine.createObject("Quit")->addComponent<Button>();
+    quitter->onClick.addListener([&f] { f.engine.quit(); });
+    EXPECT_EQ(f.script("press Quit\nexpect never checked\n"), 0) << f.out.str();
+    EXPECT_TRUE(f.driver.finished());
+    EXPECT_EQ(f.out.str().find("never checked"), std::string::npos);
 }
