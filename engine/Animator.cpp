@@ -1,0 +1,199 @@
+#include "engine/Animator.h"
+
+#include <algorithm>
+#include <limits>
+#include <numeric>
+
+#include "engine/Animation.h"
+#include "engine/Engine.h"
+
+namespace eng {
+
+namespace {
+// A frame longer than this many clips (a hitch, or a tiny looping clip) drops the rest of its time.
+constexpr int kMaxClipsPerFrame = 1000;
+const std::string kNoState;
+constexpr std::string_view kLayerPrefix = "Base Layer.";
+} // namespace
+
+void Animator::awake() { engine().animation().animatorAdded(); }
+
+void Animator::onEnable() {
+    if (mWasDisabled && !keepStateOnDisable) {
+        mTriggers.clear();
+        if (mController && !mController->states.empty())
+            enter(std::max(0, stateIndex(mController->entry)), 0);
+    }
+    mWasDisabled = false;
+}
+
+void Animator::onDisable() { mWasDisabled = true; }
+
+void Animator::setController(std::shared_ptr<const AnimatorController> controller) {
+    mController = std::move(controller);
+    mStateByName.clear();
+    mEventOrder.clear();
+    mState = -1;
+    mTime = 0;
+    mLoops = 0;
+    mCursor = 0;
+    ++mGeneration;
+    if (!mController) return;
+    const auto& states = mController->states;
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        mStateByName.emplace(states[i].name, int(i));
+        const auto& events = states[i].events;
+        std::vector<int> order(events.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return events[a].time < events[b].time; });
+        mEventOrder.push_back(std::move(order));
+    }
+    if (!states.empty()) enter(std::max(0, stateIndex(mController->entry)), 0);
+}
+
+int Animator::stateIndex(std::string_view name) const {
+    if (name.starts_with(kLayerPrefix)) name.remove_prefix(kLayerPrefix.size());
+    auto it = mStateByName.find(std::string(name));
+    return it == mStateByName.end() ? -1 : it->second;
+}
+
+void Animator::enter(int state, float time) {
+    mState = state;
+    mTime = time;
+    mLoops = 0;
+    const auto& events = mController->states[std::size_t(state)].events;
+    const auto& order = mEventOrder[std::size_t(state)];
+    mCursor = 0;
+    while (mCursor < order.size() && events[std::size_t(order[mCursor])].time < time) ++mCursor;
+    ++mGeneration;
+}
+
+void Animator::play(std::string_view state, std::optional<float> normalizedTime) {
+    if (!mController) return;
+    const int index = stateIndex(state);
+    if (index < 0) {
+        engine().console().log(LogType::Warning, "Animator on '" + gameObject()->name() + "' has no state '" +
+                                                     std::string(state) + "'");
+        return;
+    }
+    if (!normalizedTime && index == mState) return;
+    const float length = mController->states[std::size_t(index)].length;
+    enter(index, std::clamp(normalizedTime.value_or(0.0f), 0.0f, 1.0f) * std::max(0.0f, length));
+}
+
+void Animator::setTrigger(const std::string& name) {
+    if (!triggerSet(name)) mTriggers.push_back(name);
+}
+
+void Animator::resetTrigger(const std::string& name) { std::erase(mTriggers, name); }
+
+bool Animator::triggerSet(std::string_view name) const {
+    return std::find(mTriggers.begin(), mTriggers.end(), name) != mTriggers.end();
+}
+
+const std::string& Animator::currentState() const {
+    return mState < 0 ? kNoState : mController->states[std::size_t(mState)].name;
+}
+
+bool Animator::isInState(std::string_view name) const {
+    if (mState < 0) return false;
+    if (name.starts_with(kLayerPrefix)) name.remove_prefix(kLayerPrefix.size());
+    return currentState() == name;
+}
+
+float Animator::normalizedTime() const {
+    if (mState < 0) return 0;
+    const float length = mController->states[std::size_t(mState)].length;
+    return length > 0 ? mLoops + mTime / length : 1.0f;
+}
+
+void Animator::fireEvent(const AnimEvent& event) {
+    const AnimEvent ev = event; // a handler may replace the controller the event lives in
+    const Ref<Component> self = ref();
+    if (!ev.method.empty() && gameObject()) {
+        std::vector<Ref<Component>> receivers;
+        for (auto& c : gameObject()->components())
+            if (!c->destroyed()) receivers.emplace_back(c.get());
+        for (auto& r : receivers) {
+            if (!r) continue;
+            if (ev.arg)
+                r->callMethodText(ev.method, *ev.arg);
+            else
+                r->callMethod(ev.method);
+        }
+    }
+    if (!ev.tag.empty() && self && mTagListener) {
+        auto listener = mTagListener;
+        listener(ev.tag);
+    }
+}
+
+void Animator::tick(float gameDelta) {
+    if (!mController || mState < 0) return;
+    const float frame = unscaledTime ? engine().time().unscaledDeltaTime : gameDelta;
+    if (frame <= 0) return;
+    takeTransition();
+    if (speed > 0) advance(frame * speed);
+}
+
+bool Animator::takeTransition() {
+    if (mTriggers.empty()) return false;
+    const std::string& current = currentState();
+    for (const auto& t : mController->transitions) {
+        if (!t.from.empty() && t.from != current) continue;
+        auto it = std::find(mTriggers.begin(), mTriggers.end(), t.trigger);
+        if (it == mTriggers.end()) continue;
+        const int to = stateIndex(t.to);
+        if (to < 0) continue;
+        mTriggers.erase(it);
+        enter(to, 0);
+        return true;
+    }
+    return false;
+}
+
+bool Animator::fireUpTo(float time, const Ref<Component>& self, unsigned generation) {
+    const auto keep = mController;
+    const auto& events = keep->states[std::size_t(mState)].events;
+    const auto& order = mEventOrder[std::size_t(mState)];
+    while (mCursor < order.size()) {
+        const AnimEvent& ev = events[std::size_t(order[mCursor])];
+        if (ev.time > time) break;
+        ++mCursor;
+        fireEvent(ev);
+        if (!self || mGeneration != generation || !isActiveAndEnabled()) return false;
+    }
+    return true;
+}
+
+void Animator::advance(float delta) {
+    const Ref<Component> self = ref();
+    unsigned generation = mGeneration;
+    constexpr float kAll = std::numeric_limits<float>::infinity();
+    for (int clip = 0; clip < kMaxClipsPerFrame; ++clip) {
+        const AnimState& s = mController->states[std::size_t(mState)];
+        const float length = std::max(0.0f, s.length);
+        const float target = mTime + delta;
+        if (length > 0 && target < length) {
+            if (fireUpTo(target, self, generation)) mTime = target;
+            return;
+        }
+        // The clip reaches its end in this step. Events past the end of a clip that stops still fire.
+        if (!fireUpTo(s.loop ? length : kAll, self, generation)) return;
+        delta = target - length;
+        if (s.loop) {
+            if (length <= 0) return;
+            mTime = 0;
+            mCursor = 0;
+            mLoops += 1;
+            continue;
+        }
+        mTime = length;
+        const int next = s.next.empty() ? -1 : stateIndex(s.next);
+        if (next < 0) return; // holds at its end
+        enter(next, 0);
+        generation = mGeneration;
+    }
+}
+
+} // namespace eng

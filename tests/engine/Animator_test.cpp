@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Animator.h"
+#include "engine/Engine.h"
+
+using namespace eng;
+
+namespace {
+
+/// Binds the methods the clips below call and writes each call into a shared list.
+class Receiver : public Component {
+public:
+    explicit Receiver(std::vector<std::string>* log) : mLog(log) {
+        for (const char* name : {"Start", "Hit", "End", "A", "B", "Z", "IdleStart", "DieEnd"})
+            bind(name, [this, n = std::string(name)] { mLog->push_back(n); });
+        bindText("Say", [this](const std::string& text) { mLog->push_back("Say:" + text); });
+    }
+
+private:
+    std::vector<std::string>* mLog;
+};
+
+/// One object with a receiver and an animator; the animator's tags land in the same list.
+struct Rig {
+    Engine engine;
+    std::vector<std::string> log;
+    SceneObject* object = engine.createObject("hero");
+    Receiver* receiver = object->addComponent<Receiver>(&log);
+    Animator* animator = object->addComponent<Animator>();
+
+    explicit Rig(AnimatorController controller) {
+        animator->setController(std::move(controller));
+        animator->setTagListener([this](const std::string& tag) { log.push_back("tag:" + tag); });
+    }
+    void steps(int n, float dt) {
+        for (int i = 0; i < n; ++i) engine.step(dt);
+    }
+};
+
+AnimatorController attackClip() {
+    AnimatorController c;
+    // Listed out of order on purpose: the clip fires them by time, ties in list order.
+    c.addState("Attack", 1.0f).call(0.9f, "End").call(0.5f, "Hit").call(0.0f, "Start").tag(0.5f, "hit");
+    return c;
+}
+
+AnimatorController loopClip() {
+    AnimatorController c;
+    c.addState("Walk", 1.0f, true).call(0.75f, "B").call(0.25f, "A").call(0.0f, "Z");
+    return c;
+}
+
+/// Idle and Move loop; Attack runs once and goes back to Idle; Die holds at its end.
+AnimatorController heroClips() {
+    AnimatorController c;
+    c.addState("Idle", 1.0f, true).call(0.0f, "IdleStart");
+    c.addState("Move", 1.0f, true);
+    c.addState("Attack", 0.5f, false, "Idle").call(0.2f, "Hit").call(0.5f, "End");
+    c.addState("Die", 0.5f).call(0.5f, "DieEnd");
+    c.addTransition("Idle", "Move", "Move");
+    c.addTransition("Move", "Idle", "Idle");
+    c.addAnyTransition("Attack", "Attack");
+    c.addAnyTransition("Die", "Die");
+    return c;
+}
+
+using Log = std::vector<std::string>;
+
+} // namespace
+
+TEST(Animator, EventsFireInTimeOrderWhateverTheFrameSize) {
+    const Log expected{"Start", "Hit", "tag:hit", "End"};
+    struct Case {
+        int frames;
+        float dt;
+    };
+    for (Case c : {Case{60, 1.0f / 60.0f}, Case{4, 0.25f}, Case{1, 0.95f}}) {
+        Rig rig(attackClip());
+        rig.steps(c.frames, c.dt);
+        EXPECT_EQ(rig.log, expected) << c.frames << " frames of " << c.dt;
+    }
+}
+
+TEST(Animator, EventsWaitUntilStateTimePassesThem) {
+    Rig rig(attackClip());
+    rig.steps(1, 0.4f);
+    EXPECT_EQ(rig.log, (Log{"Start"}));
+    rig.steps(1, 0.2f);
+    EXPECT_EQ(rig.log, (Log{"Start", "Hit", "tag:hit"}));
+    EXPECT_NEAR(rig.animator->normalizedTime(), 0.6f, 1e-5f);
+}
+
+TEST(Animator, LoopWrapFiresEveryPassInOrder) {
+    const Log expected{"Z", "A", "B", "Z", "A", "B", "Z", "A"};
+    for (int frames : {1, 26}) {
+        Rig rig(loopClip());
+        rig.steps(frames, 2.6f / float(frames));
+        EXPECT_EQ(rig.log, expected) << frames << " frames";
+        EXPECT_EQ(rig.animator->currentState(), "Walk");
+        EXPECT_NEAR(rig.animator->normalizedTime(), 2.6f, 1e-4f);
+        EXPECT_NEAR(rig.animator->stateTime(), 0.6f, 1e-4f);
+    }
+}
+
+TEST(Animator, StateEndMovesToNextStateAndCarriesTimeOver) {
+    Rig rig(heroClips());
+    rig.animator->play("Attack");
+    rig.log.clear();
+    rig.steps(1, 0.7f);
+    EXPECT_EQ(rig.log, (Log{"Hit", "End", "IdleStart"}));
+    EXPECT_EQ(rig.animator->currentState(), "Idle");
+    EXPECT_NEAR(rig.animator->stateTime(), 0.2f, 1e-5f);
+}
+
+TEST(Animator, StateWithoutNextHoldsAtItsEnd) {
+    Rig rig(heroClips());
+    rig.animator->play("Die");
+    rig.log.clear();
+    rig.steps(20, 0.1f);
+    EXPECT_EQ(rig.log, (Log{"DieEnd"}));
+    EXPECT_EQ(rig.animator->currentState(), "Die");
+    EXPECT_FLOAT_EQ(rig.animator->normalizedTime(), 1.0f);
+}
+
+TEST(Animator, TriggerLatchesUntilATransitionConsumesIt) {
+    Rig rig(heroClips());
+    // Nothing leaves Idle on "Idle": it stays latched.
+    rig.animator->setTrigger("Idle");
+    rig.steps(5, 0.1f);
+    EXPECT_EQ(rig.animator->currentState(), "Idle");
+    EXPECT_TRUE(rig.animator->triggerSet("Idle"));
+
+    // One transition per frame: Move now, and the latched Idle brings it back next frame.
+    rig.animator->setTrigger("Move");
+    rig.steps(1, 0.1f);
+    EXPECT_EQ(rig.animator->currentState(), "Move");
+    EXPECT_FALSE(rig.animator->triggerSet("Move"));
+    EXPECT_TRUE(rig.animator->triggerSet("Idle"));
+    rig.steps(1, 0.1f);
+    EXPECT_EQ(rig.animator->currentState(), "Idle");
+    EXPECT_FALSE(rig.animator->triggerSet("Idle"));
+}
+
+TEST(Animator, ResetTriggerDropsTheLatch) {
+    Rig rig(heroClips());
+    rig.animator->setTrigger("Move");
+    rig.animator->resetTrigger("Move");
+    rig.steps(3, 0.1f);
+    EXPECT_EQ(rig.animator->currentState(), "Idle");
+}
+
+TEST(Animator, AnyStateTransitionLeavesEveryStateAndRestartsItself) {
+    Rig rig(heroClips());
+    rig.animator->setTrigger("Move");
+    rig.steps(1, 0.1f);
+    rig.animator->setTrigger("Attack");
+    rig.steps(1, 0.1f);
+    EXPECT_EQ(rig.animator->currentState(), "Attack");
+    rig.log.clear();
+    rig.steps(1, 0.1f); // 0.2 into the attack: the hit
+    rig.animator->setTrigger("Attack");
+    rig.steps(1, 0.1f); // restarted: 0.1 in
+    rig.steps(1, 0.1f); // 0.2 in again
+    EXPECT_EQ(rig.log, (Log{"Hit", "Hit"}));
+}
+
+TEST(Animator, SpeedScalesStateTimeAndZeroSpeedStillTakesTriggers) {
+    Rig rig(heroClips());
+    rig.animator->speed = 2;
+    rig.steps(1, 0.25f);
+    EXPECT_NEAR(rig.animator->stateTime(), 0.5f, 1e-6f);
+
+    rig.animator->speed = 0;
+    rig.animator->setTrigger("Move");
+    rig.steps(3, 0.25f);
+    EXPECT_EQ(rig.animator->currentState(), "Move");
+    EXPECT_FLOAT_EQ(rig.animator->stateTime(), 0.0f);
+}
+
+TEST(Animator, TimeScaleZeroFreezesTimeEventsAndTriggers) {
+    Rig rig(attackClip());
+    rig.engine.time().timeScale = 0;
+    rig.animator->setTrigger("Anything");
+    rig.steps(10, 0.1f);
+    EXPECT_TRUE(rig.log.empty());
+    EXPECT_FLOAT_EQ(rig.animator->stateTime(), 0.0f);
+
+    rig.animator->unscaledTime = true; // screens that animate over a paused game
+    rig.steps(6, 0.1f);
+    EXPECT_EQ(rig.log, (Log{"Start", "Hit", "tag:hit"}));
+}
+
+TEST(Animator, RunsOnlyWhileActiveAndEnabled) {
+    Rig rig(heroClips());
+    rig.animator->play("Attack");
+    rig.log.clear();
+    rig.animator->setEnabled(false);
+    rig.steps(5, 0.1f);
+    rig.object->setActive(false);
+    rig.animator->setEnabled(true);
+    rig.steps(5, 0.1f);
+    EXPECT_TRUE(rig.log.empty());
+    EXPECT_EQ(rig.animator->currentState(), "Attack");
+}
+
+TEST(Animator, ReenablingRestartsAtEntryUnlessAskedToKeepState) {
+    for (bool keep : {false, true}) {
+        Rig rig(heroClips());
+        rig.animator->keepStateOnDisable = keep;
+        rig.animator->play("Move");
+        rig.steps(3, 0.1f);
+        rig.animator->setTrigger("Attack");
+        rig.object->setActive(false);
+        rig.object->setActive(true);
+        EXPECT_EQ(rig.animator->currentState(), keep ? "Move" : "Idle") << keep;
+        EXPECT_EQ(rig.animator->triggerSet("Attack"), keep) << keep;
+        EXPECT_NEAR(rig.animator->stateTime(), keep ? 0.3f : 0.0f, 1e-5f) << keep;
+    }
+}
+
+TEST(Animator, StateChangeFromAnEventStopsTheOldClip) {
+    Rig rig(heroClips());
+    rig.receiver->bind("Hit", [&] {
+        rig.log.push_back("Hit");
+        rig.animator->play("Move");
+    });
+    rig.animator->play("Attack");
+    rig.log.clear();
+    rig.steps(1, 1.0f);
+    EXPECT_EQ(rig.log, (Log{"Hit"})); // no End, and not back to Idle
+    EXPECT_EQ(rig.animator->currentState(), "Move");
+}
+
+TEST(Animator, DestroyFromAnEventStopsLaterEvents) {
+    Rig rig(attackClip());
+    rig.receiver->bind("Hit", [&] {
+        rig.log.push_back("Hit");
+        rig.engine.destroy(rig.object);
+    });
+    rig.steps(1, 1.0f);
+    rig.steps(3, 1.0f);
+    EXPECT_EQ(rig.log, (Log{"Start", "Hit"}));
+}
+
+TEST(Animator, FiredEventsReachEveryComponentWithTheirText) {
+    Rig rig(attackClip());
+    rig.object->addComponent<Receiver>(&rig.log);
+    rig.animator->fireEvent(AnimEvent{0, "Say", std::string("hello"), "said"});
+    rig.animator->fireEvent("Hit");
+    EXPECT_EQ(rig.log, (Log{"Say:hello", "Say:hello", "tag:said", "Hit", "Hit"}));
+}
+
+TEST(Animator, PlayAndStateNames) {
+    Rig rig(heroClips());
+    EXPECT_TRUE(rig.animator->isInState("Idle"));
+    EXPECT_TRUE(rig.animator->isInState("Base Layer.Idle"));
+    EXPECT_FALSE(rig.animator->isInState("Move"));
+
+    rig.steps(3, 0.1f);
+    rig.animator->play("Idle"); // already playing: carries on
+    EXPECT_NEAR(rig.animator->stateTime(), 0.3f, 1e-5f);
+    rig.animator->play("Idle", 0.5f);
+    EXPECT_NEAR(rig.animator->stateTime(), 0.5f, 1e-6f);
+
+    rig.animator->play("NoSuchState");
+    EXPECT_EQ(rig.animator->currentState(), "Idle");
+    const auto lines = rig.engine.console().lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().text.find("NoSuchState"), std::string::npos);
+}
+
+TEST(Animator, AnimatorsWithoutControllerOrOnLaterObjectsAreSafe) {
+    Engine e;
+    auto* bare = e.createObject("bare")->addComponent<Animator>();
+    bare->setTrigger("Move");
+    bare->play("Idle");
+    e.step(0.1f);
+    EXPECT_EQ(bare->currentState(), "");
+
+    // Made during a frame, inactive at first, activated later: it still gets stepped.
+    std::vector<std::string> log;
+    auto* late = e.createObject("late");
+    late->setActive(false);
+    late->addComponent<Receiver>(&log);
+    auto* a = late->addComponent<Animator>();
+    a->setController(attackClip());
+    e.step(0.1f);
+    late->setActive(true);
+    e.step(1.0f);
+    EXPECT_EQ(log, (Log{"Start", "Hit", "End"}));
+}
