@@ -27,7 +27,9 @@ public:
         });
     }
 
-    void greet(const std::string& name) { greeting->text = "Hello, " + (name.empty() ? std::string("nobody") : name); }
+    void greet(const std::string& name) {
+        greeting->text = "Hello, " + (name.empty() ? std::string("nobody") : name);
+    }
 
     void update() override {
         const Input& in = engine().input();
@@ -46,7 +48,8 @@ public:
 
     void writeStatus() {
         status->text = "Back: " + std::to_string(mBacks) + "  Taps: " + std::to_string(mTaps);
-        if (mTaps > 0) status->text += "  Last tap: " + formatNumber(mLastTap.x) + "," + formatNumber(mLastTap.y);
+        if (mTaps > 0)
+            status->text += "  Last tap: " + formatNumber(mLastTap.x) + "," + formatNumber(mLastTap.y);
     }
 
 private:

@@ -122,7 +122,8 @@ std::string commandHelp() {
            "  expect-not TEXT           fail if the drawing contains TEXT\n"
            "  expect-scene NAME         fail unless NAME is the current scene\n"
            "  quit                      save and leave\n"
-           "A PATH is \"Root/Child/...\" or the end of one that names a single object; quote it when it has spaces.\n";
+           "A PATH is \"Root/Child/...\" or the end of one that names a single object; quote it when it has "
+           "spaces.\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::ostream& err) {
@@ -240,7 +241,9 @@ Driver::Result Driver::press(const std::string& path) {
             message = "pressed " + o->path();
         } else {
             message = "not pressed: " + o->path() + " is " +
-                      (!o->activeInHierarchy() ? "inactive" : !b->enabled() ? "disabled" : "not interactable");
+                      (!o->activeInHierarchy() ? "inactive"
+                       : !b->enabled()         ? "disabled"
+                                               : "not interactable");
         }
     } else if (auto* t = o->getComponent<Toggle>()) {
         message = t->click() ? o->path() + " is now " + (t->isOn() ? "on" : "off")
@@ -258,7 +261,8 @@ Driver::Result Driver::type(const std::string& path, const std::string& text) {
     if (!o) return fail(error);
     auto* f = o->getComponent<InputField>();
     if (!f) return fail(o->path() + " has no input field");
-    std::string message = f->type(text) ? "typed into " + o->path() : "not typed: " + o->path() + " cannot take input";
+    std::string message =
+        f->type(text) ? "typed into " + o->path() : "not typed: " + o->path() + " cannot take input";
     stepFrames(1);
     return {true, message};
 }
@@ -271,7 +275,8 @@ Driver::Result Driver::slide(const std::string& path, const std::string& value) 
     if (!s) return fail(o->path() + " has no slider");
     float v = 0;
     if (!parseFloat(value, v)) return fail("bad slider value " + value);
-    if (!s->interactable || !s->isActiveAndEnabled()) return {true, "not moved: " + o->path() + " cannot take input"};
+    if (!s->interactable || !s->isActiveAndEnabled())
+        return {true, "not moved: " + o->path() + " cannot take input"};
     s->setValue(v);
     stepFrames(1);
     return {true, o->path() + " is now " + formatNumber(s->value())};
@@ -384,7 +389,8 @@ int Driver::runInteractive(std::istream& in, bool prompt) {
     if (prompt) mOut << draw() << "type help for commands\n> " << std::flush;
     while (!finished() && std::getline(in, line)) {
         Result r = execute(line);
-        if (!r.message.empty()) mOut << (r.ok ? "" : "error: ") << r.message << (r.message.back() == '\n' ? "" : "\n");
+        if (!r.message.empty())
+            mOut << (r.ok ? "" : "error: ") << r.message << (r.message.back() == '\n' ? "" : "\n");
         if (prompt && !finished()) mOut << "> " << std::flush;
     }
     return 0;

@@ -45,7 +45,9 @@ public:
     /// Frames per second of `step` and `run` (60 by default).
     void setFrameRate(float fps);
     /// The game's popup manager reports its stack through this.
-    void setPopupStack(std::function<std::vector<std::string>()> report) { mText.popupStack = std::move(report); }
+    void setPopupStack(std::function<std::vector<std::string>()> report) {
+        mText.popupStack = std::move(report);
+    }
 
     std::string draw() const;
 

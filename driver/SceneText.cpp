@@ -57,7 +57,8 @@ std::string widgetText(Component* c) {
         s = b->interactable ? "button" : "button not-interactable";
         auto actions = b->describeBindings();
         for (std::size_t k = 0; k < actions.size(); ++k) s += (k ? ", " : " -> ") + actions[k];
-        if (int n = b->onClick.listenerCount()) s += " +" + std::to_string(n) + " listener" + (n > 1 ? "s" : "");
+        if (int n = b->onClick.listenerCount())
+            s += " +" + std::to_string(n) + " listener" + (n > 1 ? "s" : "");
     } else if (auto* t = dynamic_cast<Toggle*>(c)) {
         s = std::string("toggle ") + (t->isOn() ? "on" : "off");
         if (!t->interactable) s += " not-interactable";
@@ -70,8 +71,8 @@ std::string widgetText(Component* c) {
         if (f->characterLimit > 0) s += " limit=" + std::to_string(f->characterLimit);
         if (!f->interactable) s += " not-interactable";
     } else if (auto* sv = dynamic_cast<ScrollView*>(c)) {
-        s = "scroll (" + formatNumber(sv->normalizedPosition().x) + ", " + formatNumber(sv->normalizedPosition().y) +
-            ")";
+        s = "scroll (" + formatNumber(sv->normalizedPosition().x) + ", " +
+            formatNumber(sv->normalizedPosition().y) + ")";
     } else if (auto* rl = dynamic_cast<RecycledListView*>(c)) {
         s = "list rows=" + std::to_string(rl->rowCount());
         if (rl->visibleCount() > 0)
@@ -81,7 +82,8 @@ std::string widgetText(Component* c) {
         s = "scroller cells=" + std::to_string(ds->numberOfCells());
         auto cells = ds->activeCells();
         if (!cells.empty())
-            s += " showing " + std::to_string(cells.front()->dataIndex) + ".." + std::to_string(cells.back()->dataIndex);
+            s += " showing " + std::to_string(cells.front()->dataIndex) + ".." +
+                 std::to_string(cells.back()->dataIndex);
         s += " at " + formatNumber(ds->scrollPosition());
     } else if (auto* cam = dynamic_cast<Camera*>(c)) {
         s = "camera size=" + formatNumber(cam->orthographicSize);
@@ -122,8 +124,8 @@ std::string drawScene(const Engine& engine, const SceneTextOptions& options) {
     const Time& t = engine.time();
     out << "scene: " << (engine.activeScene().empty() ? "(none)" : engine.activeScene()) << "\n";
     out << "frame: " << t.frameCount << "  game time: " << formatNumber(t.time, 3)
-        << "s  real time: " << formatNumber(t.unscaledTime, 3) << "s  time scale: " << formatNumber(t.timeScale)
-        << "\n";
+        << "s  real time: " << formatNumber(t.unscaledTime, 3)
+        << "s  time scale: " << formatNumber(t.timeScale) << "\n";
     out << "popups:";
     std::vector<std::string> popups = options.popupStack ? options.popupStack() : std::vector<std::string>{};
     if (popups.empty()) out << " (none)";

@@ -4,8 +4,12 @@
 
 namespace eng {
 
-void Input::queuePointerDown(Vec2 position, int id) { mQueue.push_back({Kind::PointerDown, id, position, {}}); }
-void Input::queuePointerMove(Vec2 position, int id) { mQueue.push_back({Kind::PointerMove, id, position, {}}); }
+void Input::queuePointerDown(Vec2 position, int id) {
+    mQueue.push_back({Kind::PointerDown, id, position, {}});
+}
+void Input::queuePointerMove(Vec2 position, int id) {
+    mQueue.push_back({Kind::PointerMove, id, position, {}});
+}
 void Input::queuePointerUp(Vec2 position, int id) { mQueue.push_back({Kind::PointerUp, id, position, {}}); }
 void Input::queueKeyDown(const std::string& key) { mQueue.push_back({Kind::KeyDown, 0, {}, key}); }
 void Input::queueKeyUp(const std::string& key) { mQueue.push_back({Kind::KeyUp, 0, {}, key}); }
@@ -43,7 +47,8 @@ void Input::apply() {
     std::set<std::string> keysChanged;
     while (!mQueue.empty()) {
         const Event& e = mQueue.front();
-        const bool pointer = e.kind == Kind::PointerDown || e.kind == Kind::PointerMove || e.kind == Kind::PointerUp;
+        const bool pointer =
+            e.kind == Kind::PointerDown || e.kind == Kind::PointerMove || e.kind == Kind::PointerUp;
         if (pointer && e.kind != Kind::PointerMove && pointersChanged.count(e.id)) break;
         if (!pointer && keysChanged.count(e.key)) break;
         switch (e.kind) {
@@ -107,7 +112,8 @@ Vec2 Input::pointerPosition(int id) const {
 }
 
 bool Input::anyPointerDown() const {
-    return std::any_of(mTouches.begin(), mTouches.end(), [](const Touch& t) { return t.phase == Phase::Began; });
+    return std::any_of(mTouches.begin(), mTouches.end(),
+                       [](const Touch& t) { return t.phase == Phase::Began; });
 }
 
 } // namespace eng

@@ -148,8 +148,9 @@ DataScrollerCell* DataScroller::getCellView(const std::string& identifier, const
 }
 
 DataScrollerCell* DataScroller::getCellView(const std::string& templatePath) {
-    return getCellView(templatePath,
-                       [this, &templatePath](SceneObject* parent) { return engine().instantiate(templatePath, parent); });
+    return getCellView(templatePath, [this, &templatePath](SceneObject* parent) {
+        return engine().instantiate(templatePath, parent);
+    });
 }
 
 void DataScroller::recycle(DataScrollerCell* cell) {

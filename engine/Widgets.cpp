@@ -105,7 +105,8 @@ std::string InputField::limited(const std::string& text) const {
     if (characterLimit <= 0) return text;
     int n = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && n++ == characterLimit) return text.substr(0, i);
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && n++ == characterLimit)
+            return text.substr(0, i);
     }
     return text;
 }

@@ -157,7 +157,8 @@ TEST(Driver, ScriptFailsAtTheFirstUnmetExpectation) {
         DemoFixture f;
         EXPECT_EQ(f.script(c.script), 1) << c.script;
         EXPECT_NE(f.out.str().find(c.reason), std::string::npos) << f.out.str();
-        EXPECT_NE(f.out.str().find("scene: DriverDemo"), std::string::npos) << "the drawing follows a failure";
+        EXPECT_NE(f.out.str().find("scene: DriverDemo"), std::string::npos)
+            << "the drawing follows a failure";
         EXPECT_FALSE(f.driver.finished()) << c.script;
     }
 }
@@ -167,13 +168,14 @@ TEST(Driver, SceneSwitchesOnceTheFrameEnds) {
     f.engine.registerScene("Other", [](Engine& e) { e.createObject("OtherRoot"); });
     auto* go = f.engine.createObject("Go")->addComponent<Button>();
     go->onClick.addListener([&f] { f.engine.load("Other"); });
-    EXPECT_EQ(f.script("press Go\nexpect-scene Other\nexpect OtherRoot\nexpect-not DemoCanvas\n"), 0) << f.out.str();
+    EXPECT_EQ(f.script("press Go\nexpect-scene Other\nexpect OtherRoot\nexpect-not DemoCanvas\n"), 0)
+        << f.out.str();
 }
 
 TEST(DriverOptions, ParsesTheCommandLine) {
     std::ostringstream err;
-    auto o = drv::parseOptions({"--scene", "Town", "--script", "a.txt", "--realtime", "--fps", "30", "--data-dir",
-                                "d", "--seed", "7"},
+    auto o = drv::parseOptions({"--scene", "Town", "--script", "a.txt", "--realtime", "--fps", "30",
+                                "--data-dir", "d", "--seed", "7"},
                                err);
     ASSERT_TRUE(o);
     EXPECT_EQ(o->startScene, "Town");
@@ -182,7 +184,8 @@ TEST(DriverOptions, ParsesTheCommandLine) {
     EXPECT_EQ(o->fps, 30);
     EXPECT_EQ(o->dataDir, "d");
     EXPECT_EQ(o->seed, 7u);
-    for (std::vector<std::string> bad : {std::vector<std::string>{"--scene"}, {"--fps", "0"}, {"--nope"}, {"--seed", "x"}})
+    for (std::vector<std::string> bad :
+         {std::vector<std::string>{"--scene"}, {"--fps", "0"}, {"--nope"}, {"--seed", "x"}})
         EXPECT_FALSE(drv::parseOptions(bad, err)) << bad[0];
 }
 

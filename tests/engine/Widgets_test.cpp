@@ -139,8 +139,9 @@ TEST(InputField, LimitCountsCharactersAndEditsNotifyInOrder) {
     f->type("ab");
     f->interactable = false;
     EXPECT_FALSE(f->type("zz"));
-    EXPECT_EQ(heard, (std::vector<std::string>{"change \xea\xb0\x80\xeb\x82\x98\xeb\x8b\xa4",
-                                               "end \xea\xb0\x80\xeb\x82\x98\xeb\x8b\xa4", "change ab", "end ab"}));
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"change \xea\xb0\x80\xeb\x82\x98\xeb\x8b\xa4",
+                                        "end \xea\xb0\x80\xeb\x82\x98\xeb\x8b\xa4", "change ab", "end ab"}));
 }
 
 TEST(ScrollView, PositionIsClampedAndNotifiesOnChange) {
