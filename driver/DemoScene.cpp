@@ -59,6 +59,7 @@ private:
 
 void buildDemo(Engine& e) {
     SceneObject* canvas = e.createObject("DemoCanvas");
+    canvas->addComponent<Canvas>();
     auto* ctl = canvas->addComponent<DemoController>();
     e.createObject("Title", canvas)->addComponent<Label>("Driver demo");
     ctl->counter = e.createObject("Counter", canvas)->addComponent<Label>("Presses: 0");

@@ -85,6 +85,8 @@ std::string widgetText(Component* c) {
             s += " showing " + std::to_string(cells.front()->dataIndex) + ".." +
                  std::to_string(cells.back()->dataIndex);
         s += " at " + formatNumber(ds->scrollPosition());
+    } else if (auto* cv = dynamic_cast<Canvas*>(c)) {
+        s = "canvas order=" + std::to_string(cv->sortingOrder);
     } else if (auto* cam = dynamic_cast<Camera*>(c)) {
         s = "camera size=" + formatNumber(cam->orthographicSize);
     } else {

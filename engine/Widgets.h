@@ -39,6 +39,23 @@ private:
     Id mNextId = 0;
 };
 
+/// A UI layer; layers draw in sorting order, higher on top.
+class Canvas : public Component {
+public:
+    int sortingOrder = 0;
+};
+
+/// The box of a UI object inside its parent's box: anchors as fractions of the parent (min at the
+/// bottom left), the pivot as a fraction of its own box, and the offset and size in pixels.
+class UiRect : public Component {
+public:
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 anchoredPosition;
+    Vec2 sizeDelta{100, 100};
+};
+
 /// A text label.
 class Label : public Component {
 public:
