@@ -42,7 +42,9 @@ TEST(SceneText, DrawsTheTreeWithWidgetState) {
     EXPECT_NE(text.find("scene: DriverDemo\n"), std::string::npos) << text;
     EXPECT_NE(text.find("frame: 1  game time: 0.017s  real time: 0.017s"), std::string::npos) << text;
     EXPECT_NE(text.find("popups: Popup_Menu > Popup_YesNo\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("DemoCanvas  [canvas order=0]\n  Title  [label \"Driver demo\"]\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("DemoCanvas  [canvas order=0]\n  Title  [label \"Driver demo\"]\n"),
+              std::string::npos)
+        << text;
     EXPECT_NE(text.find("  PressButton  [image Button_Blue] [button -> DemoCanvas.ButtonActionPress]\n"
                         "    Text  [label \"Press\"]\n"),
               std::string::npos)
