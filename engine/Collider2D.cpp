@@ -1,0 +1,147 @@
+#include "engine/Collider2D.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "engine/Physics2D.h"
+
+namespace eng {
+
+namespace {
+float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+
+bool boxCircle(const Bounds2D& box, Vec2 center, float radius) {
+    const Vec2 nearest{std::clamp(center.x, box.min.x, box.max.x), std::clamp(center.y, box.min.y, box.max.y)};
+    const Vec2 d = center - nearest;
+    return dot(d, d) <= radius * radius;
+}
+} // namespace
+
+void Collider2D::awake() { engine().physics().colliderAdded(); }
+
+void Collider2D::onDisable() { ++mSwitchOffs; }
+
+void Collider2D::onDestroy() { engine().physics().colliderGone(*this); }
+
+Vec2 Collider2D::worldCenter() const {
+    const SceneObject* o = gameObject();
+    const Vec3 scale = o->lossyScale();
+    Vec2 local{offset.x * scale.x, offset.y * scale.y};
+    float angle = 0;
+    for (const SceneObject* p = o; p; p = p->parent()) angle += p->localEulerAngles.z;
+    if (angle != 0) {
+        const double r = double(angle) * 3.14159265358979323846 / 180.0;
+        const float c = float(std::cos(r)), s = float(std::sin(r));
+        local = {local.x * c - local.y * s, local.x * s + local.y * c};
+    }
+    return o->position().xy() + local;
+}
+
+bool Collider2D::overlaps(const Collider2D& other) const {
+    if (shape() == Shape::Circle && other.shape() == Shape::Circle) {
+        const auto& a = static_cast<const CircleCollider2D&>(*this);
+        const auto& b = static_cast<const CircleCollider2D&>(other);
+        const Vec2 d = a.worldCenter() - b.worldCenter();
+        const float r = a.worldRadius() + b.worldRadius();
+        return dot(d, d) <= r * r;
+    }
+    if (shape() == Shape::Box && other.shape() == Shape::Box) {
+        const Bounds2D a = bounds(), b = other.bounds();
+        return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y;
+    }
+    const auto& box = static_cast<const BoxCollider2D&>(shape() == Shape::Box ? *this : other);
+    const auto& circle = static_cast<const CircleCollider2D&>(shape() == Shape::Box ? other : *this);
+    return boxCircle(box.bounds(), circle.worldCenter(), circle.worldRadius());
+}
+
+// ---- box ----
+
+Vec2 BoxCollider2D::worldSize() const {
+    const Vec3 s = gameObject()->lossyScale();
+    return {std::abs(size.x * s.x), std::abs(size.y * s.y)};
+}
+
+Bounds2D BoxCollider2D::bounds() const {
+    const Vec2 c = worldCenter();
+    const Vec2 half = worldSize() * 0.5f;
+    return {c - half, c + half};
+}
+
+bool BoxCollider2D::overlapPoint(Vec2 point) const { return bounds().contains(point); }
+
+bool BoxCollider2D::intersectRay(Vec2 origin, Vec2 direction, float maxDistance, float& distance,
+                                 Vec2& normal) const {
+    const Bounds2D b = bounds();
+    if (b.contains(origin)) {
+        distance = 0;
+        normal = direction * -1.0f;
+        return true;
+    }
+    float enter = 0, leave = maxDistance;
+    Vec2 n;
+    const float o[2] = {origin.x, origin.y}, d[2] = {direction.x, direction.y};
+    const float lo[2] = {b.min.x, b.min.y}, hi[2] = {b.max.x, b.max.y};
+    for (int axis = 0; axis < 2; ++axis) {
+        if (d[axis] == 0) {
+            if (o[axis] < lo[axis] || o[axis] > hi[axis]) return false;
+            continue;
+        }
+        float t1 = (lo[axis] - o[axis]) / d[axis], t2 = (hi[axis] - o[axis]) / d[axis];
+        if (t1 > t2) std::swap(t1, t2);
+        if (t1 > enter) {
+            enter = t1;
+            n = axis == 0 ? Vec2{d[0] > 0 ? -1.0f : 1.0f, 0} : Vec2{0, d[1] > 0 ? -1.0f : 1.0f};
+        }
+        leave = std::min(leave, t2);
+        if (enter > leave) return false;
+    }
+    if (n == Vec2{}) return false; // the zero direction from outside
+    distance = enter;
+    normal = n;
+    return true;
+}
+
+// ---- circle ----
+
+float CircleCollider2D::worldRadius() const {
+    const Vec3 s = gameObject()->lossyScale();
+    return std::abs(radius) * std::max(std::abs(s.x), std::abs(s.y));
+}
+
+Bounds2D CircleCollider2D::bounds() const {
+    const Vec2 c = worldCenter();
+    const float r = worldRadius();
+    return {{c.x - r, c.y - r}, {c.x + r, c.y + r}};
+}
+
+bool CircleCollider2D::overlapPoint(Vec2 point) const {
+    const Vec2 d = point - worldCenter();
+    const float r = worldRadius();
+    return dot(d, d) <= r * r;
+}
+
+bool CircleCollider2D::intersectRay(Vec2 origin, Vec2 direction, float maxDistance, float& distance,
+                                    Vec2& normal) const {
+    const Vec2 c = worldCenter();
+    const float r = worldRadius();
+    const Vec2 m = origin - c;
+    const float inside = dot(m, m) - r * r;
+    if (inside <= 0) {
+        distance = 0;
+        normal = direction * -1.0f;
+        return true;
+    }
+    const float b = dot(m, direction);
+    if (b >= 0) return false; // outside and pointing away (or no direction)
+    const float disc = b * b - inside;
+    if (disc < 0) return false;
+    const float t = -b - std::sqrt(disc);
+    if (t > maxDistance) return false;
+    distance = t;
+    const Vec2 p = origin + direction * t;
+    normal = r > 0 ? (p - c) * (1.0f / r) : direction * -1.0f;
+    return true;
+}
+
+} // namespace eng

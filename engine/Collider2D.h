@@ -1,0 +1,70 @@
+#pragma once
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+namespace eng {
+
+/// An axis-aligned box in world units.
+struct Bounds2D {
+    Vec2 min, max;
+    Vec2 center() const { return {(min.x + max.x) / 2, (min.y + max.y) / 2}; }
+    bool contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+};
+
+/// A 2D shape on a scene object, placed by the object's world position and lossy scale.
+/// Contacts count between pairs where at least one side is a trigger; queries see every collider.
+/// Shapes stay axis-aligned: a turn of the object moves the offset but does not turn a box.
+class Collider2D : public Component {
+public:
+    enum class Shape { Box, Circle };
+
+    Vec2 offset;
+    bool isTrigger = false;
+
+    virtual Shape shape() const = 0;
+    /// World centre of the shape.
+    Vec2 worldCenter() const;
+    virtual Bounds2D bounds() const = 0;
+    virtual bool overlapPoint(Vec2 point) const = 0;
+    /// Touching edges count as overlapping.
+    bool overlaps(const Collider2D& other) const;
+    /// Distance along a unit direction to the shape, 0 when `origin` lies inside; false on a miss.
+    virtual bool intersectRay(Vec2 origin, Vec2 direction, float maxDistance, float& distance,
+                              Vec2& normal) const = 0;
+
+    void awake() final;
+    void onDisable() override;
+    void onDestroy() override;
+
+private:
+    friend class Physics2D;
+    unsigned mSwitchOffs = 0; // counts disables, so a quick off and on still ends the old contacts
+};
+
+class BoxCollider2D final : public Collider2D {
+public:
+    Vec2 size{1, 1};
+
+    Shape shape() const override { return Shape::Box; }
+    /// Size after the object's scale.
+    Vec2 worldSize() const;
+    Bounds2D bounds() const override;
+    bool overlapPoint(Vec2 point) const override;
+    bool intersectRay(Vec2 origin, Vec2 direction, float maxDistance, float& distance,
+                      Vec2& normal) const override;
+};
+
+class CircleCollider2D final : public Collider2D {
+public:
+    float radius = 0.5f;
+
+    Shape shape() const override { return Shape::Circle; }
+    /// Radius after the larger of the object's x and y scales.
+    float worldRadius() const;
+    Bounds2D bounds() const override;
+    bool overlapPoint(Vec2 point) const override;
+    bool intersectRay(Vec2 origin, Vec2 direction, float maxDistance, float& distance,
+                      Vec2& normal) const override;
+};
+
+} // namespace eng

@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Collider2D.h"
+#include "engine/Engine.h"
+#include "engine/Physics2D.h"
+
+using namespace eng;
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+/// Writes "object:enter:other" and the like for every contact its object hears.
+class ContactLog : public Component {
+public:
+    explicit ContactLog(Log* log) : mLog(log) {}
+    void onTriggerEnter2D(Collider2D& other) override { note("enter", other); }
+    void onTriggerStay2D(Collider2D& other) override { note("stay", other); }
+    void onTriggerExit2D(Collider2D& other) override { note("exit", other); }
+
+private:
+    void note(const char* what, Collider2D& other) {
+        mLog->push_back(gameObject()->name() + ":" + what + ":" + other.gameObject()->name());
+    }
+    Log* mLog;
+};
+
+/// An engine stepped one fixed step per frame, with helpers to place colliders.
+struct World {
+    Log log; // outlives the engine
+    Engine engine;
+    Physics2D& physics = engine.physics();
+
+    World() { engine.time().fixedDeltaTime = 0.02f; }
+    void fixedSteps(int n = 1) {
+        for (int i = 0; i < n; ++i) engine.step(0.02f);
+    }
+    SceneObject* object(const std::string& name, Vec2 at, const std::string& tag = "Untagged") {
+        auto* o = engine.createObject(name);
+        o->localPosition = {at.x, at.y, 0};
+        o->setTag(tag);
+        o->addComponent<ContactLog>(&log);
+        return o;
+    }
+    BoxCollider2D* box(const std::string& name, Vec2 at, Vec2 size = {1, 1}, bool trigger = true) {
+        auto* c = object(name, at)->addComponent<BoxCollider2D>();
+        c->size = size;
+        c->isTrigger = trigger;
+        return c;
+    }
+    CircleCollider2D* circle(const std::string& name, Vec2 at, float radius = 0.5f, bool trigger = true) {
+        auto* c = object(name, at)->addComponent<CircleCollider2D>();
+        c->radius = radius;
+        c->isTrigger = trigger;
+        return c;
+    }
+    Log take() {
+        Log out;
+        out.swap(log);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(Physics2D, ContactEntersStaysAndExitsOnBothSides) {
+    World w;
+    auto* hero = w.box("hero", {0, 0});
+    auto* enemy = w.circle("enemy", {5, 0});
+    w.fixedSteps();
+    EXPECT_TRUE(w.take().empty());
+
+    enemy->gameObject()->localPosition = {0.9f, 0, 0};
+    w.fixedSteps();
+    EXPECT_EQ(w.take(), (Log{"hero:enter:enemy", "enemy:enter:hero"}));
+    EXPECT_TRUE(w.physics.touching(*hero, *enemy));
+    w.fixedSteps(2);
+    EXPECT_EQ(w.take(), (Log{"hero:stay:enemy", "enemy:stay:hero", "hero:stay:enemy", "enemy:stay:hero"}));
+
+    enemy->gameObject()->localPosition = {1.1f, 0, 0};
+    w.fixedSteps();
+    EXPECT_EQ(w.take(), (Log{"hero:exit:enemy", "enemy:exit:hero"}));
+    EXPECT_FALSE(w.physics.touching(*hero, *enemy));
+}
+
+TEST(Physics2D, ExitsComeBeforeEntersBeforeStays) {
+    World w;
+    w.box("a", {0, 0});
+    w.box("b", {0.5f, 0}); // stays with a
+    auto* c = w.box("c", {10, 0});
+    auto* d = w.box("d", {10.5f, 0}); // leaves c
+    w.box("e", {20, 0});
+    auto* f = w.box("f", {30, 0}); // arrives at e
+    w.fixedSteps();
+    w.take();
+    d->gameObject()->localPosition = {12, 0, 0};
+    f->gameObject()->localPosition = {20.5f, 0, 0};
+    w.fixedSteps();
+    EXPECT_EQ(w.take(), (Log{"c:exit:d", "d:exit:c", "e:enter:f", "f:enter:e", "a:stay:b", "b:stay:a"}));
+    (void)c;
+}
+
+TEST(Physics2D, SwitchedOffAndOnGivesExitThenEnter) {
+    struct Case {
+        const char* name;
+        void (*off)(Collider2D&);
+        void (*on)(Collider2D&);
+        Log exitHeard; // the switched side hears nothing while its object is off
+    };
+    const Case cases[] = {
+        {"collider disabled", [](Collider2D& c) { c.setEnabled(false); }, [](Collider2D& c) { c.setEnabled(true); },
+         {"hero:exit:enemy", "enemy:exit:hero"}},
+        {"object deactivated", [](Collider2D& c) { c.gameObject()->setActive(false); },
+         [](Collider2D& c) { c.gameObject()->setActive(true); }, {"hero:exit:enemy"}},
+    };
+    for (const Case& k : cases) {
+        World w;
+        w.box("hero", {0, 0});
+        auto* enemy = w.box("enemy", {0.5f, 0});
+        w.fixedSteps();
+        ASSERT_EQ(w.take().size(), 2u) << k.name;
+
+        k.off(*enemy);
+        EXPECT_TRUE(w.take().empty()) << k.name << ": the exit waits for the fixed step";
+        w.fixedSteps();
+        EXPECT_EQ(w.take(), k.exitHeard) << k.name;
+        w.fixedSteps(2);
+        EXPECT_TRUE(w.take().empty()) << k.name;
+        k.on(*enemy);
+        w.fixedSteps();
+        EXPECT_EQ(w.take(), (Log{"hero:enter:enemy", "enemy:enter:hero"})) << k.name;
+
+        // Off and on again between two fixed steps still ends the old contact.
+        k.off(*enemy);
+        k.on(*enemy);
+        w.fixedSteps();
+        EXPECT_EQ(w.take(), (Log{"hero:exit:enemy", "enemy:exit:hero", "hero:enter:enemy", "enemy:enter:hero"}))
+            << k.name;
+    }
+}
+
+TEST(Physics2D, DestroyEndsContactsAtOnceForTheSideStillAlive) {
+    struct Case {
+        const char* name;
+        bool wholeObject;
+    };
+    for (Case k : {Case{"object", true}, Case{"collider only", false}}) {
+        World w;
+        auto* hero = w.box("hero", {0, 0});
+        auto* enemy = w.circle("enemy", {0.5f, 0});
+        w.box("other", {-0.8f, 0}); // touches the hero only
+        w.fixedSteps();
+        w.take();
+
+        if (k.wholeObject)
+            w.engine.destroy(enemy->gameObject());
+        else
+            w.engine.destroy(enemy);
+        EXPECT_EQ(w.take(), (Log{"hero:exit:enemy"})) << k.name;
+        EXPECT_FALSE(w.physics.touching(*hero, *enemy)) << k.name;
+        w.fixedSteps(3);
+        EXPECT_EQ(w.take(), (Log{"hero:stay:other", "other:stay:hero", "hero:stay:other", "other:stay:hero",
+                                 "hero:stay:other", "other:stay:hero"}))
+            << k.name;
+    }
+}
+
+TEST(Physics2D, HandlerThatDestroysTheOtherSideIsSafe) {
+    World w;
+    auto* wall = w.box("wall", {0, 0});
+    auto* arrow = w.circle("arrow", {5, 0});
+    struct Breaker : Component {
+        void onTriggerEnter2D(Collider2D& other) override { engine().destroy(other.gameObject()); }
+    };
+    wall->gameObject()->addComponent<Breaker>();
+    arrow->gameObject()->localPosition = {0.5f, 0, 0};
+    w.fixedSteps();
+    // The wall's own log heard the enter before the breaker ran; the arrow went before hearing it.
+    EXPECT_EQ(w.take(), (Log{"wall:enter:arrow", "wall:exit:arrow"}));
+    w.fixedSteps(2);
+    EXPECT_TRUE(w.take().empty());
+}
+
+TEST(Physics2D, ColliderDestroyedBeforeItsEnterWentOutGivesNoExit) {
+    World w;
+    auto* first = w.box("first", {0, 0});
+    auto* second = w.box("second", {10, 0});
+    auto* visitor = w.box("visitor", {0.5f, 0});
+    auto* doomed = w.box("doomed", {10.5f, 0});
+    struct Killer : Component {
+        Ref<SceneObject> victim;
+        void onTriggerEnter2D(Collider2D&) override { engine().destroy(victim.get()); }
+    };
+    first->gameObject()->addComponent<Killer>()->victim = doomed->gameObject()->ref();
+    w.fixedSteps();
+    EXPECT_EQ(w.take(), (Log{"first:enter:visitor", "visitor:enter:first"}));
+    (void)second;
+    (void)visitor;
+}
+
+TEST(Physics2D, OnlyPairsWithATriggerTouch) {
+    World w;
+    w.box("a", {0, 0}, {1, 1}, false);
+    w.box("b", {0.5f, 0}, {1, 1}, false);
+    w.circle("c", {20, 0}, 0.5f, false);
+    w.circle("d", {20.5f, 0}, 0.5f, true);
+    w.fixedSteps();
+    EXPECT_EQ(w.take(), (Log{"c:enter:d", "d:enter:c"}));
+}
+
+TEST(Physics2D, ShapesFollowWorldPositionScaleAndOffset) {
+    struct Case {
+        const char* name;
+        Vec3 scale;
+        Vec2 offset;
+        float otherX;
+        bool touching;
+    };
+    // A unit box at the origin against a radius 0.5 circle.
+    for (Case k : {Case{"plain, just apart", {1, 1, 1}, {}, 1.01f, false},
+                   Case{"edges touching", {1, 1, 1}, {}, 1.0f, true},
+                   Case{"scaled up", {3, 1, 1}, {}, 1.9f, true},
+                   Case{"mirrored scale", {-3, 1, 1}, {}, -1.9f, true},
+                   Case{"offset scaled", {2, 2, 1}, {1, 0}, 3.4f, true},
+                   Case{"offset away", {1, 1, 1}, {-2, 0}, 0.9f, false}}) {
+        World w;
+        auto* parent = w.engine.createObject("parent");
+        parent->localScale = k.scale;
+        auto* boxObject = w.engine.createObject("box", parent);
+        auto* box = boxObject->addComponent<BoxCollider2D>();
+        box->offset = k.offset;
+        box->isTrigger = true;
+        auto* circle = w.circle("circle", {k.otherX, 0});
+        w.fixedSteps();
+        EXPECT_EQ(w.physics.touching(*box, *circle), k.touching) << k.name;
+    }
+    World w;
+    auto* grown = w.circle("grown", {0, 0});
+    grown->gameObject()->localScale = {1, 4, 1}; // the larger of x and y scales the radius
+    auto* small = w.circle("small", {0, 2.4f});
+    w.fixedSteps();
+    EXPECT_TRUE(w.physics.touching(*grown, *small));
+}
+
+TEST(Physics2D, PointQueryFindsCollidersUnderThePoint) {
+    World w;
+    auto* back = w.box("back", {0, 0}, {10, 10});
+    back->gameObject()->localPosition.z = 5;
+    auto* hero = w.circle("hero", {1, 1});
+    hero->gameObject()->setTag("hero");
+    auto* off = w.box("off", {1, 1});
+    off->setEnabled(false);
+    auto* hidden = w.box("hidden", {1, 1});
+    hidden->gameObject()->setActive(false);
+
+    EXPECT_EQ(w.physics.overlapPointAll({1.2f, 1.2f}), (std::vector<Collider2D*>{hero, back}));
+    EXPECT_EQ(w.physics.overlapPoint({1.2f, 1.2f}, "hero"), hero);
+    EXPECT_EQ(w.physics.overlapPoint({4, -4}, "hero"), nullptr);
+    EXPECT_EQ(w.physics.overlapPoint({4, -4}), back);
+    EXPECT_EQ(w.physics.overlapPoint({6, 0}), nullptr);
+}
+
+TEST(Physics2D, RayCastFindsTheFirstHitAndAllHitsInOrder) {
+    World w;
+    auto* near = w.box("near", {3, 0}, {1, 2});
+    auto* far = w.circle("far", {8, 0}, 1.0f);
+    auto* aside = w.box("aside", {5, 5});
+    far->gameObject()->setTag("enemy");
+
+    auto hit = w.physics.raycast({0, 0}, {2, 0}); // any length of direction
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit.collider, near);
+    EXPECT_FLOAT_EQ(hit.distance, 2.5f);
+    EXPECT_EQ(hit.point, (Vec2{2.5f, 0}));
+    EXPECT_EQ(hit.normal, (Vec2{-1, 0}));
+
+    auto all = w.physics.raycastAll({0, 0}, {1, 0});
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[1].collider, far);
+    EXPECT_FLOAT_EQ(all[1].distance, 7.0f);
+    EXPECT_EQ(all[1].normal, (Vec2{-1, 0}));
+
+    EXPECT_EQ(w.physics.raycast({0, 0}, {1, 0}, 2.0f).collider, nullptr);
+    EXPECT_EQ(w.physics.raycast({0, 0}, {1, 0}, 10.0f, "enemy").collider, far);
+    EXPECT_EQ(w.physics.raycast({10, 0}, {1, 0}).collider, nullptr); // pointing away
+    EXPECT_EQ(w.physics.raycast({5, 0}, {0, 1}).collider, aside);
+    (void)aside;
+}
+
+TEST(Physics2D, RayFromInsideOrWithoutDirectionIsATap) {
+    World w;
+    auto* hero = w.circle("hero", {2, 2}, 0.5f);
+    auto inside = w.physics.raycast({2.1f, 2.1f}, {1, 0});
+    EXPECT_EQ(inside.collider, hero);
+    EXPECT_EQ(inside.distance, 0.0f);
+    EXPECT_EQ(w.physics.raycast({2.1f, 1.8f}, {}).collider, hero);
+    EXPECT_EQ(w.physics.raycast({0, 2}, {}).collider, nullptr);
+    hero->setEnabled(false);
+    EXPECT_EQ(w.physics.raycast({2.1f, 2.1f}, {}).collider, nullptr);
+}
