@@ -1,0 +1,23 @@
+#pragma once
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+/// Runs work on the main thread: at once when posted there, otherwise in the next frame.
+/// The overlay and its popup are scene objects and must not be touched from the engine's log thread.
+class MLogMainThreadHandOff {
+public:
+    /// Made on the main thread; starts the per-frame drain on the engine's global runner.
+    static std::shared_ptr<MLogMainThreadHandOff> Start();
+
+    void post(std::function<void()> work);
+    /// Runs what other threads posted; the drain routine calls it once per frame.
+    void drain();
+
+private:
+    std::thread::id mMain = std::this_thread::get_id();
+    std::mutex mMutex;
+    std::deque<std::function<void()>> mQueue;
+};

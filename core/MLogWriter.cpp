@@ -1,0 +1,14 @@
+#include "core/MLogWriter.h"
+
+#include "core/MLogConsoleWriter.h"
+#include "core/MLogFileWriter.h"
+#include "core/MLogGUIWriter.h"
+#include "core/MLogPopupWriter.h"
+
+std::unique_ptr<MLogWriter> MLogWriter::Create(const std::string& typeName) {
+    if (typeName == "MLogConsoleWriter") return std::make_unique<MLogConsoleWriter>();
+    if (typeName == "MLogFileWriter") return std::make_unique<MLogFileWriter>();
+    if (typeName == "MLogGUIWriter") return std::make_unique<MLogGUIWriter>();
+    if (typeName == "MLogPopupWriter") return std::make_unique<MLogPopupWriter>();
+    return nullptr;
+}
