@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
+#include <stdexcept>
 
 #include "core/MCommandItem.h"
 #include "core/MLogCallbackManager.h"
@@ -126,11 +127,25 @@ std::string demangle(const char* name) {
 }
 } // namespace
 
-std::shared_ptr<Debug::Core> Debug::core() { return eng::Engine::current().runScoped<DebugRun>().core; }
+std::shared_ptr<Debug::Core> Debug::core() {
+    // Logging never throws: with no engine, or one shutting down, there is nowhere to write.
+    auto* engine = eng::Engine::currentOrNull();
+    if (!engine || engine->shuttingDown()) return nullptr;
+    return engine->runScoped<DebugRun>().core;
+}
+
+namespace {
+/// The run's state for the overlay lists, which have no meaning without an engine.
+Debug::Core& requireCore(const std::shared_ptr<Debug::Core>& c) {
+    if (!c) throw std::logic_error("no engine is running");
+    return *c;
+}
+} // namespace
 
 void Debug::write(MLogLevel level, LogCategory category, const std::string& message, const eng::SceneObject* context,
                   const Where& where, const std::exception* exception) {
     auto c = core();
+    if (!c) return;
     std::lock_guard lock(c->mutex);
     if (c->closed || c->loading || c->state == State::LOAD_ERROR) return;
     if (c->state == State::NONE) c->load(c);
@@ -268,6 +283,7 @@ std::string Debug::CompositeFormat(const std::string& format, const std::vector<
 
 void Debug::loadSetting() {
     auto c = core();
+    if (!c) return;
     std::lock_guard lock(c->mutex);
     if (!c->loading) c->load(c);
 }
@@ -276,6 +292,7 @@ void Debug::Reset() { loadSetting(); }
 
 void Debug::SetDefault() {
     auto c = core();
+    if (!c) return;
     std::lock_guard lock(c->mutex);
     auto logger = std::make_shared<MLogger>();
     logger->SetDefault();
@@ -298,6 +315,7 @@ void Debug::SetDefault() {
 
 void Debug::LoadCategoryData() {
     auto c = core();
+    if (!c) return;
     std::lock_guard lock(c->mutex);
     auto& engine = eng::Engine::current();
     const std::string path = settingDataResourcePath();
@@ -315,31 +333,32 @@ void Debug::LoadCategoryData() {
 
 Debug::State Debug::state() {
     auto c = core();
+    if (!c) return State::NONE;
     std::lock_guard lock(c->mutex);
     return c->state;
 }
-std::shared_ptr<MLogCategoryData> Debug::logCategory() { return core()->logCategory; }
-const std::vector<std::shared_ptr<MLogger>>& Debug::loggerList() { return core()->loggerList; }
-const std::vector<std::shared_ptr<MLogger>>& Debug::activeLoggerList() { return core()->activeLoggerList; }
-std::vector<std::shared_ptr<MWatchItem>>& Debug::watchItemList() { return core()->watchItemList; }
-std::vector<std::shared_ptr<MCommandItem>>& Debug::commandItemList() { return core()->commandItemList; }
+std::shared_ptr<MLogCategoryData> Debug::logCategory() { return requireCore(core()).logCategory; }
+const std::vector<std::shared_ptr<MLogger>>& Debug::loggerList() { return requireCore(core()).loggerList; }
+const std::vector<std::shared_ptr<MLogger>>& Debug::activeLoggerList() { return requireCore(core()).activeLoggerList; }
+std::vector<std::shared_ptr<MWatchItem>>& Debug::watchItemList() { return requireCore(core()).watchItemList; }
+std::vector<std::shared_ptr<MCommandItem>>& Debug::commandItemList() { return requireCore(core()).commandItemList; }
 
 // ---- overlay lists ----
 
 void Debug::WatchInstance(const void* object, const std::string& alias) {
-    core()->watchItemList.push_back(MWatchItem::CreateInstance(object, alias));
+    requireCore(core()).watchItemList.push_back(MWatchItem::CreateInstance(object, alias));
 }
 
 void Debug::WatchContinue(const std::string& fieldName, const void* object, std::function<std::string()> reader,
                           const std::string& alias) {
-    auto& list = core()->watchItemList;
+    auto& list = requireCore(core()).watchItemList;
     for (const auto& w : list)
         if (w->watchType == MWatchItem::WatchType::CONTINUE && w->instance == object) return;
     list.push_back(MWatchItem::CreateVariable(fieldName, object, std::move(reader), alias));
 }
 
 void Debug::WatchOnce(const std::string& name, const std::string& value) {
-    auto& list = core()->watchItemList;
+    auto& list = requireCore(core()).watchItemList;
     for (const auto& w : list)
         if (w->watchType == MWatchItem::WatchType::ONCE && w->variableName == name) {
             w->watchValue = value;
@@ -349,7 +368,7 @@ void Debug::WatchOnce(const std::string& name, const std::string& value) {
 }
 
 void Debug::AddCommand(const std::string& methodName, eng::Component* object) {
-    core()->commandItemList.push_back(std::make_shared<MCommandItem>(methodName, object));
+    requireCore(core()).commandItemList.push_back(std::make_shared<MCommandItem>(methodName, object));
 }
 
 void Debug::RegistInstance(const void*, const std::string&) {}
@@ -357,8 +376,8 @@ void Debug::RegistInstance(const void*, const std::string&) {}
 // ---- secrets ----
 
 void Debug::RegisterSecret(const std::string& secret) {
-    if (secret.size() < 4) return;
     auto c = core();
+    if (!c || secret.size() < 4) return;
     std::lock_guard lock(c->mutex);
     if (std::find(c->secrets.begin(), c->secrets.end(), secret) != c->secrets.end()) return;
     c->secrets.push_back(secret);
@@ -368,12 +387,14 @@ void Debug::RegisterSecret(const std::string& secret) {
 
 void Debug::UnregisterSecret(const std::string& secret) {
     auto c = core();
+    if (!c) return;
     std::lock_guard lock(c->mutex);
     std::erase(c->secrets, secret);
 }
 
 std::string Debug::Redact(std::string text) {
     auto c = core();
+    if (!c) return text;
     std::lock_guard lock(c->mutex);
     return c->redact(std::move(text));
 }
@@ -382,20 +403,22 @@ std::string Debug::Redact(std::string text) {
 
 void Debug::SetClock(std::function<MLogTime()> clock) {
     auto c = core();
+    if (!c) return;
     std::lock_guard lock(c->mutex);
     c->clock = std::move(clock);
 }
 
 MLogTime Debug::Now() {
     auto c = core();
+    if (!c) return MLogTime::Now();
     std::lock_guard lock(c->mutex);
     return c->now();
 }
 
 // ---- engine pass-throughs ----
 
-bool Debug::developerConsoleVisible() { return core()->developerConsoleVisible; }
-void Debug::setDeveloperConsoleVisible(bool visible) { core()->developerConsoleVisible = visible; }
+bool Debug::developerConsoleVisible() { return requireCore(core()).developerConsoleVisible; }
+void Debug::setDeveloperConsoleVisible(bool visible) { requireCore(core()).developerConsoleVisible = visible; }
 bool Debug::isDebugBuild() {
 #ifdef NDEBUG
     return false;

@@ -354,3 +354,10 @@ TEST(Debug, TheAuthoredSettingParsesAndRoundTrips) {
                       data.loggerList[i]->writerList[w]->settingFields());
     }
 }
+
+TEST(Debug, LoggingWithoutAnEngineDoesNothing) {
+    ASSERT_EQ(eng::Engine::currentOrNull(), nullptr);
+    EXPECT_NO_THROW(Debug::Log("nobody listens"));
+    EXPECT_NO_THROW(Debug::LogErrorFormat("{0}", 1));
+    EXPECT_EQ(Debug::state(), Debug::State::NONE);
+}
