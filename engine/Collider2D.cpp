@@ -22,6 +22,8 @@ void Collider2D::awake() { engine().physics().colliderAdded(); }
 
 void Collider2D::onDisable() { ++mSwitchOffs; }
 
+bool Collider2D::compareTag(std::string_view tag) const { return gameObject()->compareTag(tag); }
+
 void Collider2D::onDestroy() { engine().physics().colliderGone(*this); }
 
 Vec2 Collider2D::worldCenter() const {

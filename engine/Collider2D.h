@@ -1,4 +1,6 @@
 #pragma once
+#include <string_view>
+
 #include "engine/Component.h"
 #include "engine/Math.h"
 
@@ -22,6 +24,8 @@ public:
     bool isTrigger = false;
 
     virtual Shape shape() const = 0;
+    /// The tag of the collider's object ("hero", "enemy", "Wall").
+    bool compareTag(std::string_view tag) const;
     /// World centre of the shape.
     Vec2 worldCenter() const;
     virtual Bounds2D bounds() const = 0;

@@ -144,6 +144,17 @@ TEST(Animator, TriggerLatchesUntilATransitionConsumesIt) {
     EXPECT_FALSE(rig.animator->triggerSet("Idle"));
 }
 
+TEST(Animator, TriggerFromATimerIsTakenInTheSameFrame) {
+    Rig rig(heroClips());
+    rig.receiver->bind("GoMove", [&] { rig.animator->setTrigger("Move"); });
+    rig.receiver->invoke("GoMove", 0.15f);
+    rig.steps(1, 0.1f);
+    EXPECT_EQ(rig.animator->currentState(), "Idle");
+    rig.steps(1, 0.1f); // timers run before the animators within a frame
+    EXPECT_EQ(rig.animator->currentState(), "Move");
+    EXPECT_NEAR(rig.animator->stateTime(), 0.1f, 1e-6f);
+}
+
 TEST(Animator, ResetTriggerDropsTheLatch) {
     Rig rig(heroClips());
     rig.animator->setTrigger("Move");

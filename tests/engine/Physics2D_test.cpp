@@ -270,6 +270,7 @@ TEST(Physics2D, RayCastFindsTheFirstHitAndAllHitsInOrder) {
     auto* aside = w.box("aside", {5, 5});
     far->gameObject()->setTag("enemy");
 
+    EXPECT_TRUE(far->compareTag("enemy"));
     auto hit = w.physics.raycast({0, 0}, {2, 0}); // any length of direction
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit.collider, near);
