@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace gs {
+
+/// Settings of the local game server. Each has a command-line flag and most an
+/// environment variable; a flag wins over the variable, the variable over the default.
+struct Config {
+    std::string host = "127.0.0.1";         ///< --host, GAME_SERVER_HOST
+    int port = 8893;                        ///< --port, GAME_SERVER_PORT (0 picks a free port)
+    std::string db_path = "game_server.db"; ///< --db, GAME_SERVER_DB
+    std::string seed_path;                  ///< --seed, GAME_SERVER_SEED (JSON file, applied at start)
+    int utc_offset_minutes = 540;           ///< --utc-offset, GAME_SERVER_UTC_OFFSET: zone of the date texts
+    int64_t time_offset_seconds = 0;        ///< --time-offset, GAME_SERVER_TIME_OFFSET: added to the clock
+    std::string data_version = "1";         ///< --data-version: "DATA_VERSION" and "VERSION" replies
+    std::string android_open = "1";         ///< --closed sets "0": auth/state "android"
+    std::string android_ver = "1.0.0";      ///< --min-app-version: auth/state "android_ver"
+    std::size_t max_data_bytes = 16u << 20; ///< --max-data-bytes: cap of a player data form field
+    int threads = 8;                        ///< --threads: request worker threads
+    bool admin = true;                      ///< --no-admin turns the /admin/ requests off
+    bool verbose = false;                   ///< --verbose logs one line per request (never bodies or tokens)
+
+    /// Largest request body accepted (form encoding of a capped data field, plus room).
+    std::size_t max_body_bytes() const { return max_data_bytes * 2 + (1u << 20); }
+};
+
+/// Reads the settings from the arguments (without the program name) and a lookup of
+/// environment variables. On a bad setting returns nothing and sets `error`; `--help`
+/// returns nothing with `error` empty.
+std::optional<Config> parse_config(const std::vector<std::string>& args,
+                                   std::optional<std::string> (*getenv_fn)(const char*), std::string& error);
+
+/// The environment lookup used by the program.
+std::optional<std::string> system_getenv(const char* name);
+
+/// The usage text printed by `--help`.
+std::string usage_text();
+
+} // namespace gs

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace gs {
+
+/// Form fields by name; a name sent twice keeps its first value.
+using Fields = std::map<std::string, std::string>;
+
+/// Decodes %XX escapes, and "+" as a blank when `plus_is_blank`; nothing on a broken escape.
+std::optional<std::string> percent_decode(std::string_view text, bool plus_is_blank);
+
+/// Reads an application/x-www-form-urlencoded body into `out`; false on a broken escape
+/// or an empty field name.
+bool parse_urlencoded(std::string_view body, Fields& out);
+
+/// Decodes the double-escaped JSON text of userdata/setAll and userdata/clearDataAll:
+/// the client URL-escapes the JSON text before the form encoding. A value that already
+/// starts with "{" or "[" was not escaped and is taken as it is.
+std::optional<std::string> decode_escaped_json(std::string_view value);
+
+/// Text with every non-ASCII character written as "\uXXXX" (UTF-16 units), the escaped
+/// form the client decodes with DecodeEncodedNonAsciiCharacters; broken UTF-8 bytes
+/// become U+FFFD.
+std::string escape_non_ascii(std::string_view utf8);
+
+/// Number of code points of a UTF-8 text; nothing when it is not valid UTF-8.
+std::optional<std::size_t> utf8_length(std::string_view text);
+
+} // namespace gs

@@ -1,0 +1,249 @@
+#include "server/JsonText.h"
+
+#include <unordered_map>
+#include <unordered_set>
+
+namespace gs::jsontext {
+
+namespace {
+
+class Reader {
+  public:
+    Reader(std::string_view s, int max_depth) : s_(s), max_depth_(max_depth) {}
+
+    void skip_blanks() {
+        for (;;) {
+            if (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\r' || s_[i_] == '\n')) {
+                ++i_;
+            } else if (s_.substr(i_, 3) == "\xEF\xBB\xBF") { // U+FEFF
+                i_ += 3;
+            } else {
+                return;
+            }
+        }
+    }
+
+    bool at_end() const { return i_ == s_.size(); }
+    std::size_t pos() const { return i_; }
+    bool peek(char c) const { return i_ < s_.size() && s_[i_] == c; }
+    void advance() { ++i_; }
+
+    // Reads a string starting at the opening quote; `out` gets its text between the quotes.
+    bool string(std::string_view* out) {
+        if (!peek('"')) return false;
+        std::size_t start = ++i_;
+        while (i_ < s_.size()) {
+            char c = s_[i_];
+            if (c == '"') {
+                if (out) *out = s_.substr(start, i_ - start);
+                ++i_;
+                return true;
+            }
+            i_ += (c == '\\') ? 2 : 1;
+        }
+        return false;
+    }
+
+    bool value(int depth) {
+        if (depth > max_depth_) return false;
+        skip_blanks();
+        if (i_ >= s_.size()) return false;
+        char c = s_[i_];
+        if (c == '{') return object(depth + 1, nullptr);
+        if (c == '[') return array(depth + 1);
+        if (c == '"') return string(nullptr);
+        if (c == '-' || (c >= '0' && c <= '9')) return number();
+        return literal();
+    }
+
+    // Reads an object at '{'; when `members` is given, collects its members.
+    bool object(int depth, std::vector<Member>* members) {
+        if (depth > max_depth_) return false;
+        ++i_; // '{'
+        skip_blanks();
+        if (peek('}')) {
+            ++i_;
+            return true;
+        }
+        for (;;) {
+            skip_blanks();
+            std::string_view key;
+            if (!string(&key)) return false;
+            skip_blanks();
+            if (!peek(':')) return false;
+            ++i_;
+            skip_blanks();
+            std::size_t vstart = i_;
+            if (!value(depth)) return false;
+            if (members) members->push_back({std::string(key), std::string(s_.substr(vstart, i_ - vstart))});
+            skip_blanks();
+            if (peek(',')) {
+                ++i_;
+                continue;
+            }
+            if (peek('}')) {
+                ++i_;
+                return true;
+            }
+            return false;
+        }
+    }
+
+  private:
+    bool array(int depth) {
+        if (depth > max_depth_) return false;
+        ++i_; // '['
+        skip_blanks();
+        if (peek(']')) {
+            ++i_;
+            return true;
+        }
+        for (;;) {
+            if (!value(depth)) return false;
+            skip_blanks();
+            if (peek(',')) {
+                ++i_;
+                continue;
+            }
+            if (peek(']')) {
+                ++i_;
+                return true;
+            }
+            return false;
+        }
+    }
+
+    bool digits() {
+        std::size_t start = i_;
+        while (i_ < s_.size() && s_[i_] >= '0' && s_[i_] <= '9')
+            ++i_;
+        return i_ > start;
+    }
+
+    bool number() {
+        if (peek('-')) ++i_;
+        if (!digits()) return false;
+        if (peek('.')) {
+            ++i_;
+            if (!digits()) return false;
+        }
+        if (peek('e') || peek('E')) {
+            ++i_;
+            if (peek('+') || peek('-')) ++i_;
+            if (!digits()) return false;
+        }
+        return true;
+    }
+
+    bool literal() {
+        for (std::string_view word :
+             {std::string_view("true"), std::string_view("false"), std::string_view("null")}) {
+            if (s_.size() - i_ < word.size()) continue;
+            bool same = true;
+            for (std::size_t k = 0; k < word.size(); ++k) {
+                char c = s_[i_ + k];
+                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+                if (c != word[k]) {
+                    same = false;
+                    break;
+                }
+            }
+            if (same) {
+                i_ += word.size();
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::string_view s_;
+    std::size_t i_ = 0;
+    int max_depth_;
+};
+
+} // namespace
+
+bool is_null(std::string_view text) {
+    Reader r(text, 1);
+    r.skip_blanks();
+    std::size_t start = r.pos();
+    if (!r.value(0)) return false;
+    std::size_t end = r.pos();
+    r.skip_blanks();
+    return r.at_end() && end - start == 4 && (text[start] == 'n' || text[start] == 'N');
+}
+
+bool is_value(std::string_view text, int max_depth) {
+    Reader r(text, max_depth);
+    if (!r.value(0)) return false;
+    r.skip_blanks();
+    return r.at_end();
+}
+
+std::optional<std::vector<Member>> parse_object(std::string_view text, int max_depth) {
+    Reader r(text, max_depth);
+    r.skip_blanks();
+    if (!r.peek('{')) return std::nullopt;
+    std::vector<Member> members;
+    if (!r.object(1, &members)) return std::nullopt;
+    r.skip_blanks();
+    if (!r.at_end()) return std::nullopt;
+    return members;
+}
+
+std::string build_object(const std::vector<Member>& members) {
+    std::size_t size = 2;
+    for (const Member& m : members)
+        size += m.key.size() + m.value.size() + 4;
+    std::string out;
+    out.reserve(size);
+    out += '{';
+    bool first = true;
+    for (const Member& m : members) {
+        if (!first) out += ',';
+        first = false;
+        out += '"';
+        out += m.key;
+        out += "\":";
+        out += m.value;
+    }
+    out += '}';
+    return out;
+}
+
+std::vector<Member> merge(std::vector<Member> base, const std::vector<Member>& changes) {
+    std::unordered_map<std::string_view, std::size_t> first; // key -> index in base
+    for (std::size_t i = 0; i < base.size(); ++i)
+        first.emplace(base[i].key, i);
+    std::unordered_set<std::string_view> seen;     // change keys already applied
+    std::unordered_set<std::string_view> replaced; // base keys whose duplicates go
+    std::vector<Member> appended;
+    for (const Member& c : changes) {
+        if (!seen.insert(c.key).second) continue;
+        auto it = first.find(c.key);
+        if (it != first.end()) {
+            base[it->second].value = c.value;
+            replaced.insert(c.key);
+        } else {
+            appended.push_back(c);
+        }
+    }
+    std::vector<bool> keep(base.size(), true);
+    for (std::size_t i = 0; i < base.size(); ++i)
+        if (first.find(base[i].key)->second != i && replaced.count(base[i].key)) keep[i] = false;
+    std::vector<Member> out;
+    out.reserve(base.size() + appended.size());
+    for (std::size_t i = 0; i < base.size(); ++i)
+        if (keep[i]) out.push_back(std::move(base[i]));
+    for (Member& m : appended)
+        out.push_back(std::move(m));
+    return out;
+}
+
+const Member* find(const std::vector<Member>& members, std::string_view key) {
+    for (const Member& m : members)
+        if (m.key == key) return &m;
+    return nullptr;
+}
+
+} // namespace gs::jsontext

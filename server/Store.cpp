@@ -1,0 +1,655 @@
+#include "server/Store.h"
+
+#include <openssl/evp.h>
+#include <sqlite3.h>
+
+#include <string_view>
+
+namespace gs {
+
+/// One prepared statement; every value goes in through a bind.
+class Stmt {
+  public:
+    Stmt(sqlite3* db, const char* sql) : db_(db) {
+        if (sqlite3_prepare_v2(db, sql, -1, &s_, nullptr) != SQLITE_OK)
+            throw StoreError(std::string("prepare: ") + sqlite3_errmsg(db));
+    }
+    ~Stmt() { sqlite3_finalize(s_); }
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+
+    Stmt& bind(int i, int64_t v) {
+        check(sqlite3_bind_int64(s_, i, v));
+        return *this;
+    }
+    Stmt& bind(int i, std::string_view v) {
+        check(sqlite3_bind_text64(s_, i, v.data(), v.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
+        return *this;
+    }
+    Stmt& bind(int i, const std::string& v) { return bind(i, std::string_view(v)); }
+    Stmt& bind(int i, const char* v) { return bind(i, std::string_view(v)); }
+    Stmt& bind(int i, const std::optional<int64_t>& v) {
+        if (v) return bind(i, *v);
+        check(sqlite3_bind_null(s_, i));
+        return *this;
+    }
+    Stmt& bind(int i, const std::optional<std::string>& v) {
+        if (v) return bind(i, std::string_view(*v));
+        check(sqlite3_bind_null(s_, i));
+        return *this;
+    }
+
+    /// True while there is a row.
+    bool step() {
+        int rc = sqlite3_step(s_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        throw StoreError(std::string("step: ") + sqlite3_errmsg(db_));
+    }
+    void run() {
+        while (step()) {
+        }
+    }
+
+    int64_t i64(int c) const { return sqlite3_column_int64(s_, c); }
+    bool is_null(int c) const { return sqlite3_column_type(s_, c) == SQLITE_NULL; }
+    std::optional<int64_t> opt_i64(int c) const {
+        if (is_null(c)) return std::nullopt;
+        return i64(c);
+    }
+    std::string text(int c) const {
+        const unsigned char* p = sqlite3_column_text(s_, c);
+        if (!p) return {};
+        return std::string(reinterpret_cast<const char*>(p),
+                           static_cast<std::size_t>(sqlite3_column_bytes(s_, c)));
+    }
+
+  private:
+    void check(int rc) {
+        if (rc != SQLITE_OK) throw StoreError(std::string("bind: ") + sqlite3_errmsg(db_));
+    }
+    sqlite3* db_;
+    sqlite3_stmt* s_ = nullptr;
+};
+
+namespace {
+
+/// A write transaction: rolled back unless committed.
+class Tx {
+  public:
+    explicit Tx(sqlite3* db) : db_(db) { exec("BEGIN IMMEDIATE"); }
+    ~Tx() {
+        if (!done_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    void commit() {
+        exec("COMMIT");
+        done_ = true;
+    }
+
+  private:
+    void exec(const char* sql) {
+        char* err = nullptr;
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+            std::string msg = err ? err : "unknown";
+            sqlite3_free(err);
+            throw StoreError(std::string(sql) + ": " + msg);
+        }
+    }
+    sqlite3* db_;
+    bool done_ = false;
+};
+
+const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS users (
+  user_id INTEGER PRIMARY KEY AUTOINCREMENT,
+  auth_type TEXT NOT NULL,
+  auth_id TEXT NOT NULL,
+  device_id TEXT NOT NULL DEFAULT '',
+  nick TEXT NOT NULL DEFAULT '',
+  leader TEXT NOT NULL DEFAULT '',
+  leader_bg TEXT NOT NULL DEFAULT '',
+  barred INTEGER NOT NULL DEFAULT 0,
+  bar_reason TEXT NOT NULL DEFAULT '',
+  created_at INTEGER NOT NULL,
+  last_login_at INTEGER,
+  UNIQUE (auth_type, auth_id)
+);
+CREATE UNIQUE INDEX IF NOT EXISTS users_nick ON users (nick) WHERE nick <> '';
+CREATE TABLE IF NOT EXISTS tokens (
+  token_hash TEXT PRIMARY KEY,
+  user_id INTEGER NOT NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS tokens_user ON tokens (user_id);
+CREATE TABLE IF NOT EXISTS userdata (
+  user_id INTEGER PRIMARY KEY,
+  data TEXT NOT NULL,
+  updated_at INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS mails (
+  mail_no INTEGER PRIMARY KEY AUTOINCREMENT,
+  user_id INTEGER,
+  info TEXT NOT NULL,
+  start_at INTEGER NOT NULL,
+  end_at INTEGER,
+  seed_key TEXT UNIQUE,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS mails_user ON mails (user_id);
+CREATE TABLE IF NOT EXISTS mail_state (
+  mail_no INTEGER NOT NULL,
+  user_id INTEGER NOT NULL,
+  is_read INTEGER NOT NULL DEFAULT 0,
+  is_deleted INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY (mail_no, user_id)
+);
+CREATE TABLE IF NOT EXISTS events (
+  pos INTEGER PRIMARY KEY,
+  event_key TEXT NOT NULL,
+  event_start TEXT NOT NULL,
+  event_end TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS chat (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  user_id TEXT NOT NULL,
+  nick TEXT NOT NULL,
+  message_type TEXT NOT NULL,
+  message TEXT NOT NULL,
+  veviv_point TEXT NOT NULL,
+  guild_id TEXT NOT NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS coupons (
+  coupon_id TEXT PRIMARY KEY,
+  info TEXT NOT NULL,
+  max_uses INTEGER,
+  end_at INTEGER
+);
+CREATE TABLE IF NOT EXISTS coupon_uses (
+  coupon_id TEXT NOT NULL,
+  user_id INTEGER NOT NULL,
+  used_at INTEGER NOT NULL,
+  PRIMARY KEY (coupon_id, user_id)
+);
+CREATE TABLE IF NOT EXISTS ranks (
+  season INTEGER NOT NULL,
+  kind TEXT NOT NULL,
+  user_id INTEGER NOT NULL,
+  floor INTEGER NOT NULL,
+  time_sec INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL,
+  PRIMARY KEY (season, kind, user_id)
+);
+CREATE TABLE IF NOT EXISTS client_logs (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  user_id INTEGER,
+  type TEXT NOT NULL,
+  text TEXT NOT NULL,
+  created_at INTEGER NOT NULL
+);
+)sql";
+
+constexpr int64_t kMaxLogRows = 10000;
+
+const char* kUserColumns =
+    "user_id, auth_type, auth_id, device_id, nick, leader, leader_bg, barred, bar_reason FROM users ";
+
+User read_user(const Stmt& s) {
+    User u;
+    u.id = s.i64(0);
+    u.auth_type = s.text(1);
+    u.auth_id = s.text(2);
+    u.device_id = s.text(3);
+    u.nick = s.text(4);
+    u.leader = s.text(5);
+    u.leader_bg = s.text(6);
+    u.barred = s.i64(7) != 0;
+    u.bar_reason = s.text(8);
+    return u;
+}
+
+// The visibility test of a user's mail (?1 user, ?2 now), on "mails m" joined with "mail_state s".
+const char* kVisibleMail = " (m.user_id = ?1 OR m.user_id IS NULL) AND COALESCE(s.is_deleted, 0) = 0"
+                           " AND m.start_at <= ?2 AND (m.end_at IS NULL OR m.end_at > ?2) ";
+
+} // namespace
+
+std::string sha256_hex(const std::string& text) {
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    if (EVP_Digest(text.data(), text.size(), md, &len, EVP_sha256(), nullptr) != 1)
+        throw StoreError("sha256");
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < len; ++i) {
+        out += hex[md[i] >> 4];
+        out += hex[md[i] & 15];
+    }
+    return out;
+}
+
+Store::Store(const std::string& path) {
+    if (sqlite3_open_v2(path.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+        std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw StoreError("open " + path + ": " + msg);
+    }
+    try {
+        sqlite3_busy_timeout(db_, 5000);
+        exec("PRAGMA journal_mode=WAL");
+        exec("PRAGMA synchronous=FULL");
+        Tx tx(db_);
+        exec(kSchema);
+        tx.commit();
+    } catch (...) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw;
+    }
+}
+
+Store::~Store() {
+    if (db_) sqlite3_close(db_);
+}
+
+void Store::exec(const char* sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        std::string msg = err ? err : "unknown";
+        sqlite3_free(err);
+        throw StoreError(msg);
+    }
+}
+
+std::optional<User> Store::user_where(const char* where, const std::function<void(Stmt&)>& bind) {
+    Stmt s(db_, (std::string("SELECT ") + kUserColumns + where).c_str());
+    bind(s);
+    if (!s.step()) return std::nullopt;
+    return read_user(s);
+}
+
+Store::LoginOutcome Store::login(const std::string& auth_type, const std::string& auth_id,
+                                 const std::string& device_id, const std::string& token_hash, int64_t now) {
+    std::lock_guard lock(mutex_);
+    Tx tx(db_);
+    auto by_auth = [&](Stmt& s) { s.bind(1, auth_type).bind(2, auth_id); };
+    std::optional<User> user = user_where("WHERE auth_type = ?1 AND auth_id = ?2", by_auth);
+    if (!user) {
+        Stmt(db_, "INSERT INTO users (auth_type, auth_id, device_id, created_at) VALUES (?1, ?2, ?3, ?4)")
+            .bind(1, auth_type)
+            .bind(2, auth_id)
+            .bind(3, device_id)
+            .bind(4, now)
+            .run();
+        user = user_where("WHERE auth_type = ?1 AND auth_id = ?2", by_auth);
+        if (!user) throw StoreError("user not created");
+    }
+    LoginOutcome out{*user, user->barred};
+    if (!user->barred) {
+        Stmt(db_, "UPDATE users SET device_id = ?2, last_login_at = ?3 WHERE user_id = ?1")
+            .bind(1, user->id)
+            .bind(2, device_id)
+            .bind(3, now)
+            .run();
+        Stmt(db_, "DELETE FROM tokens WHERE user_id = ?1").bind(1, user->id).run();
+        Stmt(db_, "INSERT INTO tokens (token_hash, user_id, created_at) VALUES (?1, ?2, ?3)")
+            .bind(1, token_hash)
+            .bind(2, user->id)
+            .bind(3, now)
+            .run();
+        out.user.device_id = device_id;
+    }
+    tx.commit();
+    return out;
+}
+
+std::optional<User> Store::user_by_token(const std::string& token_hash) {
+    std::lock_guard lock(mutex_);
+    return user_where("WHERE user_id = (SELECT user_id FROM tokens WHERE token_hash = ?1)",
+                      [&](Stmt& s) { s.bind(1, token_hash); });
+}
+
+std::optional<User> Store::user_by_id(int64_t id) {
+    std::lock_guard lock(mutex_);
+    return user_where("WHERE user_id = ?1", [&](Stmt& s) { s.bind(1, id); });
+}
+
+std::optional<User> Store::user_by_auth(const std::string& auth_type, const std::string& auth_id) {
+    std::lock_guard lock(mutex_);
+    return user_where("WHERE auth_type = ?1 AND auth_id = ?2",
+                      [&](Stmt& s) { s.bind(1, auth_type).bind(2, auth_id); });
+}
+
+std::optional<User> Store::set_barred(std::optional<int64_t> id, const std::string& auth_type,
+                                      const std::string& auth_id, bool barred, const std::string& reason,
+                                      int64_t now) {
+    std::lock_guard lock(mutex_);
+    Tx tx(db_);
+    std::optional<User> user;
+    if (id) {
+        user = user_where("WHERE user_id = ?1", [&](Stmt& s) { s.bind(1, *id); });
+    } else {
+        auto by_auth = [&](Stmt& s) { s.bind(1, auth_type).bind(2, auth_id); };
+        user = user_where("WHERE auth_type = ?1 AND auth_id = ?2", by_auth);
+        if (!user) {
+            Stmt(db_, "INSERT INTO users (auth_type, auth_id, created_at) VALUES (?1, ?2, ?3)")
+                .bind(1, auth_type)
+                .bind(2, auth_id)
+                .bind(3, now)
+                .run();
+            user = user_where("WHERE auth_type = ?1 AND auth_id = ?2", by_auth);
+        }
+    }
+    if (!user) return std::nullopt;
+    Stmt(db_, "UPDATE users SET barred = ?2, bar_reason = ?3 WHERE user_id = ?1")
+        .bind(1, user->id)
+        .bind(2, int64_t(barred ? 1 : 0))
+        .bind(3, reason)
+        .run();
+    tx.commit();
+    user->barred = barred;
+    user->bar_reason = reason;
+    return user;
+}
+
+bool Store::set_nick(int64_t user_id, const std::string& nick) {
+    std::lock_guard lock(mutex_);
+    Tx tx(db_);
+    Stmt taken(db_, "SELECT 1 FROM users WHERE nick = ?1 AND user_id <> ?2");
+    taken.bind(1, nick).bind(2, user_id);
+    if (taken.step()) return false;
+    Stmt(db_, "UPDATE users SET nick = ?2 WHERE user_id = ?1").bind(1, user_id).bind(2, nick).run();
+    tx.commit();
+    return true;
+}
+
+void Store::set_leader(int64_t user_id, const std::optional<std::string>& leader,
+                       const std::optional<std::string>& leader_bg) {
+    std::lock_guard lock(mutex_);
+    Tx tx(db_);
+    Stmt(db_, "UPDATE users SET leader = COALESCE(?2, leader), leader_bg = COALESCE(?3, leader_bg) "
+              "WHERE user_id = ?1")
+        .bind(1, user_id)
+        .bind(2, leader)
+        .bind(3, leader_bg)
+        .run();
+    tx.commit();
+}
+
+std::optional<std::string> Store::data(int64_t user_id) {
+    std::lock_guard lock(mutex_);
+    Stmt s(db_, "SELECT data FROM userdata WHERE user_id = ?1");
+    s.bind(1, user_id);
+    if (!s.step()) return std::nullopt;
+    return s.text(0);
+}
+
+bool Store::update_data(
+    int64_t user_id,
+    const std::function<std::optional<std::string>(const std::optional<std::string>&)>& change, int64_t now) {
+    std::lock_guard lock(mutex_);
+    Tx tx(db_);
+    std::optional<std::string> current;
+    {
+        Stmt s(db_, "SELECT data FROM userdata WHERE user_id = ?1");
+        s.bind(1, user_id);
+        if (s.step()) current = s.text(0);
+    }
+    std::optional<std::string> next = change(current);
+    if (!next) return false;
+    Stmt(db_, "INSERT INTO userdata (user_id, data, updated_at) VALUES (?1, ?2, ?3) "
+              "ON CONFLICT (user_id) DO UPDATE SET data = excluded.data, updated_at = excluded.updated_at")
+        .bind(1, user_id)
+        .bind(2, *next)
+        .bind(3, now)
+        .run();
+    tx.commit();
+    return true;
+}
+
+bool Store::clear_data(int64_t user_id) {
+    std::lock_guard lock(mutex_);
+    Tx tx(db_);
+    Stmt(db_, "DELETE FROM userdata WHERE user_id = ?1").bind(1, user_id).run();
+    bool removed = sqlite3_changes(db_) > 0;
+    tx.commit();
+    return removed;
+}
+
+int64_t Store::add_mail(const NewMail& mail, int64_t now) {
+    std::lock_guard lock(mutex_);
+    Tx tx(db_);
+    Stmt(db_, "INSERT OR IGNORE INTO mails (user_id, info, start_at, end_at, seed_key, created_at) "
+              "VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
+        .bind(1, mail.user_id)
+        .bind(2, mail.info)
+        .bind(3, mail.start_at)
+        .bind(4, mail.end_at)
+        .bind(5, mail.seed_key)
+        .bind(6, now)
+        .run();
+    int64_t no = sqlite3_changes(db_) > 0 ? sqlite3_last_insert_rowid(db_) : 0;
+    tx.commit();
+    return no;
+}
+
+std::vector<Mail> Store::mails(int64_t user_id, int64_t now) {
+    std::lock_guard lock(mutex_);
+    Stmt s(db_,
+           (std::string("SELECT m.mail_no, m.info, m.start_at, m.end_at, COALESCE(s.is_read, 0) "
+                        "FROM mails m LEFT JOIN mail_state s ON s.mail_no = m.mail_no AND s.user_id = ?1 "
+                        "WHERE") +
+            kVisibleMail + "ORDER BY m.mail_no")
+               .c_str());
+    s.bind(1, user_id).bind(2, now);
+    std::vector<Mail> out;
+    while (s.step())
+        out.push_back({s.i64(0), s.text(1), s.i64(2), s.opt_i64(3), s.i64(4) != 0});
+    return out;
+}
+
+int Store::mark_mails(int64_t user_id, const std::vector<int64_t>& numbers, bool deleted, int64_t now) {
+    std::lock_guard lock(mutex_);
+    Tx tx(db_);
+    int marked = 0;
+    const std::string visible =
+        std::string("SELECT 1 FROM mails m LEFT JOIN mail_state s "
+                    "ON s.mail_no = m.mail_no AND s.user_id = ?1 WHERE m.mail_no = ?3 AND") +
+        kVisibleMail;
+    for (int64_t no : numbers) {
+        Stmt check(db_, visible.c_str());
+        check.bind(1, user_id).bind(2, now).bind(3, no);
+        if (!check.step()) continue;
+        Stmt(db_, deleted ? "INSERT INTO mail_state (mail_no, user_id, is_deleted) VALUES (?1, ?2, 1) "
+                            "ON CONFLICT (mail_no, user_id) DO UPDATE SET is_deleted = 1"
+                          : "INSERT INTO mail_state (mail_no, user_id, is_read) VALUES (?1, ?2, 1) "
+                            "ON CONFLICT (mail_no, user_id) DO UPDATE SET is_read = 1")
+            .bind(1, no)
+            .bind(2, user_id)
+            .run();
+        ++marked;
+    }
+    tx.commit();
+    return marked;
+}
+
+void Store::replace_events(const std::vector<EventRow>& events) {
+    std::lock_guard lock(mutex_);
+    Tx tx(db_);
+    Stmt(db_, "DELETE FROM events").run();
+    int64_t pos = 0;
+    for (const EventRow& e : events) {
+        Stmt(db_, "INSERT INTO events (pos, event_key, event_start, event_end) VALUES (?1, ?2, ?3, ?4)")
+            .bind(1, pos++)
+            .bind(2, e.key)
+            .bind(3, e.start)
+            .bind(4, e.end)
+            .run();
+    }
+    tx.commit();
+}
+
+std::vector<EventRow> Store::events() {
+    std::lock_guard lock(mutex_);
+    Stmt s(db_, "SELECT event_key, event_start, event_end FROM events ORDER BY pos");
+    std::vector<EventRow> out;
+    while (s.step())
+        out.push_back({s.text(0), s.text(1), s.text(2)});
+    return out;
+}
+
+void Store::add_chat(const ChatRow& r) {
+    std::lock_guard lock(mutex_);
+    Tx tx(db_);
+    Stmt(db_, "INSERT INTO chat (user_id, nick, message_type, message, veviv_point, guild_id, created_at) "
+              "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)")
+        .bind(1, r.user_id)
+        .bind(2, r.nick)
+        .bind(3, r.message_type)
+        .bind(4, r.message)
+        .bind(5, r.veviv_point)
+        .bind(6, r.guild_id)
+        .bind(7, r.created_at)
+        .run();
+    tx.commit();
+}
+
+std::vector<ChatRow> Store::recent_chat(const std::string& guild_id, int limit) {
+    std::lock_guard lock(mutex_);
+    Stmt s(db_, "SELECT user_id, nick, message_type, message, veviv_point, guild_id, created_at FROM chat "
+                "WHERE guild_id = ?1 ORDER BY id DESC LIMIT ?2");
+    s.bind(1, guild_id).bind(2, int64_t(limit));
+    std::vector<ChatRow> out;
+    while (s.step())
+        out.push_back({s.text(0), s.text(1), s.text(2), s.text(3), s.text(4), s.text(5), s.i64(6)});
+    return out;
+}
+
+void Store::put_coupon(const Coupon& c) {
+    std::lock_guard lock(mutex_);
+    Tx tx(db_);
+    Stmt(db_, "INSERT INTO coupons (coupon_id, info, max_uses, end_at) VALUES (?1, ?2, ?3, ?4) "
+              "ON CONFLICT (coupon_id) DO UPDATE SET info = excluded.info, max_uses = excluded.max_uses, "
+              "end_at = excluded.end_at")
+        .bind(1, c.id)
+        .bind(2, c.info)
+        .bind(3, c.max_uses)
+        .bind(4, c.end_at)
+        .run();
+    tx.commit();
+}
+
+std::pair<CouponState, std::optional<Coupon>> Store::check_coupon_locked(const std::string& id,
+                                                                         int64_t user_id, int64_t now) {
+    Stmt s(db_, "SELECT coupon_id, info, max_uses, end_at, "
+                "(SELECT COUNT(*) FROM coupon_uses u WHERE u.coupon_id = c.coupon_id) FROM coupons c "
+                "WHERE coupon_id = ?1");
+    s.bind(1, id);
+    if (!s.step()) return {CouponState::Unknown, std::nullopt};
+    Coupon c{s.text(0), s.text(1), s.opt_i64(2), s.opt_i64(3), s.i64(4)};
+    Stmt used(db_, "SELECT 1 FROM coupon_uses WHERE coupon_id = ?1 AND user_id = ?2");
+    used.bind(1, id).bind(2, user_id);
+    if (used.step()) return {CouponState::AlreadyUsed, c};
+    if (c.end_at && *c.end_at <= now) return {CouponState::Expired, c};
+    if (c.max_uses && c.uses >= *c.max_uses) return {CouponState::Exhausted, c};
+    return {CouponState::Usable, c};
+}
+
+std::pair<CouponState, std::optional<Coupon>> Store::check_coupon(const std::string& id, int64_t user_id,
+                                                                  int64_t now) {
+    std::lock_guard lock(mutex_);
+    return check_coupon_locked(id, user_id, now);
+}
+
+std::pair<CouponState, int64_t> Store::use_coupon(const std::string& id, int64_t user_id, int64_t now) {
+    std::lock_guard lock(mutex_);
+    Tx tx(db_);
+    auto [state, coupon] = check_coupon_locked(id, user_id, now);
+    if (state != CouponState::Usable) return {state, 0};
+    Stmt(db_, "INSERT INTO coupon_uses (coupon_id, user_id, used_at) VALUES (?1, ?2, ?3)")
+        .bind(1, id)
+        .bind(2, user_id)
+        .bind(3, now)
+        .run();
+    Stmt(db_, "INSERT INTO mails (user_id, info, start_at, end_at, created_at) VALUES (?1, ?2, ?3, ?4, ?3)")
+        .bind(1, user_id)
+        .bind(2, coupon->info)
+        .bind(3, now)
+        .bind(4, now + 30 * 86400)
+        .run();
+    int64_t no = sqlite3_last_insert_rowid(db_);
+    tx.commit();
+    return {state, no};
+}
+
+void Store::record_rank(int64_t season, const std::string& kind, int64_t user_id, int64_t floor, int64_t time,
+                        int64_t now) {
+    std::lock_guard lock(mutex_);
+    Tx tx(db_);
+    Stmt(db_, "INSERT INTO ranks (season, kind, user_id, floor, time_sec, updated_at) VALUES (?1, ?2, ?3, "
+              "?4, ?5, ?6) "
+              "ON CONFLICT (season, kind, user_id) DO UPDATE SET floor = excluded.floor, "
+              "time_sec = excluded.time_sec, updated_at = excluded.updated_at "
+              "WHERE excluded.floor > ranks.floor OR (excluded.floor = ranks.floor AND excluded.time_sec < "
+              "ranks.time_sec)")
+        .bind(1, season)
+        .bind(2, kind)
+        .bind(3, user_id)
+        .bind(4, floor)
+        .bind(5, time)
+        .bind(6, now)
+        .run();
+    tx.commit();
+}
+
+std::optional<RankPos> Store::rank_of(int64_t season, const std::string& kind, int64_t user_id) {
+    std::lock_guard lock(mutex_);
+    Stmt s(db_, "SELECT r.floor, r.time_sec, "
+                "(SELECT COUNT(*) FROM ranks b WHERE b.season = r.season AND b.kind = r.kind AND "
+                " (b.floor > r.floor OR (b.floor = r.floor AND b.time_sec < r.time_sec))), "
+                "(SELECT COUNT(*) FROM ranks t WHERE t.season = r.season AND t.kind = r.kind) "
+                "FROM ranks r WHERE r.season = ?1 AND r.kind = ?2 AND r.user_id = ?3");
+    s.bind(1, season).bind(2, kind).bind(3, user_id);
+    if (!s.step()) return std::nullopt;
+    return RankPos{s.i64(2) + 1, s.i64(3), s.i64(0), s.i64(1)};
+}
+
+std::vector<RankRow> Store::top_ranks(int64_t season, const std::string& kind, int limit) {
+    std::lock_guard lock(mutex_);
+    Stmt s(db_, "SELECT r.user_id, r.floor, r.time_sec, u.nick, u.leader, u.leader_bg FROM ranks r "
+                "JOIN users u ON u.user_id = r.user_id WHERE r.season = ?1 AND r.kind = ?2 "
+                "ORDER BY r.floor DESC, r.time_sec ASC, r.updated_at ASC, r.user_id ASC LIMIT ?3");
+    s.bind(1, season).bind(2, kind).bind(3, int64_t(limit));
+    std::vector<RankRow> out;
+    while (s.step())
+        out.push_back({s.i64(0), s.i64(1), s.i64(2), s.text(3), s.text(4), s.text(5)});
+    return out;
+}
+
+void Store::add_log(std::optional<int64_t> user_id, const std::string& type, const std::string& text,
+                    int64_t now) {
+    std::lock_guard lock(mutex_);
+    Tx tx(db_);
+    Stmt(db_, "INSERT INTO client_logs (user_id, type, text, created_at) VALUES (?1, ?2, ?3, ?4)")
+        .bind(1, user_id)
+        .bind(2, type)
+        .bind(3, text)
+        .bind(4, now)
+        .run();
+    Stmt(db_, "DELETE FROM client_logs WHERE id <= (SELECT MAX(id) FROM client_logs) - ?1")
+        .bind(1, kMaxLogRows)
+        .run();
+    tx.commit();
+}
+
+int64_t Store::log_count() {
+    std::lock_guard lock(mutex_);
+    Stmt s(db_, "SELECT COUNT(*) FROM client_logs");
+    s.step();
+    return s.i64(0);
+}
+
+} // namespace gs

@@ -1,0 +1,164 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace gs {
+
+/// A failure of the database; the request that met it changes nothing.
+struct StoreError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct User {
+    int64_t id = 0;
+    std::string auth_type, auth_id, device_id, nick, leader, leader_bg, bar_reason;
+    bool barred = false;
+};
+
+struct Mail {
+    int64_t no = 0;
+    std::string info; ///< JSON object text of "MAIL_INFO"
+    int64_t start_at = 0;
+    std::optional<int64_t> end_at;
+    bool read = false;
+};
+
+struct NewMail {
+    std::optional<int64_t> user_id; ///< nothing: a mail for every user, present and future
+    std::string info;               ///< JSON object text of "MAIL_INFO"
+    int64_t start_at = 0;
+    std::optional<int64_t> end_at;
+    std::optional<std::string> seed_key; ///< a second mail with the same key is not added
+};
+
+struct EventRow {
+    std::string key, start, end;
+};
+
+struct ChatRow {
+    std::string user_id, nick, message_type, message, veviv_point, guild_id;
+    int64_t created_at = 0;
+};
+
+struct Coupon {
+    std::string id;
+    std::string info; ///< JSON object text of the mail "MAIL_INFO" it gives
+    std::optional<int64_t> max_uses;
+    std::optional<int64_t> end_at;
+    int64_t uses = 0;
+};
+
+class Stmt;
+
+enum class CouponState { Usable, Unknown, Expired, Exhausted, AlreadyUsed };
+
+struct RankPos {
+    int64_t rank = 0, total = 0, floor = 0, time = 0;
+};
+
+struct RankRow {
+    int64_t user_id = 0, floor = 0, time = 0;
+    std::string nick, leader, leader_bg;
+};
+
+/// The players, their data and the server's tables, in one SQLite file (WAL journal,
+/// synchronous FULL). Each write is one transaction that has been committed to disk
+/// when the call returns; any failure throws `StoreError` and leaves the file as it was.
+/// Every statement is parameterised. Safe to call from several threads.
+class Store {
+  public:
+    explicit Store(const std::string& path);
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    // Users and tokens. Tokens are kept only as their SHA-256 hash.
+    struct LoginOutcome {
+        User user;
+        bool barred = false;
+    };
+    /// Finds or creates the user of the login; unless barred, the new token replaces the user's others.
+    LoginOutcome login(const std::string& auth_type, const std::string& auth_id, const std::string& device_id,
+                       const std::string& token_hash, int64_t now);
+    std::optional<User> user_by_token(const std::string& token_hash);
+    std::optional<User> user_by_id(int64_t id);
+    std::optional<User> user_by_auth(const std::string& auth_type, const std::string& auth_id);
+    /// Bars or frees a user found by id, or by login (created when missing).
+    std::optional<User> set_barred(std::optional<int64_t> id, const std::string& auth_type,
+                                   const std::string& auth_id, bool barred, const std::string& reason,
+                                   int64_t now);
+    /// False when another user has the nickname.
+    bool set_nick(int64_t user_id, const std::string& nick);
+    void set_leader(int64_t user_id, const std::optional<std::string>& leader,
+                    const std::optional<std::string>& leader_bg);
+
+    // Player data: one JSON object text per user.
+    std::optional<std::string> data(int64_t user_id);
+    /// Runs `change` inside one write transaction with the stored text (nothing when the user
+    /// has none); it returns the new text, or nothing to leave the data as it is. Returns
+    /// whether a text was written. An exception from `change` rolls back and passes through.
+    bool
+    update_data(int64_t user_id,
+                const std::function<std::optional<std::string>(const std::optional<std::string>&)>& change,
+                int64_t now);
+    /// Removes the user's data; true when there was some.
+    bool clear_data(int64_t user_id);
+
+    // Mails.
+    /// Returns the new mail number, or 0 when a mail with the same seed key exists.
+    int64_t add_mail(const NewMail& mail, int64_t now);
+    /// The user's mails that are neither deleted nor outside their dates, oldest first.
+    std::vector<Mail> mails(int64_t user_id, int64_t now);
+    /// Marks the user's listed mails read (or deleted); numbers the user cannot see are
+    /// skipped. Returns how many were marked.
+    int mark_mails(int64_t user_id, const std::vector<int64_t>& numbers, bool deleted, int64_t now);
+
+    // Event list.
+    void replace_events(const std::vector<EventRow>& events);
+    std::vector<EventRow> events();
+
+    // Chat.
+    void add_chat(const ChatRow& row);
+    /// Newest first; an empty guild id gives the messages without a guild.
+    std::vector<ChatRow> recent_chat(const std::string& guild_id, int limit);
+
+    // Coupons.
+    void put_coupon(const Coupon& coupon);
+    std::pair<CouponState, std::optional<Coupon>> check_coupon(const std::string& id, int64_t user_id,
+                                                               int64_t now);
+    /// Uses the coupon and mails its reward in one transaction; the mail number when usable.
+    std::pair<CouponState, int64_t> use_coupon(const std::string& id, int64_t user_id, int64_t now);
+
+    // Ranking: one table of results per season number and kind, the best result kept.
+    void record_rank(int64_t season, const std::string& kind, int64_t user_id, int64_t floor, int64_t time,
+                     int64_t now);
+    std::optional<RankPos> rank_of(int64_t season, const std::string& kind, int64_t user_id);
+    std::vector<RankRow> top_ranks(int64_t season, const std::string& kind, int limit);
+
+    // Client log.
+    void add_log(std::optional<int64_t> user_id, const std::string& type, const std::string& text,
+                 int64_t now);
+    int64_t log_count();
+
+  private:
+    void exec(const char* sql);
+    std::optional<User> user_where(const char* where, const std::function<void(Stmt&)>& bind);
+    std::pair<CouponState, std::optional<Coupon>> check_coupon_locked(const std::string& id, int64_t user_id,
+                                                                      int64_t now);
+
+    sqlite3* db_ = nullptr;
+    std::mutex mutex_;
+};
+
+/// Lower-case hex SHA-256 of a text.
+std::string sha256_hex(const std::string& text);
+
+} // namespace gs

@@ -1,0 +1,71 @@
+// A server killed with SIGKILL right after answering keeps every write it answered.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <csignal>
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "server/Clock.h"
+#include "server/Config.h"
+#include "server/Routes.h"
+#include "server/Store.h"
+
+namespace {
+
+TEST(KilledServer, KeepsEveryAnsweredWrite) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("game_server_kill_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string db = (dir / "game.db").string();
+
+    int pipe_fd[2];
+    ASSERT_EQ(::pipe(pipe_fd), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The server process: tells its port and serves until it is killed.
+        ::close(pipe_fd[0]);
+        gs::Config config;
+        config.port = 0;
+        gs::Store store(db);
+        gs::Clock clock;
+        gs::GameServer server(config, store, clock);
+        int port = server.bind();
+        if (::write(pipe_fd[1], &port, sizeof port) != sizeof port) ::_exit(1);
+        server.run();
+        ::_exit(0);
+    }
+    ::close(pipe_fd[1]);
+    int port = -1;
+    ASSERT_EQ(::read(pipe_fd[0], &port, sizeof port), static_cast<ssize_t>(sizeof port));
+    ::close(pipe_fd[0]);
+    ASSERT_GT(port, 0);
+
+    httplib::Client client("127.0.0.1", port);
+    auto login = client.Post("/drovel/auth/login", httplib::Params{{"authType", "guest"}, {"authId", "k"}});
+    ASSERT_TRUE(login);
+    const std::string token = nlohmann::json::parse(login->body)["result"]["ACCESSTOKEN"];
+    httplib::Headers headers{{"accesstoken", token}};
+    for (int i = 0; i < 20; ++i) {
+        auto r = client.Post("/drovel/userdata/setElements", headers,
+                             httplib::Params{{"elements", "{\"N\":\"" + std::to_string(i) + "\"}"}});
+        ASSERT_TRUE(r);
+        ASSERT_EQ(nlohmann::json::parse(r->body)["status"], "1");
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    gs::Store reopened(db);
+    auto user = reopened.user_by_auth("guest", "k");
+    ASSERT_TRUE(user);
+    EXPECT_EQ(reopened.data(user->id).value_or(""), "{\"N\":\"19\"}");
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace

@@ -1,0 +1,159 @@
+#pragma once
+
+// Runs the game server in-process on a free loopback port, over a database file of its own.
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "server/Clock.h"
+#include "server/Config.h"
+#include "server/Routes.h"
+#include "server/Store.h"
+
+namespace gs_test {
+
+using json = nlohmann::json;
+
+/// Percent-escapes every byte but the unreserved ones, as the client does before the form encoding.
+inline std::string url_escape(const std::string& s) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : s) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+            c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+class ServerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = std::filesystem::temp_directory_path() /
+               ("game_server_test_" + std::to_string(::getpid()) + "_" + info->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        db_path_ = (dir_ / "game.db").string();
+        start();
+    }
+
+    void TearDown() override {
+        shut_down();
+        std::filesystem::remove_all(dir_);
+    }
+
+    /// Starts the server over the database file (again, after `shut_down`).
+    void start() {
+        gs::Config config;
+        config.port = 0;
+        config.db_path = db_path_;
+        config.threads = 4;
+        config.max_data_bytes = 64 * 1024;
+        store_ = std::make_unique<gs::Store>(db_path_);
+        clock_ = std::make_unique<gs::Clock>(config.utc_offset_minutes, 0);
+        server_ = std::make_unique<gs::GameServer>(config, *store_, *clock_);
+        port_ = server_->bind();
+        ASSERT_GT(port_, 0);
+        thread_ = std::thread([this] { server_->run(); });
+        client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
+        client_->set_read_timeout(10, 0);
+    }
+
+    /// Stops the server and closes its database.
+    void shut_down() {
+        client_.reset();
+        if (server_) server_->stop();
+        if (thread_.joinable()) thread_.join();
+        server_.reset();
+        store_.reset();
+    }
+
+    struct Answer {
+        int http = 0;
+        std::string body;
+        json j; ///< the parsed body (discarded when it is not JSON)
+        std::string status() const {
+            return j.is_object() && j.contains("status") ? j["status"].get<std::string>() : "";
+        }
+    };
+
+    Answer post(const std::string& path, const httplib::Params& form, const std::string& token = "") {
+        httplib::Headers headers{{"accesstoken", token},
+                                 {"device", "A"},
+                                 {"dataversion", "0"},
+                                 {"appversion", "1.0.0"},
+                                 {"package", "DROVEL"}};
+        auto res = client_->Post(path.c_str(), headers, form);
+        Answer a;
+        if (!res) return a;
+        a.http = res->status;
+        a.body = res->body;
+        a.j = json::parse(res->body, nullptr, false);
+        return a;
+    }
+
+    Answer post_raw(const std::string& path, const std::string& body, const std::string& type,
+                    const std::string& token = "") {
+        httplib::Headers headers{{"accesstoken", token}};
+        auto res = client_->Post(path.c_str(), headers, body, type.c_str());
+        Answer a;
+        if (!res) return a;
+        a.http = res->status;
+        a.body = res->body;
+        a.j = json::parse(res->body, nullptr, false);
+        return a;
+    }
+
+    Answer admin(const std::string& what, const json& body) {
+        return post_raw("/admin/" + what, body.dump(), "application/json");
+    }
+
+    /// Logs in as a guest with that id; the access token.
+    std::string login(const std::string& id) {
+        Answer a = post("/drovel/auth/login",
+                        {{"deviceType", "A"}, {"deviceId", id}, {"authType", "guest"}, {"authId", id}});
+        EXPECT_EQ(a.status(), "1") << a.body;
+        if (a.status() != "1") return "";
+        return a.j["result"]["ACCESSTOKEN"].get<std::string>();
+    }
+
+    Answer get_all(const std::string& token) {
+        return post("/drovel/userdata/getAll", {{"Func", "/drovel/userdata/getAll"}}, token);
+    }
+    Answer set_all(const std::string& token, const std::string& json_text) {
+        return post("/drovel/userdata/setAll", {{"userdata", url_escape(json_text)}}, token);
+    }
+    Answer set_elements(const std::string& token, const std::string& json_text) {
+        return post("/drovel/userdata/setElements", {{"elements", json_text}}, token);
+    }
+    /// The "DATA" text of a getAll reply exactly as sent.
+    static std::string data_text(const Answer& a) {
+        const std::string marker = "\"DATA\":";
+        auto at = a.body.find(marker);
+        if (at == std::string::npos) return "";
+        return a.body.substr(at + marker.size(), a.body.size() - at - marker.size() - 2);
+    }
+
+    std::filesystem::path dir_;
+    std::string db_path_;
+    std::unique_ptr<gs::Store> store_;
+    std::unique_ptr<gs::Clock> clock_;
+    std::unique_ptr<gs::GameServer> server_;
+    std::thread thread_;
+    std::unique_ptr<httplib::Client> client_;
+    int port_ = 0;
+};
+
+} // namespace gs_test

@@ -1,0 +1,73 @@
+// The pieces under the routes: the player data text, form decoding, the clock's dates and the settings.
+#include <gtest/gtest.h>
+
+#include "server/Clock.h"
+#include "server/Config.h"
+#include "server/Form.h"
+#include "server/JsonText.h"
+
+namespace {
+
+using namespace gs;
+
+TEST(JsonText, ReadsLenientlyAndMergesByFirstKey) {
+    auto m = jsontext::parse_object(" {\"a\" : \"x\ty\\q\", \"b\":TRUE,\"a\":2,\"c\":[1.5e+3,{}]} ");
+    ASSERT_TRUE(m);
+    ASSERT_EQ(m->size(), 4u);
+    EXPECT_EQ((*m)[0].value, "\"x\ty\\q\"");
+    EXPECT_FALSE(jsontext::parse_object("{\"a\":}"));
+    EXPECT_FALSE(jsontext::parse_object("[1]"));
+    EXPECT_FALSE(jsontext::parse_object("{\"a\":\"open}"));
+    EXPECT_TRUE(jsontext::is_null(" NULL "));
+    EXPECT_FALSE(jsontext::is_null("nullx"));
+
+    auto changes = jsontext::parse_object(R"({"a":"new","d":"4","a":"ignored"})");
+    EXPECT_EQ(jsontext::build_object(jsontext::merge(*m, *changes)),
+              R"({"a":"new","b":TRUE,"c":[1.5e+3,{}],"d":"4"})");
+}
+
+TEST(Form, DecodesFormsAndEscapes) {
+    Fields f;
+    ASSERT_TRUE(parse_urlencoded("a=1+2&b=%7B%22k%22%7D&a=dup&empty=", f));
+    EXPECT_EQ(f["a"], "1 2");
+    EXPECT_EQ(f["b"], "{\"k\"}");
+    EXPECT_EQ(f["empty"], "");
+    EXPECT_FALSE(parse_urlencoded("a=%G1", f));
+    EXPECT_EQ(*decode_escaped_json("%7B%22a%22%3A%22b%20c%22%7D"), "{\"a\":\"b c\"}");
+    EXPECT_EQ(*decode_escaped_json("{\"a\":\"100%\"}"), "{\"a\":\"100%\"}");
+    EXPECT_EQ(escape_non_ascii("a\xed\x95\x9c\xf0\x9f\x98\x80"), "a\\ud55c\\ud83d\\ude00");
+    EXPECT_EQ(utf8_length("\xed\x95\x9cz"), 2u);
+    EXPECT_FALSE(utf8_length("\xff"));
+}
+
+TEST(Clock, WritesAndReadsDatesInItsZone) {
+    Clock kst(540);
+    EXPECT_EQ(kst.date_time(0), "1970-01-01 09:00:00");
+    EXPECT_EQ(*kst.parse("1970-01-01 09:00:00"), 0);
+    EXPECT_EQ(*kst.parse("2024-2-29"), *kst.parse("2024-02-29 00:00:00"));
+    EXPECT_EQ(*kst.parse("2024-02-29", true) - *kst.parse("2024-02-29"), 86399);
+    EXPECT_FALSE(kst.parse("2023-02-29"));
+    EXPECT_FALSE(kst.parse("2024-01-01 24:00:00"));
+    kst.set_offset(-100);
+    EXPECT_LT(Clock(540).now() - kst.now(), 102);
+}
+
+TEST(Config, FlagsWinOverEnvironment) {
+    auto env = [](const char* name) -> std::optional<std::string> {
+        if (std::string(name) == "GAME_SERVER_PORT") return "9000";
+        if (std::string(name) == "GAME_SERVER_DB") return "/tmp/x.db";
+        return std::nullopt;
+    };
+    std::string error;
+    auto c = parse_config({"--port", "0", "--closed"}, env, error);
+    ASSERT_TRUE(c) << error;
+    EXPECT_EQ(c->port, 0);
+    EXPECT_EQ(c->db_path, "/tmp/x.db");
+    EXPECT_EQ(c->android_open, "0");
+    EXPECT_EQ(parse_config({}, nullptr, error)->port, 8893);
+    EXPECT_FALSE(parse_config({"--port", "70000"}, nullptr, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(parse_config({"--bogus"}, nullptr, error));
+}
+
+} // namespace
