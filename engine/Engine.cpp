@@ -36,11 +36,12 @@ Engine::Engine(EngineConfig config) : mConfig(std::move(config)), mRandom(mConfi
     mPrevious = gCurrent;
     gCurrent = this;
     mResources = std::make_unique<Resources>(mConfig.resourceRoot);
-    mPrefs = std::make_unique<Preferences>(mConfig.persistentDataPath + "/prefs.json");
+    mPrefs = std::make_unique<Preferences>(mConfig.persistentDataPath + "/prefs.txt");
     mDevice = std::make_unique<Device>(mConfig.persistentDataPath);
+    mDevice->setQuitHandler([this] { quit(); });
     mInput = std::make_unique<Input>();
     mAudio = std::make_unique<Audio>();
-    mHttp = std::make_unique<Http>();
+    mHttp = std::make_unique<Http>(&mConsole);
     mPhysics = std::make_unique<Physics2D>(*this);
     mTweens = std::make_unique<Tweens>(*this);
     mAnimation = std::make_unique<Animation>(*this);
@@ -459,7 +460,7 @@ void Engine::step(float dt) {
     mTime.time += mTime.deltaTime;
     mDevice->advance(dt);
 
-    mHttp->poll();
+    mHttp->poll(dt);
     runStart();
     runFixed();
 

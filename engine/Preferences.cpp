@@ -1,5 +1,7 @@
 #include "engine/Preferences.h"
 
+#include <charconv>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -47,11 +49,19 @@ void Preferences::read() {
         const std::string key = unescape(line.substr(a + 1, b - a - 1));
         const std::string text = unescape(line.substr(b + 1));
         Value v{Value::Kind::Text, 0, 0, {}};
-        try {
-            if (kind == "i") v = {Value::Kind::Int, std::stoi(text), 0, {}};
-            else if (kind == "f") v = {Value::Kind::Float, 0, std::stof(text), {}};
-            else v.s = text;
-        } catch (...) {
+        if (kind == "i") {
+            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v.i);
+            if (ec != std::errc() || end != text.data() + text.size()) continue;
+            v.kind = Value::Kind::Int;
+        } else if (kind == "f") {
+            // strtof, not stof: a tiny (subnormal) value must read back rather than throw.
+            char* end = nullptr;
+            v.f = std::strtof(text.c_str(), &end);
+            if (text.empty() || end != text.c_str() + text.size()) continue;
+            v.kind = Value::Kind::Float;
+        } else if (kind == "s") {
+            v.s = text;
+        } else {
             continue;
         }
         mValues[key] = v;
@@ -75,7 +85,12 @@ void Preferences::save() {
             case Value::Kind::Text: out << "s\t" << escape(key) << '\t' << escape(v.s) << '\n'; break;
             }
         }
-        if (!out) return;
+        out.close();
+        if (!out) {
+            std::error_code ec;
+            std::filesystem::remove(tmp, ec);
+            return;
+        }
     }
     // Written aside and renamed, so a crash never leaves half a file.
     std::error_code ec;

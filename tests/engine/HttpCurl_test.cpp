@@ -1,0 +1,305 @@
+// The libcurl backend against a real HTTP listener on 127.0.0.1.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "engine/Engine.h"
+#include "engine/Http.h"
+
+using namespace eng;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+/// A small server in a thread of its own; `/slow` holds its reply until released.
+class LocalServer {
+public:
+    LocalServer() {
+        mServer.Get("/hello", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_header("X-Reply", "yes");
+            res.set_content("hello " + req.get_header_value("X-Token"), "text/plain");
+        });
+        mServer.Post("/form", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(mMutex);
+            mLastBody = req.body;
+            mLastType = req.get_header_value("Content-Type");
+            mLastPackage = req.get_header_value("package");
+            res.set_content("{\"status\":\"1\"}", "application/json");
+        });
+        mServer.Get("/fail", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 500;
+            res.set_content("broken", "text/plain");
+        });
+        mServer.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+            std::unique_lock lock(mMutex);
+            mSlowArrived = true;
+            mWake.notify_all();
+            mWake.wait_for(lock, 10s, [this] { return mReleased; });
+            res.set_content("finally", "text/plain");
+        });
+        mPort = mServer.bind_to_any_port("127.0.0.1");
+        // Bound before the thread starts: connections made until it accepts wait in the backlog.
+        mThread = std::thread([this] { mServer.listen_after_bind(); });
+        // stop() before the loop runs would be missed and leave the thread in accept().
+        while (!mServer.is_running()) std::this_thread::sleep_for(1ms);
+    }
+    ~LocalServer() {
+        release();
+        mServer.stop();
+        mThread.join();
+    }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(mPort) + path; }
+    void release() {
+        std::lock_guard lock(mMutex);
+        mReleased = true;
+        mWake.notify_all();
+    }
+    bool slowArrived() {
+        std::lock_guard lock(mMutex);
+        return mSlowArrived;
+    }
+    std::string lastBody() {
+        std::lock_guard lock(mMutex);
+        return mLastBody;
+    }
+    std::string lastType() {
+        std::lock_guard lock(mMutex);
+        return mLastType;
+    }
+    std::string lastPackage() {
+        std::lock_guard lock(mMutex);
+        return mLastPackage;
+    }
+
+private:
+    httplib::Server mServer;
+    int mPort = 0;
+    std::thread mThread;
+    std::mutex mMutex;
+    std::condition_variable mWake;
+    bool mReleased = false;
+    bool mSlowArrived = false;
+    std::string mLastBody, mLastType, mLastPackage;
+};
+
+/// Steps the engine until the condition holds, giving the network real time between frames.
+bool stepUntil(Engine& e, const std::function<bool()>& done, std::chrono::seconds limit = 10s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        e.step(kFrame);
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+/// A port on 127.0.0.1 that nothing listens on.
+int closedPort() {
+    int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    ::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(s);
+    return ntohs(addr.sin_port);
+}
+
+/// Takes one connection, keeps the request exactly as it came over the wire and answers 200.
+class RawListener {
+public:
+    RawListener() {
+        mSocket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(mSocket, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        socklen_t len = sizeof addr;
+        ::getsockname(mSocket, reinterpret_cast<sockaddr*>(&addr), &len);
+        mPort = ntohs(addr.sin_port);
+        ::listen(mSocket, 1);
+        mThread = std::thread([this] { serveOne(); });
+    }
+    ~RawListener() {
+        ::shutdown(mSocket, SHUT_RDWR);
+        mThread.join();
+        ::close(mSocket);
+    }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(mPort) + path; }
+    std::string request() {
+        std::lock_guard lock(mMutex);
+        return mRequest;
+    }
+
+private:
+    void serveOne() {
+        int c = ::accept(mSocket, nullptr, nullptr);
+        if (c < 0) return;
+        std::string got;
+        char buf[4096];
+        while (true) {
+            auto head = got.find("\r\n\r\n");
+            if (head != std::string::npos) {
+                auto cl = got.find("Content-Length: ");
+                std::size_t length = cl == std::string::npos ? 0 : std::stoul(got.substr(cl + 16));
+                if (got.size() >= head + 4 + length) break;
+            }
+            auto n = ::recv(c, buf, sizeof buf, 0);
+            if (n <= 0) break;
+            got.append(buf, std::size_t(n));
+        }
+        {
+            std::lock_guard lock(mMutex);
+            mRequest = got;
+        }
+        const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+        ::send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
+        ::close(c);
+    }
+    int mSocket = -1;
+    int mPort = 0;
+    std::thread mThread;
+    std::mutex mMutex;
+    std::string mRequest;
+};
+
+class HttpCurl : public ::testing::Test {
+protected:
+    LocalServer server;
+    Engine engine;
+};
+
+} // namespace
+
+TEST_F(HttpCurl, GetWithHeadersDeliversInsideStep) {
+    std::optional<HttpResponse> got;
+    auto req = HttpRequest::get(server.url("/hello"));
+    req.setHeader("X-Token", "abc");
+    engine.http().send(req, [&](const HttpResponse& r) { got = r; });
+    EXPECT_FALSE(got);  // never inside send
+    ASSERT_TRUE(stepUntil(engine, [&] { return got.has_value(); }));
+    EXPECT_FALSE(got->networkError) << got->error;
+    EXPECT_EQ(got->status, 200);
+    EXPECT_EQ(got->body, "hello abc");
+    EXPECT_EQ(got->header("x-reply"), "yes");
+    EXPECT_EQ(got->header("Content-Type"), "text/plain");
+}
+
+TEST_F(HttpCurl, FormPostGoesOutWithHeadersInOrder) {
+    RawListener raw;
+    std::optional<HttpResponse> got;
+    auto req = HttpRequest::postForm(raw.url("/drovel/userdata/setAll"),
+                                     {{"userdata", urlEscape("{\"a\":\"b c\"}")}, {"nick", "a b"}});
+    req.setHeader("accesstoken", "").setHeader("device", "A").setHeader("package", "DROVEL");
+    engine.http().send(req, [&](const HttpResponse& r) { got = r; });
+    ASSERT_TRUE(stepUntil(engine, [&] { return got.has_value(); }));
+    EXPECT_EQ(got->status, 200);
+    EXPECT_EQ(got->body, "ok");
+
+    const std::string wire = raw.request();
+    EXPECT_TRUE(wire.starts_with("POST /drovel/userdata/setAll HTTP/1.1\r\n")) << wire;
+    const auto token = wire.find("\r\naccesstoken:");  // sent, with an empty value
+    const auto device = wire.find("\r\ndevice: A\r\n");
+    const auto package = wire.find("\r\npackage: DROVEL\r\n");
+    ASSERT_NE(token, std::string::npos) << wire;
+    ASSERT_NE(device, std::string::npos) << wire;
+    ASSERT_NE(package, std::string::npos) << wire;
+    EXPECT_LT(token, device);
+    EXPECT_LT(device, package);
+    EXPECT_NE(wire.find("\r\nContent-Type: application/x-www-form-urlencoded\r\n"), std::string::npos) << wire;
+    EXPECT_TRUE(wire.ends_with("\r\n\r\nuserdata=%257B%2522a%2522%253A%2522b%2Bc%2522%257D&nick=a+b")) << wire;
+}
+
+TEST_F(HttpCurl, FormPostThroughARealServer) {
+    std::optional<HttpResponse> got;
+    auto req = HttpRequest::postForm(server.url("/form"), {{"nick", "a b&c"}});
+    req.setHeader("package", "DROVEL");
+    engine.http().send(req, [&](const HttpResponse& r) { got = r; });
+    ASSERT_TRUE(stepUntil(engine, [&] { return got.has_value(); }));
+    EXPECT_EQ(got->status, 200);
+    EXPECT_EQ(got->body, "{\"status\":\"1\"}");
+    EXPECT_EQ(got->header("content-type"), "application/json");
+    EXPECT_EQ(server.lastBody(), "nick=a+b%26c");
+    EXPECT_EQ(server.lastType(), "application/x-www-form-urlencoded");
+    EXPECT_EQ(server.lastPackage(), "DROVEL");
+}
+
+TEST_F(HttpCurl, ServerErrorIsAReplyNotANetworkError) {
+    std::optional<HttpResponse> got;
+    engine.http().send(HttpRequest::get(server.url("/fail")), [&](const HttpResponse& r) { got = r; });
+    ASSERT_TRUE(stepUntil(engine, [&] { return got.has_value(); }));
+    EXPECT_FALSE(got->networkError);
+    EXPECT_EQ(got->status, 500);
+    EXPECT_TRUE(got->isHttpError());
+    EXPECT_EQ(got->body, "broken");
+}
+
+TEST_F(HttpCurl, RefusedConnectionIsANetworkError) {
+    std::optional<HttpResponse> got;
+    const std::string url = "http://127.0.0.1:" + std::to_string(closedPort()) + "/";
+    engine.http().send(HttpRequest::get(url), [&](const HttpResponse& r) { got = r; });
+    ASSERT_TRUE(stepUntil(engine, [&] { return got.has_value(); }));
+    EXPECT_TRUE(got->networkError);
+    EXPECT_FALSE(got->timedOut);
+    EXPECT_FALSE(got->error.empty());
+    EXPECT_EQ(got->status, 0);
+}
+
+TEST_F(HttpCurl, SlowServerTimesOut) {
+    std::optional<HttpResponse> got;
+    engine.http().send(HttpRequest::get(server.url("/slow")).setTimeout(0.3),
+                       [&](const HttpResponse& r) { got = r; });
+    ASSERT_TRUE(stepUntil(engine, [&] { return got.has_value(); }));
+    EXPECT_TRUE(got->networkError);
+    EXPECT_TRUE(got->timedOut);
+    EXPECT_NE(got->error.find("timed out"), std::string::npos) << got->error;
+}
+
+TEST_F(HttpCurl, NoCallbackAfterTheEngineIsGone) {
+    bool called = false;
+    std::shared_ptr<HttpOperation> op;
+    {
+        Engine doomed;
+        op = doomed.http().send(HttpRequest::get(server.url("/slow")), [&](const HttpResponse&) { called = true; });
+        // Let the request reach the server, so shutdown has a live transfer to drop.
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (!server.slowArrived() && std::chrono::steady_clock::now() < end) {
+            doomed.step(kFrame);
+            std::this_thread::sleep_for(1ms);
+        }
+        ASSERT_TRUE(server.slowArrived());
+        ASSERT_FALSE(op->isDone);
+    }
+    server.release();
+    EXPECT_FALSE(called);
+    EXPECT_TRUE(op->isDone);
+    EXPECT_TRUE(op->response.networkError);
+}
+
+TEST_F(HttpCurl, EachEngineFinishesOnlyItsOwnRequests) {
+    Engine other;
+    std::optional<HttpResponse> mine, theirs;
+    other.http().send(HttpRequest::get(server.url("/hello")), [&](const HttpResponse& r) { theirs = r; });
+    engine.http().send(HttpRequest::get(server.url("/hello")), [&](const HttpResponse& r) { mine = r; });
+    ASSERT_TRUE(stepUntil(engine, [&] { return mine.has_value(); }));
+    for (int i = 0; i < 10; ++i) engine.step(kFrame);
+    EXPECT_FALSE(theirs);  // nothing moves without its own engine's step
+    ASSERT_TRUE(stepUntil(other, [&] { return theirs.has_value(); }));
+    EXPECT_EQ(theirs->body, "hello ");
+}
