@@ -1,0 +1,5 @@
+#include "core/MUtilNumber.h"
+
+#include <cmath>
+
+bool MUtilNumber::FloatsEqual(float a, float b, float epsilon) { return std::fabs(a - b) < epsilon; }
