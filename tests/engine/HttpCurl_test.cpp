@@ -1,6 +1,9 @@
 // The libcurl backend against a real HTTP listener on 127.0.0.1.
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -9,6 +12,8 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -17,6 +22,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Http.h"
+#include "engine/Random.h"
 
 using namespace eng;
 using namespace std::chrono_literals;
@@ -179,6 +185,34 @@ private:
     std::string mRequest;
 };
 
+/// Writes a fresh self-signed certificate for 127.0.0.1 and its key as PEM files.
+bool writeSelfSigned(const std::string& certPath, const std::string& keyPath) {
+    EVP_PKEY* key = EVP_EC_gen("P-256");
+    X509* cert = X509_new();
+    bool ok = key && cert;
+    if (ok) {
+        ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+        X509_gmtime_adj(X509_getm_notBefore(cert), 0);
+        X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+        X509_set_pubkey(cert, key);
+        X509_NAME* name = X509_get_subject_name(cert);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"),
+                                   -1, -1, 0);
+        X509_set_issuer_name(cert, name);
+        ok = X509_sign(cert, key, EVP_sha256()) > 0;
+    }
+    if (ok) {
+        FILE* c = std::fopen(certPath.c_str(), "w");
+        FILE* k = std::fopen(keyPath.c_str(), "w");
+        ok = c && k && PEM_write_X509(c, cert) && PEM_write_PrivateKey(k, key, nullptr, nullptr, 0, nullptr, nullptr);
+        if (c) std::fclose(c);
+        if (k) std::fclose(k);
+    }
+    X509_free(cert);
+    EVP_PKEY_free(key);
+    return ok;
+}
+
 class HttpCurl : public ::testing::Test {
 protected:
     LocalServer server;
@@ -302,4 +336,37 @@ TEST_F(HttpCurl, EachEngineFinishesOnlyItsOwnRequests) {
     EXPECT_FALSE(theirs);  // nothing moves without its own engine's step
     ASSERT_TRUE(stepUntil(other, [&] { return theirs.has_value(); }));
     EXPECT_EQ(theirs->body, "hello ");
+}
+
+TEST(HttpCurlTls, AnUntrustedCertificateIsRefused) {
+    const auto dir = std::filesystem::temp_directory_path() / ("tls-test-" + Random::strongHex(6));
+    std::filesystem::create_directories(dir);
+    const std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
+    ASSERT_TRUE(writeSelfSigned(cert, key));
+    httplib::SSLServer tls(cert.c_str(), key.c_str());
+    ASSERT_TRUE(tls.is_valid());
+    tls.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("secret", "text/plain"); });
+    const int port = tls.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { tls.listen_after_bind(); });
+    while (!tls.is_running()) std::this_thread::sleep_for(1ms);
+
+    // The server itself works for a client that does not check...
+    httplib::SSLClient careless("127.0.0.1", port);
+    careless.enable_server_certificate_verification(false);
+    auto direct = careless.Get("/");
+    EXPECT_TRUE(direct && direct->body == "secret");
+
+    // ...but the game's client verifies the peer and refuses it.
+    Engine engine;
+    std::optional<HttpResponse> got;
+    engine.http().send(HttpRequest::get("https://127.0.0.1:" + std::to_string(port) + "/"),
+                       [&](const HttpResponse& r) { got = r; });
+    EXPECT_TRUE(stepUntil(engine, [&] { return got.has_value(); }));
+    tls.stop();
+    serving.join();
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(got);
+    EXPECT_TRUE(got->networkError);
+    EXPECT_EQ(got->status, 0);
+    EXPECT_TRUE(got->body.empty());
 }
