@@ -21,12 +21,13 @@ void Audio::stopAll(const std::string& category) {
 
 std::vector<std::string> Audio::playing() const {
     std::vector<std::string> keys;
-    for (auto& [key, category] : mPlaying) keys.push_back(key);
+    for (auto& [key, category] : mPlaying)
+        keys.push_back(key);
     return keys;
 }
 
 void Audio::setVolume(const std::string& category, float volume) {
-    volume = volume >= 0 ? std::min(volume, 1.0f) : 0.0f;  // NaN reads as silent
+    volume = volume >= 0 ? std::min(volume, 1.0f) : 0.0f; // NaN reads as silent
     mCalls.push_back({AudioCall::Kind::SetVolume, {}, category, volume, 0});
     mVolumes[category] = volume;
 }

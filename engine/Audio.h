@@ -9,10 +9,10 @@ namespace eng {
 struct AudioCall {
     enum class Kind { Play, Stop, StopAll, SetVolume };
     Kind kind;
-    std::string key;       // Play, Stop
-    std::string category;  // Play, SetVolume, StopAll (empty: every category)
-    float volume = 1;      // Play, SetVolume
-    float delay = 0;       // Play: seconds before it starts
+    std::string key;      // Play, Stop
+    std::string category; // Play, SetVolume, StopAll (empty: every category)
+    float volume = 1;     // Play, SetVolume
+    float delay = 0;      // Play: seconds before it starts
     bool operator==(const AudioCall&) const = default;
 };
 
@@ -27,7 +27,9 @@ public:
     /// Plays a key in a category; playing a key that already plays restarts it.
     void play(const std::string& key, const std::string& category, float volume = 1, float delay = 0);
     void playMusic(const std::string& key) { play(key, kMusic); }
-    void playSound(const std::string& key, float volume = 1, float delay = 0) { play(key, kSound, volume, delay); }
+    void playSound(const std::string& key, float volume = 1, float delay = 0) {
+        play(key, kSound, volume, delay);
+    }
     void stop(const std::string& key);
     /// Stops every key of the category, or everything for an empty category.
     void stopAll(const std::string& category = {});
@@ -48,7 +50,7 @@ public:
     void clearCalls() { mCalls.clear(); }
 
 private:
-    std::map<std::string, std::string> mPlaying;  // key -> category
+    std::map<std::string, std::string> mPlaying; // key -> category
     std::map<std::string, float> mVolumes;
     std::vector<AudioCall> mCalls;
 };

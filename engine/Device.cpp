@@ -30,13 +30,17 @@ void civilFromDays(std::int64_t z, int& year, int& month, int& day) {
     year = static_cast<int>(yoe + era * 400 + (month <= 2));
 }
 
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 } // namespace
 
 // ---- DateTime ----
 
-bool DateTime::isLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool DateTime::isLeapYear(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int DateTime::daysInMonth(int y, int m) {
     static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -45,8 +49,9 @@ int DateTime::daysInMonth(int y, int m) {
 }
 
 bool DateTime::valid() const {
-    return month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month) && hour >= 0 && hour < 24 &&
-           minute >= 0 && minute < 60 && second >= 0 && second < 60 && ticks >= 0 && ticks < kTicksPerSecond;
+    return month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month) && hour >= 0 &&
+           hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60 && ticks >= 0 &&
+           ticks < kTicksPerSecond;
 }
 
 std::int64_t DateTime::epochTicks() const {
@@ -68,9 +73,13 @@ DateTime DateTime::fromEpochTicks(std::int64_t t) {
     return d;
 }
 
-std::int64_t DateTime::epochSeconds() const { return floorDiv(epochTicks(), kTicksPerSecond); }
+std::int64_t DateTime::epochSeconds() const {
+    return floorDiv(epochTicks(), kTicksPerSecond);
+}
 
-DateTime DateTime::fromEpochSeconds(std::int64_t s) { return fromEpochTicks(s * kTicksPerSecond); }
+DateTime DateTime::fromEpochSeconds(std::int64_t s) {
+    return fromEpochTicks(s * kTicksPerSecond);
+}
 
 DateTime DateTime::plusSeconds(double s) const {
     return fromEpochTicks(epochTicks() + std::llround(s * double(kTicksPerSecond)));
@@ -82,7 +91,9 @@ int DateTime::dayOfWeek() const {
     return static_cast<int>(((days % 7) + 7 + 4) % 7);
 }
 
-int DateTime::dayOfYear() const { return static_cast<int>(daysFromCivil(year, month, day) - daysFromCivil(year, 1, 1)) + 1; }
+int DateTime::dayOfYear() const {
+    return static_cast<int>(daysFromCivil(year, month, day) - daysFromCivil(year, 1, 1)) + 1;
+}
 
 // ---- Device ----
 
@@ -104,14 +115,21 @@ void Device::setSafeArea(ScreenArea area) {
 }
 
 DateTime Device::utcNow() const {
-    return DateTime::fromEpochTicks(mLocalTicks - std::int64_t(utcOffsetMinutes) * 60 * DateTime::kTicksPerSecond);
+    return DateTime::fromEpochTicks(mLocalTicks -
+                                    std::int64_t(utcOffsetMinutes) * 60 * DateTime::kTicksPerSecond);
 }
 
-std::int64_t Device::unixTime() const { return utcNow().epochSeconds(); }
+std::int64_t Device::unixTime() const {
+    return utcNow().epochSeconds();
+}
 
-void Device::openURL(const std::string& url) { mCalls.push_back({"openURL", url}); }
+void Device::openURL(const std::string& url) {
+    mCalls.push_back({"openURL", url});
+}
 
-void Device::vibrate() { mCalls.push_back({"vibrate", {}}); }
+void Device::vibrate() {
+    mCalls.push_back({"vibrate", {}});
+}
 
 void Device::setClipboard(const std::string& text) {
     mClipboard = text;

@@ -9,12 +9,12 @@ namespace eng {
 /// A calendar date and wall-clock time, without a time zone.
 struct DateTime {
     int year = 2024;
-    int month = 6;   // 1..12
-    int day = 3;     // 1..31
-    int hour = 12;   // 0..23
+    int month = 6; // 1..12
+    int day = 3;   // 1..31
+    int hour = 12; // 0..23
     int minute = 0;
     int second = 0;
-    int ticks = 0;   // 100-nanosecond units within the second, 0..9'999'999
+    int ticks = 0; // 100-nanosecond units within the second, 0..9'999'999
 
     static constexpr std::int64_t kTicksPerSecond = 10'000'000;
 
@@ -48,8 +48,8 @@ enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, Land
 
 /// One side effect the game asked of the device, in call order.
 struct DeviceCall {
-    std::string name;      // "openURL", "vibrate", "setClipboard", "quit"
-    std::string argument;  // the link or the clipboard text; empty otherwise
+    std::string name;     // "openURL", "vibrate", "setClipboard", "quit"
+    std::string argument; // the link or the clipboard text; empty otherwise
     bool operator==(const DeviceCall&) const = default;
 };
 

@@ -15,7 +15,8 @@ namespace {
 
 bool sameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -62,7 +63,8 @@ std::string urlUnescape(std::string_view text) {
         const char c = text[i];
         if (c == '+') {
             out += ' ';
-        } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+        } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
+                   hexValue(text[i + 2]) >= 0) {
             out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
             i += 2;
         } else {
@@ -92,8 +94,10 @@ HttpFields formDecode(std::string_view body) {
         auto pair = body.substr(pos, amp - pos);
         if (!pair.empty()) {
             auto eq = pair.find('=');
-            if (eq == std::string_view::npos) fields.emplace_back(urlUnescape(pair), std::string());
-            else fields.emplace_back(urlUnescape(pair.substr(0, eq)), urlUnescape(pair.substr(eq + 1)));
+            if (eq == std::string_view::npos)
+                fields.emplace_back(urlUnescape(pair), std::string());
+            else
+                fields.emplace_back(urlUnescape(pair.substr(0, eq)), urlUnescape(pair.substr(eq + 1)));
         }
         pos = amp + 1;
     }
@@ -141,15 +145,21 @@ HttpRequest& HttpRequest::setTimeout(double seconds) {
     return *this;
 }
 
-std::string HttpRequest::header(std::string_view name) const { return find(headers, name, true); }
+std::string HttpRequest::header(std::string_view name) const {
+    return find(headers, name, true);
+}
 
 bool HttpRequest::hasHeader(std::string_view name) const {
     return std::any_of(headers.begin(), headers.end(), [&](auto& h) { return sameName(h.first, name); });
 }
 
-std::string HttpRequest::field(std::string_view name) const { return find(form, name, false); }
+std::string HttpRequest::field(std::string_view name) const {
+    return find(form, name, false);
+}
 
-std::string HttpResponse::header(std::string_view name) const { return find(headers, name, true); }
+std::string HttpResponse::header(std::string_view name) const {
+    return find(headers, name, true);
+}
 
 HttpResponse HttpResponse::reply(int status, std::string body, HttpFields headers) {
     HttpResponse r;
@@ -218,7 +228,9 @@ bool Http::cancel(HttpRequestId id) {
     return true;
 }
 
-void Http::cancelAll() { dropAll(); }
+void Http::cancelAll() {
+    dropAll();
+}
 
 void Http::poll(double realDt) {
     if (!mBackend) return;
@@ -259,7 +271,9 @@ void Http::useCurl() {
     mBackend = std::make_unique<CurlHttp>();
 }
 
-bool Http::isScripted() const { return mScripted != nullptr; }
+bool Http::isScripted() const {
+    return mScripted != nullptr;
+}
 
 ScriptedHttp& Http::scripted() {
     if (!mScripted) throw std::logic_error("the HTTP client is not scripted; call useScripted() first");

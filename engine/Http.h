@@ -61,11 +61,11 @@ struct HttpRequest {
 /// What came back. A network error means no reply arrived; an HTTP error status is a reply.
 struct HttpResponse {
     bool networkError = false;
-    bool timedOut = false;  // a network error because the time limit passed
-    std::string error;      // text of the network error; empty otherwise
-    int status = 0;         // HTTP status, 0 without a reply
+    bool timedOut = false; // a network error because the time limit passed
+    std::string error;     // text of the network error; empty otherwise
+    int status = 0;        // HTTP status, 0 without a reply
     std::string body;
-    HttpFields headers;     // in arrival order, names as the server wrote them
+    HttpFields headers; // in arrival order, names as the server wrote them
 
     /// The header's value (names compared in any letter case), empty when absent.
     std::string header(std::string_view name) const;

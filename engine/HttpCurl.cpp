@@ -21,7 +21,9 @@ struct CurlHttp::Transfer {
 
 namespace {
 
-CURLM* multiOf(void* p) { return static_cast<CURLM*>(p); }
+CURLM* multiOf(void* p) {
+    return static_cast<CURLM*>(p);
+}
 
 std::string trim(std::string_view s) {
     auto b = s.find_first_not_of(" \t\r\n");
@@ -32,7 +34,8 @@ std::string trim(std::string_view s) {
 
 bool sameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -75,7 +78,8 @@ CurlHttp::CurlHttp() {
 }
 
 CurlHttp::~CurlHttp() {
-    for (auto& [id, t] : mTransfers) release(*t);
+    for (auto& [id, t] : mTransfers)
+        release(*t);
     mTransfers.clear();
     if (mMulti) curl_multi_cleanup(multiOf(mMulti));
 }
@@ -168,7 +172,8 @@ void CurlHttp::cancel(HttpRequestId id) {
 }
 
 void CurlHttp::poll(double, Finished& finished) {
-    for (auto& f : mFailedAtStart) finished.push_back(std::move(f));
+    for (auto& f : mFailedAtStart)
+        finished.push_back(std::move(f));
     mFailedAtStart.clear();
     if (!mMulti || mTransfers.empty()) return;
 

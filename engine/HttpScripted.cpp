@@ -9,9 +9,13 @@ HttpAnswer HttpAnswer::reply(int status, std::string body, HttpFields headers) {
     return {HttpResponse::reply(status, std::move(body), std::move(headers))};
 }
 
-HttpAnswer HttpAnswer::networkError(std::string text) { return {HttpResponse::failure(std::move(text))}; }
+HttpAnswer HttpAnswer::networkError(std::string text) {
+    return {HttpResponse::failure(std::move(text))};
+}
 
-HttpAnswer HttpAnswer::timedOut() { return {HttpResponse::timeoutFailure()}; }
+HttpAnswer HttpAnswer::timedOut() {
+    return {HttpResponse::timeoutFailure()};
+}
 
 HttpAnswer HttpAnswer::hold() {
     HttpAnswer a;
@@ -24,7 +28,9 @@ HttpAnswer& HttpAnswer::afterPolls(int n) {
     return *this;
 }
 
-void ScriptedHttp::queue(HttpAnswer answer) { mQueue.push_back(std::move(answer)); }
+void ScriptedHttp::queue(HttpAnswer answer) {
+    mQueue.push_back(std::move(answer));
+}
 
 const HttpRequest& ScriptedHttp::last() const {
     if (mRequests.empty()) throw std::logic_error("no request was sent");
@@ -33,7 +39,8 @@ const HttpRequest& ScriptedHttp::last() const {
 
 std::vector<HttpRequestId> ScriptedHttp::waiting() const {
     std::vector<HttpRequestId> ids;
-    for (auto& [id, w] : mWaiting) ids.push_back(id);
+    for (auto& [id, w] : mWaiting)
+        ids.push_back(id);
     return ids;
 }
 
@@ -66,7 +73,9 @@ void ScriptedHttp::start(HttpRequestId id, const HttpRequest& request) {
     mWaiting[id] = std::move(w);
 }
 
-void ScriptedHttp::cancel(HttpRequestId id) { mWaiting.erase(id); }
+void ScriptedHttp::cancel(HttpRequestId id) {
+    mWaiting.erase(id);
+}
 
 void ScriptedHttp::poll(double realDt, Finished& finished) {
     for (auto it = mWaiting.begin(); it != mWaiting.end();) {

@@ -14,11 +14,16 @@ namespace {
 std::string escape(const std::string& s) {
     std::string o;
     for (char c : s) {
-        if (c == '\\') o += "\\\\";
-        else if (c == '\t') o += "\\t";
-        else if (c == '\n') o += "\\n";
-        else if (c == '\r') o += "\\r";
-        else o += c;
+        if (c == '\\')
+            o += "\\\\";
+        else if (c == '\t')
+            o += "\\t";
+        else if (c == '\n')
+            o += "\\n";
+        else if (c == '\r')
+            o += "\\r";
+        else
+            o += c;
     }
     return o;
 }
@@ -36,7 +41,9 @@ std::string unescape(const std::string& s) {
 }
 } // namespace
 
-Preferences::Preferences(std::string filePath) : mPath(std::move(filePath)) { read(); }
+Preferences::Preferences(std::string filePath) : mPath(std::move(filePath)) {
+    read();
+}
 
 void Preferences::read() {
     std::ifstream in(mPath);
@@ -74,7 +81,9 @@ void Preferences::save() {
         std::ofstream out(tmp, std::ios::trunc);
         for (auto& [key, v] : mValues) {
             switch (v.kind) {
-            case Value::Kind::Int: out << "i\t" << escape(key) << '\t' << v.i << '\n'; break;
+            case Value::Kind::Int:
+                out << "i\t" << escape(key) << '\t' << v.i << '\n';
+                break;
             case Value::Kind::Float: {
                 std::ostringstream f;
                 f.precision(9);
@@ -82,7 +91,9 @@ void Preferences::save() {
                 out << "f\t" << escape(key) << '\t' << f.str() << '\n';
                 break;
             }
-            case Value::Kind::Text: out << "s\t" << escape(key) << '\t' << escape(v.s) << '\n'; break;
+            case Value::Kind::Text:
+                out << "s\t" << escape(key) << '\t' << escape(v.s) << '\n';
+                break;
             }
         }
         out.close();
@@ -109,13 +120,23 @@ std::string Preferences::getString(const std::string& key, const std::string& fa
     auto it = mValues.find(key);
     return it != mValues.end() && it->second.kind == Value::Kind::Text ? it->second.s : fallback;
 }
-void Preferences::setInt(const std::string& key, int value) { mValues[key] = {Value::Kind::Int, value, 0, {}}; }
-void Preferences::setFloat(const std::string& key, float value) { mValues[key] = {Value::Kind::Float, 0, value, {}}; }
+void Preferences::setInt(const std::string& key, int value) {
+    mValues[key] = {Value::Kind::Int, value, 0, {}};
+}
+void Preferences::setFloat(const std::string& key, float value) {
+    mValues[key] = {Value::Kind::Float, 0, value, {}};
+}
 void Preferences::setString(const std::string& key, const std::string& value) {
     mValues[key] = {Value::Kind::Text, 0, 0, value};
 }
-bool Preferences::hasKey(const std::string& key) const { return mValues.count(key) > 0; }
-void Preferences::deleteKey(const std::string& key) { mValues.erase(key); }
-void Preferences::deleteAll() { mValues.clear(); }
+bool Preferences::hasKey(const std::string& key) const {
+    return mValues.count(key) > 0;
+}
+void Preferences::deleteKey(const std::string& key) {
+    mValues.erase(key);
+}
+void Preferences::deleteAll() {
+    mValues.clear();
+}
 
 } // namespace eng

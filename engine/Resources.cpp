@@ -96,9 +96,12 @@ void Resources::loadManifest() const {
             auto parts = splitTabs(line);
             SpriteInfo info;
             const char* why = nullptr;
-            if (parts.size() != 4) why = "expected atlas, sprite, width and height separated by tabs";
-            else if (parts[0].empty() || parts[1].empty()) why = "empty atlas or sprite name";
-            else if (!readSize(parts[2], info.width) || !readSize(parts[3], info.height)) why = "bad size";
+            if (parts.size() != 4)
+                why = "expected atlas, sprite, width and height separated by tabs";
+            else if (parts[0].empty() || parts[1].empty())
+                why = "empty atlas or sprite name";
+            else if (!readSize(parts[2], info.width) || !readSize(parts[3], info.height))
+                why = "bad size";
             if (why) {
                 mProblems.push_back(file + ":" + std::to_string(number) + ": " + why);
                 continue;
@@ -130,7 +133,8 @@ std::vector<std::string> Resources::manifestProblems() const {
 
 const AtlasInfo* Resources::findAtlas(std::string_view pathOrName, bool byName) const {
     loadManifest();
-    if (auto it = mAtlasByPath.find(std::string(pathOrName)); it != mAtlasByPath.end()) return &mAtlases[it->second];
+    if (auto it = mAtlasByPath.find(std::string(pathOrName)); it != mAtlasByPath.end())
+        return &mAtlases[it->second];
     if (!byName) return nullptr;
     for (const auto& a : mAtlases)
         if (a.name == pathOrName) return &a;
@@ -164,7 +168,8 @@ std::vector<SpriteInfo> Resources::spritesOf(std::string_view atlas) const {
 std::vector<AtlasInfo> Resources::atlasesUnder(std::string_view folder) const {
     loadManifest();
     std::string prefix(folder);
-    while (!prefix.empty() && prefix.back() == '/') prefix.pop_back();
+    while (!prefix.empty() && prefix.back() == '/')
+        prefix.pop_back();
     prefix += '/';
     std::vector<AtlasInfo> out;
     for (const auto& a : mAtlases)

@@ -10,7 +10,7 @@ namespace eng {
 /// A sprite as the manifest lists it; there are no pixels here, only what layout needs.
 struct SpriteInfo {
     std::string name;
-    std::string atlas;  // path of the atlas or sprite pack that holds it
+    std::string atlas; // path of the atlas or sprite pack that holds it
     int width = 0;
     int height = 0;
     bool operator==(const SpriteInfo&) const = default;
@@ -19,8 +19,8 @@ struct SpriteInfo {
 /// An atlas or sprite pack: a resource path ("images/ImagesPacks/Atlas_UI") holding sprites.
 struct AtlasInfo {
     std::string path;
-    std::string name;  // the last part of the path
-    std::vector<SpriteInfo> sprites;  // in manifest order
+    std::string name;                // the last part of the path
+    std::vector<SpriteInfo> sprites; // in manifest order
 };
 
 /// Text resources under the resource root (`data/`) and the sprite manifest. A path can never

@@ -14,9 +14,9 @@ TEST(Audio, PlayStopAndIsPlayingByKey) {
     EXPECT_FALSE(a.isPlaying("Intro"));
     a.stop("Main");
     EXPECT_FALSE(a.isPlaying("Main"));
-    a.finish("Sound_0_01_button1");  // a one-shot that ended by itself
+    a.finish("Sound_0_01_button1"); // a one-shot that ended by itself
     EXPECT_FALSE(a.isPlaying("Sound_0_01_button1"));
-    a.stop("Intro");  // stopping what does not play is harmless, and still recorded
+    a.stop("Intro"); // stopping what does not play is harmless, and still recorded
     EXPECT_EQ(a.calls().size(), 4u);
 }
 

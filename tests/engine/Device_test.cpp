@@ -9,7 +9,7 @@ TEST(DeviceDate, CalendarTable) {
     struct Case {
         DateTime date;
         std::int64_t epochSeconds;
-        int dayOfWeek;  // 0 = Sunday
+        int dayOfWeek; // 0 = Sunday
         int dayOfYear;
     } cases[] = {
         {{1970, 1, 1, 0, 0, 0}, 0, 4, 1},
@@ -17,7 +17,7 @@ TEST(DeviceDate, CalendarTable) {
         {{2000, 2, 29, 12, 0, 0}, 951825600, 2, 60},
         {{2024, 6, 3, 12, 0, 0}, 1717416000, 1, 155},
         {{2024, 12, 31, 0, 0, 0}, 1735603200, 2, 366},
-        {{2100, 3, 1, 0, 0, 0}, 4107542400, 1, 60},  // 2100 is not a leap year
+        {{2100, 3, 1, 0, 0, 0}, 4107542400, 1, 60}, // 2100 is not a leap year
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.date.epochSeconds(), c.epochSeconds) << c.date.year << "-" << c.date.month;
@@ -41,7 +41,7 @@ TEST(DeviceDate, LocalClockStartsFixedAndAdvancesWithRealTime) {
     Engine e;
     const DateTime start = e.device().localNow();
     EXPECT_EQ(start, (DateTime{2024, 6, 3, 12, 0, 0}));
-    e.time().timeScale = 0;  // the wall clock ignores the game's time scale
+    e.time().timeScale = 0; // the wall clock ignores the game's time scale
     e.run(2.5f, 0.5f);
     EXPECT_EQ(e.device().localNow(), (DateTime{2024, 6, 3, 12, 0, 2, 5'000'000}));
 
@@ -49,7 +49,7 @@ TEST(DeviceDate, LocalClockStartsFixedAndAdvancesWithRealTime) {
     e.step(1.0f);
     const DateTime next = e.device().localNow();
     EXPECT_EQ(next, (DateTime{2025, 1, 1, 0, 0, 0}));
-    EXPECT_EQ(next.dayOfWeek(), 3);  // Wednesday
+    EXPECT_EQ(next.dayOfWeek(), 3); // Wednesday
 }
 
 TEST(DeviceDate, UtcAndUnixTimeApplyTheOffset) {
@@ -72,7 +72,7 @@ TEST(DeviceServices, SideEffectsAreRecordedInOrder) {
     EXPECT_FALSE(e.quitRequested());
     d.quit();
     EXPECT_TRUE(d.quitRequested());
-    EXPECT_TRUE(e.quitRequested());  // the engine quits too: prefs saved, quit hooks heard
+    EXPECT_TRUE(e.quitRequested()); // the engine quits too: prefs saved, quit hooks heard
     EXPECT_EQ(d.calls(), (std::vector<DeviceCall>{{"openURL", "market://details?id=x"},
                                                   {"setClipboard", "user-42"},
                                                   {"vibrate", ""},

@@ -61,14 +61,17 @@ public:
         // Bound before the thread starts: connections made until it accepts wait in the backlog.
         mThread = std::thread([this] { mServer.listen_after_bind(); });
         // stop() before the loop runs would be missed and leave the thread in accept().
-        while (!mServer.is_running()) std::this_thread::sleep_for(1ms);
+        while (!mServer.is_running())
+            std::this_thread::sleep_for(1ms);
     }
     ~LocalServer() {
         release();
         mServer.stop();
         mThread.join();
     }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(mPort) + path; }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(mPort) + path;
+    }
     void release() {
         std::lock_guard lock(mMutex);
         mReleased = true;
@@ -147,7 +150,9 @@ public:
         mThread.join();
         ::close(mSocket);
     }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(mPort) + path; }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(mPort) + path;
+    }
     std::string request() {
         std::lock_guard lock(mMutex);
         return mRequest;
@@ -196,15 +201,16 @@ bool writeSelfSigned(const std::string& certPath, const std::string& keyPath) {
         X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
         X509_set_pubkey(cert, key);
         X509_NAME* name = X509_get_subject_name(cert);
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"),
-                                   -1, -1, 0);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                                   reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
         X509_set_issuer_name(cert, name);
         ok = X509_sign(cert, key, EVP_sha256()) > 0;
     }
     if (ok) {
         FILE* c = std::fopen(certPath.c_str(), "w");
         FILE* k = std::fopen(keyPath.c_str(), "w");
-        ok = c && k && PEM_write_X509(c, cert) && PEM_write_PrivateKey(k, key, nullptr, nullptr, 0, nullptr, nullptr);
+        ok = c && k && PEM_write_X509(c, cert) &&
+             PEM_write_PrivateKey(k, key, nullptr, nullptr, 0, nullptr, nullptr);
         if (c) std::fclose(c);
         if (k) std::fclose(k);
     }
@@ -226,7 +232,7 @@ TEST_F(HttpCurl, GetWithHeadersDeliversInsideStep) {
     auto req = HttpRequest::get(server.url("/hello"));
     req.setHeader("X-Token", "abc");
     engine.http().send(req, [&](const HttpResponse& r) { got = r; });
-    EXPECT_FALSE(got);  // never inside send
+    EXPECT_FALSE(got); // never inside send
     ASSERT_TRUE(stepUntil(engine, [&] { return got.has_value(); }));
     EXPECT_FALSE(got->networkError) << got->error;
     EXPECT_EQ(got->status, 200);
@@ -248,7 +254,7 @@ TEST_F(HttpCurl, FormPostGoesOutWithHeadersInOrder) {
 
     const std::string wire = raw.request();
     EXPECT_TRUE(wire.starts_with("POST /drovel/userdata/setAll HTTP/1.1\r\n")) << wire;
-    const auto token = wire.find("\r\naccesstoken:");  // sent, with an empty value
+    const auto token = wire.find("\r\naccesstoken:"); // sent, with an empty value
     const auto device = wire.find("\r\ndevice: A\r\n");
     const auto package = wire.find("\r\npackage: DROVEL\r\n");
     ASSERT_NE(token, std::string::npos) << wire;
@@ -256,8 +262,10 @@ TEST_F(HttpCurl, FormPostGoesOutWithHeadersInOrder) {
     ASSERT_NE(package, std::string::npos) << wire;
     EXPECT_LT(token, device);
     EXPECT_LT(device, package);
-    EXPECT_NE(wire.find("\r\nContent-Type: application/x-www-form-urlencoded\r\n"), std::string::npos) << wire;
-    EXPECT_TRUE(wire.ends_with("\r\n\r\nuserdata=%257B%2522a%2522%253A%2522b%2Bc%2522%257D&nick=a+b")) << wire;
+    EXPECT_NE(wire.find("\r\nContent-Type: application/x-www-form-urlencoded\r\n"), std::string::npos)
+        << wire;
+    EXPECT_TRUE(wire.ends_with("\r\n\r\nuserdata=%257B%2522a%2522%253A%2522b%2Bc%2522%257D&nick=a+b"))
+        << wire;
 }
 
 TEST_F(HttpCurl, FormPostThroughARealServer) {
@@ -310,7 +318,8 @@ TEST_F(HttpCurl, NoCallbackAfterTheEngineIsGone) {
     std::shared_ptr<HttpOperation> op;
     {
         Engine doomed;
-        op = doomed.http().send(HttpRequest::get(server.url("/slow")), [&](const HttpResponse&) { called = true; });
+        op = doomed.http().send(HttpRequest::get(server.url("/slow")),
+                                [&](const HttpResponse&) { called = true; });
         // Let the request reach the server, so shutdown has a live transfer to drop.
         const auto end = std::chrono::steady_clock::now() + 10s;
         while (!server.slowArrived() && std::chrono::steady_clock::now() < end) {
@@ -332,8 +341,9 @@ TEST_F(HttpCurl, EachEngineFinishesOnlyItsOwnRequests) {
     other.http().send(HttpRequest::get(server.url("/hello")), [&](const HttpResponse& r) { theirs = r; });
     engine.http().send(HttpRequest::get(server.url("/hello")), [&](const HttpResponse& r) { mine = r; });
     ASSERT_TRUE(stepUntil(engine, [&] { return mine.has_value(); }));
-    for (int i = 0; i < 10; ++i) engine.step(kFrame);
-    EXPECT_FALSE(theirs);  // nothing moves without its own engine's step
+    for (int i = 0; i < 10; ++i)
+        engine.step(kFrame);
+    EXPECT_FALSE(theirs); // nothing moves without its own engine's step
     ASSERT_TRUE(stepUntil(other, [&] { return theirs.has_value(); }));
     EXPECT_EQ(theirs->body, "hello ");
 }
@@ -345,10 +355,12 @@ TEST(HttpCurlTls, AnUntrustedCertificateIsRefused) {
     ASSERT_TRUE(writeSelfSigned(cert, key));
     httplib::SSLServer tls(cert.c_str(), key.c_str());
     ASSERT_TRUE(tls.is_valid());
-    tls.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("secret", "text/plain"); });
+    tls.Get("/",
+            [](const httplib::Request&, httplib::Response& res) { res.set_content("secret", "text/plain"); });
     const int port = tls.bind_to_any_port("127.0.0.1");
     std::thread serving([&] { tls.listen_after_bind(); });
-    while (!tls.is_running()) std::this_thread::sleep_for(1ms);
+    while (!tls.is_running())
+        std::this_thread::sleep_for(1ms);
 
     // The server itself works for a client that does not check...
     httplib::SSLClient careless("127.0.0.1", port);

@@ -39,7 +39,7 @@ TEST(HttpEscape, FormEscapingTable) {
         {"a&b=c", "a%26b%3Dc"},
         {"~/?#%", "%7E%2F%3F%23%25"},
         {"{\"k\":1}", "%7B%22k%22%3A1%7D"},
-        {"\xED\x95\x9C", "%ED%95%9C"},  // one Hangul syllable in UTF-8
+        {"\xED\x95\x9C", "%ED%95%9C"}, // one Hangul syllable in UTF-8
         {"line\nbreak", "line%0Abreak"},
         {"", ""},
     };
@@ -60,7 +60,8 @@ TEST(HttpEscape, UnescapeKeepsMalformedPercentAndReadsBothCases) {
 }
 
 TEST(HttpEscape, FormBodyKeepsFieldOrderAndRoundTrips) {
-    const HttpFields fields = {{"zeta", "1"}, {"alpha", "a b"}, {"empty", ""}, {"zeta", "dup"}, {"k&=", "v&="}};
+    const HttpFields fields = {
+        {"zeta", "1"}, {"alpha", "a b"}, {"empty", ""}, {"zeta", "dup"}, {"k&=", "v&="}};
     const std::string body = formEncode(fields);
     EXPECT_EQ(body, "zeta=1&alpha=a+b&empty=&zeta=dup&k%26%3D=v%26%3D");
     EXPECT_EQ(formDecode(body), fields);
@@ -81,11 +82,12 @@ TEST(HttpScripted, RecordsRequestsAndDeliversOnlyInsideStep) {
     auto& script = e.http().useScripted();
     script.queue(HttpAnswer::reply(200, "{\"status\":\"1\"}", {{"Content-Type", "application/json"}}));
     Replies replies;
-    auto req = HttpRequest::postForm("http://server/drovel/auth/state", {{"Default", "Default"}, {"nick", "a b"}});
+    auto req =
+        HttpRequest::postForm("http://server/drovel/auth/state", {{"Default", "Default"}, {"nick", "a b"}});
     req.setHeader("accesstoken", "").setHeader("package", "DROVEL");
     auto op = e.http().send(req, replies.sink());
 
-    EXPECT_TRUE(replies.got.empty());  // never inside send
+    EXPECT_TRUE(replies.got.empty()); // never inside send
     EXPECT_FALSE(op->isDone);
     ASSERT_EQ(script.requests().size(), 1u);
     const HttpRequest& sent = script.last();
@@ -116,7 +118,8 @@ TEST(HttpScripted, AnswersAfterTheirPollCountInCompletionOrder) {
     script.queue(HttpAnswer::networkError("offline").afterPolls(2));
     std::vector<std::string> order;
     auto note = [&](const HttpResponse& r) { order.push_back(r.networkError ? r.error : r.body); };
-    for (int i = 0; i < 3; ++i) e.http().send(HttpRequest::get("http://x/" + std::to_string(i)), note);
+    for (int i = 0; i < 3; ++i)
+        e.http().send(HttpRequest::get("http://x/" + std::to_string(i)), note);
 
     e.step(kFrame);
     EXPECT_EQ(order, (std::vector<std::string>{"fast"}));
@@ -142,7 +145,7 @@ TEST(HttpScripted, QueueThenHandlerThenFallback) {
     ASSERT_EQ(replies.got.size(), 3u);
     EXPECT_EQ(replies.got[0].body, "queued");
     EXPECT_EQ(replies.got[1].body, "handled");
-    EXPECT_TRUE(replies.got[2].networkError);  // unscripted requests fail like an offline device
+    EXPECT_TRUE(replies.got[2].networkError); // unscripted requests fail like an offline device
     EXPECT_EQ(replies.got[2].status, 0);
 
     script.setFallback(HttpAnswer::reply(404, "none"));
@@ -159,18 +162,19 @@ TEST(HttpScripted, HeldRequestsWaitForAHandAnswerOrTheirTimeout) {
     Replies held, timed;
     auto op = e.http().send(HttpRequest::get("http://x/held"), held.sink());
     e.http().send(HttpRequest::get("http://x/timed").setTimeout(0.5), timed.sink());
-    for (int i = 0; i < 4; ++i) e.step(0.1f);
+    for (int i = 0; i < 4; ++i)
+        e.step(0.1f);
     EXPECT_TRUE(held.got.empty());
     EXPECT_TRUE(timed.got.empty());
     EXPECT_EQ(script.waiting().size(), 2u);
 
-    e.step(0.1f);  // 0.5 s of real time have passed
+    e.step(0.1f); // 0.5 s of real time have passed
     ASSERT_EQ(timed.got.size(), 1u);
     EXPECT_TRUE(timed.got[0].networkError);
     EXPECT_TRUE(timed.got[0].timedOut);
     EXPECT_NE(timed.got[0].error.find("timed out"), std::string::npos);
 
-    e.run(5.0f);  // no timeout: waits for ever
+    e.run(5.0f); // no timeout: waits for ever
     EXPECT_TRUE(held.got.empty());
     ASSERT_TRUE(script.answer(op->id, HttpAnswer::reply(200, "late")));
     EXPECT_TRUE(held.got.empty());
@@ -199,7 +203,7 @@ TEST(HttpScripted, CancelledRequestsNeverCallBack) {
     auto b = e.http().send(HttpRequest::get("http://x/b"), replies.sink());
     EXPECT_TRUE(e.http().cancel(a->id));
     EXPECT_FALSE(e.http().cancel(a->id));
-    EXPECT_TRUE(a->isDone);  // a routine waiting on it must not hang
+    EXPECT_TRUE(a->isDone); // a routine waiting on it must not hang
     EXPECT_TRUE(a->response.networkError);
     e.step(kFrame);
     EXPECT_EQ(replies.got.size(), 1u);
@@ -219,10 +223,12 @@ TEST(HttpScripted, CallbacksMaySendAndCancelWithoutSameFrameDelivery) {
     std::shared_ptr<HttpOperation> second;
     e.http().send(HttpRequest::get("http://x/first"), [&](const HttpResponse&) {
         order.push_back("first");
-        e.http().cancel(second->id);  // finished in this same poll, but not yet delivered
-        e.http().send(HttpRequest::get("http://x/third"), [&](const HttpResponse&) { order.push_back("third"); });
+        e.http().cancel(second->id); // finished in this same poll, but not yet delivered
+        e.http().send(HttpRequest::get("http://x/third"),
+                      [&](const HttpResponse&) { order.push_back("third"); });
     });
-    second = e.http().send(HttpRequest::get("http://x/second"), [&](const HttpResponse&) { order.push_back("second"); });
+    second = e.http().send(HttpRequest::get("http://x/second"),
+                           [&](const HttpResponse&) { order.push_back("second"); });
     e.step(kFrame);
     EXPECT_EQ(order, (std::vector<std::string>{"first"}));
     e.step(kFrame);
@@ -233,13 +239,15 @@ TEST(HttpScripted, AThrowingCallbackIsLoggedAndOthersStillRun) {
     Engine e;
     e.http().useScripted().setHandler([](const HttpRequest&) { return HttpAnswer::reply(200, ""); });
     Replies replies;
-    e.http().send(HttpRequest::get("http://x/1"), [](const HttpResponse&) { throw std::runtime_error("missing field"); });
+    e.http().send(HttpRequest::get("http://x/1"),
+                  [](const HttpResponse&) { throw std::runtime_error("missing field"); });
     e.http().send(HttpRequest::get("http://x/2"), replies.sink());
     e.step(kFrame);
     EXPECT_EQ(replies.got.size(), 1u);
     bool logged = false;
     for (auto& line : e.console().lines())
-        logged = logged || (line.type == LogType::Exception && line.text.find("missing field") != std::string::npos);
+        logged = logged ||
+                 (line.type == LogType::Exception && line.text.find("missing field") != std::string::npos);
     EXPECT_TRUE(logged);
 }
 
@@ -293,7 +301,7 @@ TEST(HttpScripted, TwoEnginesShareNoState) {
 TEST(HttpScripted, SwitchingBackendsDropsRequestsInFlight) {
     Engine e;
     auto& first = e.http().useScripted();
-    EXPECT_EQ(&e.http().useScripted(), &first);  // asking again keeps the script
+    EXPECT_EQ(&e.http().useScripted(), &first); // asking again keeps the script
     Replies replies;
     first.queue(HttpAnswer::reply(200, "x"));
     e.http().send(HttpRequest::get("http://x/"), replies.sink());

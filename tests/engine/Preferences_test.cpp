@@ -53,7 +53,7 @@ TEST_F(PrefsFolder, RoundTripThroughANewEngine) {
     auto& p = e.prefs();
     EXPECT_EQ(p.getInt("IsInstalled"), 1);
     EXPECT_EQ(p.getInt("neg"), std::numeric_limits<int>::min());
-    EXPECT_EQ(p.getFloat("volume"), 0.1f);  // bit for bit
+    EXPECT_EQ(p.getFloat("volume"), 0.1f); // bit for bit
     EXPECT_EQ(p.getFloat("tiny"), std::numeric_limits<float>::denorm_min());
     EXPECT_TRUE(p.hasKey("PlayerAccessToken"));
     EXPECT_EQ(p.getString("PlayerAccessToken", "fallback"), "");
@@ -68,14 +68,14 @@ TEST_F(PrefsFolder, HasKeyDeleteKeyAndKindMismatch) {
     EXPECT_EQ(p.getInt("k", 7), 7);
     p.setString("k", "12");
     EXPECT_TRUE(p.hasKey("k"));
-    EXPECT_EQ(p.getInt("k", -1), -1);  // a text is not read as a number
+    EXPECT_EQ(p.getInt("k", -1), -1); // a text is not read as a number
     EXPECT_EQ(p.getFloat("k", 2.5f), 2.5f);
-    p.setInt("k", 3);  // a new kind replaces the old value
+    p.setInt("k", 3); // a new kind replaces the old value
     EXPECT_EQ(p.getString("k", "none"), "none");
     EXPECT_EQ(p.getInt("k"), 3);
     p.deleteKey("k");
     EXPECT_FALSE(p.hasKey("k"));
-    p.deleteKey("k");  // deleting again does nothing
+    p.deleteKey("k"); // deleting again does nothing
     p.setInt("a", 1);
     p.setInt("b", 2);
     p.deleteAll();
@@ -94,7 +94,7 @@ TEST_F(PrefsFolder, PauseAndQuitSaveButNothingElseDoes) {
     {
         Engine e(config);
         e.prefs().setInt("paused", 1);
-        e.sendApplicationPause(false);  // resuming does not write
+        e.sendApplicationPause(false); // resuming does not write
         EXPECT_FALSE(Preferences(file()).hasKey("paused"));
         e.sendApplicationPause(true);
         EXPECT_TRUE(Preferences(file()).hasKey("paused"));
@@ -116,11 +116,12 @@ TEST_F(PrefsFolder, DamagedLinesAreSkippedAndTheRestIsRead) {
             << "f\tbadfloat\t\n"
             << "x\tunknownkind\t1\n"
             << "s\ttext\tfine\n"
-            << "f\tlast\t1.5";  // no final line break
+            << "f\tlast\t1.5"; // no final line break
     }
     Preferences p(file());
     EXPECT_EQ(p.getInt("good"), 5);
     EXPECT_EQ(p.getString("text"), "fine");
     EXPECT_EQ(p.getFloat("last"), 1.5f);
-    for (const char* k : {"badint", "badfloat", "unknownkind"}) EXPECT_FALSE(p.hasKey(k)) << k;
+    for (const char* k : {"badint", "badfloat", "unknownkind"})
+        EXPECT_FALSE(p.hasKey(k)) << k;
 }
