@@ -209,10 +209,24 @@ void Http::dropAll() {
 }
 
 std::shared_ptr<HttpOperation> Http::send(HttpRequest request, Callback done) {
-    if (!request.form.empty() && request.method != "GET") request.body = formEncode(request.form);
+    return start(std::move(request), std::move(done), nullptr);
+}
+
+std::shared_ptr<HttpOperation> Http::send(HttpRequest request, const Component& owner, Callback done) {
+    return start(std::move(request), std::move(done), owner.liveness());
+}
+
+std::shared_ptr<HttpOperation> Http::start(HttpRequest request, Callback done, LivenessPtr owner) {
+    if (!request.form.empty()) {
+        if (request.method == "GET")
+            request.url +=
+                (request.url.find('?') == std::string::npos ? "?" : "&") + formEncode(request.form);
+        else
+            request.body = formEncode(request.form);
+    }
     auto op = std::make_shared<HttpOperation>();
     op->id = mNextId++;
-    mPending[op->id] = {op, std::move(done)};
+    mPending[op->id] = {op, std::move(done), std::move(owner)};
     backend().start(op->id, request);
     return op;
 }
@@ -245,7 +259,7 @@ void Http::poll(double realDt) {
         p.op->response = std::move(response);
         p.op->progress = 1;
         p.op->isDone = true;
-        if (!p.done) continue;
+        if (!p.done || (p.owner && !p.owner->alive)) continue;
         try {
             p.done(p.op->response);
         } catch (const std::exception& e) {

@@ -111,7 +111,10 @@ public:
     Http& operator=(const Http&) = delete;
 
     /// Starts the request. The callback (optional) runs in a later `poll`, never inside `send`.
+    /// Form fields of a GET go into the query.
     std::shared_ptr<HttpOperation> send(HttpRequest request, Callback done = {});
+    /// The same, but the callback is skipped when the owner is destroyed before the reply.
+    std::shared_ptr<HttpOperation> send(HttpRequest request, const Component& owner, Callback done);
     /// Drops a request in flight: its callback never runs, its operation reads done with a
     /// network error "Request aborted". False when it was not in flight.
     bool cancel(HttpRequestId id);
@@ -134,7 +137,9 @@ private:
     struct Pending {
         std::shared_ptr<HttpOperation> op;
         Callback done;
+        LivenessPtr owner; // null: no owner
     };
+    std::shared_ptr<HttpOperation> start(HttpRequest request, Callback done, LivenessPtr owner);
     HttpBackend& backend();
     void dropAll();
 

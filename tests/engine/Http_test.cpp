@@ -235,6 +235,37 @@ TEST(HttpScripted, CallbacksMaySendAndCancelWithoutSameFrameDelivery) {
     EXPECT_EQ(order, (std::vector<std::string>{"first", "third"}));
 }
 
+TEST(HttpScripted, GetFormFieldsGoIntoTheQuery) {
+    Engine e;
+    auto& script = e.http().useScripted();
+    auto req = HttpRequest::get("http://x/sheet");
+    req.form = {{"path", "a b/c"}, {"n", "1"}};
+    e.http().send(req);
+    auto withQuery = HttpRequest::get("http://x/sheet?id=7");
+    withQuery.form = {{"n", "2"}};
+    e.http().send(withQuery);
+    EXPECT_EQ(script.requests()[0].url, "http://x/sheet?path=a+b%2Fc&n=1");
+    EXPECT_EQ(script.requests()[0].body, "");
+    EXPECT_EQ(script.requests()[1].url, "http://x/sheet?id=7&n=2");
+}
+
+TEST(HttpScripted, AnOwnedCallbackIsSkippedOnceItsOwnerIsDestroyed) {
+    Engine e;
+    e.http().useScripted().setHandler([](const HttpRequest&) { return HttpAnswer::reply(200, "ok"); });
+    auto* owner = e.createObject("o")->addComponent<Sender>();
+    auto* keeper = e.createObject("k")->addComponent<Sender>();
+    int ownerCalls = 0, keeperCalls = 0;
+    auto op =
+        e.http().send(HttpRequest::get("http://x/1"), *owner, [&](const HttpResponse&) { ++ownerCalls; });
+    e.http().send(HttpRequest::get("http://x/2"), *keeper, [&](const HttpResponse&) { ++keeperCalls; });
+    e.destroy(owner->gameObject());
+    e.step(kFrame);
+    EXPECT_EQ(ownerCalls, 0);
+    EXPECT_EQ(keeperCalls, 1);
+    EXPECT_TRUE(op->isDone); // the operation itself still finishes
+    EXPECT_EQ(op->response.body, "ok");
+}
+
 TEST(HttpScripted, AThrowingCallbackIsLoggedAndOthersStillRun) {
     Engine e;
     e.http().useScripted().setHandler([](const HttpRequest&) { return HttpAnswer::reply(200, ""); });
