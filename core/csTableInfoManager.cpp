@@ -1,0 +1,167 @@
+#include "core/csTableInfoManager.h"
+
+#include "core/Debug.h"
+#include "core/csSingleton.h"
+#include "engine/Engine.h"
+#include "engine/Resources.h"
+
+using Raradivav::JSON::JSONObject;
+
+namespace {
+
+/// What the run has read: file texts by name and the "read once" flag.
+struct TableFiles {
+    bool loaded = false;
+    std::unordered_map<std::string, std::string> allFileData;
+};
+
+TableFiles& files() { return eng::Engine::current().runScoped<TableFiles>(); }
+
+} // namespace
+
+const csTableRow* csTableRows::Find(const std::string& key) const {
+    auto it = mRows.find(key);
+    return it == mRows.end() ? nullptr : &it->second;
+}
+
+void csTableRows::Set(const std::string& key, csTableRow row) {
+    auto [it, fresh] = mRows.insert_or_assign(key, std::move(row));
+    if (fresh) mOrder.push_back(key);
+}
+
+csTableInfoManager* csTableInfoManager::GetInstance() {
+    return csSingletonInstance<csTableInfoManager>("TableInfoManager");
+}
+
+void csTableInfoManager::CustomInit() {
+    if (!mTableNameKeyTable.empty()) return;
+    mTableNameKeyTable = {
+        {TABLEKEY_Language, "UiLabelString.json"},   {TABLEKEY_AttendTable, "AttendTable.json"},
+        {TABLEKEY_BigBoss, "BigBoss.json"},          {TABLEKEY_Boss_Level, "Boss_Level.json"},
+        {TABLEKEY_Box, "Box.json"},                  {TABLEKEY_Christmastower, "Christmastower.json"},
+        {TABLEKEY_Dispatch, "Dispatch.json"},        {TABLEKEY_Emblem, "Emblem.json"},
+        {TABLEKEY_Item, "Item.json"},                {TABLEKEY_LuckyBox, "LuckyBox.json"},
+        {TABLEKEY_Monster, "Monster.json"},          {TABLEKEY_Parttime, "Parttime.json"},
+        {TABLEKEY_Quest, "Quest.json"},              {TABLEKEY_RankReward, "RankReward.json"},
+        {TABLEKEY_Skill, "Skill.json"},              {TABLEKEY_StageLevel, "StageLevel.json"},
+        {TABLEKEY_TableSoldier, "TableSoldier.json"}, {TABLEKEY_Upgrade, "Upgrade.json"},
+        {TABLEKEY_Wave, "Wave.json"},                {TABLEKEY_WeekQuestTable, "WeekQuestTable.json"},
+        {TABLEKEY_Get_Hero, "Get_Hero.json"},        {TABLEKEY_Class, "Class.json"},
+        {TABLEKEY_Option, "OptionTable.json"},       {TABLEKEY_Crack_Dungeon, "Crack_Dungeon.json"},
+        {TABLEKEY_StageLevel_Crack, "StageLevel_Crack.json"}, {TABLEKEY_Crack_Shop, "Crack_Shop.json"},
+        {TABLEKEY_Expend_Item, "Expend_Item.json"},  {TABLEKEY_HeroRecruitInfo, "HeroRecruitInfo.json"},
+    };
+    mListTableNameKeyTable = {
+        {TABLEKEY_LIST_Tutoment, "Tutoment.json"},
+        {TABLEKEY_LIST_story_ment_table, "story_ment_table.json"},
+        {TABLEKEY_LIST_ending_ment_table, "ending_ment_table.json"},
+    };
+}
+
+const std::vector<std::string>& csTableInfoManager::TableFileNames() {
+    static const std::vector<std::string> names = {
+        "AttendTable", "BigBoss",      "Boss_Level",     "Box",          "ChatFilter",        "Christmastower",
+        "Class",       "Crack_Dungeon", "Crack_Shop",    "Crack_Special", "Dispatch",         "Emblem",
+        "ending_ment_table", "Expend_Item", "Get_Hero",  "Item",         "LuckyBox",          "Monster",
+        "OptionTable", "Parttime",     "Quest",          "RankReward",   "Skill",             "StageLevel",
+        "story_ment_table", "TableSoldier", "Tutoment",  "UiLabelString", "Upgrade",          "Wave",
+        "WeekQuestTable", "StageLevel_Crack", "HeroRecruitInfo",
+    };
+    return names;
+}
+
+bool csTableInfoManager::IsDataLoadComplete() { return files().loaded; }
+
+void csTableInfoManager::LoadDataFromServer(const csEventListener::ActionListener_BOOL& callback) {
+    auto& f = files();
+    if (!f.loaded) {
+        auto& resources = eng::Engine::current().resources();
+        for (const auto& name : TableFileNames()) {
+            const std::string path = "TableData/" + name + ".json";
+            if (!resources.exists(path)) Debug::LogError("Table file missing: " + path);
+            f.allFileData[name + ".json"] = resources.loadText(path);
+        }
+        f.loaded = true;
+    }
+    if (callback) callback(true);
+}
+
+const std::string* csTableInfoManager::TextFor(const std::string& fileName) const {
+    auto& f = files();
+    auto it = f.allFileData.find(fileName);
+    return it == f.allFileData.end() ? nullptr : &it->second;
+}
+
+const std::string* csTableInfoManager::FileText(const std::string& fileName) const { return TextFor(fileName); }
+
+// Rows are flat objects with a "Key" string; anything else in a row is dropped with a log line.
+bool csTableInfoManager::ForEachRow(const std::string& fileName, const std::string& text,
+                                    const std::function<void(const std::string&, csTableRow)>& take) {
+    JSONObject root = JSONObject::Parse(text);
+    if (!root.IsArray()) {
+        Debug::LogError("Table " + fileName + " is not a JSON array");
+        return false;
+    }
+    for (int i = 0; i < root.Count(); ++i) {
+        const JSONObject* row = root[i];
+        if (!row || !row->IsObject()) {
+            Debug::LogError("Table " + fileName + ": row " + std::to_string(i) + " is not an object");
+            continue;
+        }
+        const JSONObject* key = row->GetField("Key");
+        if (!key || !key->IsString()) {
+            Debug::LogError("Table " + fileName + ": row " + std::to_string(i) + " has no \"Key\" text");
+            continue;
+        }
+        for (int m = 0; m < row->Count(); ++m) {
+            const JSONObject* v = (*row)[m];
+            if (v && (v->IsObject() || v->IsArray()))
+                Debug::Log("Table " + fileName + ": nested value dropped from field " + std::string(row->KeyAt(m)));
+        }
+        take(std::string(key->str()), row->ToDictionary().value_or(csTableRow{}));
+    }
+    return true;
+}
+
+const csTableRows* csTableInfoManager::GetTableDataContainer(TABLEKEY key) {
+    if (auto it = mTableDataContainer.find(key); it != mTableDataContainer.end()) return &it->second;
+    auto name = mTableNameKeyTable.find(key);
+    if (name == mTableNameKeyTable.end()) return nullptr;
+    const std::string* text = TextFor(name->second);
+    if (!text) return nullptr; // not read yet: parse on a later lookup
+    csTableRows rows;
+    ForEachRow(name->second, *text, [&](const std::string& k, csTableRow r) { rows.Set(k, std::move(r)); });
+    return &mTableDataContainer.emplace(key, std::move(rows)).first->second;
+}
+
+const csTableRow* csTableInfoManager::GetTableData(TABLEKEY key, const std::string& rowKey) {
+    const csTableRows* table = GetTableDataContainer(key);
+    return table ? table->Find(rowKey) : nullptr;
+}
+
+std::optional<std::string> csTableInfoManager::GetTableData(TABLEKEY key, const std::string& rowKey,
+                                                            const std::string& field) {
+    const csTableRow* row = GetTableData(key, rowKey);
+    if (!row) return std::nullopt;
+    const std::string* value = row->Find(field);
+    return value ? std::optional<std::string>(*value) : std::nullopt;
+}
+
+const csTableRowLists* csTableInfoManager::GetTableDataContainer_ListBase(TABLEKEY_LIST key) {
+    if (auto it = mListDicContainer.find(key); it != mListDicContainer.end()) return &it->second;
+    auto name = mListTableNameKeyTable.find(key);
+    if (name == mListTableNameKeyTable.end()) return nullptr;
+    const std::string* text = TextFor(name->second);
+    if (!text) return nullptr;
+    csTableRowLists lists;
+    ForEachRow(name->second, *text, [&](const std::string& k, csTableRow r) { lists[k].push_back(std::move(r)); });
+    return &mListDicContainer.emplace(key, std::move(lists)).first->second;
+}
+
+const std::vector<csTableRow>* csTableInfoManager::GetTableData_ListBase(TABLEKEY_LIST key,
+                                                                         const std::string& rowKey) {
+    const csTableRowLists* lists = GetTableDataContainer_ListBase(key);
+    if (!lists) return nullptr;
+    auto it = lists->find(rowKey);
+    return it == lists->end() ? nullptr : &it->second;
+}
