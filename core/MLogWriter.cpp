@@ -4,11 +4,13 @@
 #include "core/MLogFileWriter.h"
 #include "core/MLogGUIWriter.h"
 #include "core/MLogPopupWriter.h"
+#include "core/MLogSocketWriter.h"
 
 std::unique_ptr<MLogWriter> MLogWriter::Create(const std::string& typeName) {
     if (typeName == "MLogConsoleWriter") return std::make_unique<MLogConsoleWriter>();
     if (typeName == "MLogFileWriter") return std::make_unique<MLogFileWriter>();
     if (typeName == "MLogGUIWriter") return std::make_unique<MLogGUIWriter>();
     if (typeName == "MLogPopupWriter") return std::make_unique<MLogPopupWriter>();
+    if (typeName == "MLogSocketWriter") return std::make_unique<MLogSocketWriter>();
     return nullptr;
 }

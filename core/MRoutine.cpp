@@ -10,8 +10,9 @@ void MRoutine::Start(bool regist) {
     _state = ROUTINE_STATE::PROCESSING;
     if (!regist) return;
     _isRegisted = true;
-    mSlot = MRoutineManager::NewSlot();
-    mSlot->startRoutine(run(shared_from_this()));
+    eng::Component* slot = MRoutineManager::NewSlot();
+    mSlot = slot;
+    slot->startRoutine(run(shared_from_this()));
 }
 
 eng::Routine MRoutine::run(std::shared_ptr<MRoutine> self) {
@@ -23,7 +24,7 @@ void MRoutine::complete() {
     _state = ROUTINE_STATE::DONE;
     if (_isRegisted) {
         _isRegisted = false;
-        MRoutineManager::FreeSlot(mSlot);
+        MRoutineManager::FreeSlot(mSlot.get());
         mSlot = nullptr;
     }
     if (DoneHandler) DoneHandler(*this);
@@ -33,7 +34,7 @@ void MRoutine::Stop() {
     if (_state == ROUTINE_STATE::PROCESSING) {
         if (_isRegisted) {
             _isRegisted = false;
-            MRoutineManager::FreeSlot(mSlot);
+            MRoutineManager::FreeSlot(mSlot.get());
             mSlot = nullptr;
         }
         if (auto c = std::move(child)) c->Stop();

@@ -3,11 +3,9 @@
 #include <functional>
 #include <memory>
 
+#include "engine/Component.h"
+#include "engine/Ref.h"
 #include "engine/Routine.h"
-
-namespace eng {
-class Component;
-}
 
 enum class ROUTINE_STATE { NONE = 0, PROCESSING = 1, DONE = 2, STOP = 3 };
 
@@ -48,5 +46,5 @@ private:
     static eng::Routine run(std::shared_ptr<MRoutine> self);
     ROUTINE_STATE _state = ROUTINE_STATE::NONE;
     bool _isRegisted = false;
-    eng::Component* mSlot = nullptr; // this routine's slot on the manager
+    eng::Ref<eng::Component> mSlot; // this routine's slot on the manager
 };
