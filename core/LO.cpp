@@ -29,7 +29,9 @@ LO* LO::GetInstance() {
     return made;
 }
 
-void LO::CustomInit() { InitData(); }
+void LO::CustomInit() {
+    InitData();
+}
 
 void LO::InitData() {
     LO* self = GetInstance();

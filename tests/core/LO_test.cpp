@@ -108,6 +108,6 @@ TEST_F(LOFixture, EachSceneMakesItsOwnInstance) {
     values["CURRENT_PLAYER_LANGUAGE"] = "ko";
     engine->load("SceneHouse");
     engine->step(0.016f);
-    EXPECT_EQ(first.get(), nullptr); // not kept across the load
+    EXPECT_EQ(first.get(), nullptr);          // not kept across the load
     EXPECT_EQ(LO::String("Text_1_60"), "예"); // the new scene's instance read the new language
 }
