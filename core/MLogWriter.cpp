@@ -5,6 +5,7 @@
 #include "core/MLogGUIWriter.h"
 #include "core/MLogPopupWriter.h"
 #include "core/MLogSocketWriter.h"
+#include "core/MLogSpreadsheetWriter.h"
 
 std::unique_ptr<MLogWriter> MLogWriter::Create(const std::string& typeName) {
     if (typeName == "MLogConsoleWriter") return std::make_unique<MLogConsoleWriter>();
@@ -12,5 +13,6 @@ std::unique_ptr<MLogWriter> MLogWriter::Create(const std::string& typeName) {
     if (typeName == "MLogGUIWriter") return std::make_unique<MLogGUIWriter>();
     if (typeName == "MLogPopupWriter") return std::make_unique<MLogPopupWriter>();
     if (typeName == "MLogSocketWriter") return std::make_unique<MLogSocketWriter>();
+    if (typeName == "MLogSpreadsheetWriter") return std::make_unique<MLogSpreadsheetWriter>();
     return nullptr;
 }
