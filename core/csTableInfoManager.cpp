@@ -123,15 +123,25 @@ bool csTableInfoManager::ForEachRow(const std::string& fileName, const std::stri
     return true;
 }
 
+csTableRows csTableInfoManager::ParseTable(const std::string& fileName, const std::string& text) {
+    csTableRows rows;
+    ForEachRow(fileName, text, [&](const std::string& k, csTableRow r) { rows.Set(k, std::move(r)); });
+    return rows;
+}
+
+csTableRowLists csTableInfoManager::ParseListTable(const std::string& fileName, const std::string& text) {
+    csTableRowLists lists;
+    ForEachRow(fileName, text, [&](const std::string& k, csTableRow r) { lists[k].push_back(std::move(r)); });
+    return lists;
+}
+
 const csTableRows* csTableInfoManager::GetTableDataContainer(TABLEKEY key) {
     if (auto it = mTableDataContainer.find(key); it != mTableDataContainer.end()) return &it->second;
     auto name = mTableNameKeyTable.find(key);
     if (name == mTableNameKeyTable.end()) return nullptr;
     const std::string* text = TextFor(name->second);
     if (!text) return nullptr; // not read yet: parse on a later lookup
-    csTableRows rows;
-    ForEachRow(name->second, *text, [&](const std::string& k, csTableRow r) { rows.Set(k, std::move(r)); });
-    return &mTableDataContainer.emplace(key, std::move(rows)).first->second;
+    return &mTableDataContainer.emplace(key, ParseTable(name->second, *text)).first->second;
 }
 
 const csTableRow* csTableInfoManager::GetTableData(TABLEKEY key, const std::string& rowKey) {
@@ -153,9 +163,7 @@ const csTableRowLists* csTableInfoManager::GetTableDataContainer_ListBase(TABLEK
     if (name == mListTableNameKeyTable.end()) return nullptr;
     const std::string* text = TextFor(name->second);
     if (!text) return nullptr;
-    csTableRowLists lists;
-    ForEachRow(name->second, *text, [&](const std::string& k, csTableRow r) { lists[k].push_back(std::move(r)); });
-    return &mListDicContainer.emplace(key, std::move(lists)).first->second;
+    return &mListDicContainer.emplace(key, ParseListTable(name->second, *text)).first->second;
 }
 
 const std::vector<csTableRow>* csTableInfoManager::GetTableData_ListBase(TABLEKEY_LIST key,

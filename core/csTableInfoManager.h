@@ -89,6 +89,10 @@ public:
     void LoadScenarioTable() {}
     void CheckItTable(TABLEKEY) {}
 
+    /// A table file's text as rows by key, and as lists of rows by key.
+    static csTableRows ParseTable(const std::string& fileName, const std::string& text);
+    static csTableRowLists ParseListTable(const std::string& fileName, const std::string& text);
+
     /// The names of the table files, in reading order.
     static const std::vector<std::string>& TableFileNames();
     /// The whole text of a file read at launch ("Item.json"), or none.
