@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 
 #include "core/LO.h"
 #include "core/csPlayerValueSource.h"
@@ -110,4 +111,22 @@ TEST_F(LOFixture, EachSceneMakesItsOwnInstance) {
     engine->step(0.016f);
     EXPECT_EQ(first.get(), nullptr);          // not kept across the load
     EXPECT_EQ(LO::String("Text_1_60"), "예"); // the new scene's instance read the new language
+}
+
+TEST(LO, ShippedTextRowsHaveEnglishAndOnlyKnownColumns) {
+    eng::Engine e; // the shipped resources
+    csTableInfoManager::GetInstance()->LoadDataFromServer([](bool) {});
+    const csTableRows* table =
+        csTableInfoManager::GetInstance()->GetTableDataContainer(csTableInfoManager::TABLEKEY_Language);
+    ASSERT_NE(table, nullptr);
+    // The codes the language choice offers; a column under any other name is never read.
+    const std::set<std::string> columns = {"Key",      "Value_ko", "Value_en", "Value_tw", "Value_jp",
+                                           "Value_ch", "Value_fr", "Value_ru", "Value_es", "Value_de"};
+    for (const auto& key : table->Keys()) {
+        const csTableRow* row = table->Find(key);
+        for (const auto& [name, text] : *row)
+            EXPECT_TRUE(columns.count(name)) << key << " " << name;
+        const std::string* english = row->Find("Value_en");
+        EXPECT_TRUE(english && !english->empty()) << key;
+    }
 }
