@@ -1,0 +1,5 @@
+#pragma once
+#include "engine/Component.h"
+
+/// A marker that templates put on parent objects; it does nothing.
+class csParentComponent : public eng::Component {};

@@ -1,0 +1,118 @@
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/BigAmount.h"
+#include "core/csCashWallet.h"
+#include "core/csChestListStore.h"
+#include "core/csPlatformLinks.h"
+#include "core/csPlayerDataUpload.h"
+#include "core/csPlayerValueSource.h"
+#include "core/csPopupBase.h"
+#include "core/csPopupController.h"
+#include "core/csPopupTemplates.h"
+#include "core/csTableInfoManager.h"
+#include "engine/Engine.h"
+#include "engine/Input.h"
+
+namespace popup_test {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+/// A wallet whose amounts tests set; a change raises the event as the real wallet does.
+struct FakeWallet : csCashWallet {
+    std::map<CashStateType, BigAmount> amounts;
+    BigAmount GetItemCount_Cash(CashStateType kind) override { return amounts[kind]; }
+    void Change(CashStateType kind, const BigAmount& amount) {
+        amounts[kind] = amount;
+        if (OnCashChangeEventDelegate) OnCashChangeEventDelegate(kind, amount);
+    }
+};
+
+/// A player data store that keeps the quit uploads' handlers for the test to answer.
+struct FakeStore : csPlayerDataUpload {
+    int wholeUploads = 0;
+    std::vector<FlushEventHandler> quitUploads;
+    void SaveDataAll_Server() override { ++wholeUploads; }
+    void WaitForQuit(const FlushEventHandler& handler) override { quitUploads.push_back(handler); }
+};
+
+struct FakeChests : csChestListStore {
+    std::vector<std::string> saved;
+    void SaveItemData(const std::string& kind, bool change, bool save) override {
+        saved.push_back(kind + (change ? ":change" : "") + (save ? ":save" : ""));
+    }
+};
+
+struct FakeLinks : csPlatformLinks {
+    int releases = 0;
+    std::vector<std::string> opened;
+    void DestoryInAPP() override { ++releases; }
+    void MoveOtherProcess(const std::string& url) override { opened.push_back(url); }
+};
+
+/// A popup with every money label, as a screen with a wallet display has.
+inline eng::SceneObject* BuildMoneyPopup(eng::Engine& engine, eng::SceneObject* parent, const char* name) {
+    auto* root = engine.createObject(name, parent);
+    auto* popup = root->addComponent<csPopupBase>();
+    popup->mGoldText = engine.createObject("Gold", root)->addComponent<eng::Label>();
+    popup->mBadgeText = engine.createObject("Badge", root)->addComponent<eng::Label>();
+    popup->mRainbowGemText = engine.createObject("RainbowGem", root)->addComponent<eng::Label>();
+    popup->mGemText = engine.createObject("Gem", root)->addComponent<eng::Label>();
+    return root;
+}
+
+inline std::string Label(eng::SceneObject* root, const char* path) {
+    auto* object = root->find(path);
+    auto* label = object ? object->getComponent<eng::Label>() : nullptr;
+    return label ? label->text : "<no label>";
+}
+
+/// One scene with the popup layer, the shared popup templates, the tables read and the fakes linked.
+class PopupScene {
+public:
+    explicit PopupScene(const std::string& scene = "SceneHouse") {
+        csPopupTemplates::RegisterCore(engine);
+        for (const char* name : {"Popup_A", "Popup_B", "Popup_C"})
+            engine.registerTemplate(std::string("Prefabs/popup_new/") + name,
+                                    [name](eng::Engine& e, eng::SceneObject* parent) {
+                                        return BuildMoneyPopup(e, parent, name);
+                                    });
+        engine.registerScene(scene, [](eng::Engine&) {});
+        engine.load(scene);
+        engine.step(kFrame);
+        csTableInfoManager::GetInstance()->LoadDataFromServer([](bool) {});
+        csServiceLink<csCashWallet>::Provide([this] { return &wallet; });
+        csServiceLink<csPlayerDataUpload>::Provide([this] { return &store; });
+        csServiceLink<csChestListStore>::Provide([this] { return &chests; });
+        csServiceLink<csPlatformLinks>::Provide([this] { return &links; });
+        csPlayerValueSource::Current().GetString = [this](const std::string& key) { return values[key]; };
+        csPlayerValueSource::Current().SetString = [this](const std::string& key, const std::string& value) {
+            values[key] = value;
+        };
+        manager = csPopupTemplates::CreatePopupLayer(engine);
+    }
+
+    /// Runs frames until `seconds` of game time have passed.
+    void Run(float seconds) { engine.run(seconds, kFrame); }
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) engine.step(kFrame);
+    }
+    /// The back key goes down in the next frame.
+    void PressBack() {
+        engine.input().queueBack();
+        Step(2);
+    }
+    std::vector<std::string> Stack() const { return manager->StackNames(); }
+
+    FakeWallet wallet;
+    FakeStore store;
+    FakeChests chests;
+    FakeLinks links;
+    std::map<std::string, std::string> values;
+    eng::Engine engine;
+    csPopupController* manager = nullptr;
+};
+
+} // namespace popup_test
