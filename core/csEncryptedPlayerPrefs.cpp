@@ -14,7 +14,9 @@ namespace {
 const std::string kCheckSuffix = "_encryption_check";
 const std::string kUsedKeySuffix = "_used_key";
 
-eng::Preferences& Prefs() { return eng::Engine::current().prefs(); }
+eng::Preferences& Prefs() {
+    return eng::Engine::current().prefs();
+}
 
 std::string CheckValue(const std::string& type, const std::string& value, const std::string& salt) {
     const auto& secrets = csEncryptedPlayerPrefs::Settings();
@@ -39,7 +41,8 @@ bool CheckPasses(const std::string& key, const std::string& type, const std::str
     const int position = Prefs().getInt(key + kUsedKeySuffix, 0);
     if (position < 0 || static_cast<std::size_t>(position) >= keys.size()) return false;
     if (!Prefs().hasKey(key + kCheckSuffix)) return false;
-    return Prefs().getString(key + kCheckSuffix) == CheckValue(type, value, keys[static_cast<std::size_t>(position)]);
+    return Prefs().getString(key + kCheckSuffix) ==
+           CheckValue(type, value, keys[static_cast<std::size_t>(position)]);
 }
 
 } // namespace
@@ -99,7 +102,9 @@ std::string csEncryptedPlayerPrefs::GetString(const std::string& key, const std:
     return CheckPasses(key, "string", value) ? value : defaultValue;
 }
 
-bool csEncryptedPlayerPrefs::HasKey(const std::string& key) { return Prefs().hasKey(key); }
+bool csEncryptedPlayerPrefs::HasKey(const std::string& key) {
+    return Prefs().hasKey(key);
+}
 
 void csEncryptedPlayerPrefs::DeleteKey(const std::string& key) {
     Prefs().deleteKey(key);

@@ -55,9 +55,13 @@ std::string csStaticGameSetting::ServerBase() {
     return IsTestMODE() ? Settings().testServerBase : Settings().liveServerBase;
 }
 
-float csStaticGameSetting::ATTACK_FIELD_X_LEFT() { return CalcBattleFieldLength(-1.71f); }
+float csStaticGameSetting::ATTACK_FIELD_X_LEFT() {
+    return CalcBattleFieldLength(-1.71f);
+}
 
-float csStaticGameSetting::ATTACK_FIELD_X_RIGHT() { return CalcBattleFieldLength(1.71f); }
+float csStaticGameSetting::ATTACK_FIELD_X_RIGHT() {
+    return CalcBattleFieldLength(1.71f);
+}
 
 bool csStaticGameSetting::GetGameOptionState(const std::string& key) {
     const std::string value = csPlayerValueSource::Read(key);

@@ -66,7 +66,8 @@ bool PlatformSignIn::answerHeld(PlatformAnswer answer) {
 namespace {
 
 Routine DeliverLater(PlatformSignIn::Done done, PlatformAnswer answer) {
-    for (int i = 0; i < answer.frames; ++i) co_await nextFrame();
+    for (int i = 0; i < answer.frames; ++i)
+        co_await nextFrame();
     if (done) done(answer);
 }
 

@@ -10,9 +10,9 @@ namespace eng {
 
 /// A platform game-service account as the sign-in reports it.
 struct PlatformAccount {
-    std::string id;           // Google: the account id; Game Center: the game player id
-    std::string email;        // Google only
-    std::string alias;        // Game Center only
+    std::string id;    // Google: the account id; Game Center: the game player id
+    std::string email; // Google only
+    std::string alias; // Game Center only
     std::string displayName;
     bool underage = false;
 };

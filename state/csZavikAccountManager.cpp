@@ -141,7 +141,8 @@ void csZavikAccountManager::LoginAccount(LoginType type, RequestUserLoginDone li
     case LoginType_GoogleGameService: {
         const std::string stored = GetLoginAccountInfo(GAME_INFO_LOGIN_TYPE);
         if (!stored.empty() && stored != kGuest) {
-            attempt->Answer(stored, GetLoginAccountInfo(GAME_INFO_LOGIN_ID), GetLoginAccountInfo(GAME_INFO_USER_EMAIL));
+            attempt->Answer(stored, GetLoginAccountInfo(GAME_INFO_LOGIN_ID),
+                            GetLoginAccountInfo(GAME_INFO_USER_EMAIL));
             return;
         }
         startRoutine(GuestAfterTimeout(attempt, mSignInTimeoutSeconds, deviceId));

@@ -12,5 +12,6 @@ public:
     /// Logs "ZavikFireBaseAnalytics : " + the event name.
     void AddLoging(const std::string& eventName);
     /// Does nothing.
-    void AddLoging(const std::string& eventName, const std::string& parameterName, const std::string& parameterValue);
+    void AddLoging(const std::string& eventName, const std::string& parameterName,
+                   const std::string& parameterValue);
 };

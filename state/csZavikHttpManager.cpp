@@ -86,7 +86,9 @@ std::string csZavikHttpManager::DataVersion() {
     return version.empty() ? "0" : version;
 }
 
-bool csZavikHttpManager::HasPlayerAccessToken() { return !AccessToken().empty(); }
+bool csZavikHttpManager::HasPlayerAccessToken() {
+    return !AccessToken().empty();
+}
 
 void csZavikHttpManager::SetPlayerAccessToken(const std::string& token) {
     if (!token.empty()) Debug::RegisterSecret(token);
@@ -97,7 +99,9 @@ void csZavikHttpManager::SetUId(const std::string& userId) {
     eng::Engine::current().prefs().setString(kUserIdPref, userId);
 }
 
-std::string csZavikHttpManager::GetUId() { return eng::Engine::current().prefs().getString(kUserIdPref, ""); }
+std::string csZavikHttpManager::GetUId() {
+    return eng::Engine::current().prefs().getString(kUserIdPref, "");
+}
 
 eng::HttpFields csZavikHttpManager::CreateZavikHttpHeader(const std::vector<std::string>& names) {
     auto& engine = eng::Engine::current();
@@ -152,7 +156,8 @@ eng::Routine csZavikHttpManager::CreateWebRequest_Form(std::string address, eng:
         reply = JSONObject::Parse(response.body);
         // An empty or unreadable body (an error page) is no reply the game can read.
         if (reply.IsNull()) {
-            Debug::LogWarning("에러 " + address + " : unreadable reply, HTTP " + std::to_string(response.status));
+            Debug::LogWarning("에러 " + address + " : unreadable reply, HTTP " +
+                              std::to_string(response.status));
             status = ResponseStatus_Client_Error;
         }
     }
@@ -170,15 +175,16 @@ void csZavikHttpManager::Send(const std::string& group, const std::string& actio
     startRoutine(CreateWebRequest_Form(MakeUrl(group, action), std::move(form), std::move(callback)));
 }
 
-void csZavikHttpManager::SendWithToken(const std::string& group, const std::string& action, eng::HttpFields form,
-                                       HttpResponser callback) {
+void csZavikHttpManager::SendWithToken(const std::string& group, const std::string& action,
+                                       eng::HttpFields form, HttpResponser callback) {
     if (AccessToken().empty()) return;
     Send(group, action, std::move(form), std::move(callback));
 }
 
 std::string csZavikHttpManager::MailNumberArray(const std::vector<std::string>& mailNos) {
     JSONObject array(JSONObject::Type::ARRAY);
-    for (const auto& no : mailNos) array.Add(std::string_view(no));
+    for (const auto& no : mailNos)
+        array.Add(std::string_view(no));
     return array.ToString();
 }
 
@@ -214,8 +220,8 @@ void csZavikHttpManager::CheckGameEventState(HttpResponser callback) {
 
 void csZavikHttpManager::GetRecent_ChatList(HttpResponser callback) {
     // The player never has a guild in this game, so the guild id is always "-1".
-    Send("chatting", "getRecentChatContainerGuild", {{"userId", csStringUtill::GetUniqueKey()}, {"gulidId", "-1"}},
-         std::move(callback));
+    Send("chatting", "getRecentChatContainerGuild",
+         {{"userId", csStringUtill::GetUniqueKey()}, {"gulidId", "-1"}}, std::move(callback));
 }
 
 // ---- player data ----
@@ -229,7 +235,8 @@ void csZavikHttpManager::SetUserDataElement(HttpResponser callback, const JSONOb
 }
 
 void csZavikHttpManager::SetUserDataAll(HttpResponser callback, const JSONObject& userData) {
-    SendWithToken("userdata", "setAll", {{"userdata", eng::urlEscape(userData.ToString())}}, std::move(callback));
+    SendWithToken("userdata", "setAll", {{"userdata", eng::urlEscape(userData.ToString())}},
+                  std::move(callback));
 }
 
 // ---- profile and ranking ----
@@ -290,9 +297,10 @@ void csZavikHttpManager::DeleteMailList(HttpResponser callback, const std::vecto
 
 // ---- server log ----
 
-void csZavikHttpManager::SetClient_Log(HttpResponser callback, const std::string& type, const std::string& text) {
-    const auto sendError = csTableInfoManager::GetInstance()->GetTableData(csTableInfoManager::TABLEKEY_Option,
-                                                                          "Send_Error", "Value");
+void csZavikHttpManager::SetClient_Log(HttpResponser callback, const std::string& type,
+                                       const std::string& text) {
+    const auto sendError = csTableInfoManager::GetInstance()->GetTableData(
+        csTableInfoManager::TABLEKEY_Option, "Send_Error", "Value");
     if (!sendError || *sendError != "Y") {
         if (callback) {
             JSONObject empty;
@@ -303,14 +311,16 @@ void csZavikHttpManager::SetClient_Log(HttpResponser callback, const std::string
     Send("log", "setClient", {{"type", type}, {"exp", text}}, std::move(callback));
 }
 
-void csZavikHttpManager::SetClient_Log(HttpResponser callback, const std::string& type, const JSONObject& node) {
+void csZavikHttpManager::SetClient_Log(HttpResponser callback, const std::string& type,
+                                       const JSONObject& node) {
     Send("log", "setClient", {{"type", type}, {"exp", eng::urlEscape(node.ToString())}}, std::move(callback));
 }
 
 // ---- offered, issued by no part of the game ----
 
 void csZavikHttpManager::CheckVersionState(HttpResponser callback) {
-    Send("util", "time", {{"defaultType", csStaticGameSetting::APPLICATION_BUILD_DEVICE_TYPE}}, std::move(callback));
+    Send("util", "time", {{"defaultType", csStaticGameSetting::APPLICATION_BUILD_DEVICE_TYPE}},
+         std::move(callback));
 }
 
 void csZavikHttpManager::CheckPlayerLogin_Addition(HttpResponser callback, const std::string& authType,
@@ -338,7 +348,8 @@ void csZavikHttpManager::GetUserInfo(HttpResponser callback) {
 
 void csZavikHttpManager::GetUserDataElement(HttpResponser callback, const std::vector<std::string>& keys) {
     JSONObject array(JSONObject::Type::ARRAY);
-    for (const auto& key : keys) array.Add(std::string_view(key));
+    for (const auto& key : keys)
+        array.Add(std::string_view(key));
     SendWithToken("userdata", "getElements", {{"elementKeys", array.ToString()}}, std::move(callback));
 }
 

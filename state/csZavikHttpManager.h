@@ -84,13 +84,15 @@ public:
 
     // Offered, issued by no part of the game.
     void CheckVersionState(HttpResponser callback);
-    void CheckPlayerLogin_Addition(HttpResponser callback, const std::string& authType, const std::string& authId);
+    void CheckPlayerLogin_Addition(HttpResponser callback, const std::string& authType,
+                                   const std::string& authId);
     void CheckCoupon(HttpResponser callback, const std::string& couponId);
     void UseCoupon(HttpResponser callback, const std::string& couponId);
     void GetUserInfo(HttpResponser callback);
     void GetUserDataElement(HttpResponser callback, const std::vector<std::string>& keys);
     void SetClearDataAll(HttpResponser callback);
-    void RegistRankInfo(HttpResponser callback, const std::string& rankKind, int rankFloor, std::int64_t rankTime);
+    void RegistRankInfo(HttpResponser callback, const std::string& rankKind, int rankFloor,
+                        std::int64_t rankTime);
 
     /// The request routine: posts the form with the five headers, waits for the reply and calls back.
     eng::Routine CreateWebRequest_Form(std::string address, eng::HttpFields form, HttpResponser callback);
@@ -110,7 +112,8 @@ public:
     static std::string DecodeEncodedNonAsciiCharacters(const std::string& text);
 
 private:
-    void Send(const std::string& group, const std::string& action, eng::HttpFields form, HttpResponser callback);
+    void Send(const std::string& group, const std::string& action, eng::HttpFields form,
+              HttpResponser callback);
     /// Guarded builders: nothing is sent and nothing called back without a token.
     void SendWithToken(const std::string& group, const std::string& action, eng::HttpFields form,
                        HttpResponser callback);

@@ -36,7 +36,8 @@ protected:
         return n;
     }
     static std::string Loggers(const std::string& inner) {
-        return "<?xml version=\"1.0\"?><MLogSettingData><loggerList>" + inner + "</loggerList></MLogSettingData>";
+        return "<?xml version=\"1.0\"?><MLogSettingData><loggerList>" + inner +
+               "</loggerList></MLogSettingData>";
     }
     fs::path root;
     std::unique_ptr<eng::Engine> engine;
@@ -57,7 +58,8 @@ TEST_F(csStaticGameSettingTest, AnActiveLoggerSelectsTheTestBase) {
         bool test;
     };
     const std::vector<Case> cases = {
-        {"one active", Loggers("<MLogger><isActive>false</isActive></MLogger><MLogger><isActive>true</isActive></MLogger>"),
+        {"one active",
+         Loggers("<MLogger><isActive>false</isActive></MLogger><MLogger><isActive>true</isActive></MLogger>"),
          true},
         {"all inactive", Loggers("<MLogger><isActive>false</isActive></MLogger>"), false},
         {"no loggers", Loggers(""), false},
@@ -67,7 +69,8 @@ TEST_F(csStaticGameSettingTest, AnActiveLoggerSelectsTheTestBase) {
         Start(c.xml);
         EXPECT_EQ(Setting::IsTestMODE(), c.test);
         EXPECT_EQ(LoadErrors(), 0);
-        EXPECT_EQ(Setting::ServerBase(), c.test ? "http://127.0.0.1:8893" : Setting::Settings().liveServerBase);
+        EXPECT_EQ(Setting::ServerBase(),
+                  c.test ? "http://127.0.0.1:8893" : Setting::Settings().liveServerBase);
         engine.reset();
         fs::remove_all(root);
     }

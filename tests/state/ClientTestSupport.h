@@ -63,7 +63,8 @@ protected:
         Start(ownRoot.string());
     }
     void Frames(int n = 3) {
-        for (int i = 0; i < n; ++i) engine->step(1.0f / 60.0f);
+        for (int i = 0; i < n; ++i)
+            engine->step(1.0f / 60.0f);
     }
 
     std::unique_ptr<eng::Engine> engine;

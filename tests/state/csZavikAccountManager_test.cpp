@@ -70,11 +70,14 @@ protected:
 
     /// Starts a sign-in and records every answer.
     void SignIn(Account::LoginType type) {
-        Account::GetInstance()->LoginAccount(type, [this](const std::string& t, const std::string& i,
-                                                          const std::string& e) { answers.push_back({t, i, e}); });
+        Account::GetInstance()->LoginAccount(
+            type, [this](const std::string& t, const std::string& i, const std::string& e) {
+                answers.push_back({t, i, e});
+            });
     }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine->step(1.0f / 60.0f);
+        for (int i = 0; i < n; ++i)
+            engine->step(1.0f / 60.0f);
     }
 
     fs::path dataDir;
@@ -117,7 +120,8 @@ TEST_F(csZavikAccountManagerTest, GuestLoginIsStoredEncipheredAndReadBackNextRun
     Restart();
     auto info = Account::GetInstance()->GetLoginInfo();
     ASSERT_TRUE(info);
-    EXPECT_EQ(*info, (Raradivav::JSON::StringMap{{"TYPE", "guest"}, {"UID", "DEVICE-77"}, {"EMAIL", "NULL"}}));
+    EXPECT_EQ(*info,
+              (Raradivav::JSON::StringMap{{"TYPE", "guest"}, {"UID", "DEVICE-77"}, {"EMAIL", "NULL"}}));
 }
 
 TEST_F(csZavikAccountManagerTest, AStoredPlatformLoginAnswersAtOnceWithoutThePlatform) {
@@ -186,19 +190,30 @@ TEST_F(csZavikAccountManagerTest, GameCenterAnswers) {
     signature.publicKeyUrl = "https://keys.example/k";
     signature.salt = {1, 2, 3};
     const std::vector<Case> cases = {
-        {"signed", {PlatformAnswer::success(player)}, {PlatformAnswer::verified(signature)},
-         {"A", "gc-player-1", "DEVICE-77"}, {Call::Authenticate, Call::IdentitySignature}},
-        {"authentication failed", {PlatformAnswer::failure("denied", 3)}, {},
-         {"guest", "DEVICE-77", "NULL"}, {Call::Authenticate}},
-        {"signature failed", {PlatformAnswer::success(player)}, {PlatformAnswer::failure("no signature")},
-         {"guest", "DEVICE-77", "NULL"}, {Call::Authenticate, Call::IdentitySignature}},
+        {"signed",
+         {PlatformAnswer::success(player)},
+         {PlatformAnswer::verified(signature)},
+         {"A", "gc-player-1", "DEVICE-77"},
+         {Call::Authenticate, Call::IdentitySignature}},
+        {"authentication failed",
+         {PlatformAnswer::failure("denied", 3)},
+         {},
+         {"guest", "DEVICE-77", "NULL"},
+         {Call::Authenticate}},
+        {"signature failed",
+         {PlatformAnswer::success(player)},
+         {PlatformAnswer::failure("no signature")},
+         {"guest", "DEVICE-77", "NULL"},
+         {Call::Authenticate, Call::IdentitySignature}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Restart();
         answers.clear();
-        for (auto& a : c.auth) platform().queue(Call::Authenticate, a);
-        for (auto& a : c.signature) platform().queue(Call::IdentitySignature, a);
+        for (auto& a : c.auth)
+            platform().queue(Call::Authenticate, a);
+        for (auto& a : c.signature)
+            platform().queue(Call::IdentitySignature, a);
         SignIn(Account::LoginType_AppleGameCenter);
         Frames(5);
         EXPECT_EQ(answers, std::vector<Answer>{c.expected});

@@ -137,7 +137,8 @@ TEST_F(csZavikHttpManagerServerTest, PlayerDataSurvivesUploadsAndAServerRestart)
     EXPECT_EQ(first.status, Http::ResponseStatus_Success);
     EXPECT_EQ(first.Status(), "4") << "a new player holds no data";
 
-    const std::string whole = R"({"Gold":"100","Nick":"a b&c=d%+","Text":"\uD55C","HeroList":[{"Key":"Hero_1"}]})";
+    const std::string whole =
+        R"({"Gold":"100","Nick":"a b&c=d%+","Text":"\uD55C","HeroList":[{"Key":"Hero_1"}]})";
     Reply setAll;
     client()->SetUserDataAll(Into(setAll), JSONObject::Parse(whole));
     Wait(setAll);

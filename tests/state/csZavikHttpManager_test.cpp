@@ -12,8 +12,8 @@
 #include "state/csZavikHttpManager.h"
 #include "tests/state/ClientTestSupport.h"
 
-using Raradivav::JSON::JSONObject;
 using client_test::ScriptedClientTest;
+using Raradivav::JSON::JSONObject;
 using Http = csZavikHttpManager;
 
 namespace {
@@ -32,7 +32,9 @@ Http::HttpResponser Record(Reply& r) {
     };
 }
 
-JSONObject Parse(const std::string& text) { return JSONObject::Parse(text); }
+JSONObject Parse(const std::string& text) {
+    return JSONObject::Parse(text);
+}
 
 } // namespace
 
@@ -96,19 +98,24 @@ TEST_F(csZavikHttpManagerTest, EachBuilderPostsItsPathAndFormFields) {
     };
     const std::vector<Case> cases = {
         {"auth/state", [](Http& h) { h.ServerStateCheck({}); }, {{"Default", "Default"}}},
-        {"auth/login", [](Http& h) { h.CheckPlayerLogin({}, "G", "acc-9"); },
+        {"auth/login",
+         [](Http& h) { h.CheckPlayerLogin({}, "G", "acc-9"); },
          {{"deviceType", "A"}, {"deviceId", "DEV-1"}, {"authType", "G"}, {"authId", "acc-9"}}},
         {"util/timestamp", [](Http& h) { h.GetTimeStamp({}); }, {{"default", "default"}}},
         {"util/time", [](Http& h) { h.GetTime({}); }, {{"default", "default"}}},
-        {"event/getEventState", [](Http& h) { h.CheckGameEventState({}); },
+        {"event/getEventState",
+         [](Http& h) { h.CheckGameEventState({}); },
          {{"default", "default"}, {"deviceType", "A"}}},
-        {"chatting/getRecentChatContainerGuild", [](Http& h) { h.GetRecent_ChatList({}); },
+        {"chatting/getRecentChatContainerGuild",
+         [](Http& h) { h.GetRecent_ChatList({}); },
          {{"userId", "42"}, {"gulidId", "-1"}}},
         {"userdata/getAll", [](Http& h) { h.GetUserDataAll({}); }, {{"Func", "/drovel/userdata/getAll"}}},
-        {"userdata/setElements", [&](Http& h) { h.SetUserDataElement({}, elements); },
+        {"userdata/setElements",
+         [&](Http& h) { h.SetUserDataElement({}, elements); },
          {{"elements", R"({"Gold":"100"})"}}},
         {"user/setNick", [](Http& h) { h.SetNickname({}, "Nick Name"); }, {{"nick", "Nick Name"}}},
-        {"user/setInfo", [&](Http& h) { h.SetUserInfo({}, leader); },
+        {"user/setInfo",
+         [&](Http& h) { h.SetUserInfo({}, leader); },
          {{"default", "default"}, {"LeaderCharacterBg", "Bg_2"}, {"LeaderCharacter", "Hero_3"}}},
         {"rank/rankInfo", [](Http& h) { h.GetRankInfo({}); }, {{"userId", "42"}}},
         {"rank/pastRank", [](Http& h) { h.GetPastRankInfo({}); }, {{"userId", "42"}}},
@@ -116,27 +123,45 @@ TEST_F(csZavikHttpManagerTest, EachBuilderPostsItsPathAndFormFields) {
         {"rank/totalCheck", [](Http& h) { h.GetTotalRankInfo({}, "M"); }, {{"rankGb", "M"}}},
         {"mail/getList", [](Http& h) { h.GetMailList({}); }, {{"RARADIVAV", "GOOD"}}},
         {"mail/readIndividual", [](Http& h) { h.ReadMail({}, "12"); }, {{"mailNoArr", R"(["12"])"}}},
-        {"mail/readIndividual", [](Http& h) { h.ReadMail({}, std::vector<std::string>{"12"}); },
+        {"mail/readIndividual",
+         [](Http& h) { h.ReadMail({}, std::vector<std::string>{"12"}); },
          {{"mailNoArr", R"(["12"])"}}},
-        {"mail/readIndividual", [](Http& h) { h.ReadMail({}, std::vector<std::string>{"3", "4"}); },
+        {"mail/readIndividual",
+         [](Http& h) {
+             h.ReadMail({}, std::vector<std::string>{"3", "4"});
+         },
          {{"mailNoArr", R"(["3","4"])"}}},
         {"mail/delete", [](Http& h) { h.DeleteMail({}, "7"); }, {{"mailNo", "7"}}},
-        {"mail/deleteIndividual", [](Http& h) { h.DeleteMailList({}, {"7", "8"}); },
+        {"mail/deleteIndividual",
+         [](Http& h) {
+             h.DeleteMailList({}, {"7", "8"});
+         },
          {{"mailNoArr", R"(["7","8"])"}}},
-        {"log/setClient", [](Http& h) { h.SetClient_Log({}, "SetStringData", "k - v&x"); },
+        {"log/setClient",
+         [](Http& h) { h.SetClient_Log({}, "SetStringData", "k - v&x"); },
          {{"type", "SetStringData"}, {"exp", "k - v&x"}}},
-        {"log/setClient", [&](Http& h) { h.SetClient_Log({}, "Node", logNode); },
+        {"log/setClient",
+         [&](Http& h) { h.SetClient_Log({}, "Node", logNode); },
          {{"type", "Node"}, {"exp", eng::urlEscape(R"({"a":"b c"})")}}},
         {"util/time", [](Http& h) { h.CheckVersionState({}); }, {{"defaultType", "A"}}},
-        {"auth/connect", [](Http& h) { h.CheckPlayerLogin_Addition({}, "A", "gc-1"); },
-         {{"default", "default"}, {"deviceType", "A"}, {"deviceId", "DEV-1"}, {"authType", "A"}, {"authId", "gc-1"}}},
+        {"auth/connect",
+         [](Http& h) { h.CheckPlayerLogin_Addition({}, "A", "gc-1"); },
+         {{"default", "default"},
+          {"deviceType", "A"},
+          {"deviceId", "DEV-1"},
+          {"authType", "A"},
+          {"authId", "gc-1"}}},
         {"coupon/check", [](Http& h) { h.CheckCoupon({}, "HELLO"); }, {{"couponId", "HELLO"}}},
         {"coupon/use", [](Http& h) { h.UseCoupon({}, "HELLO"); }, {{"couponId", "HELLO"}}},
         {"user/getInfo", [](Http& h) { h.GetUserInfo({}); }, {{"default", "default"}}},
-        {"userdata/getElements", [](Http& h) { h.GetUserDataElement({}, {"Gold", "Gem"}); },
+        {"userdata/getElements",
+         [](Http& h) {
+             h.GetUserDataElement({}, {"Gold", "Gem"});
+         },
          {{"elementKeys", R"(["Gold","Gem"])"}}},
         {"userdata/clearDataAll", [](Http& h) { h.SetClearDataAll({}); }, {{"userdata", "null"}}},
-        {"rank/userResult", [](Http& h) { h.RegistRankInfo({}, "C", 12, 345); },
+        {"rank/userResult",
+         [](Http& h) { h.RegistRankInfo({}, "C", 12, 345); },
          {{"userId", "42"}, {"rankGb", "C"}, {"rankFloor", "12"}, {"rankTime", "345"}}},
     };
     for (const auto& c : cases) {
@@ -187,7 +212,8 @@ TEST_F(csZavikHttpManagerTest, GuardedBuildersSendNothingAndNeverAnswerWithoutAT
         [&](Http& h) { h.RegistRankInfo(Record(reply), "C", 1, 2); },
     };
     http->setFallback(eng::HttpAnswer::reply(200, R"({"status":"1"})"));
-    for (auto& call : guarded) call(*client());
+    for (auto& call : guarded)
+        call(*client());
     Frames(5);
     EXPECT_TRUE(http->requests().empty());
     EXPECT_EQ(reply.calls, 0);
@@ -266,7 +292,8 @@ TEST_F(csZavikHttpManagerTest, TheTokenIsRedactedFromEveryLogLine) {
     client()->GetUserDataAll(Record(reply));
     Frames(3);
     ASSERT_EQ(reply.calls, 1);
-    for (auto& line : engine->console().lines()) EXPECT_EQ(line.text.find("secret-token-0042"), std::string::npos);
+    for (auto& line : engine->console().lines())
+        EXPECT_EQ(line.text.find("secret-token-0042"), std::string::npos);
 }
 
 class csZavikHttpManagerLogGate : public ScriptedClientTest {
@@ -325,15 +352,16 @@ TEST(csZavikHttpManagerDecode, EscapedTextBecomesCharacters) {
     const std::vector<Case> cases = {
         {"plain text", "plain text"},
         {"\\ud55c\\uae00", "한글"},
-        {"\\\\ud55c", "한"},                         // a doubled backslash decodes the same
+        {"\\\\ud55c", "한"},                                // a doubled backslash decodes the same
         {"reason: \\uC0AC\\uC6A9 end", "reason: 사용 end"}, // upper-case hex
         {"\\u0041\\u00e9", "Aé"},
-        {"\\ud83d\\ude00", "\xF0\x9F\x98\x80"},       // a surrogate pair is one character
-        {"\\ud83d!", "\xEF\xBF\xBD!"},                // a lone half is the replacement character
-        {"\\uZZZZ stays", "\\uZZZZ stays"},           // letters that are not hex are kept
-        {"\\u12", "\\u12"},                           // too short
+        {"\\ud83d\\ude00", "\xF0\x9F\x98\x80"}, // a surrogate pair is one character
+        {"\\ud83d!", "\xEF\xBF\xBD!"},          // a lone half is the replacement character
+        {"\\uZZZZ stays", "\\uZZZZ stays"},     // letters that are not hex are kept
+        {"\\u12", "\\u12"},                     // too short
         {"\\u12G4x", "\\u12G4x"},
         {"\\\\\\u0041", "\\A"},
     };
-    for (const auto& c : cases) EXPECT_EQ(csZavikHttpManager::DecodeEncodedNonAsciiCharacters(c.in), c.out) << c.in;
+    for (const auto& c : cases)
+        EXPECT_EQ(csZavikHttpManager::DecodeEncodedNonAsciiCharacters(c.in), c.out) << c.in;
 }
