@@ -137,6 +137,13 @@ TEST_F(csZavikHttpManagerServerTest, PlayerDataSurvivesUploadsAndAServerRestart)
     EXPECT_EQ(first.status, Http::ResponseStatus_Success);
     EXPECT_EQ(first.Status(), "4") << "a new player holds no data";
 
+    // A new player's first whole upload carries the empty object, "null": taken, nothing stored.
+    Reply empty;
+    client()->SetUserDataAll(Into(empty), JSONObject());
+    Wait(empty);
+    EXPECT_EQ(empty.Status(), "1") << empty.node.ToString();
+    EXPECT_EQ(GetAll().Status(), "4");
+
     const std::string whole =
         R"({"Gold":"100","Nick":"a b&c=d%+","Text":"\uD55C","HeroList":[{"Key":"Hero_1"}]})";
     Reply setAll;
@@ -155,7 +162,14 @@ TEST_F(csZavikHttpManagerServerTest, PlayerDataSurvivesUploadsAndAServerRestart)
     Wait(part);
     ASSERT_EQ(part.Status(), "1") << part.node.ToString();
 
+    // "null" over data that is held is refused and changes nothing.
+    Reply wipe;
+    client()->SetUserDataAll(Into(wipe), JSONObject());
+    Wait(wipe);
+    EXPECT_EQ(wipe.Status(), "-3");
+
     // While the server is down a request still answers, as a client error.
+    engine->http().useCurl(); // drops kept-alive connections, so the server stops at once
     StopServer();
     Reply offline;
     client()->GetTime(Into(offline));
