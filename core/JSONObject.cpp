@@ -170,7 +170,7 @@ struct PoolRetirer {
 };
 thread_local PoolRetirer tRetirer;
 
-void* Refill(std::size_t cls) {
+[[gnu::noinline]] void* Refill(std::size_t cls) {
     LocalPool& pool = tPool;
     if (!pool.registered && !pool.retired) {
         pool.registered = true;
@@ -206,7 +206,15 @@ void* Refill(std::size_t cls) {
     return chunk;
 }
 
-void* PoolAllocate(std::size_t bytes) {
+// A free after the thread's teardown (a thread_local or static node destroyed late).
+[[gnu::noinline]] void FreeRetired(FreeBlock* block, std::size_t cls) {
+    SharedPool& shared = Shared();
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    block->next = shared.orphans[cls];
+    shared.orphans[cls] = block;
+}
+
+[[gnu::always_inline]] inline void* PoolAllocate(std::size_t bytes) {
     LocalPool& pool = tPool;
     ++pool.counters.blocks;
     if (!kUsePool || bytes > kMaxPooled) {
@@ -227,7 +235,7 @@ void* PoolAllocate(std::size_t bytes) {
     return Refill(cls);
 }
 
-void PoolFree(void* p, std::size_t bytes) noexcept {
+[[gnu::always_inline]] inline void PoolFree(void* p, std::size_t bytes) noexcept {
     if (!kUsePool || bytes > kMaxPooled) {
         ::operator delete(p);
         return;
@@ -236,10 +244,7 @@ void PoolFree(void* p, std::size_t bytes) noexcept {
     FreeBlock* block = static_cast<FreeBlock*>(p);
     LocalPool& pool = tPool;
     if (pool.retired) {
-        SharedPool& shared = Shared();
-        std::lock_guard<std::mutex> lock(shared.mutex);
-        block->next = shared.orphans[cls];
-        shared.orphans[cls] = block;
+        FreeRetired(block, cls);
         return;
     }
     block->next = pool.free[cls];
@@ -488,6 +493,16 @@ void JSONObject::Chars::Assign(std::string_view s) {
     char* heap = static_cast<char*>(PoolAllocate(len));
     std::memcpy(heap, s.data(), len);
     std::memcpy(buf, &heap, sizeof heap);
+}
+
+void JSONObject::Chars::AssignFromInput(std::string_view s, const char* inputEnd) {
+    // A short text is copied as one fixed block when the input goes on that far: no call to memcpy.
+    if (s.size() <= kInline && inputEnd - s.data() >= static_cast<std::ptrdiff_t>(kInline)) {
+        std::memcpy(buf, s.data(), kInline);
+        len = static_cast<std::uint32_t>(s.size());
+        return;
+    }
+    Assign(s);
 }
 
 void JSONObject::Chars::Release() {
@@ -1010,8 +1025,7 @@ bool Parser::ReadScalar(JSONObject& node) {
         std::string_view raw;
         if (!ScanString(raw)) return false;
         node.mType = JSONObject::Type::STRING;
-        node.mStr.len = 0;
-        node.mStr.Assign(raw);
+        node.mStr.AssignFromInput(raw, mEnd);
         return true;
     }
     const char* start = mP;
@@ -1114,7 +1128,7 @@ bool Parser::ReadInto(JSONObject& root) {
 
         JSONObject* node = NewNode();
         mChildren.push(node);
-        if (isObject) node->mKey.Assign(key);
+        if (isObject) node->mKey.AssignFromInput(key, mEnd);
         if (*mP == '[' || *mP == '{') {
             node->mType = *mP == '[' ? Type::ARRAY : Type::OBJECT;
             node->mList = {nullptr, 0, 0};

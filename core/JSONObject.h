@@ -238,6 +238,8 @@ private:
         const char* data() const;
         std::string_view view() const { return {data(), len}; }
         void Assign(std::string_view s);
+        // As Assign, for a text inside the input that ends at inputEnd.
+        void AssignFromInput(std::string_view s, const char* inputEnd);
         void Release();
     };
     struct Number {
