@@ -161,6 +161,10 @@ eng::Routine csZavikHttpManager::CreateWebRequest_Form(std::string address, eng:
             status = ResponseStatus_Client_Error;
         }
     }
+    // A login reply carries a new token: hide it before any caller can log the reply.
+    if (const JSONObject* result = reply.GetField("result"))
+        if (const JSONObject* token = result->GetField("ACCESSTOKEN"); token && token->IsString())
+            Debug::RegisterSecret(token->Text());
     if (!callback) co_return;
     try {
         callback(reply, status);

@@ -294,6 +294,13 @@ TEST_F(csZavikHttpManagerTest, TheTokenIsRedactedFromEveryLogLine) {
     ASSERT_EQ(reply.calls, 1);
     for (auto& line : engine->console().lines())
         EXPECT_EQ(line.text.find("secret-token-0042"), std::string::npos);
+
+    // A fresh token in a login reply is hidden before the caller even stores it.
+    http->queue(eng::HttpAnswer::reply(200, R"({"status":"1","result":{"ACCESSTOKEN":"fresh-token-0099"}})"));
+    client()->CheckPlayerLogin(Record(reply), "guest", "DEV");
+    Frames(3);
+    ASSERT_EQ(reply.calls, 2);
+    EXPECT_EQ(Debug::Redact(reply.text).find("fresh-token-0099"), std::string::npos);
 }
 
 class csZavikHttpManagerLogGate : public ScriptedClientTest {
