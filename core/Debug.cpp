@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
+#include <thread>
 #include <stdexcept>
 
 #include "core/MCommandItem.h"
@@ -18,6 +20,7 @@
 #include "core/MUtilVexo.h"
 #include "core/MVexoLogData.h"
 #include "core/MWatchItem.h"
+#include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
 
@@ -39,7 +42,22 @@ struct Debug::Core {
     std::string projectFolder;
     bool developerConsoleVisible = false;
 
-    MLogTime now() const { return clock ? clock() : MLogTime::Now(); }
+    std::thread::id mainThread = std::this_thread::get_id();
+    std::optional<MLogTime> lastDeviceTime;
+
+    /// The device's local time; another thread takes the last one the main thread saw, since
+    /// the device clock moves on the main thread.
+    MLogTime now() {
+        if (clock) return clock();
+        if (std::this_thread::get_id() == mainThread)
+            if (auto* engine = eng::Engine::currentOrNull()) {
+                const auto& d = engine->device();
+                const auto t = d.localNow();
+                lastDeviceTime = MLogTime::FromLocal(t.year, t.month, t.day, t.hour, t.minute, t.second, t.ticks,
+                                                     d.utcOffsetMinutes);
+            }
+        return lastDeviceTime.value_or(MLogTime::Now());
+    }
 
     std::string redact(std::string text) const {
         for (const auto& s : secrets)

@@ -140,7 +140,7 @@ public:
     /// The text with every registered secret replaced.
     static std::string Redact(std::string text);
 
-    /// The local time records are stamped with; tests set a fixed clock for the run.
+    /// Records are stamped with the device's local time; a clock set here replaces it for the run.
     static void SetClock(std::function<MLogTime()> clock);
     static MLogTime Now();
 

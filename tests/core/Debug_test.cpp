@@ -361,3 +361,18 @@ TEST(Debug, LoggingWithoutAnEngineDoesNothing) {
     EXPECT_NO_THROW(Debug::LogErrorFormat("{0}", 1));
     EXPECT_EQ(Debug::state(), Debug::State::NONE);
 }
+
+TEST(Debug, RecordsCarryTheDevicesLocalTime) {
+    const auto settings = logtest::settingsWith(logtest::fileWriter("JSON"));
+    LogRun run(&settings);
+    Debug::SetClock(nullptr);
+    auto& device = run.engine->device();
+    device.setLocalNow(eng::DateTime{2025, 2, 3, 22, 15, 30, 9876543});
+    Debug::Log("at night");
+    // From another thread the last time the main thread saw is used.
+    device.setLocalNow(eng::DateTime{2025, 2, 3, 23, 0, 0, 0});
+    std::thread([] { eng::Engine::current().console().log(eng::LogType::Exception, "late"); }).join();
+    const auto json = readJson(std::filesystem::path(device.persistentDataPath()) / "2025_02_03 22_15_30.json");
+    EXPECT_EQ(json["root"][0]["time"], "22:15:30.9876");
+    EXPECT_EQ(json["root"][1]["time"], "22:15:30.9876");
+}

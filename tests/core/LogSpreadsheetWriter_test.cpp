@@ -130,15 +130,21 @@ TEST(MLogSpreadsheetWriter, OpensTheSheetThenPostsTheSummaryAndEveryRecord) {
     EXPECT_EQ(peer.paths.at(0), MUtilVexo::GetProjectName() + "/2024-05-01T13:04:05.1234567+09:00");
     EXPECT_EQ(MLogSpreadsheetWriter::spreadsheetID(), "sheet-42");
     std::lock_guard lock(peer.mutex);
-    EXPECT_EQ(value(peer.postForms[0], "type"), "ADDITION");
-    EXPECT_EQ(nlohmann::json::parse(value(peer.postForms[0], "logData"))["title"], "SystemInfo");
+    // Posts run side by side, so they may arrive in any order.
     std::map<std::string, std::string> byIndex;
-    for (std::size_t i = 1; i < 4; ++i) {
-        EXPECT_EQ(value(peer.postForms[i], "id"), "sheet-42");
-        EXPECT_EQ(value(peer.postForms[i], "type"), "LOG");
-        const auto record = nlohmann::json::parse(value(peer.postForms[i], "logData"));
-        byIndex[record["index"]] = record["message"];
+    int additions = 0;
+    for (const auto& form : peer.postForms) {
+        EXPECT_EQ(value(form, "id"), "sheet-42");
+        const auto data = nlohmann::json::parse(value(form, "logData"));
+        if (value(form, "type") == "ADDITION") {
+            ++additions;
+            EXPECT_EQ(data["title"], "SystemInfo");
+        } else {
+            EXPECT_EQ(value(form, "type"), "LOG");
+            byIndex[data["index"]] = data["message"];
+        }
     }
+    EXPECT_EQ(additions, 1);
     EXPECT_EQ(byIndex, (std::map<std::string, std::string>{{"1", "one"}, {"2", "two \"quoted\" & <b>"}, {"3", "three"}}));
 }
 
