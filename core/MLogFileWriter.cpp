@@ -45,15 +45,15 @@ void MLogFileWriter::setLogPath() {
 
 void MLogFileWriter::fail(const std::string& what) {
     // The console line carries the writer prefix, so the engine hook does not bring it back as a record.
-    if (!mFailed)
-        if (auto* e = eng::Engine::currentOrNull())
-            e->console().log(eng::LogType::Error, std::string(MLogConsoleWriter::kPrefix) + "MLogFileWriter : " + what);
+    if (!mFailed && mConsole)
+        mConsole->log(eng::LogType::Error, std::string(MLogConsoleWriter::kPrefix) + "MLogFileWriter : " + what);
     mFailed = true;
     Dispose();
 }
 
 void MLogFileWriter::Init() {
     Dispose();
+    mConsole = &eng::Engine::current().console();
     mFailed = false;
     _index = 0;
     setLogPath();

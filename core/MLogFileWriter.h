@@ -4,6 +4,10 @@
 
 #include "core/MLogWriter.h"
 
+namespace eng {
+class Console;
+}
+
 /// Appends records to a log file in the persistent data folder that stays a complete JSON or
 /// XML document after every record.
 class MLogFileWriter : public MLogWriter {
@@ -38,4 +42,5 @@ private:
     std::FILE* _sw = nullptr;
     int _index = 0;
     bool mFailed = false;
+    eng::Console* mConsole = nullptr; // taken in Init; Write may run on the engine's log thread
 };

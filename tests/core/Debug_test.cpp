@@ -376,3 +376,33 @@ TEST(Debug, RecordsCarryTheDevicesLocalTime) {
     EXPECT_EQ(json["root"][0]["time"], "22:15:30.9876");
     EXPECT_EQ(json["root"][1]["time"], "22:15:30.9876");
 }
+
+TEST(Debug, ALogPathLeavingTheDataFolderIsRefused) {
+    const auto settings = logtest::settingsWith(
+        "<MLogWriter xsi:type=\"MLogFileWriter\"><logPath>../escaped</logPath><logFileType>JSON</logFileType>"
+        "</MLogWriter>" + logtest::kConsoleWriter);
+    LogRun run(&settings);
+    Debug::Log("still logs to the console");
+    const auto outside = std::filesystem::path(run.engine->device().persistentDataPath()).parent_path() / "escaped.json";
+    EXPECT_FALSE(std::filesystem::exists(outside));
+    const auto lines = consoleLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].text.rfind("[ZAzivav] MLogFileWriter : log path leaves the data folder", 0), 0u) << lines[0].text;
+    EXPECT_EQ(lines[1].text, "[ZAzivav] still logs to the console");
+}
+
+TEST(Debug, LoadCategoryDataReadsOnlyTheTable) {
+    const auto settings = logtest::settingsWith(logtest::kConsoleWriter);
+    {
+        LogRun run(&settings);
+        Debug::LoadCategoryData();
+        EXPECT_EQ(Debug::state(), Debug::State::NONE);
+        EXPECT_TRUE(Debug::loggerList().empty());
+    }
+    const std::string broken = "not xml";
+    LogRun run(&broken);
+    Debug::LoadCategoryData();
+    EXPECT_EQ(Debug::state(), Debug::State::LOAD_ERROR);
+    ASSERT_EQ(consoleLines().size(), 1u);
+    EXPECT_EQ(consoleLines()[0].text.rfind("LoadCategoryData load error : ", 0), 0u);
+}
