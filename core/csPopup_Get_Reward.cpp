@@ -1,11 +1,16 @@
 #include "core/csPopup_Get_Reward.h"
 
 #include "core/LO.h"
+#include "core/csSpriteRESManager.h"
 
 namespace {
 
-void SetSprite(const eng::Ref<eng::Image>& image, const std::string& sprite) {
-    if (auto* i = image.get()) i->sprite = sprite;
+/// A sprite that no atlas holds leaves the image empty.
+void SetSprite(const eng::Ref<eng::Image>& image, const std::string& name) {
+    auto* i = image.get();
+    if (!i) return;
+    const auto* sprite = csSpriteRESManager::GetInstance()->GetSprite(name);
+    i->sprite = sprite ? sprite->name : std::string();
 }
 
 void Show(const eng::Ref<eng::SceneObject>& group) {
@@ -42,5 +47,6 @@ void csPopup_Get_Reward::ShowPopup(csPopupController* popupController, const std
         SetSprite(mTopSprite, "box_" + className + "_2");
         SetSprite(mBottomSprite, "box_" + className + "_1");
     }
-    if (auto* label = mGetItemNameLabel.get()) label->text = ReplaceAll(LO::UILabelString("Text_1_131"), "[VALUE]", name);
+    if (auto* label = mGetItemNameLabel.get())
+        label->text = ReplaceAll(LO::UILabelString("Text_1_131"), "[VALUE]", name);
 }
