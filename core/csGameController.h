@@ -22,10 +22,7 @@ public:
         return engine ? engine->runScoped<CurrentSlot>().current.get() : nullptr;
     }
     /// The current scene controller when it is of kind T (the typed accessors use it).
-    template <class T>
-    static T* GetCurrentAs() {
-        return dynamic_cast<T*>(GetCurrent());
-    }
+    template <class T> static T* GetCurrentAs() { return dynamic_cast<T*>(GetCurrent()); }
 
 private:
     struct CurrentSlot {

@@ -31,10 +31,12 @@ void csPopupBase::OnCashChangeEventDelegate(csCashWallet::CashStateType kind, co
         if (auto* label = mGoldText.get()) label->text = amount.ToString();
         break;
     case csCashWallet::CashStateType_BADGE:
-        if (auto* label = mBadgeText.get()) label->text = csStringNumberConverter::CreateDigitString(amount, false);
+        if (auto* label = mBadgeText.get())
+            label->text = csStringNumberConverter::CreateDigitString(amount, false);
         break;
     case csCashWallet::CashStateType_GEM:
-        if (auto* label = mGemText.get()) label->text = csStringNumberConverter::CreateDigitString(amount, false);
+        if (auto* label = mGemText.get())
+            label->text = csStringNumberConverter::CreateDigitString(amount, false);
         break;
     case csCashWallet::CashStateType_RAINBOW_GEM:
         if (auto* label = mRainbowGemText.get())
@@ -54,11 +56,13 @@ void csPopupBase::RefreshCashState() {
 }
 
 void csPopupBase::ButtonActionMoveShop_Gold() {
-    if (auto* manager = mPopupController.get()) manager->ShowPopup_Shop(csPopupController::ShopTab_Package, "");
+    if (auto* manager = mPopupController.get())
+        manager->ShowPopup_Shop(csPopupController::ShopTab_Package, "");
 }
 
 void csPopupBase::ButtonActionMoveShop_Gem() {
-    if (auto* manager = mPopupController.get()) manager->ShowPopup_Shop(csPopupController::ShopTab_Package, "");
+    if (auto* manager = mPopupController.get())
+        manager->ShowPopup_Shop(csPopupController::ShopTab_Package, "");
 }
 
 void csPopupBase::onEnable() {

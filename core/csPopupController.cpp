@@ -183,13 +183,15 @@ void csPopupController::OnQuitAnswer(bool quit) {
 // ---- Show operations ----
 
 csPopup_Choice* csPopupController::ShowPopup_Choice(const csEventListener::ActionListener_BOOL& listener,
-                                                    const std::string& messageString, const std::string& positive,
+                                                    const std::string& messageString,
+                                                    const std::string& positive,
                                                     const std::string& negative) {
     return ShowPopup<csPopup_Choice>("Popup_Choice", listener, messageString, positive, negative);
 }
 
-csPopup_MessageDefault* csPopupController::ShowPopup_MessageDefault(const std::string& message,
-                                                                    const csEventListener::ActionListener& listener) {
+csPopup_MessageDefault*
+csPopupController::ShowPopup_MessageDefault(const std::string& message,
+                                            const csEventListener::ActionListener& listener) {
     return ShowPopup<csPopup_MessageDefault>("Popup_MessageDefault", message, listener);
 }
 
@@ -199,12 +201,13 @@ csPopup_Comment* csPopupController::ShowPopup_Comment() {
 
 csPopup_Get_Reward* csPopupController::ShowPopup_Get_Reward(const std::string& type, const std::string& name,
                                                             const std::string& itemSprite,
-                                                            const std::string& className, const std::string& value) {
+                                                            const std::string& className,
+                                                            const std::string& value) {
     return ShowPopup<csPopup_Get_Reward>("Popup_Get_Reward", type, name, itemSprite, className, value);
 }
 
-csPopup_Get_Reward_List* csPopupController::ShowPopup_Get_Reward_List(
-    const std::vector<Raradivav::JSON::StringMap>& itemContainer) {
+csPopup_Get_Reward_List*
+csPopupController::ShowPopup_Get_Reward_List(const std::vector<Raradivav::JSON::StringMap>& itemContainer) {
     return ShowPopup<csPopup_Get_Reward_List>("Popup_Get_Reward_List", itemContainer);
 }
 

@@ -55,8 +55,7 @@ public:
     eng::SceneObject* CreatePopupDefault(const std::string& templateName, bool unused = false);
     /// Creates the popup and returns its component of kind T; when the template lacks one it is
     /// logged, the object goes and the previous top comes back.
-    template <class T>
-    T* CreatePopup(const std::string& templateName) {
+    template <class T> T* CreatePopup(const std::string& templateName) {
         auto* object = CreatePopupDefault(templateName);
         if (!object) return nullptr;
         if (auto* popup = object->getComponent<T>()) return popup;
@@ -65,8 +64,7 @@ public:
     }
     /// The common show operation: creates the popup, then calls its ShowPopup with this manager
     /// first and the arguments after it. Each popup kind's show operation is one call of this.
-    template <class T, class... Args>
-    T* ShowPopup(const std::string& templateName, Args&&... args) {
+    template <class T, class... Args> T* ShowPopup(const std::string& templateName, Args&&... args) {
         T* popup = CreatePopup<T>(templateName);
         if (popup) popup->ShowPopup(this, std::forward<Args>(args)...);
         return popup;
@@ -105,7 +103,8 @@ public:
     csPopup_Get_Reward* ShowPopup_Get_Reward(const std::string& type, const std::string& name,
                                              const std::string& itemSprite, const std::string& className,
                                              const std::string& value);
-    csPopup_Get_Reward_List* ShowPopup_Get_Reward_List(const std::vector<Raradivav::JSON::StringMap>& itemContainer);
+    csPopup_Get_Reward_List*
+    ShowPopup_Get_Reward_List(const std::vector<Raradivav::JSON::StringMap>& itemContainer);
     /// Plays the button sound and opens the shop.
     csPopupBase* ShowPopup_Shop(int tabType, const std::string& etcString);
     /// Opens the event check panel when "EVENT_BIG_THREE" is "Y".

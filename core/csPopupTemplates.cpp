@@ -186,7 +186,8 @@ void csPopupTemplates::RegisterCore(eng::Engine& engine) {
 }
 
 csPopupController* csPopupTemplates::CreatePopupLayer(eng::Engine& engine, eng::SceneObject* parent) {
-    if (!engine.hasTemplate(kPopupLayerTemplate)) engine.registerTemplate(kPopupLayerTemplate, BuildPopupLayer);
+    if (!engine.hasTemplate(kPopupLayerTemplate))
+        engine.registerTemplate(kPopupLayerTemplate, BuildPopupLayer);
     auto* layer = engine.instantiate(kPopupLayerTemplate, parent);
     return layer ? layer->getComponentInChildren<csPopupController>(true) : nullptr;
 }

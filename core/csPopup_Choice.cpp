@@ -5,8 +5,9 @@ csPopup_Choice::csPopup_Choice() {
 }
 
 void csPopup_Choice::ShowPopup(csPopupController* popupController,
-                               const csEventListener::ActionListener_BOOL& listener, const std::string& message,
-                               const std::string& positive, const std::string& negative) {
+                               const csEventListener::ActionListener_BOOL& listener,
+                               const std::string& message, const std::string& positive,
+                               const std::string& negative) {
     mPopupController = popupController;
     if (!negative.empty())
         if (auto* label = mNegativeText.get()) label->text = negative;

@@ -22,7 +22,8 @@ csPopup_Get_Reward_List::csPopup_Get_Reward_List() {
 void csPopup_Get_Reward_List::ShowPopup(csPopupController* popupController,
                                         const std::vector<Raradivav::JSON::StringMap>& rewards) {
     mPopupController = popupController;
-    for (int i = 0; i < int(rewards.size()); ++i) startRoutine(AddRow(i, rewards[i]));
+    for (int i = 0; i < int(rewards.size()); ++i)
+        startRoutine(AddRow(i, rewards[i]));
     invoke("CloseObject", 5);
 }
 

@@ -28,7 +28,8 @@ public:
 
     using csPopupBase::ShowPopup;
     /// Row i (from 0) appears after 0.2 x i seconds with the map's "TYPE", "COUNT" and "DESC".
-    void ShowPopup(csPopupController* popupController, const std::vector<Raradivav::JSON::StringMap>& rewards);
+    void ShowPopup(csPopupController* popupController,
+                   const std::vector<Raradivav::JSON::StringMap>& rewards);
 
     void update() override;
 

@@ -97,7 +97,8 @@ public:
     /// Runs frames until `seconds` of game time have passed.
     void Run(float seconds) { engine.run(seconds, kFrame); }
     void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) engine.step(kFrame);
+        for (int i = 0; i < frames; ++i)
+            engine.step(kFrame);
     }
     /// The back key goes down in the next frame.
     void PressBack() {

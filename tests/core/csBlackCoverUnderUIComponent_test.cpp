@@ -10,7 +10,9 @@ namespace {
 
 struct TagRecorder : csEventReceiver {
     std::vector<std::string> heard;
-    void Listener(const std::string& tag, const csInfoMap*, eng::SceneObject*) override { heard.push_back(tag); }
+    void Listener(const std::string& tag, const csInfoMap*, eng::SceneObject*) override {
+        heard.push_back(tag);
+    }
     using csEventReceiver::Listener;
 };
 

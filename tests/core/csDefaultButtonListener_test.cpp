@@ -42,7 +42,8 @@ TEST(csDefaultButtonListener, AClickSendsTheTagWithItsIndexAndTheButtonSound) {
     f.button->click();
     EXPECT_EQ(receiver->heard, (std::vector<std::pair<std::string, std::string>>{
                                    {"ButtonActionListener", "0"}, {"SlotSelect", "3"}}));
-    EXPECT_EQ(f.engine.audio().played(), (std::vector<std::string>{"Sound_0_01_button1", "Sound_0_01_button1"}));
+    EXPECT_EQ(f.engine.audio().played(),
+              (std::vector<std::string>{"Sound_0_01_button1", "Sound_0_01_button1"}));
     EXPECT_FALSE(f.doomed->destroyed()); // mIsDestroy is off
 }
 

@@ -83,7 +83,8 @@ TEST(csPopupController, ClearPopupDestroysEveryPopupWithoutTheAllClosedEvent) {
     std::vector<eng::SceneObject*> popups{Open(s, "Popup_A"), Open(s, "Popup_B"), Open(s, "Popup_C")};
 
     s.manager->ClearPopup();
-    for (auto* p : popups) EXPECT_TRUE(p->destroyed());
+    for (auto* p : popups)
+        EXPECT_TRUE(p->destroyed());
     EXPECT_FALSE(s.manager->IsShowingPopup());
     EXPECT_EQ(s.manager->mCurrentShowedObject.get(), nullptr);
     EXPECT_EQ(uiBase->localScale, (eng::Vec3{1, 1, 1}));
@@ -126,7 +127,7 @@ TEST(csPopupController, APopupDestroyedBehindItsBackLeavesTheStack) {
 
 TEST(csPopupController, TheBackKeyAsksToQuitOnlyInTheTownStoryAndBattle) {
     const std::vector<std::pair<std::string, bool>> cases{
-        {"SceneHouse", true}, {"SceneStory", true},  {"SceneBattle", true},
+        {"SceneHouse", true},  {"SceneStory", true},  {"SceneBattle", true},
         {"SceneCrack", false}, {"SceneIntro", false}, {"SceneLoading", false},
     };
     for (const auto& [scene, asks] : cases) {

@@ -34,7 +34,7 @@ TEST(csPopup_Choice, EachButtonAnswersOnceAfterTheDialogLeftTheStack) {
         auto* button = ButtonOf(dialog, yes ? "Button_Yes" : "Button_No");
         auto* other = ButtonOf(dialog, yes ? "Button_No" : "Button_Yes");
         EXPECT_TRUE(button->click());
-        other->click();  // the dialog is gone: this answers nothing
+        other->click(); // the dialog is gone: this answers nothing
         button->click();
         EXPECT_EQ(answers, (std::vector<bool>{yes}));
         EXPECT_FALSE(showingAtAnswer);
@@ -44,7 +44,8 @@ TEST(csPopup_Choice, EachButtonAnswersOnceAfterTheDialogLeftTheStack) {
 TEST(csPopup_Choice, EmptyCaptionsKeepTheTemplatesAndTheBackKeyAnswersNo) {
     PopupScene s;
     std::vector<bool> answers;
-    auto* dialog = s.manager->ShowPopup_Choice([&](bool state) { answers.push_back(state); }, "Quit?", "", "");
+    auto* dialog =
+        s.manager->ShowPopup_Choice([&](bool state) { answers.push_back(state); }, "Quit?", "", "");
     EXPECT_EQ(Label(dialog->gameObject(), "Button_Yes/Label"), LO::String("Text_1_60"));
     EXPECT_EQ(Label(dialog->gameObject(), "Button_No/Label"), LO::String("Text_1_61"));
     EXPECT_EQ(LO::String("Text_1_60"), "Yes");
