@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <stdexcept>
+#include <thread>
 
 #include "core/MCommandItem.h"
 #include "core/MLogCallbackManager.h"
@@ -53,15 +53,16 @@ struct Debug::Core {
             if (auto* engine = eng::Engine::currentOrNull()) {
                 const auto& d = engine->device();
                 const auto t = d.localNow();
-                lastDeviceTime = MLogTime::FromLocal(t.year, t.month, t.day, t.hour, t.minute, t.second, t.ticks,
-                                                     d.utcOffsetMinutes);
+                lastDeviceTime = MLogTime::FromLocal(t.year, t.month, t.day, t.hour, t.minute, t.second,
+                                                     t.ticks, d.utcOffsetMinutes);
             }
         return lastDeviceTime.value_or(MLogTime::Now());
     }
 
     std::string redact(std::string text) const {
         for (const auto& s : secrets)
-            for (auto at = text.find(s); at != std::string::npos; at = text.find(s, at + 3)) text.replace(at, s.size(), "***");
+            for (auto at = text.find(s); at != std::string::npos; at = text.find(s, at + 3))
+                text.replace(at, s.size(), "***");
         return text;
     }
 
@@ -80,7 +81,8 @@ struct Debug::Core {
     void dispatch(const std::shared_ptr<MLogData>& record) {
         redact(*record);
         const std::shared_ptr<const MLogData> shared = record;
-        for (auto& logger : activeLoggerList) logger->WriteLog(shared);
+        for (auto& logger : activeLoggerList)
+            logger->WriteLog(shared);
     }
 
     void load(const std::shared_ptr<Core>& self) {
@@ -90,9 +92,11 @@ struct Debug::Core {
         projectFolder = MUtilVexo::GetProjectFolder();
         if (hookId) console->removeHook(hookId);
         std::weak_ptr<Core> weak = self;
-        hookId = console->addHook([weak](const std::string& message, const std::string& stack, eng::LogType type) {
-            if (auto c = weak.lock()) MLogCallbackManager::ZAzivavLogCallbackHandler(c, message, stack, type);
-        });
+        hookId =
+            console->addHook([weak](const std::string& message, const std::string& stack, eng::LogType type) {
+                if (auto c = weak.lock())
+                    MLogCallbackManager::ZAzivavLogCallbackHandler(c, message, stack, type);
+            });
         activeLoggerList.clear();
         const std::string path = Debug::settingDataResourcePath();
         if (!engine.resources().exists(path)) {
@@ -111,7 +115,8 @@ struct Debug::Core {
             console->log(eng::LogType::Error, std::string("LogSettingData load error : ") + e.what());
             state = State::LOAD_ERROR;
         }
-        for (auto& l : activeLoggerList) l->Init();
+        for (auto& l : activeLoggerList)
+            l->Init();
         loading = false;
     }
 
@@ -160,8 +165,8 @@ Debug::Core& requireCore(const std::shared_ptr<Debug::Core>& c) {
 }
 } // namespace
 
-void Debug::write(MLogLevel level, LogCategory category, const std::string& message, const eng::SceneObject* context,
-                  const Where& where, const std::exception* exception) {
+void Debug::write(MLogLevel level, LogCategory category, const std::string& message,
+                  const eng::SceneObject* context, const Where& where, const std::exception* exception) {
     auto c = core();
     if (!c) return;
     std::lock_guard lock(c->mutex);
@@ -171,39 +176,53 @@ void Debug::write(MLogLevel level, LogCategory category, const std::string& mess
     if (c->activeLoggerList.empty()) return;
     auto record = std::make_shared<MLogData>(message, level, category, context, c->now(),
                                              std::vector<MLogStackData>{MLogStackData(where)});
-    if (exception) record->exception = MLogData::Exception{demangle(typeid(*exception).name()), exception->what()};
+    if (exception)
+        record->exception = MLogData::Exception{demangle(typeid(*exception).name()), exception->what()};
     c->dispatch(record);
 }
 
 void MLogCallbackManager::ZAzivavLogCallbackHandler(const std::shared_ptr<Debug::Core>& core,
-                                                    const std::string& condition, const std::string& stackTrace,
-                                                    eng::LogType type) {
+                                                    const std::string& condition,
+                                                    const std::string& stackTrace, eng::LogType type) {
     static const std::string kPrefix = "[ZAzivav] ";
     if (condition.compare(0, kPrefix.size(), kPrefix) == 0) return;
     std::lock_guard lock(core->mutex);
-    if (core->closed || core->loading || core->state == Debug::State::LOAD_ERROR || core->state == Debug::State::NONE)
+    if (core->closed || core->loading || core->state == Debug::State::LOAD_ERROR ||
+        core->state == Debug::State::NONE)
         return;
     if (core->activeLoggerList.empty()) return;
-    MVexoLogData entry(condition, stackTrace, MVexoLogData::FromEngine(type), core->projectFolder, core->console);
+    MVexoLogData entry(condition, stackTrace, MVexoLogData::FromEngine(type), core->projectFolder,
+                       core->console);
     if (!entry.message || entry.message->empty()) return;
     MLogLevel level;
     switch (entry.type) {
     case MVexoLogData::LogType::Error:
-    case MVexoLogData::LogType::Exception: level = MLogLevel::ERROR; break;
-    case MVexoLogData::LogType::Warning: level = MLogLevel::WARNING; break;
-    case MVexoLogData::LogType::Log: level = MLogLevel::INFO; break;
-    default: return;
+    case MVexoLogData::LogType::Exception:
+        level = MLogLevel::ERROR;
+        break;
+    case MVexoLogData::LogType::Warning:
+        level = MLogLevel::WARNING;
+        break;
+    case MVexoLogData::LogType::Log:
+        level = MLogLevel::INFO;
+        break;
+    default:
+        return;
     }
     core->dispatch(std::make_shared<MLogData>(entry, level, LogCategory::Default, core->now()));
 }
 
 // ---- logging forms ----
 
-void Debug::Log(const std::string& m, Where w) { write(MLogLevel::INFO, LogCategory::Default, m, nullptr, w, nullptr); }
+void Debug::Log(const std::string& m, Where w) {
+    write(MLogLevel::INFO, LogCategory::Default, m, nullptr, w, nullptr);
+}
 void Debug::Log(const std::string& m, const eng::SceneObject* ctx, Where w) {
     write(MLogLevel::INFO, LogCategory::Default, m, ctx, w, nullptr);
 }
-void Debug::Log(LogCategory c, const std::string& m, Where w) { write(MLogLevel::INFO, c, m, nullptr, w, nullptr); }
+void Debug::Log(LogCategory c, const std::string& m, Where w) {
+    write(MLogLevel::INFO, c, m, nullptr, w, nullptr);
+}
 void Debug::Log(LogCategory c, const std::string& m, const eng::SceneObject* ctx, Where w) {
     write(MLogLevel::INFO, c, m, ctx, w, nullptr);
 }
@@ -225,7 +244,9 @@ void Debug::LogError(const std::string& m, Where w) {
 void Debug::LogError(const std::string& m, const eng::SceneObject* ctx, Where w) {
     write(MLogLevel::ERROR, LogCategory::Default, m, ctx, w, nullptr);
 }
-void Debug::LogError(LogCategory c, const std::string& m, Where w) { write(MLogLevel::ERROR, c, m, nullptr, w, nullptr); }
+void Debug::LogError(LogCategory c, const std::string& m, Where w) {
+    write(MLogLevel::ERROR, c, m, nullptr, w, nullptr);
+}
 void Debug::LogError(LogCategory c, const std::string& m, const eng::SceneObject* ctx, Where w) {
     write(MLogLevel::ERROR, c, m, ctx, w, nullptr);
 }
@@ -306,7 +327,9 @@ void Debug::loadSetting() {
     if (!c->loading) c->load(c);
 }
 
-void Debug::Reset() { loadSetting(); }
+void Debug::Reset() {
+    loadSetting();
+}
 
 void Debug::SetDefault() {
     auto c = core();
@@ -355,11 +378,21 @@ Debug::State Debug::state() {
     std::lock_guard lock(c->mutex);
     return c->state;
 }
-std::shared_ptr<MLogCategoryData> Debug::logCategory() { return requireCore(core()).logCategory; }
-const std::vector<std::shared_ptr<MLogger>>& Debug::loggerList() { return requireCore(core()).loggerList; }
-const std::vector<std::shared_ptr<MLogger>>& Debug::activeLoggerList() { return requireCore(core()).activeLoggerList; }
-std::vector<std::shared_ptr<MWatchItem>>& Debug::watchItemList() { return requireCore(core()).watchItemList; }
-std::vector<std::shared_ptr<MCommandItem>>& Debug::commandItemList() { return requireCore(core()).commandItemList; }
+std::shared_ptr<MLogCategoryData> Debug::logCategory() {
+    return requireCore(core()).logCategory;
+}
+const std::vector<std::shared_ptr<MLogger>>& Debug::loggerList() {
+    return requireCore(core()).loggerList;
+}
+const std::vector<std::shared_ptr<MLogger>>& Debug::activeLoggerList() {
+    return requireCore(core()).activeLoggerList;
+}
+std::vector<std::shared_ptr<MWatchItem>>& Debug::watchItemList() {
+    return requireCore(core()).watchItemList;
+}
+std::vector<std::shared_ptr<MCommandItem>>& Debug::commandItemList() {
+    return requireCore(core()).commandItemList;
+}
 
 // ---- overlay lists ----
 
@@ -367,8 +400,8 @@ void Debug::WatchInstance(const void* object, const std::string& alias) {
     requireCore(core()).watchItemList.push_back(MWatchItem::CreateInstance(object, alias));
 }
 
-void Debug::WatchContinue(const std::string& fieldName, const void* object, std::function<std::string()> reader,
-                          const std::string& alias) {
+void Debug::WatchContinue(const std::string& fieldName, const void* object,
+                          std::function<std::string()> reader, const std::string& alias) {
     auto& list = requireCore(core()).watchItemList;
     for (const auto& w : list)
         if (w->watchType == MWatchItem::WatchType::CONTINUE && w->instance == object) return;
@@ -435,8 +468,12 @@ MLogTime Debug::Now() {
 
 // ---- engine pass-throughs ----
 
-bool Debug::developerConsoleVisible() { return requireCore(core()).developerConsoleVisible; }
-void Debug::setDeveloperConsoleVisible(bool visible) { requireCore(core()).developerConsoleVisible = visible; }
+bool Debug::developerConsoleVisible() {
+    return requireCore(core()).developerConsoleVisible;
+}
+void Debug::setDeveloperConsoleVisible(bool visible) {
+    requireCore(core()).developerConsoleVisible = visible;
+}
 bool Debug::isDebugBuild() {
 #ifdef NDEBUG
     return false;
@@ -446,6 +483,8 @@ bool Debug::isDebugBuild() {
 }
 void Debug::Break() {}
 void Debug::DebugBreak() {}
-void Debug::ClearDeveloperConsole() { eng::Engine::current().console().clear(); }
+void Debug::ClearDeveloperConsole() {
+    eng::Engine::current().console().clear();
+}
 void Debug::DrawLine(eng::Vec3, eng::Vec3, eng::Color, float, bool) {}
 void Debug::DrawRay(eng::Vec3, eng::Vec3, eng::Color, float, bool) {}

@@ -17,7 +17,7 @@
 namespace eng {
 class Component;
 class SceneObject;
-}
+} // namespace eng
 class MCommandItem;
 class MLogCategoryData;
 class MLogger;
@@ -45,17 +45,20 @@ public:
     // One INFO, WARNING or ERROR record; category Default unless given. The context is kept as the
     // record's instance. The caller's file, line and function become the record's frame.
     static void Log(const std::string& message, Where where = Where::current());
-    static void Log(const std::string& message, const eng::SceneObject* context, Where where = Where::current());
+    static void Log(const std::string& message, const eng::SceneObject* context,
+                    Where where = Where::current());
     static void Log(LogCategory category, const std::string& message, Where where = Where::current());
     static void Log(LogCategory category, const std::string& message, const eng::SceneObject* context,
                     Where where = Where::current());
     static void LogWarning(const std::string& message, Where where = Where::current());
-    static void LogWarning(const std::string& message, const eng::SceneObject* context, Where where = Where::current());
+    static void LogWarning(const std::string& message, const eng::SceneObject* context,
+                           Where where = Where::current());
     static void LogWarning(LogCategory category, const std::string& message, Where where = Where::current());
     static void LogWarning(LogCategory category, const std::string& message, const eng::SceneObject* context,
                            Where where = Where::current());
     static void LogError(const std::string& message, Where where = Where::current());
-    static void LogError(const std::string& message, const eng::SceneObject* context, Where where = Where::current());
+    static void LogError(const std::string& message, const eng::SceneObject* context,
+                         Where where = Where::current());
     static void LogError(LogCategory category, const std::string& message, Where where = Where::current());
     static void LogError(LogCategory category, const std::string& message, const eng::SceneObject* context,
                          Where where = Where::current());
@@ -63,36 +66,34 @@ public:
     static void LogException(const std::exception& exception, Where where = Where::current());
     static void LogException(const std::exception& exception, const eng::SceneObject* context,
                              Where where = Where::current());
-    static void LogException(LogCategory category, const std::exception& exception, Where where = Where::current());
-    static void LogException(LogCategory category, const std::exception& exception, const eng::SceneObject* context,
+    static void LogException(LogCategory category, const std::exception& exception,
                              Where where = Where::current());
+    static void LogException(LogCategory category, const std::exception& exception,
+                             const eng::SceneObject* context, Where where = Where::current());
 
     /// A format text that remembers where it was written.
     struct FormatText {
         template <class S>
-        requires std::is_convertible_v<const S&, std::string_view>
-        FormatText(const S& text_, Where where_ = Where::current()) : text(std::string_view(text_)), where(where_) {}
+        requires std::is_convertible_v<const S&, std::string_view> FormatText(const S& text_,
+                                                                              Where where_ = Where::current())
+            : text(std::string_view(text_)), where(where_) {}
         std::string text;
         Where where;
     };
     /// Composite formatting: "{0}", "{1,-8}" (index, alignment); "{{" and "}}" give braces. A
     /// placeholder with no argument is kept as written.
-    template <class... Args>
-    static void LogFormat(FormatText format, const Args&... args) {
+    template <class... Args> static void LogFormat(FormatText format, const Args&... args) {
         Log(CompositeFormat(format.text, {ToText(args)...}), format.where);
     }
-    template <class... Args>
-    static void LogWarningFormat(FormatText format, const Args&... args) {
+    template <class... Args> static void LogWarningFormat(FormatText format, const Args&... args) {
         LogWarning(CompositeFormat(format.text, {ToText(args)...}), format.where);
     }
-    template <class... Args>
-    static void LogErrorFormat(FormatText format, const Args&... args) {
+    template <class... Args> static void LogErrorFormat(FormatText format, const Args&... args) {
         LogError(CompositeFormat(format.text, {ToText(args)...}), format.where);
     }
     static std::string CompositeFormat(const std::string& format, const std::vector<std::string>& args);
     /// A value's text form: texts as they are, bools "True"/"False", numbers and the rest as streamed.
-    template <class T>
-    static std::string ToText(const T& value) {
+    template <class T> static std::string ToText(const T& value) {
         if constexpr (std::is_convertible_v<const T&, std::string_view>) {
             return std::string(std::string_view(value));
         } else if constexpr (std::is_same_v<T, bool>) {
@@ -125,8 +126,8 @@ public:
     // The debug overlay's watch and command lists.
     static void WatchInstance(const void* object, const std::string& alias = "");
     /// Appends a continuing watch unless one of the same object is listed.
-    static void WatchContinue(const std::string& fieldName, const void* object, std::function<std::string()> reader,
-                              const std::string& alias = "");
+    static void WatchContinue(const std::string& fieldName, const void* object,
+                              std::function<std::string()> reader, const std::string& alias = "");
     /// Sets the value of the one-time watch of that name, appending it when there is none.
     static void WatchOnce(const std::string& name, const std::string& value);
     static void AddCommand(const std::string& methodName, eng::Component* object);

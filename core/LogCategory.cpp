@@ -2,9 +2,12 @@
 
 std::string_view LogCategoryName(LogCategory category) {
     switch (category) {
-    case LogCategory::Default: return "Default";
-    case LogCategory::Debug: return "Debug";
-    case LogCategory::InGame: return "InGame";
+    case LogCategory::Default:
+        return "Default";
+    case LogCategory::Debug:
+        return "Debug";
+    case LogCategory::InGame:
+        return "InGame";
     }
     return "";
 }

@@ -17,7 +17,8 @@ std::string callerClass(std::string_view signature, const std::string& method) {
 
 bool fail(const std::string& text, bool pause, const MAssert::Where& where) {
     (void)pause; // no editor to pause here
-    if (auto* e = eng::Engine::currentOrNull()) e->console().log(eng::LogType::Warning, MAssert::Message(text, where));
+    if (auto* e = eng::Engine::currentOrNull())
+        e->console().log(eng::LogType::Warning, MAssert::Message(text, where));
     return false;
 }
 } // namespace
@@ -28,7 +29,8 @@ std::string MAssert::Message(const std::string& text, const Where& where) {
            where.file_name() + " (" + std::to_string(where.line()) + ")";
 }
 
-bool MAssert::Assert(const std::function<bool()>& condition, const std::string& text, bool pause, Where where) {
+bool MAssert::Assert(const std::function<bool()>& condition, const std::string& text, bool pause,
+                     Where where) {
     return condition() || fail(text, pause, where);
 }
 

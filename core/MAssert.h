@@ -14,8 +14,8 @@ public:
     static bool Assert(const std::function<bool()>& condition, const std::string& text, bool pause = false,
                        Where where = Where::current());
     /// As above with the exception's message as the text.
-    static bool Assert(const std::function<bool()>& condition, const std::exception& exception, bool pause = false,
-                       Where where = Where::current());
+    static bool Assert(const std::function<bool()>& condition, const std::exception& exception,
+                       bool pause = false, Where where = Where::current());
     static bool AssertNotNull(const void* object, const std::string& text, bool pause = false,
                               Where where = Where::current());
 

@@ -24,13 +24,16 @@ MCSVReader MCSVReader::Parse(const std::string& text) {
     while (r._index + 1 < long(text.size())) {
         const char c = r.next();
         if (!r._isQuotation) {
-            if (c == ',') endField();
+            if (c == ',')
+                endField();
             else if (c == '\r') {
                 endField();
                 endRow();
                 r.next(); // the line feed
-            } else if (c == '"') r._isQuotation = true;
-            else field += c;
+            } else if (c == '"')
+                r._isQuotation = true;
+            else
+                field += c;
             continue;
         }
         if (c == '\r') {

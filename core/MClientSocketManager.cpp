@@ -1,8 +1,8 @@
 #include "core/MClientSocketManager.h"
 
+#include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
-#include <arpa/inet.h>
 #include <unistd.h>
 
 #include "core/MLogData.h"
@@ -17,11 +17,17 @@ struct Shared {
     int port = MClientSocketManager::kDefaultPort;
     std::shared_ptr<MClientSocketManager> instance;
 };
-Shared& shared() { return eng::Engine::current().runScoped<Shared>(); }
+Shared& shared() {
+    return eng::Engine::current().runScoped<Shared>();
+}
 } // namespace
 
-std::string& MClientSocketManager::ip() { return shared().ip; }
-int& MClientSocketManager::port() { return shared().port; }
+std::string& MClientSocketManager::ip() {
+    return shared().ip;
+}
+int& MClientSocketManager::port() {
+    return shared().port;
+}
 
 std::shared_ptr<MClientSocketManager> MClientSocketManager::GetInstance() {
     auto& s = shared();
@@ -49,7 +55,8 @@ std::string MClientSocketManager::GetHostEntry() {
 std::vector<std::uint8_t> MClientSocketManager::Frame(const std::vector<std::uint8_t>& body) {
     const auto n = std::uint32_t(body.size());
     std::vector<std::uint8_t> frame(4 + body.size());
-    for (int i = 0; i < 4; ++i) frame[std::size_t(i)] = std::uint8_t(n >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        frame[std::size_t(i)] = std::uint8_t(n >> (8 * i));
     std::copy(body.begin(), body.end(), frame.begin() + 4);
     return frame;
 }
@@ -71,8 +78,10 @@ void MClientSocketManager::start() {
     };
     auto sending = [](std::weak_ptr<MClientSocketManager> w) -> eng::Routine {
         for (;;) {
-            if (auto self = w.lock()) self->sendNext();
-            else co_return;
+            if (auto self = w.lock())
+                self->sendNext();
+            else
+                co_return;
             co_await eng::nextFrame();
         }
     };
@@ -85,7 +94,9 @@ void MClientSocketManager::connect() {
     eng::Console* console = mConsole;
     // Runs on the socket's thread: only the console, which is thread-safe, is touched.
     _socket.connectAsync(mIp, mPort, [console, address](bool ok, const std::string&) {
-        if (!ok) console->log(eng::LogType::Warning, "[MLogSocketWriter] SocketException : can not connect to " + address);
+        if (!ok)
+            console->log(eng::LogType::Warning,
+                         "[MLogSocketWriter] SocketException : can not connect to " + address);
     });
 }
 

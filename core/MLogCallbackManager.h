@@ -11,6 +11,7 @@ public:
     /// The engine console hook: entries that carry the console writer's prefix are our own output
     /// and are ignored; exception entries become ERROR records with the engine's stack; other
     /// kinds carry no message and are dropped. Runs on whichever thread wrote the entry.
-    static void ZAzivavLogCallbackHandler(const std::shared_ptr<Debug::Core>& core, const std::string& condition,
-                                          const std::string& stackTrace, eng::LogType type);
+    static void ZAzivavLogCallbackHandler(const std::shared_ptr<Debug::Core>& core,
+                                          const std::string& condition, const std::string& stackTrace,
+                                          eng::LogType type);
 };

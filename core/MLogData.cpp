@@ -5,8 +5,8 @@
 #include "core/MLogTextEscaper.h"
 #include "core/MVexoLogData.h"
 
-MLogData::MLogData(std::string message_, MLogLevel level_, LogCategory category_, const eng::SceneObject* context_,
-                   const MLogTime& now, std::vector<MLogStackData> frames)
+MLogData::MLogData(std::string message_, MLogLevel level_, LogCategory category_,
+                   const eng::SceneObject* context_, const MLogTime& now, std::vector<MLogStackData> frames)
     : date(now), dateStr(now.Format("mm:ss\nffff")), message(std::move(message_)), level(level_),
       category(category_), instance(context_), stackDataList(std::move(frames)) {}
 
@@ -45,9 +45,9 @@ std::string MLogData::ToXMLString(int index) const {
     auto attr = [](std::string_view name, std::string_view value) {
         return std::string(name) + "=\"" + MLogTextEscaper::XmlAttribute(value) + "\"";
     };
-    std::string out = "<log " + attr("index", std::to_string(index)) + " " + attr("level", MLogLevelName(level)) +
-                      " " + attr("time", date.Format("HH:mm:ss.ffff")) + " " +
-                      attr("category", LogCategoryName(category)) + ">";
+    std::string out = "<log " + attr("index", std::to_string(index)) + " " +
+                      attr("level", MLogLevelName(level)) + " " + attr("time", date.Format("HH:mm:ss.ffff")) +
+                      " " + attr("category", LogCategoryName(category)) + ">";
     out += MLogTextEscaper::XmlText(message);
     for (std::size_t i = 0; i < stackDataList.size(); ++i) {
         const auto& f = stackDataList[i];
@@ -71,7 +71,8 @@ namespace {
 struct Writer {
     std::vector<std::uint8_t> out;
     void u(std::uint64_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
+        for (int i = 0; i < bytes; ++i)
+            out.push_back(std::uint8_t(v >> (8 * i)));
     }
     void text(const std::string& s) {
         u(s.size(), 4);
@@ -88,7 +89,8 @@ struct Reader {
             return 0;
         }
         std::uint64_t v = 0;
-        for (int i = 0; i < bytes; ++i) v |= std::uint64_t(in[pos++]) << (8 * i);
+        for (int i = 0; i < bytes; ++i)
+            v |= std::uint64_t(in[pos++]) << (8 * i);
         return v;
     }
     std::string text() {

@@ -40,8 +40,8 @@ struct MLogData {
     /// A record of an engine log entry: its message and stack.
     MLogData(const MVexoLogData& entry, MLogLevel level, LogCategory category, const MLogTime& now);
 
-    /// {"index":"1", "level":"INFO", "time":"HH:mm:ss.ffff", "category":"Default", "message":"..", "stack":".." }
-    /// with every value escaped as JSON, so a log file made of these stays readable.
+    /// {"index":"1", "level":"INFO", "time":"HH:mm:ss.ffff", "category":"Default", "message":"..",
+    /// "stack":".." } with every value escaped as JSON, so a log file made of these stays readable.
     std::string ToJSONString(int index) const;
     /// <log index=".." level=".." time=".." category="..">message\t<stack>..</stack>\n</log>, escaped as XML.
     std::string ToXMLString(int index) const;

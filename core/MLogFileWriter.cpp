@@ -27,7 +27,9 @@ constexpr const char* kXmlHead = "<root>\n";
 constexpr const char* kXmlTail = "</root>";
 } // namespace
 
-MLogFileWriter::~MLogFileWriter() { Dispose(); }
+MLogFileWriter::~MLogFileWriter() {
+    Dispose();
+}
 
 std::string MLogFileWriter::startTime() {
     auto& slot = eng::Engine::current().runScoped<StartTimeSlot>();
@@ -46,7 +48,8 @@ void MLogFileWriter::setLogPath() {
 void MLogFileWriter::fail(const std::string& what) {
     // The console line carries the writer prefix, so the engine hook does not bring it back as a record.
     if (!mFailed && mConsole)
-        mConsole->log(eng::LogType::Error, std::string(MLogConsoleWriter::kPrefix) + "MLogFileWriter : " + what);
+        mConsole->log(eng::LogType::Error,
+                      std::string(MLogConsoleWriter::kPrefix) + "MLogFileWriter : " + what);
     mFailed = true;
     Dispose();
 }
@@ -99,8 +102,8 @@ void MLogFileWriter::Write(const std::shared_ptr<const MLogData>& record) {
         at = size - 2;
         text = record->ToJSONString(_index) + "\n" + kJsonTail;
     }
-    if (at < 0 || std::fseek(_sw, at, SEEK_SET) != 0 || std::fwrite(text.data(), 1, text.size(), _sw) != text.size() ||
-        std::fflush(_sw) != 0)
+    if (at < 0 || std::fseek(_sw, at, SEEK_SET) != 0 ||
+        std::fwrite(text.data(), 1, text.size(), _sw) != text.size() || std::fflush(_sw) != 0)
         fail("can not write " + _logPath);
 }
 
@@ -117,8 +120,10 @@ bool MLogFileWriter::setSettingField(const std::string& name, const std::string&
     if (name == "logPath") {
         logPath = value;
     } else if (name == "logFileType") {
-        if (value == "JSON") logFileType = LogFileType::JSON;
-        else if (value == "XML") logFileType = LogFileType::XML;
+        if (value == "JSON")
+            logFileType = LogFileType::JSON;
+        else if (value == "XML")
+            logFileType = LogFileType::XML;
         else {
             error = "logFileType '" + value + "' is no LogFileType";
             return false;

@@ -16,7 +16,7 @@ public:
 
     ~MLogFileWriter() override;
 
-    std::string logPath;                        // pattern: "$PROJECT_NAME" and "$TIME" are replaced
+    std::string logPath; // pattern: "$PROJECT_NAME" and "$TIME" are replaced
     LogFileType logFileType = LogFileType::JSON;
 
     void SetDefault() override { logPath = "$TIME"; }

@@ -2,9 +2,12 @@
 
 std::string_view MLogLevelName(MLogLevel level) {
     switch (level) {
-    case MLogLevel::INFO: return "INFO";
-    case MLogLevel::WARNING: return "WARNING";
-    case MLogLevel::ERROR: return "ERROR";
+    case MLogLevel::INFO:
+        return "INFO";
+    case MLogLevel::WARNING:
+        return "WARNING";
+    case MLogLevel::ERROR:
+        return "ERROR";
     }
     return "";
 }

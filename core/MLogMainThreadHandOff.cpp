@@ -32,5 +32,6 @@ void MLogMainThreadHandOff::drain() {
         std::lock_guard lock(mMutex);
         due.swap(mQueue);
     }
-    for (auto& work : due) work();
+    for (auto& work : due)
+        work();
 }

@@ -11,7 +11,9 @@
 #include "core/MLogger.h"
 
 namespace {
-[[noreturn]] void bad(const std::string& what) { throw std::runtime_error(what); }
+[[noreturn]] void bad(const std::string& what) {
+    throw std::runtime_error(what);
+}
 
 bool readBool(const pugi::xml_node& n, const char* field) {
     const std::string v = n.text().get();
@@ -24,7 +26,8 @@ int readInt(const pugi::xml_node& n, const char* field) {
     const std::string v = n.text().get();
     int out = 0;
     auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
-    if (ec != std::errc() || p != v.data() + v.size() || v.empty()) bad(std::string(field) + ": '" + v + "' is not an integer");
+    if (ec != std::errc() || p != v.data() + v.size() || v.empty())
+        bad(std::string(field) + ": '" + v + "' is not an integer");
     return out;
 }
 
@@ -55,21 +58,32 @@ std::shared_ptr<MLogger> readLogger(const pugi::xml_node& n) {
     for (auto f : n.children()) {
         if (f.type() != pugi::node_element) continue;
         const std::string name = f.name();
-        if (name == "isActive") logger->isActive = readBool(f, "isActive");
-        else if (name == "name") logger->name = f.text().get();
-        else if (name == "isEditorOpen") logger->isEditorOpen = readBool(f, "isEditorOpen");
+        if (name == "isActive")
+            logger->isActive = readBool(f, "isActive");
+        else if (name == "name")
+            logger->name = f.text().get();
+        else if (name == "isEditorOpen")
+            logger->isEditorOpen = readBool(f, "isEditorOpen");
         else if (name == "loggerType") {
             const std::string v = f.text().get();
-            if (v == "DEFAULT") logger->loggerType = MLogger::LoggerType::DEFAULT;
-            else if (v == "EDIT_ONLY") logger->loggerType = MLogger::LoggerType::EDIT_ONLY;
-            else bad("loggerType: '" + v + "' is no LoggerType");
-        } else if (name == "isInfoEnable") logger->isInfoEnable = readBool(f, "isInfoEnable");
-        else if (name == "isWarnningEnable") logger->isWarnningEnable = readBool(f, "isWarnningEnable");
-        else if (name == "isErrorEnable") logger->isErrorEnable = readBool(f, "isErrorEnable");
+            if (v == "DEFAULT")
+                logger->loggerType = MLogger::LoggerType::DEFAULT;
+            else if (v == "EDIT_ONLY")
+                logger->loggerType = MLogger::LoggerType::EDIT_ONLY;
+            else
+                bad("loggerType: '" + v + "' is no LoggerType");
+        } else if (name == "isInfoEnable")
+            logger->isInfoEnable = readBool(f, "isInfoEnable");
+        else if (name == "isWarnningEnable")
+            logger->isWarnningEnable = readBool(f, "isWarnningEnable");
+        else if (name == "isErrorEnable")
+            logger->isErrorEnable = readBool(f, "isErrorEnable");
         else if (name == "categoryStringList") {
-            for (auto s : f.children("string")) logger->categoryStringList.push_back(s.text().get());
+            for (auto s : f.children("string"))
+                logger->categoryStringList.push_back(s.text().get());
         } else if (name == "writerList") {
-            for (auto w : f.children("MLogWriter")) logger->writerList.push_back(readWriter(w));
+            for (auto w : f.children("MLogWriter"))
+                logger->writerList.push_back(readWriter(w));
         }
     }
     return logger;
@@ -82,16 +96,21 @@ std::shared_ptr<MLogCategoryData> readCategories(const pugi::xml_node& n) {
         for (auto f : item.children()) {
             if (f.type() != pugi::node_element) continue;
             const std::string name = f.name();
-            if (name == "name") c.name = f.text().get();
+            if (name == "name")
+                c.name = f.text().get();
             else if (name == "color") {
                 if (auto v = f.child("r")) c.color.r = readFloat(v, "color.r");
                 if (auto v = f.child("g")) c.color.g = readFloat(v, "color.g");
                 if (auto v = f.child("b")) c.color.b = readFloat(v, "color.b");
                 if (auto v = f.child("a")) c.color.a = readFloat(v, "color.a");
-            } else if (name == "index") c.index = readInt(f, "index");
-            else if (name == "isEnable") c.isEnable = readBool(f, "isEnable");
-            else if (name == "isDefault") c.isDefault = readBool(f, "isDefault");
-            else if (name == "isOverlap") c.isOverlap = readBool(f, "isOverlap");
+            } else if (name == "index")
+                c.index = readInt(f, "index");
+            else if (name == "isEnable")
+                c.isEnable = readBool(f, "isEnable");
+            else if (name == "isDefault")
+                c.isDefault = readBool(f, "isDefault");
+            else if (name == "isOverlap")
+                c.isOverlap = readBool(f, "isOverlap");
         }
         data->categoryItemList.push_back(std::move(c));
     }
@@ -101,7 +120,9 @@ std::shared_ptr<MLogCategoryData> readCategories(const pugi::xml_node& n) {
 void addText(pugi::xml_node parent, const char* name, const std::string& value) {
     parent.append_child(name).text().set(value.c_str());
 }
-void addBool(pugi::xml_node parent, const char* name, bool value) { addText(parent, name, value ? "true" : "false"); }
+void addBool(pugi::xml_node parent, const char* name, bool value) {
+    addText(parent, name, value ? "true" : "false");
+}
 std::string floatText(float v) {
     std::ostringstream ss;
     ss.imbue(std::locale::classic());
@@ -113,13 +134,16 @@ std::string floatText(float v) {
 MLogSettingData MLogSettingData::FromXML(const std::string& text) {
     pugi::xml_document doc;
     const auto result = doc.load_buffer(text.data(), text.size());
-    if (!result) bad(std::string("XML error at offset ") + std::to_string(result.offset) + ": " + result.description());
+    if (!result)
+        bad(std::string("XML error at offset ") + std::to_string(result.offset) + ": " +
+            result.description());
     const auto root = doc.child("MLogSettingData");
     if (!root) bad("the root element is not MLogSettingData");
     MLogSettingData data;
     if (auto list = root.child("loggerList")) {
         data.hasLoggerList = true;
-        for (auto n : list.children("MLogger")) data.loggerList.push_back(readLogger(n));
+        for (auto n : list.children("MLogger"))
+            data.loggerList.push_back(readLogger(n));
     }
     if (auto cat = root.child("logCategory")) data.logCategory = readCategories(cat);
     return data;
@@ -139,17 +163,20 @@ std::string MLogSettingData::ToXML() const {
             addBool(n, "isActive", l->isActive);
             addText(n, "name", l->name);
             addBool(n, "isEditorOpen", l->isEditorOpen);
-            addText(n, "loggerType", l->loggerType == MLogger::LoggerType::EDIT_ONLY ? "EDIT_ONLY" : "DEFAULT");
+            addText(n, "loggerType",
+                    l->loggerType == MLogger::LoggerType::EDIT_ONLY ? "EDIT_ONLY" : "DEFAULT");
             addBool(n, "isInfoEnable", l->isInfoEnable);
             addBool(n, "isWarnningEnable", l->isWarnningEnable);
             addBool(n, "isErrorEnable", l->isErrorEnable);
             auto cats = n.append_child("categoryStringList");
-            for (const auto& c : l->categoryStringList) addText(cats, "string", c);
+            for (const auto& c : l->categoryStringList)
+                addText(cats, "string", c);
             auto writers = n.append_child("writerList");
             for (const auto& w : l->writerList) {
                 auto wn = writers.append_child("MLogWriter");
                 wn.append_attribute("xsi:type") = w->typeName().c_str();
-                for (const auto& [k, v] : w->settingFields()) addText(wn, k.c_str(), v);
+                for (const auto& [k, v] : w->settingFields())
+                    addText(wn, k.c_str(), v);
             }
         }
     }

@@ -15,7 +15,8 @@ class MLogCategoryData;
 ///         <loggerType>DEFAULT</loggerType> <isInfoEnable>..</isInfoEnable>
 ///         <isWarnningEnable>..</isWarnningEnable> <isErrorEnable>..</isErrorEnable>
 ///         <categoryStringList><string>Default</string>..</categoryStringList>
-///         <writerList><MLogWriter xsi:type="MLogFileWriter"><logPath>..</logPath>..</MLogWriter></writerList>
+///         <writerList><MLogWriter
+///         xsi:type="MLogFileWriter"><logPath>..</logPath>..</MLogWriter></writerList>
 ///       </MLogger>
 ///     </loggerList>
 ///     <logCategory><categoryItemList>

@@ -33,7 +33,8 @@ std::vector<std::pair<std::string, std::string>> MLogSocketWriter::settingFields
     return {{"ip", ip}, {"port", std::to_string(port)}};
 }
 
-bool MLogSocketWriter::setSettingField(const std::string& name, const std::string& value, std::string& error) {
+bool MLogSocketWriter::setSettingField(const std::string& name, const std::string& value,
+                                       std::string& error) {
     if (name == "ip") {
         ip = value;
     } else if (name == "port") {

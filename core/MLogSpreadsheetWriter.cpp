@@ -37,8 +37,12 @@ struct RunSlot {
     std::string startTime;
     std::string sheetId;
 };
-RunSlot& runSlot() { return eng::Engine::current().runScoped<RunSlot>(); }
-double realNow() { return eng::Engine::current().time().unscaledTime; }
+RunSlot& runSlot() {
+    return eng::Engine::current().runScoped<RunSlot>();
+}
+double realNow() {
+    return eng::Engine::current().time().unscaledTime;
+}
 
 void replaceAll(std::string& s, const std::string& from, const std::string& to) {
     for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
@@ -71,10 +75,11 @@ eng::Routine openSheet(std::shared_ptr<MLogSpreadsheetWriter::Shared> s) {
     for (;;) {
         if (s->currentRetry >= MLogSpreadsheetWriter::MaxRetryNum) co_return;
         if (s->currentRetry > 0)
-            engine.console().log(eng::LogType::Log,
-                                 "[MLogSpreadsheetWriter] initSpreadsheet() retry : " + std::to_string(s->currentRetry));
+            engine.console().log(eng::LogType::Log, "[MLogSpreadsheetWriter] initSpreadsheet() retry : " +
+                                                        std::to_string(s->currentRetry));
         ++s->currentRetry;
-        // The path holds "/", ":" and "+" of the start time; unescaped it would be read as other parts of the URL.
+        // The path holds "/", ":" and "+" of the start time; unescaped it would be read as other parts of the
+        // URL.
         auto op = engine.http().send(eng::HttpRequest::get(s->url + "?path=" + eng::urlEscape(s->path)));
         s->endTime = realNow() + MLogSpreadsheetWriter::TimeoutDelay;
         bool abandoned = false;
@@ -99,7 +104,8 @@ eng::Routine openSheet(std::shared_ptr<MLogSpreadsheetWriter::Shared> s) {
         try {
             const auto reply = nlohmann::json::parse(r.body);
             const auto& status = reply.at("status");
-            const long long code = status.is_string() ? std::stoll(status.get<std::string>()) : status.get<long long>();
+            const long long code =
+                status.is_string() ? std::stoll(status.get<std::string>()) : status.get<long long>();
             if (code == 200) {
                 const auto& id = reply.at("id");
                 MLogSpreadsheetWriter::spreadsheetID() = id.is_string() ? id.get<std::string>() : id.dump();
@@ -127,7 +133,9 @@ std::string MLogSpreadsheetWriter::startTime() {
     return slot.startTime;
 }
 
-std::string& MLogSpreadsheetWriter::spreadsheetID() { return runSlot().sheetId; }
+std::string& MLogSpreadsheetWriter::spreadsheetID() {
+    return runSlot().sheetId;
+}
 
 void MLogSpreadsheetWriter::SetDefault() {
     logPath = "$PROJECT_NAME/$TIME";
@@ -152,7 +160,8 @@ void MLogSpreadsheetWriter::Write(const std::shared_ptr<const MLogData>& record)
         first = s->state == LogWriterState::NONE && !s->opening && mHandOff;
         ++s->index;
         s->queue.push_back(record->ToJSONString(s->index));
-        while (s->queue.size() > kMaxQueued) s->queue.pop_front();
+        while (s->queue.size() > kMaxQueued)
+            s->queue.pop_front();
         if (first) s->state = LogWriterState::INITIALIZING;
     }
     // Routines start on the main thread; a first record from the engine's log thread waits a frame.
@@ -174,7 +183,9 @@ std::vector<std::pair<std::string, std::string>> MLogSpreadsheetWriter::settingF
 }
 
 bool MLogSpreadsheetWriter::setSettingField(const std::string& name, const std::string& value, std::string&) {
-    if (name == "logPath") logPath = value;
-    else if (name == "scriptURL") scriptURL = value;
+    if (name == "logPath")
+        logPath = value;
+    else if (name == "scriptURL")
+        scriptURL = value;
     return true;
 }

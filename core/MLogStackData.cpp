@@ -11,7 +11,8 @@ MLogStackData::MLogStackData(const std::source_location& where)
     isEnableSourceCode = sourceCode && !sourceCode->empty();
 }
 
-MLogStackData::MLogStackData(const std::string& path, const std::string& methodText, int line_, eng::Console* console)
+MLogStackData::MLogStackData(const std::string& path, const std::string& methodText, int line_,
+                             eng::Console* console)
     : filePath(path), fullMethodName(methodText), line(line_) {
     const auto cut = methodText.find(" (");
     shortMethodName = cut == std::string::npos ? methodText : methodText.substr(0, cut);
@@ -20,7 +21,8 @@ MLogStackData::MLogStackData(const std::string& path, const std::string& methodT
     isEnableSourceCode = sourceCode && !sourceCode->empty();
 }
 
-std::optional<std::string> MLogStackData::GetSourceCode(const std::optional<std::string>& path, int line, int n) {
+std::optional<std::string> MLogStackData::GetSourceCode(const std::optional<std::string>& path, int line,
+                                                        int n) {
     if (!path || path->empty()) return std::nullopt;
     std::ifstream in(*path, std::ios::binary);
     if (!in) return std::nullopt;
@@ -35,8 +37,10 @@ std::optional<std::string> MLogStackData::GetSourceCode(const std::optional<std:
         if (any) out += '\n';
         any = true;
         out += std::to_string(number) + ": ";
-        if (number == line) out += "<b><size=13><color=white>" + text + "</color></size></b>";
-        else out += text;
+        if (number == line)
+            out += "<b><size=13><color=white>" + text + "</color></size></b>";
+        else
+            out += text;
     }
     return out;
 }
@@ -47,8 +51,10 @@ std::string MLogStackData::BareMethodName(std::string_view signature) {
     std::size_t end = signature.size();
     for (std::size_t i = 0; i < signature.size(); ++i) {
         const char c = signature[i];
-        if (c == '<') ++depth;
-        else if (c == '>' && depth > 0) --depth;
+        if (c == '<')
+            ++depth;
+        else if (c == '>' && depth > 0)
+            --depth;
         else if (c == '(' && depth == 0) {
             end = i;
             break;
@@ -60,8 +66,10 @@ std::string MLogStackData::BareMethodName(std::string_view signature) {
     std::size_t start = 0;
     for (std::size_t i = head.size(); i-- > 0;) {
         const char c = head[i];
-        if (c == '>') ++depth;
-        else if (c == '<' && depth > 0) --depth;
+        if (c == '>')
+            ++depth;
+        else if (c == '<' && depth > 0)
+            --depth;
         else if (depth == 0 && (c == ' ' || (c == ':' && i > 0 && head[i - 1] == ':'))) {
             start = i + 1;
             break;

@@ -32,7 +32,8 @@ std::string MLogSystemInfoData::ToJSON() {
     std::string out = "{ ";
     for (std::size_t i = 0; i < members.size(); ++i) {
         if (i) out += ", ";
-        out += "\"" + std::string(members[i].first) + "\":\"" + MLogTextEscaper::Json(members[i].second) + "\"";
+        out +=
+            "\"" + std::string(members[i].first) + "\":\"" + MLogTextEscaper::Json(members[i].second) + "\"";
     }
     out += " }";
     return out;

@@ -52,11 +52,21 @@ std::string escape(std::string_view s, Form form) {
         const char c = s[i];
         if (form == Form::Json) {
             switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (cp < 0x20) {
                     static constexpr char kHex[] = "0123456789abcdef";
@@ -69,17 +79,28 @@ std::string escape(std::string_view s, Form form) {
             }
         } else {
             const bool attr = form == Form::XmlAttribute;
-            if (c == '&') out += "&amp;";
-            else if (c == '<') out += "&lt;";
-            else if (c == '>') out += "&gt;";
-            else if (attr && c == '"') out += "&quot;";
-            else if (attr && c == '\n') out += "&#10;";
-            else if (attr && c == '\r') out += "&#13;";
-            else if (attr && c == '\t') out += "&#9;";
-            else if (c == '\r') out += "&#13;"; // a raw CR would be read back as a line feed
-            else if (cp < 0x20 && c != '\n' && c != '\t') out += kReplacement;
-            else if (cp == 0xFFFE || cp == 0xFFFF) out += kReplacement;
-            else out.append(s.substr(i, n));
+            if (c == '&')
+                out += "&amp;";
+            else if (c == '<')
+                out += "&lt;";
+            else if (c == '>')
+                out += "&gt;";
+            else if (attr && c == '"')
+                out += "&quot;";
+            else if (attr && c == '\n')
+                out += "&#10;";
+            else if (attr && c == '\r')
+                out += "&#13;";
+            else if (attr && c == '\t')
+                out += "&#9;";
+            else if (c == '\r')
+                out += "&#13;"; // a raw CR would be read back as a line feed
+            else if (cp < 0x20 && c != '\n' && c != '\t')
+                out += kReplacement;
+            else if (cp == 0xFFFE || cp == 0xFFFF)
+                out += kReplacement;
+            else
+                out.append(s.substr(i, n));
         }
         i += n;
     }
@@ -87,6 +108,12 @@ std::string escape(std::string_view s, Form form) {
 }
 } // namespace
 
-std::string MLogTextEscaper::Json(std::string_view text) { return escape(text, Form::Json); }
-std::string MLogTextEscaper::XmlText(std::string_view text) { return escape(text, Form::XmlText); }
-std::string MLogTextEscaper::XmlAttribute(std::string_view text) { return escape(text, Form::XmlAttribute); }
+std::string MLogTextEscaper::Json(std::string_view text) {
+    return escape(text, Form::Json);
+}
+std::string MLogTextEscaper::XmlText(std::string_view text) {
+    return escape(text, Form::XmlText);
+}
+std::string MLogTextEscaper::XmlAttribute(std::string_view text) {
+    return escape(text, Form::XmlAttribute);
+}

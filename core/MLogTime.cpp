@@ -25,7 +25,8 @@ MLogTime MLogTime::Now() {
 MLogTime MLogTime::FromLocal(int year, int month, int day, int hour, int minute, int second, int ticks,
                              int utcOffsetMinutes) {
     using namespace std::chrono;
-    const local_days d{std::chrono::year(year) / std::chrono::month(unsigned(month)) / std::chrono::day(unsigned(day))};
+    const local_days d{std::chrono::year(year) / std::chrono::month(unsigned(month)) /
+                       std::chrono::day(unsigned(day))};
     MLogTime t;
     t.local = local_time<Ticks>(duration_cast<Ticks>(d.time_since_epoch()) + hours(hour) + minutes(minute) +
                                 seconds(second) + Ticks(ticks));
@@ -43,18 +44,25 @@ std::string MLogTime::Format(std::string_view pattern) const {
     std::size_t i = 0;
     auto run = [&](char c) {
         std::size_t n = 0;
-        while (i + n < pattern.size() && pattern[i + n] == c) ++n;
+        while (i + n < pattern.size() && pattern[i + n] == c)
+            ++n;
         return n;
     };
     while (i < pattern.size()) {
         const char c = pattern[i];
         const std::size_t n = run(c);
-        if (c == 'y' && n == 4) pad(out, int(ymd.year()), 4);
-        else if (c == 'M' && n == 2) pad(out, unsigned(ymd.month()), 2);
-        else if (c == 'd' && n == 2) pad(out, unsigned(ymd.day()), 2);
-        else if (c == 'H' && n == 2) pad(out, hms.hours().count(), 2);
-        else if (c == 'm' && n == 2) pad(out, hms.minutes().count(), 2);
-        else if (c == 's' && n == 2) pad(out, hms.seconds().count(), 2);
+        if (c == 'y' && n == 4)
+            pad(out, int(ymd.year()), 4);
+        else if (c == 'M' && n == 2)
+            pad(out, unsigned(ymd.month()), 2);
+        else if (c == 'd' && n == 2)
+            pad(out, unsigned(ymd.day()), 2);
+        else if (c == 'H' && n == 2)
+            pad(out, hms.hours().count(), 2);
+        else if (c == 'm' && n == 2)
+            pad(out, hms.minutes().count(), 2);
+        else if (c == 's' && n == 2)
+            pad(out, hms.seconds().count(), 2);
         else if (c == 'f' && n <= 7) {
             std::string all;
             pad(all, fraction, 7);

@@ -21,7 +21,8 @@ public:
     virtual std::string typeName() const = 0;
     /// The settings fields in document order, as texts.
     virtual std::vector<std::pair<std::string, std::string>> settingFields() const { return {}; }
-    /// Takes one settings field; false with `error` set for a value it cannot read. Unknown names are ignored.
+    /// Takes one settings field; false with `error` set for a value it cannot read. Unknown names are
+    /// ignored.
     virtual bool setSettingField(const std::string& name, const std::string& value, std::string& error) {
         (void)name;
         (void)value;

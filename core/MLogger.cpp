@@ -17,21 +17,26 @@ void MLogger::SetDefault() {
 
 void MLogger::Init() {
     std::erase_if(categoryStringList, [](const std::string& n) { return !LogCategoryFromName(n); });
-    for (auto& w : writerList) w->Init();
+    for (auto& w : writerList)
+        w->Init();
 }
 
 void MLogger::WriteLog(const std::shared_ptr<const MLogData>& record) {
     if (loggerType == LoggerType::EDIT_ONLY) return;
     if (!checkLevelEnable(record->level)) return;
     if (!checkCategoryEnable(record->category)) return;
-    for (auto& w : writerList) w->Write(record);
+    for (auto& w : writerList)
+        w->Write(record);
 }
 
 bool MLogger::checkLevelEnable(MLogLevel level) const {
     switch (level) {
-    case MLogLevel::INFO: return isInfoEnable;
-    case MLogLevel::WARNING: return isWarnningEnable;
-    case MLogLevel::ERROR: return isErrorEnable;
+    case MLogLevel::INFO:
+        return isInfoEnable;
+    case MLogLevel::WARNING:
+        return isWarnningEnable;
+    case MLogLevel::ERROR:
+        return isErrorEnable;
     }
     return false;
 }

@@ -7,12 +7,17 @@ namespace {
 struct Counter {
     int inFlight = 0;
 };
-double realNow() { return eng::Engine::current().time().unscaledTime; }
+double realNow() {
+    return eng::Engine::current().time().unscaledTime;
+}
 } // namespace
 
-int& MSpreadsheetWriteItem::writingItemNum() { return eng::Engine::current().runScoped<Counter>().inFlight; }
+int& MSpreadsheetWriteItem::writingItemNum() {
+    return eng::Engine::current().runScoped<Counter>().inFlight;
+}
 
-std::shared_ptr<MSpreadsheetWriteItem> MSpreadsheetWriteItem::Create(const std::string& url, const std::string& sheetId,
+std::shared_ptr<MSpreadsheetWriteItem> MSpreadsheetWriteItem::Create(const std::string& url,
+                                                                     const std::string& sheetId,
                                                                      const std::string& text, ItemType type) {
     auto item = std::make_shared<MSpreadsheetWriteItem>();
     item->_url = url;
@@ -26,11 +31,13 @@ std::shared_ptr<MSpreadsheetWriteItem> MSpreadsheetWriteItem::Create(const std::
 eng::Routine MSpreadsheetWriteItem::body() {
     auto& engine = eng::Engine::current();
     ++writingItemNum();
-    const eng::HttpFields form = {{"id", _sheetId}, {"logData", _logData}, {"type", _type == ItemType::LOG ? "LOG" : "ADDITION"}};
+    const eng::HttpFields form = {
+        {"id", _sheetId}, {"logData", _logData}, {"type", _type == ItemType::LOG ? "LOG" : "ADDITION"}};
     while (_currentRetry < MaxRetryNum) {
         if (_currentRetry > 0)
-            engine.console().log(eng::LogType::Log, "[SpreadsheetWriteItem] sendLog() retry : " +
-                                                        std::to_string(_currentRetry) + "\n _logData : " + _logData);
+            engine.console().log(eng::LogType::Log,
+                                 "[SpreadsheetWriteItem] sendLog() retry : " + std::to_string(_currentRetry) +
+                                     "\n _logData : " + _logData);
         ++_currentRetry;
         auto op = engine.http().send(eng::HttpRequest::postForm(_url, form));
         _endTime = realNow() + TimeoutDelay;
@@ -49,8 +56,8 @@ eng::Routine MSpreadsheetWriteItem::body() {
         if (!r.networkError && r.status >= 400) error = "HTTP/1.1 " + std::to_string(r.status);
         if (error.empty()) break;
         // The service names the sheet in its error when the sheet was busy; that is worth another try.
-        const bool retry =
-            error.find("timed out") != std::string::npos || (!_sheetId.empty() && error.find(_sheetId) != std::string::npos);
+        const bool retry = error.find("timed out") != std::string::npos ||
+                           (!_sheetId.empty() && error.find(_sheetId) != std::string::npos);
         if (!retry) break;
     }
     --writingItemNum();

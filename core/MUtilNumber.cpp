@@ -2,4 +2,6 @@
 
 #include <cmath>
 
-bool MUtilNumber::FloatsEqual(float a, float b, float epsilon) { return std::fabs(a - b) < epsilon; }
+bool MUtilNumber::FloatsEqual(float a, float b, float epsilon) {
+    return std::fabs(a - b) < epsilon;
+}

@@ -8,7 +8,8 @@
 namespace {
 std::string dataFolder() {
     std::string path = eng::Engine::current().resources().root();
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
     return path;
 }
 } // namespace

@@ -28,7 +28,8 @@ MVexoLogData::MVexoLogData(const std::string& condition, const std::string& stac
                 if (colon == std::string::npos || colon < at + kAt.size() || piece.size() < colon + 2)
                     throw std::invalid_argument("no line number in \"" + piece + "\"");
                 const std::string method = piece.substr(0, at + 1);
-                const std::string path = projectFolder + piece.substr(at + kAt.size(), colon - at - kAt.size());
+                const std::string path =
+                    projectFolder + piece.substr(at + kAt.size(), colon - at - kAt.size());
                 const std::string number = piece.substr(colon + 1, piece.size() - colon - 2);
                 std::size_t used = 0;
                 const int line = std::stoi(number, &used);
@@ -45,11 +46,16 @@ MVexoLogData::MVexoLogData(const std::string& condition, const std::string& stac
 
 MVexoLogData::LogType MVexoLogData::FromEngine(eng::LogType type) {
     switch (type) {
-    case eng::LogType::Error: return LogType::Error;
-    case eng::LogType::Assert: return LogType::Assert;
-    case eng::LogType::Warning: return LogType::Warning;
-    case eng::LogType::Exception: return LogType::Exception;
-    case eng::LogType::Log: break;
+    case eng::LogType::Error:
+        return LogType::Error;
+    case eng::LogType::Assert:
+        return LogType::Assert;
+    case eng::LogType::Warning:
+        return LogType::Warning;
+    case eng::LogType::Exception:
+        return LogType::Exception;
+    case eng::LogType::Log:
+        break;
     }
     return LogType::Log;
 }

@@ -9,7 +9,8 @@ std::shared_ptr<MWatchItem> MWatchItem::CreateInstance(const void* object, const
 }
 
 std::shared_ptr<MWatchItem> MWatchItem::CreateVariable(const std::string& name, const void* object,
-                                                       std::function<std::string()> reader, const std::string& alias) {
+                                                       std::function<std::string()> reader,
+                                                       const std::string& alias) {
     auto item = std::make_shared<MWatchItem>();
     item->watchType = WatchType::CONTINUE;
     item->instance = object;

@@ -20,7 +20,8 @@ public:
     static std::shared_ptr<MWatchItem> CreateInstance(const void* object, const std::string& alias);
     /// A continuing watch of the object's named field, read through `reader`.
     static std::shared_ptr<MWatchItem> CreateVariable(const std::string& name, const void* object,
-                                                      std::function<std::string()> reader, const std::string& alias);
+                                                      std::function<std::string()> reader,
+                                                      const std::string& alias);
     /// A one-time watch of a value given as text.
     static std::shared_ptr<MWatchItem> CreateVariable(const std::string& name, const std::string& value,
                                                       const std::string& alias = "");

@@ -13,7 +13,9 @@
 
 namespace eng {
 
-TcpClient::~TcpClient() { close(); }
+TcpClient::~TcpClient() {
+    close();
+}
 
 void TcpClient::connectAsync(const std::string& ip, int port, ConnectDone done, double timeoutSeconds) {
     if (mThread.joinable()) return;
@@ -105,7 +107,8 @@ void TcpClient::runConnection(const std::string& ip, int port, ConnectDone done,
             fail("closed");
             return;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             fail("Connection timed out");
             return;
@@ -163,8 +166,10 @@ void TcpClient::runConnection(const std::string& ip, int port, ConnectDone done,
                 if (!mPending.empty()) {
                     auto& p = mPending.front();
                     const auto n = ::send(fd, p.bytes.data() + p.sent, p.bytes.size() - p.sent, MSG_NOSIGNAL);
-                    if (n > 0) p.sent += std::size_t(n);
-                    else if (n < 0 && errno != EAGAIN && errno != EINTR) broken = true;
+                    if (n > 0)
+                        p.sent += std::size_t(n);
+                    else if (n < 0 && errno != EAGAIN && errno != EINTR)
+                        broken = true;
                     if (!broken && p.sent == p.bytes.size()) {
                         finished = std::move(p.done);
                         mPending.pop_front();

@@ -21,7 +21,9 @@ using logtest::LogRun;
 
 namespace {
 
-std::vector<eng::Console::Line> consoleLines() { return eng::Engine::current().console().lines(); }
+std::vector<eng::Console::Line> consoleLines() {
+    return eng::Engine::current().console().lines();
+}
 
 /// Records as the overlay sees them.
 struct FakeViewer : MLogViewer {
@@ -33,7 +35,9 @@ struct FakePopup : MLogErrorPopup {
     void Show(std::shared_ptr<const MLogData> r) override { shown.push_back(std::move(r)); }
 };
 
-nlohmann::json readJson(const std::filesystem::path& p) { return nlohmann::json::parse(logtest::readFile(p)); }
+nlohmann::json readJson(const std::filesystem::path& p) {
+    return nlohmann::json::parse(logtest::readFile(p));
+}
 
 } // namespace
 
@@ -62,8 +66,8 @@ TEST(Debug, UnreadableSettingLogsOneLoadError) {
 }
 
 TEST(Debug, UnknownWriterOrBadValueIsALoadError) {
-    for (const std::string& writers : {std::string("<MLogWriter xsi:type=\"MLogNoSuchWriter\" />"),
-                                       logtest::fileWriter("CSV")}) {
+    for (const std::string& writers :
+         {std::string("<MLogWriter xsi:type=\"MLogNoSuchWriter\" />"), logtest::fileWriter("CSV")}) {
         const auto settings = logtest::settingsWith(writers);
         LogRun run(&settings);
         Debug::Log("x");
@@ -83,9 +87,13 @@ TEST(Debug, JsonFileAfterTwoRecordsHasTheDocumentedForm) {
     const std::string expected =
         "{\"root\":[\n"
         "{ \"index\":\"1\", \"level\":\"INFO\", \"time\":\"13:04:05.1234\", \"category\":\"Default\", "
-        "\"message\":\"first\", \"stack\":\"" + stack1 + "\" },\n"
+        "\"message\":\"first\", \"stack\":\"" +
+        stack1 +
+        "\" },\n"
         "{ \"index\":\"2\", \"level\":\"WARNING\", \"time\":\"13:04:05.1234\", \"category\":\"InGame\", "
-        "\"message\":\"second\", \"stack\":\"" + stack2 + "\" }\n"
+        "\"message\":\"second\", \"stack\":\"" +
+        stack2 +
+        "\" }\n"
         "]}";
     EXPECT_EQ(logtest::readFile(run.logFile("json")), expected);
     EXPECT_EQ(Debug::state(), Debug::State::READY);
@@ -93,8 +101,8 @@ TEST(Debug, JsonFileAfterTwoRecordsHasTheDocumentedForm) {
 
 TEST(Debug, LogFilesStayValidDocumentsWhateverTheMessageHolds) {
     const std::vector<std::string> messages = {
-        "say \"hi\"", "C:\\temp\\new", "a < b && c > d", "two\nlines\r\n", "tab\there", "ctl\x01\x1f",
-        "bad utf8 \xff\xfe end", "</root>]} {\"x\":", "한글 ok",
+        "say \"hi\"",  "C:\\temp\\new",         "a < b && c > d",    "two\nlines\r\n", "tab\there",
+        "ctl\x01\x1f", "bad utf8 \xff\xfe end", "</root>]} {\"x\":", "한글 ok",
     };
     const auto settings = logtest::settingsWith(logtest::fileWriter("JSON") + logtest::fileWriter("XML"));
     LogRun run(&settings);
@@ -104,8 +112,9 @@ TEST(Debug, LogFilesStayValidDocumentsWhateverTheMessageHolds) {
         ASSERT_EQ(json["root"].size(), i + 1) << messages[i];
         pugi::xml_document doc;
         ASSERT_TRUE(doc.load_file(run.logFile("xml").c_str())) << messages[i];
-        ASSERT_EQ(std::distance(doc.child("root").children("log").begin(), doc.child("root").children("log").end()),
-                  std::ptrdiff_t(i + 1));
+        ASSERT_EQ(
+            std::distance(doc.child("root").children("log").begin(), doc.child("root").children("log").end()),
+            std::ptrdiff_t(i + 1));
     }
     const auto json = readJson(run.logFile("json"));
     pugi::xml_document doc;
@@ -138,8 +147,9 @@ TEST(Debug, ExistingLogFileIsContinuedWithTheCounterFromOne) {
 }
 
 TEST(Debug, LevelAndCategoryFilters) {
-    const auto settings = logtest::settingsWith(logtest::kConsoleWriter, "<isWarnningEnable>false</isWarnningEnable>",
-                                                "<string>Default</string><string>Bogus</string>");
+    const auto settings =
+        logtest::settingsWith(logtest::kConsoleWriter, "<isWarnningEnable>false</isWarnningEnable>",
+                              "<string>Default</string><string>Bogus</string>");
     LogRun run(&settings);
     Debug::LogWarning("warn");
     Debug::LogError("err");
@@ -181,7 +191,8 @@ TEST(Debug, ConsoleLinesWithThePrefixAreNotTakenInAgain) {
     EXPECT_EQ(json["root"][1]["message"], "NullReferenceException: boom");
     EXPECT_EQ(json["root"][1]["level"], "ERROR");
     int echoes = 0;
-    for (auto& l : consoleLines()) echoes += l.text == "[ZAzivav] hello";
+    for (auto& l : consoleLines())
+        echoes += l.text == "[ZAzivav] hello";
     EXPECT_EQ(echoes, 1);
 }
 
@@ -194,13 +205,17 @@ TEST(Debug, EngineEntriesFromOtherThreadsAndMainThreadRecordsShareOneFile) {
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&console, t] {
             for (int i = 0; i < 50; ++i)
-                console.log(eng::LogType::Exception, "thread " + std::to_string(t) + " #" + std::to_string(i));
+                console.log(eng::LogType::Exception,
+                            "thread " + std::to_string(t) + " #" + std::to_string(i));
         });
-    for (int i = 0; i < 50; ++i) Debug::Log("main #" + std::to_string(i));
-    for (auto& t : threads) t.join();
+    for (int i = 0; i < 50; ++i)
+        Debug::Log("main #" + std::to_string(i));
+    for (auto& t : threads)
+        t.join();
     const auto json = readJson(run.logFile("json"));
     ASSERT_EQ(json["root"].size(), 251u);
-    for (std::size_t i = 0; i < 251; ++i) EXPECT_EQ(json["root"][i]["index"], std::to_string(i + 1));
+    for (std::size_t i = 0; i < 251; ++i)
+        EXPECT_EQ(json["root"][i]["index"], std::to_string(i + 1));
     pugi::xml_document doc;
     EXPECT_TRUE(doc.load_file(run.logFile("xml").c_str()));
 }
@@ -244,7 +259,9 @@ TEST(Debug, OverlayGetsRecordsFromOtherThreadsOnTheMainThreadAndPopupOnlyErrors)
     EXPECT_EQ(viewer->records.size(), 2u);
     ASSERT_EQ(popup->shown.size(), 1u);
     EXPECT_EQ(popup->shown[0]->message, "error");
-    std::thread([] { eng::Engine::current().console().log(eng::LogType::Exception, "from a thread"); }).join();
+    std::thread([] {
+        eng::Engine::current().console().log(eng::LogType::Exception, "from a thread");
+    }).join();
     EXPECT_EQ(viewer->records.size(), 2u);
     run.engine->step(0.016f);
     ASSERT_EQ(viewer->records.size(), 3u);
@@ -276,7 +293,8 @@ TEST(Debug, RegisteredSecretsNeverReachARecord) {
         if (l.text.rfind("[ZAzivav] ", 0) == 0) echoed.push_back(l.text);
     ASSERT_EQ(echoed.size(), 4u);
     EXPECT_EQ(echoed[0], "[ZAzivav] login ok, accesstoken=***");
-    for (auto& e : echoed) EXPECT_TRUE(e.find(token) == std::string::npos && e.find(key) == std::string::npos) << e;
+    for (auto& e : echoed)
+        EXPECT_TRUE(e.find(token) == std::string::npos && e.find(key) == std::string::npos) << e;
     EXPECT_EQ(Debug::Redact("Yes " + token), "Yes ***");
     Debug::UnregisterSecret(token);
     EXPECT_EQ(Debug::Redact(token), token);
@@ -302,7 +320,8 @@ TEST(Debug, WatchesAndCommands) {
     Debug::WatchOnce("gold", "10");
     Debug::WatchOnce("gold", "20");
     int hp = 5;
-    Debug::WatchContinue("hp", &hp, [&hp] { return std::to_string(hp); }, "Hero HP");
+    Debug::WatchContinue(
+        "hp", &hp, [&hp] { return std::to_string(hp); }, "Hero HP");
     Debug::WatchContinue("mp", &hp, [] { return std::string("0"); });
     Debug::WatchInstance(&hp, "hero");
     auto& list = Debug::watchItemList();
@@ -372,7 +391,8 @@ TEST(Debug, RecordsCarryTheDevicesLocalTime) {
     // From another thread the last time the main thread saw is used.
     device.setLocalNow(eng::DateTime{2025, 2, 3, 23, 0, 0, 0});
     std::thread([] { eng::Engine::current().console().log(eng::LogType::Exception, "late"); }).join();
-    const auto json = readJson(std::filesystem::path(device.persistentDataPath()) / "2025_02_03 22_15_30.json");
+    const auto json =
+        readJson(std::filesystem::path(device.persistentDataPath()) / "2025_02_03 22_15_30.json");
     EXPECT_EQ(json["root"][0]["time"], "22:15:30.9876");
     EXPECT_EQ(json["root"][1]["time"], "22:15:30.9876");
 }
@@ -380,14 +400,17 @@ TEST(Debug, RecordsCarryTheDevicesLocalTime) {
 TEST(Debug, ALogPathLeavingTheDataFolderIsRefused) {
     const auto settings = logtest::settingsWith(
         "<MLogWriter xsi:type=\"MLogFileWriter\"><logPath>../escaped</logPath><logFileType>JSON</logFileType>"
-        "</MLogWriter>" + logtest::kConsoleWriter);
+        "</MLogWriter>" +
+        logtest::kConsoleWriter);
     LogRun run(&settings);
     Debug::Log("still logs to the console");
-    const auto outside = std::filesystem::path(run.engine->device().persistentDataPath()).parent_path() / "escaped.json";
+    const auto outside =
+        std::filesystem::path(run.engine->device().persistentDataPath()).parent_path() / "escaped.json";
     EXPECT_FALSE(std::filesystem::exists(outside));
     const auto lines = consoleLines();
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0].text.rfind("[ZAzivav] MLogFileWriter : log path leaves the data folder", 0), 0u) << lines[0].text;
+    EXPECT_EQ(lines[0].text.rfind("[ZAzivav] MLogFileWriter : log path leaves the data folder", 0), 0u)
+        << lines[0].text;
     EXPECT_EQ(lines[1].text, "[ZAzivav] still logs to the console");
 }
 

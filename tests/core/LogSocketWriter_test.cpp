@@ -47,8 +47,7 @@ std::shared_ptr<MClientSocketManager> connection() {
 }
 
 /// Steps the engine until the condition holds, giving the network thread time between frames.
-template <class F>
-bool stepUntil(eng::Engine& engine, F condition, int frames = 400) {
+template <class F> bool stepUntil(eng::Engine& engine, F condition, int frames = 400) {
     for (int i = 0; i < frames; ++i) {
         if (condition()) return true;
         engine.step(0.05f);
@@ -67,7 +66,8 @@ std::vector<std::vector<std::uint8_t>> readFrames(int peer, std::size_t count) {
         if (n <= 0) break;
         buffer.insert(buffer.end(), chunk, chunk + n);
         while (buffer.size() >= 4) {
-            const std::uint32_t len = buffer[0] | buffer[1] << 8 | buffer[2] << 16 | std::uint32_t(buffer[3]) << 24;
+            const std::uint32_t len =
+                buffer[0] | buffer[1] << 8 | buffer[2] << 16 | std::uint32_t(buffer[3]) << 24;
             if (buffer.size() < 4 + len) break;
             frames.emplace_back(buffer.begin() + 4, buffer.begin() + 4 + len);
             buffer.erase(buffer.begin(), buffer.begin() + 4 + len);
@@ -82,7 +82,8 @@ TEST(MLogSocketWriter, FrameIsALittleEndianLengthAndTheBody) {
     const std::vector<std::uint8_t> body(300, 0x5A);
     const auto frame = MClientSocketManager::Frame(body);
     ASSERT_EQ(frame.size(), 304u);
-    EXPECT_EQ(std::vector<std::uint8_t>(frame.begin(), frame.begin() + 4), (std::vector<std::uint8_t>{0x2C, 0x01, 0, 0}));
+    EXPECT_EQ(std::vector<std::uint8_t>(frame.begin(), frame.begin() + 4),
+              (std::vector<std::uint8_t>{0x2C, 0x01, 0, 0}));
     EXPECT_EQ(std::vector<std::uint8_t>(frame.begin() + 4, frame.end()), body);
 }
 
@@ -90,12 +91,14 @@ TEST(MLogSocketWriter, RecordsWrittenBeforeTheConnectionArriveInOrderOnePerFrame
     Listener listener;
     const auto settings = socketSettings(listener.port);
     LogRun run(&settings);
-    for (int i = 0; i < 10; ++i) Debug::LogWarning("record " + std::to_string(i));
+    for (int i = 0; i < 10; ++i)
+        Debug::LogWarning("record " + std::to_string(i));
     auto conn = connection();
     ASSERT_TRUE(conn);
     EXPECT_EQ(conn->queuedCount(), 10u);
     // Nothing is tried in the first 3 seconds.
-    for (int i = 0; i < 50; ++i) run.engine->step(0.05f);
+    for (int i = 0; i < 50; ++i)
+        run.engine->step(0.05f);
     EXPECT_FALSE(conn->connected());
     ASSERT_TRUE(stepUntil(*run.engine, [&] { return conn->connected(); }));
     const int peer = ::accept(listener.fd, nullptr, nullptr);
@@ -128,17 +131,21 @@ TEST(MLogSocketWriter, WithNoViewerOneWarningNoFramesAndABoundedQueue) {
     LogRun run(&settings);
     Debug::Log("first");
     auto conn = connection();
-    const std::string warning = "[MLogSocketWriter] SocketException : can not connect to 127.0.0.1:" + std::to_string(port);
+    const std::string warning =
+        "[MLogSocketWriter] SocketException : can not connect to 127.0.0.1:" + std::to_string(port);
     auto warnings = [&] {
         int n = 0;
-        for (auto& l : run.engine->console().lines()) n += l.type == eng::LogType::Warning && l.text == warning;
+        for (auto& l : run.engine->console().lines())
+            n += l.type == eng::LogType::Warning && l.text == warning;
         return n;
     };
     ASSERT_TRUE(stepUntil(*run.engine, [&] { return warnings() > 0; }));
-    for (int i = 0; i < 40; ++i) run.engine->step(0.05f);
+    for (int i = 0; i < 40; ++i)
+        run.engine->step(0.05f);
     EXPECT_EQ(warnings(), 1);
     EXPECT_FALSE(conn->connected());
-    for (int i = 0; i < int(MClientSocketManager::kMaxQueued) + 99; ++i) Debug::Log("r" + std::to_string(i));
+    for (int i = 0; i < int(MClientSocketManager::kMaxQueued) + 99; ++i)
+        Debug::Log("r" + std::to_string(i));
     EXPECT_EQ(conn->queuedCount(), MClientSocketManager::kMaxQueued);
     EXPECT_EQ(conn->droppedCount(), 100u);
 }

@@ -21,9 +21,11 @@ using logtest::LogRun;
 namespace {
 
 std::string sheetSettings(const std::string& url, bool withConsole = false) {
-    return logtest::settingsWith((withConsole ? logtest::kConsoleWriter : std::string()) +
-                                 "<MLogWriter xsi:type=\"MLogSpreadsheetWriter\"><logPath>$PROJECT_NAME/$TIME</logPath>"
-                                 "<scriptURL>" + url + "</scriptURL></MLogWriter>");
+    return logtest::settingsWith(
+        (withConsole ? logtest::kConsoleWriter : std::string()) +
+        "<MLogWriter xsi:type=\"MLogSpreadsheetWriter\"><logPath>$PROJECT_NAME/$TIME</logPath>"
+        "<scriptURL>" +
+        url + "</scriptURL></MLogWriter>");
 }
 
 MLogSpreadsheetWriter& sheetWriter() {
@@ -41,12 +43,12 @@ std::vector<eng::HttpRequest> posts(eng::ScriptedHttp& http) {
 
 int consoleCount(eng::Engine& engine, const std::string& prefix) {
     int n = 0;
-    for (auto& l : engine.console().lines()) n += l.text.rfind(prefix, 0) == 0;
+    for (auto& l : engine.console().lines())
+        n += l.text.rfind(prefix, 0) == 0;
     return n;
 }
 
-template <class F>
-bool stepUntil(eng::Engine& engine, F condition, float dt = 0.02f, int frames = 1500) {
+template <class F> bool stepUntil(eng::Engine& engine, F condition, float dt = 0.02f, int frames = 1500) {
     for (int i = 0; i < frames; ++i) {
         if (condition()) return true;
         engine.step(dt);
@@ -77,7 +79,8 @@ struct SheetServer {
                 paths.push_back(req.get_param_value("path"));
             }
             if (mode == Mode::Never) {
-                while (!releasing) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                while (!releasing)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 return;
             }
             if (mode == Mode::Slowly) std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -95,7 +98,8 @@ struct SheetServer {
         });
         port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (!server.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~SheetServer() {
         releasing = true;
@@ -145,7 +149,8 @@ TEST(MLogSpreadsheetWriter, OpensTheSheetThenPostsTheSummaryAndEveryRecord) {
         }
     }
     EXPECT_EQ(additions, 1);
-    EXPECT_EQ(byIndex, (std::map<std::string, std::string>{{"1", "one"}, {"2", "two \"quoted\" & <b>"}, {"3", "three"}}));
+    EXPECT_EQ(byIndex, (std::map<std::string, std::string>{
+                           {"1", "one"}, {"2", "two \"quoted\" & <b>"}, {"3", "three"}}));
 }
 
 TEST(MLogSpreadsheetWriter, ASlowOpeningStillOpens) {
@@ -153,7 +158,8 @@ TEST(MLogSpreadsheetWriter, ASlowOpeningStillOpens) {
     const auto settings = sheetSettings(peer.url());
     LogRun run(&settings);
     Debug::Log("patient");
-    ASSERT_TRUE(stepUntil(*run.engine, [&] { return peer.postCount() == 2; }, 0.005f));
+    ASSERT_TRUE(stepUntil(
+        *run.engine, [&] { return peer.postCount() == 2; }, 0.005f));
     EXPECT_EQ(peer.gets, 1);
     EXPECT_EQ(consoleCount(*run.engine, "[MLogSpreadsheetWriter] initSpreadsheet() retry"), 0);
 }
@@ -165,8 +171,10 @@ TEST(MLogSpreadsheetWriter, AnOpeningThatIsRefusedStopsForGoodWithABoundedQueue)
     Debug::Log("first");
     ASSERT_TRUE(stepUntil(*run.engine, [&] { return sheetWriter().state() == LogWriterState::ERROR; }));
     EXPECT_EQ(consoleCount(*run.engine, "[ZAzivav] HTTP/1.1 500"), 1);
-    for (int i = 0; i < 1100; ++i) Debug::Log("r" + std::to_string(i));
-    for (int i = 0; i < 50; ++i) run.engine->step(0.1f);
+    for (int i = 0; i < 1100; ++i)
+        Debug::Log("r" + std::to_string(i));
+    for (int i = 0; i < 50; ++i)
+        run.engine->step(0.1f);
     EXPECT_EQ(peer.gets, 1);
     EXPECT_EQ(peer.postCount(), 0u);
     EXPECT_EQ(sheetWriter().queuedCount(), MLogSpreadsheetWriter::kMaxQueued);
@@ -185,7 +193,9 @@ TEST(MLogSpreadsheetWriter, AnUnansweredOpeningIsTriedFiveTimesThenLeft) {
     EXPECT_EQ(peer.gets, 5);
     EXPECT_EQ(sheetWriter().state(), LogWriterState::INITIALIZING);
     for (int n = 1; n <= 4; ++n)
-        EXPECT_EQ(consoleCount(*run.engine, "[MLogSpreadsheetWriter] initSpreadsheet() retry : " + std::to_string(n)), 1);
+        EXPECT_EQ(consoleCount(*run.engine,
+                               "[MLogSpreadsheetWriter] initSpreadsheet() retry : " + std::to_string(n)),
+                  1);
     EXPECT_EQ(consoleCount(*run.engine, "[MLogSpreadsheetWriter] initSpreadsheet() retry : 5"), 0);
     EXPECT_EQ(peer.postCount(), 0u);
 }
@@ -198,12 +208,15 @@ TEST(MLogSpreadsheetWriter, AtMostFiftyPostsInFlight) {
         if (r.method == "GET") return eng::HttpAnswer::reply(200, "{\"status\":200,\"id\":\"s\"}");
         return eng::HttpAnswer::hold();
     });
-    for (int i = 0; i < 60; ++i) Debug::Log("record " + std::to_string(i));
-    for (int i = 0; i < 100; ++i) run.engine->step(0.016f);
+    for (int i = 0; i < 60; ++i)
+        Debug::Log("record " + std::to_string(i));
+    for (int i = 0; i < 100; ++i)
+        run.engine->step(0.016f);
     EXPECT_EQ(posts(http).size(), 50u); // the summary and 49 records
     EXPECT_EQ(MSpreadsheetWriteItem::writingItemNum(), 50);
     ASSERT_TRUE(http.answerHeld(eng::HttpAnswer::reply(200, "ok")));
-    for (int i = 0; i < 3; ++i) run.engine->step(0.016f);
+    for (int i = 0; i < 3; ++i)
+        run.engine->step(0.016f);
     const auto sent = posts(http);
     ASSERT_EQ(sent.size(), 51u);
     EXPECT_EQ(nlohmann::json::parse(sent.back().field("logData"))["index"], "50");
@@ -224,10 +237,13 @@ TEST(MLogSpreadsheetWriter, PostsAreRetriedOnTimeOutsAndTheirOwnTimeLimit) {
         return eng::HttpAnswer::reply(200, "ok");
     });
     Debug::Log("persistent");
-    for (int i = 0; i < 40; ++i) run.engine->step(0.5f);
+    for (int i = 0; i < 40; ++i)
+        run.engine->step(0.5f);
     EXPECT_EQ(logAttempts, 4);
     EXPECT_EQ(consoleCount(*run.engine, "[SpreadsheetWriteItem] sendLog() retry : "), 3);
-    EXPECT_EQ(consoleCount(*run.engine, "[SpreadsheetWriteItem] sendLog() retry : 3\n _logData : { \"index\":\"1\""), 1);
+    EXPECT_EQ(consoleCount(*run.engine,
+                           "[SpreadsheetWriteItem] sendLog() retry : 3\n _logData : { \"index\":\"1\""),
+              1);
     EXPECT_EQ(MSpreadsheetWriteItem::writingItemNum(), 0);
 }
 
@@ -239,8 +255,12 @@ TEST(MLogSpreadsheetWriter, AStatusOtherThan200IsOneWarningAndNothingSent) {
         return eng::HttpAnswer::reply(200, "{\"status\":500}");
     });
     Debug::Log("x");
-    for (int i = 0; i < 30; ++i) run.engine->step(0.1f);
+    for (int i = 0; i < 30; ++i)
+        run.engine->step(0.1f);
     EXPECT_EQ(sheetWriter().state(), LogWriterState::ERROR);
-    EXPECT_EQ(consoleCount(*run.engine, "[ZAzivav] [ZAzivav] initSpreadsheet() not inited : {\"status\":500}\n and retry."), 1);
+    EXPECT_EQ(
+        consoleCount(*run.engine,
+                     "[ZAzivav] [ZAzivav] initSpreadsheet() not inited : {\"status\":500}\n and retry."),
+        1);
     EXPECT_EQ(http.requests().size(), 1u);
 }

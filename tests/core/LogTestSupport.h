@@ -26,14 +26,15 @@ inline void writeFile(const std::filesystem::path& p, const std::string& text) {
 }
 
 /// One logger's settings document around the given writer elements.
-inline std::string settingsWith(const std::string& writers, const std::string& loggerFields = "",
-                                const std::string& categories = "<string>Default</string><string>Debug</string>"
-                                                                "<string>InGame</string>") {
+inline std::string
+settingsWith(const std::string& writers, const std::string& loggerFields = "",
+             const std::string& categories = "<string>Default</string><string>Debug</string>"
+                                             "<string>InGame</string>") {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
            "<MLogSettingData xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><loggerList><MLogger>"
            "<isActive>true</isActive><name>Test</name>" +
-           loggerFields + "<categoryStringList>" + categories + "</categoryStringList><writerList>" + writers +
-           "</writerList></MLogger></loggerList></MLogSettingData>";
+           loggerFields + "<categoryStringList>" + categories + "</categoryStringList><writerList>" +
+           writers + "</writerList></MLogger></loggerList></MLogSettingData>";
 }
 
 inline const std::string kConsoleWriter = "<MLogWriter xsi:type=\"MLogConsoleWriter\" />";

@@ -25,14 +25,17 @@ MLogData record(std::vector<MLogStackData> frames, const std::string& message = 
 } // namespace
 
 TEST(MLogData, StackFramesArePrefixedWithOneMoreDashEach) {
-    const auto r = record({frame("a.cpp", 1, "A()"), frame("b.cpp", 2, "B()"), frame("C:\\src\\c.cpp", 3, "C()")});
+    const auto r =
+        record({frame("a.cpp", 1, "A()"), frame("b.cpp", 2, "B()"), frame("C:\\src\\c.cpp", 3, "C()")});
     EXPECT_EQ(r.ToJSONString(7),
               "{ \"index\":\"7\", \"level\":\"ERROR\", \"time\":\"03:04:05.0067\", \"category\":\"InGame\", "
-              "\"message\":\"m\", \"stack\":\"a.cpp Line:1 - A()\\n-b.cpp Line:2 - B()\\n--C:\\\\src\\\\c.cpp Line:3 - "
+              "\"message\":\"m\", \"stack\":\"a.cpp Line:1 - A()\\n-b.cpp Line:2 - "
+              "B()\\n--C:\\\\src\\\\c.cpp Line:3 - "
               "C()\\n\" }");
-    EXPECT_EQ(r.ToXMLString(7), "<log index=\"7\" level=\"ERROR\" time=\"03:04:05.0067\" category=\"InGame\">m"
-                                "\t<stack>a.cpp Line:1 - A()</stack>\n\t<stack>-b.cpp Line:2 - B()</stack>\n"
-                                "\t<stack>--C:\\src\\c.cpp Line:3 - C()</stack>\n</log>");
+    EXPECT_EQ(r.ToXMLString(7),
+              "<log index=\"7\" level=\"ERROR\" time=\"03:04:05.0067\" category=\"InGame\">m"
+              "\t<stack>a.cpp Line:1 - A()</stack>\n\t<stack>-b.cpp Line:2 - B()</stack>\n"
+              "\t<stack>--C:\\src\\c.cpp Line:3 - C()</stack>\n</log>");
     EXPECT_EQ(r.dateStr, "04:05\n0067");
 }
 
@@ -55,17 +58,21 @@ TEST(MLogData, ByteFormRoundTripsAndRejectsTruncation) {
     EXPECT_EQ(back->stackDataList[0].line, 12);
     EXPECT_EQ(back->ToJSONString(1), r.ToJSONString(1));
     for (std::size_t cut : {std::size_t(0), std::size_t(3), bytes.size() / 2, bytes.size() - 1})
-        EXPECT_FALSE(MLogData::FromBytes(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut))))
+        EXPECT_FALSE(MLogData::FromBytes(
+            std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut))))
             << cut;
 }
 
 TEST(MLogStackData, SourceExcerptAroundALine) {
-    const auto path = std::filesystem::temp_directory_path() / ("excerpt-" + eng::Random::strongHex(6) + ".txt");
+    const auto path =
+        std::filesystem::temp_directory_path() / ("excerpt-" + eng::Random::strongHex(6) + ".txt");
     std::string text;
-    for (int i = 1; i <= 20; ++i) text += "line" + std::to_string(i) + "\n";
+    for (int i = 1; i <= 20; ++i)
+        text += "line" + std::to_string(i) + "\n";
     logtest::writeFile(path, text);
-    EXPECT_EQ(MLogStackData::GetSourceCode(path.string(), 10, 2),
-              "8: line8\n9: line9\n10: <b><size=13><color=white>line10</color></size></b>\n11: line11\n12: line12");
+    EXPECT_EQ(
+        MLogStackData::GetSourceCode(path.string(), 10, 2),
+        "8: line8\n9: line9\n10: <b><size=13><color=white>line10</color></size></b>\n11: line11\n12: line12");
     EXPECT_EQ(MLogStackData::GetSourceCode(path.string(), 1, 2),
               "1: <b><size=13><color=white>line1</color></size></b>\n2: line2\n3: line3");
     EXPECT_EQ(MLogStackData::GetSourceCode(std::nullopt, 1, 2), std::nullopt);
@@ -76,7 +83,8 @@ TEST(MLogStackData, SourceExcerptAroundALine) {
 TEST(MLogStackData, BareMethodNames) {
     EXPECT_EQ(MLogStackData::BareMethodName("void csHero::AddDamage(double&, int)"), "AddDamage");
     EXPECT_EQ(MLogStackData::BareMethodName("int main()"), "main");
-    EXPECT_EQ(MLogStackData::BareMethodName("std::vector<int> a::B<std::pair<int, int> >::run(const T&) [with T = int]"),
+    EXPECT_EQ(MLogStackData::BareMethodName(
+                  "std::vector<int> a::B<std::pair<int, int> >::run(const T&) [with T = int]"),
               "run");
 }
 
@@ -86,7 +94,8 @@ TEST(MVexoLogData, ReadsEngineStackText) {
                               "UnityEngine.Events.Invoke (System.Object[] args)\n"
                               "no frame here\n"
                               "last piece is never a frame (at x.cs:1)";
-    MVexoLogData entry("NullReferenceException: boom", stack, MVexoLogData::LogType::Exception, "/proj/", &console);
+    MVexoLogData entry("NullReferenceException: boom", stack, MVexoLogData::LogType::Exception, "/proj/",
+                       &console);
     ASSERT_TRUE(entry.message);
     EXPECT_EQ(*entry.message, "NullReferenceException: boom");
     ASSERT_EQ(entry.stackDataList.size(), 2u);
@@ -98,7 +107,8 @@ TEST(MVexoLogData, ReadsEngineStackText) {
     EXPECT_EQ(entry.stackDataList[1].line, 0);
     MVexoLogData warning("careful", "", MVexoLogData::LogType::Warning, "/proj/", &console);
     EXPECT_FALSE(warning.message);
-    MVexoLogData broken("bad", "f (x) (at a.cs:notanumber)\n", MVexoLogData::LogType::Exception, "/", &console);
+    MVexoLogData broken("bad", "f (x) (at a.cs:notanumber)\n", MVexoLogData::LogType::Exception, "/",
+                        &console);
     EXPECT_TRUE(broken.stackDataList.empty());
     EXPECT_EQ(console.lines().back().text.find(",   condition : bad") != std::string::npos, true);
 }
@@ -121,5 +131,6 @@ TEST(MLogTextEscaper, EscapesForEachForm) {
     EXPECT_EQ(MLogTextEscaper::XmlText("<a & b>\x02"), "&lt;a &amp; b&gt;\xEF\xBF\xBD");
     EXPECT_EQ(MLogTextEscaper::XmlAttribute("\"x\"\n"), "&quot;x&quot;&#10;");
     // An overlong "/" and a lone surrogate are not text.
-    EXPECT_EQ(MLogTextEscaper::Json("\xC0\xAF\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(MLogTextEscaper::Json("\xC0\xAF\xED\xA0\x80"),
+              "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
 }

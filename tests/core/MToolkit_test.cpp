@@ -31,7 +31,8 @@ TEST(MRoutiner, NullStepsWarnOnceWithTheCallersFileAndLine) {
     const std::string tail = std::string(__FILE__) + " (" + std::to_string(line) + ")";
     EXPECT_EQ(lines[0].text.substr(lines[0].text.size() - tail.size()), tail);
     EXPECT_EQ(lines[0].text.rfind("[MRoutiner_NullStepsWarnOnceWithTheCallersFileAndLine_Test] TestBody() : "
-                                  "enumerator is null\nFile -> ", 0),
+                                  "enumerator is null\nFile -> ",
+                                  0),
               0u)
         << lines[0].text;
 }
@@ -48,7 +49,8 @@ TEST(MRoutiner, RunsEachFrameAcrossScenesAndCallsDoneOnce) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->state(), ROUTINE_STATE::PROCESSING);
     engine.load("Other");
-    for (int i = 0; i < 5; ++i) engine.step(0.016f);
+    for (int i = 0; i < 5; ++i)
+        engine.step(0.016f);
     EXPECT_EQ(trace, (std::vector<int>{1, 1, 1}));
     EXPECT_EQ(done, 1);
     EXPECT_EQ(r->state(), ROUTINE_STATE::DONE);
@@ -59,14 +61,13 @@ TEST(MRoutiner, StopEndsTheStepsAndTheirWaitWithoutDone) {
     eng::Engine engine;
     std::vector<int> trace;
     int done = 0;
-    auto body = [](std::vector<int>& t) -> eng::Routine {
-        co_await steps(t, 7, 100);
-    };
+    auto body = [](std::vector<int>& t) -> eng::Routine { co_await steps(t, 7, 100); };
     auto r = MRoutiner::StartRoutine(body(trace), [&](MRoutine&) { ++done; });
     engine.step(0.016f);
     r->Stop();
     const auto seen = trace.size();
-    for (int i = 0; i < 5; ++i) engine.step(0.016f);
+    for (int i = 0; i < 5; ++i)
+        engine.step(0.016f);
     EXPECT_EQ(trace.size(), seen);
     EXPECT_EQ(done, 0);
     EXPECT_EQ(r->state(), ROUTINE_STATE::STOP);
@@ -78,7 +79,8 @@ TEST(MRoutineRealtime, CompletesOnTheFirstFrameAfterItsRealTimeWhateverTheTimeSc
     auto wait = MRoutineRealtime::Create(0.1f);
     int doneFrame = -1;
     wait->DoneHandler = [&](MRoutine&) { doneFrame = engine.time().frameCount; };
-    for (int i = 0; i < 10; ++i) engine.step(0.03f); // 0.03, 0.06, 0.09, 0.12 ...
+    for (int i = 0; i < 10; ++i)
+        engine.step(0.03f); // 0.03, 0.06, 0.09, 0.12 ...
     EXPECT_EQ(doneFrame, 4);
     EXPECT_EQ(wait->state(), ROUTINE_STATE::DONE);
 }
@@ -88,13 +90,15 @@ TEST(MRoutineSequence, RunsInOrderAndRefusesChangesWhileRunning) {
     std::vector<int> trace;
     auto seq = std::make_shared<MRoutineSequence>();
     seq->AddRoutine(std::make_shared<MRoutiner>(steps(trace, 1, 2)))
-        .AddRoutine({std::make_shared<MRoutiner>(steps(trace, 2, 1)), std::make_shared<MRoutiner>(steps(trace, 3, 2))});
+        .AddRoutine({std::make_shared<MRoutiner>(steps(trace, 2, 1)),
+                     std::make_shared<MRoutiner>(steps(trace, 3, 2))});
     int done = 0;
     seq->DoneHandler = [&](MRoutine&) { ++done; };
     seq->Start();
     seq->RemoveRoutineAt(0);
     EXPECT_EQ(seq->sequencceList.size(), 3u);
-    for (int i = 0; i < 30; ++i) engine.step(0.016f);
+    for (int i = 0; i < 30; ++i)
+        engine.step(0.016f);
     EXPECT_EQ(trace, (std::vector<int>{1, 1, 2, 3, 3}));
     EXPECT_EQ(done, 1);
     auto extra = std::make_shared<MRoutiner>(steps(trace, 4, 1));
@@ -114,7 +118,8 @@ TEST(MCSVReader, ReadsFieldsRowsAndQuotes) {
         {"\"two\r\nlines\"\r\nnext", {{"two\r\nlines"}, {"next"}}},
         {"a,,b", {{"a", "", "b"}}},
     };
-    for (const auto& c : cases) EXPECT_EQ(MCSVReader::Parse(c.text).resultData, c.rows) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(MCSVReader::Parse(c.text).resultData, c.rows) << c.text;
     EXPECT_THROW(MCSVReader::Parse(""), std::invalid_argument);
 }
 

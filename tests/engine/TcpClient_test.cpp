@@ -63,16 +63,18 @@ TEST(TcpClient, SendsQueuedBytesInOrderAfterConnecting) {
         expected.insert(expected.end(), chunk.begin(), chunk.end());
         client.sendAsync(chunk, [&](bool ok) { sendsDone += ok; });
     }
-    client.connectAsync("127.0.0.1", listener.port, [&](bool ok, const std::string&) { connected.set_value(ok); });
+    client.connectAsync("127.0.0.1", listener.port,
+                        [&](bool ok, const std::string&) { connected.set_value(ok); });
     EXPECT_TRUE(connected.get_future().get());
     EXPECT_EQ(reader.get(), expected);
-    for (int i = 0; i < 200 && sendsDone < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int i = 0; i < 200 && sendsDone < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(sendsDone, 3);
 }
 
 TEST(TcpClient, RefusedOrBadAddressReportsFailureAndSendsFail) {
-    for (const auto& [ip, port] : {std::pair<std::string, int>{"127.0.0.1", closedPort()}, {"not an ip", 1898},
-                                   {"127.0.0.1", 0}}) {
+    for (const auto& [ip, port] :
+         {std::pair<std::string, int>{"127.0.0.1", closedPort()}, {"not an ip", 1898}, {"127.0.0.1", 0}}) {
         eng::TcpClient client;
         std::promise<std::pair<bool, std::string>> result;
         client.connectAsync(ip, port, [&](bool ok, const std::string& e) { result.set_value({ok, e}); });
@@ -91,10 +93,12 @@ TEST(TcpClient, PeerClosingEndsTheConnection) {
     Listener listener;
     eng::TcpClient client;
     std::promise<bool> connected;
-    client.connectAsync("127.0.0.1", listener.port, [&](bool ok, const std::string&) { connected.set_value(ok); });
+    client.connectAsync("127.0.0.1", listener.port,
+                        [&](bool ok, const std::string&) { connected.set_value(ok); });
     ::close(::accept(listener.fd, nullptr, nullptr));
     ASSERT_TRUE(connected.get_future().get());
-    for (int i = 0; i < 400 && client.connected(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int i = 0; i < 400 && client.connected(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_FALSE(client.connected());
     std::promise<bool> sent;
     client.sendAsync({1}, [&](bool ok) { sent.set_value(ok); });
