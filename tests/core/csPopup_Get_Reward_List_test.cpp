@@ -74,10 +74,10 @@ TEST(csPopup_Get_Reward_List, RowsComeOneByOneAndThePopupClosesOnceAfterFiveSeco
 
 TEST(csPopup_Get_Reward_List, TheCountdownClosesItWhileTheGameIsPaused) {
     PopupScene s;
-    auto* popup = s.manager->ShowPopup_Get_Reward_List({});
+    eng::Ref<csPopup_Get_Reward_List> popup(s.manager->ShowPopup_Get_Reward_List({}));
     s.engine.time().timeScale = 0; // game-time timers stand still; the countdown is on real time
     s.Run(4.9f);
-    EXPECT_FALSE(popup->destroyed());
+    EXPECT_TRUE(popup);
     s.Run(0.3f);
-    EXPECT_TRUE(popup->destroyed());
+    EXPECT_FALSE(popup);
 }
