@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/PlatformAds.h"
+#include "engine/PlatformPlugin.h"
+#include "engine/PlatformStore.h"
+
 namespace eng {
 
 /// A platform game-service account as the sign-in reports it.
@@ -88,9 +92,15 @@ private:
 class Platform {
 public:
     PlatformSignIn& signIn() { return mSignIn; }
+    PlatformStore& store() { return mStore; }
+    PlatformAds& ads() { return mAds; }
+    PlatformPlugin& plugin() { return mPlugin; }
 
 private:
     PlatformSignIn mSignIn;
+    PlatformStore mStore;
+    PlatformAds mAds;
+    PlatformPlugin mPlugin;
 };
 
 } // namespace eng
