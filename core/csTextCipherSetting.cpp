@@ -7,6 +7,7 @@ namespace {
 
 struct CipherKey {
     std::string key = csTextCipherSetting::kDefaultKey;
+    bool registered = false;
 };
 
 CipherKey& state() {
@@ -16,7 +17,13 @@ CipherKey& state() {
 } // namespace
 
 const std::string& csTextCipherSetting::Key() {
-    return state().key;
+    auto& s = state();
+    // Registered on first use, so no log record of the run can carry the key.
+    if (!s.registered) {
+        Debug::RegisterSecret(s.key);
+        s.registered = true;
+    }
+    return s.key;
 }
 
 bool csTextCipherSetting::SetKey(const std::string& key) {
@@ -26,6 +33,7 @@ bool csTextCipherSetting::SetKey(const std::string& key) {
         return false;
     }
     state().key = key;
+    Debug::RegisterSecret(key);
     return true;
 }
 

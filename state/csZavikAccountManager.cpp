@@ -79,6 +79,18 @@ void csZavikAccountManager::LoadFile() {
         read.Set(*key, *plain);
     }
     mAccountInfo = std::move(read);
+    RegisterFileSecrets(text.str());
+}
+
+// What the account file holds never reaches a log: its text, the enciphered entries and the
+// stored ids. The login kind ("guest", "G", "A") is no secret and stays readable.
+void csZavikAccountManager::RegisterFileSecrets(const std::string& fileText) const {
+    Debug::RegisterSecret(fileText);
+    for (const auto& [key, value] : mAccountInfo) {
+        Debug::RegisterSecret(csStringUtill::SimpleEncrypt(key));
+        Debug::RegisterSecret(csStringUtill::SimpleEncrypt(value));
+        if (key != GAME_INFO_LOGIN_TYPE && value != "NULL") Debug::RegisterSecret(value);
+    }
 }
 
 void csZavikAccountManager::SaveFile() const {
@@ -98,6 +110,7 @@ void csZavikAccountManager::SaveFile() const {
     std::error_code ec;
     std::filesystem::rename(temp, mFilePath, ec);
     if (ec) Debug::LogError("accountInfo could not be written: " + ec.message());
+    RegisterFileSecrets(object.ToString());
 }
 
 std::string csZavikAccountManager::GetLoginAccountInfo(const std::string& key) const {

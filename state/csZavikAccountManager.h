@@ -47,4 +47,5 @@ public:
 private:
     void LoadFile();
     void SaveFile() const;
+    void RegisterFileSecrets(const std::string& fileText) const;
 };

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/Debug.h"
 #include "core/csStringUtill.h"
+#include "core/csTextCipherSetting.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Platform.h"
@@ -246,4 +248,18 @@ TEST_F(csZavikAccountManagerTest, ADamagedFileReadsAsNoStoredLogin) {
         Restart();
         EXPECT_TRUE(Account::GetInstance()->GetLoginInfo());
     }
+}
+
+TEST_F(csZavikAccountManagerTest, TheAccountFileAndTheCipherKeyNeverReachALog) {
+    Account::GetInstance()->SetUserLoginInfo("G", "g-secret-id", "who@example.com");
+    const std::string file = ReadFile();
+    EXPECT_EQ(Debug::Redact("id g-secret-id mail who@example.com"), "id *** mail ***");
+    EXPECT_EQ(Debug::Redact("file " + file), "file ***");
+    EXPECT_EQ(Debug::Redact("login kind G"), "login kind G");
+    csStringUtill::SimpleEncrypt("anything"); // the key is taken into use
+    EXPECT_EQ(Debug::Redact(std::string("key ") + csTextCipherSetting::kDefaultKey), "key ***");
+
+    Restart(); // a new run learns the stored values when it reads the file
+    Account::GetInstance();
+    EXPECT_EQ(Debug::Redact("g-secret-id"), "***");
 }
