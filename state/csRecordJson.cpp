@@ -26,7 +26,9 @@ std::unique_ptr<csRecord> ToRecord(const JSONObject& node) {
     return record;
 }
 
-JSONObject ToJson(const csRecord& record) { return JSONObject(record); }
+JSONObject ToJson(const csRecord& record) {
+    return JSONObject(record);
+}
 
 std::string Field(const csRecord& record, const std::string& name) {
     const std::string* value = record.Find(name);
@@ -39,7 +41,8 @@ int ParseInt(const std::string& text, int fallback) {
     errno = 0;
     long value = std::strtol(begin, &end, 10);
     if (end == begin || errno == ERANGE || value < INT_MIN || value > INT_MAX) return fallback;
-    while (*end == ' ' || *end == '\t' || *end == '\r' || *end == '\n') ++end;
+    while (*end == ' ' || *end == '\t' || *end == '\r' || *end == '\n')
+        ++end;
     return *end == '\0' ? static_cast<int>(value) : fallback;
 }
 

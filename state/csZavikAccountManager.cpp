@@ -89,7 +89,7 @@ void csZavikAccountManager::RegisterFileSecrets(const std::string& fileText) con
     for (const auto& [key, value] : mAccountInfo) {
         Debug::RegisterSecret(csStringUtill::SimpleEncrypt(key));
         Debug::RegisterSecret(csStringUtill::SimpleEncrypt(value));
-        if (key != GAME_INFO_LOGIN_TYPE && value != "NULL") Debug::RegisterSecret(value);
+        if (key != GAME_INFO_LOGIN_TYPE && value != kNoEmail) Debug::RegisterSecret(value);
     }
 }
 
