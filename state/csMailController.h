@@ -7,6 +7,8 @@
 #include "core/csMulticast.h"
 #include "state/csRecordJson.h"
 
+class csPopupController;
+
 /// The store behind the mailbox screens: local mails that the game hands out as rewards (numbers
 /// "C1", "C2", ... kept in the player data) and the server's mails, listed together and marked
 /// read or deleted where each lives. Claiming a reward is the screens' work; they then delete the
@@ -56,6 +58,7 @@ public:
 
     // Kept for the screens that still name them; they do nothing.
     static void ReadLocalMail(const std::string&) {}
+    static void TryGetRewardItem(const std::string&, const std::string&, csPopupController*, bool) {}
     static void DeleteMailList(const std::vector<csRecord>&) {}
 
     static inline const std::string kLocalMailKey = "GetLocalMailListJson";
