@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,6 +95,8 @@ public:
 
     RecordList mBoxContainer;
     RecordList mAddBoxContainer;
+    /// Nothing fills it; kept for the screens that read it.
+    std::map<std::string, std::string> mPlayerSecureContainer;
     std::vector<csRecord> mPvpHeroInfo, mPvpHeroItemInfo, mPvpHeroEtcInfo;
     std::vector<csRecord> mPvpEnemyInfo, mPvpEnemyItemInfo, mPvpEnemyEtcInfo;
     std::string mStrTimer = "0";
