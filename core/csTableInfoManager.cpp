@@ -1,7 +1,17 @@
 #include "core/csTableInfoManager.h"
 
+#include <pugixml.hpp>
+#include <zip.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "core/Debug.h"
 #include "core/csSingleton.h"
+#include "core/csStaticGameSetting.h"
+#include "engine/Device.h"
+#include "engine/Http.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
 
@@ -172,4 +182,130 @@ const std::vector<csTableRow>* csTableInfoManager::GetTableData_ListBase(TABLEKE
     if (!lists) return nullptr;
     auto it = lists->find(rowKey);
     return it == lists->end() ? nullptr : &it->second;
+}
+
+namespace {
+
+std::string InnerXml(const pugi::xml_node& node) {
+    std::ostringstream out;
+    for (auto child : node.children()) child.print(out, "", pugi::format_raw);
+    return out.str();
+}
+
+} // namespace
+
+const csTableInfoManager::BoxContainer* csTableInfoManager::LoadBoxData(const std::string& fileName, TABLEKEY key) {
+    const std::string* text = TextFor(fileName);
+    if (!text) return nullptr;
+    pugi::xml_document doc;
+    if (!doc.load_string(text->c_str())) {
+        Debug::LogError("Box data " + fileName + " is not XML");
+        return &mBoxDataContainer;
+    }
+    for (auto row : doc.document_element().children()) {
+        if (row.type() != pugi::node_element) continue;
+        csTableRow fields;
+        std::string rowKey;
+        bool first = true;
+        for (auto field : row.children()) {
+            if (field.type() != pugi::node_element) continue;
+            const std::string inner = InnerXml(field);
+            if (first) rowKey = inner;
+            first = false;
+            fields.Set(field.name(), inner);
+        }
+        const std::string* group = fields.Find("Group");
+        mBoxDataContainer[key][rowKey][group ? *group : std::string()].push_back(std::move(fields));
+    }
+    return &mBoxDataContainer;
+}
+
+void csTableInfoManager::ReadAllXmlData() {
+    auto& resources = eng::Engine::current().resources();
+    const auto folder = resources.resolve("XmlData");
+    std::error_code ec;
+    if (!folder || !std::filesystem::is_directory(*folder, ec)) return;
+    for (const auto& entry : std::filesystem::directory_iterator(*folder, ec)) {
+        if (!entry.is_regular_file()) continue;
+        const std::string text = resources.loadText("XmlData/" + entry.path().filename().string());
+        pugi::xml_document doc;
+        if (!doc.load_string(text.c_str())) continue;
+        for (auto child : doc.document_element().children()) (void)child;
+    }
+}
+
+csTableInfoManager::WebSettings& csTableInfoManager::DownloadSettings() {
+    return eng::Engine::current().runScoped<WebSettings>();
+}
+
+namespace {
+
+/// The "*.json" entries of a zip, written into the folder under their own file names only, so
+/// an entry name can never place a file outside it. Returns the names written.
+std::vector<std::string> UnzipJson(const std::string& zipFile, const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    int error = 0;
+    zip_t* archive = zip_open(zipFile.c_str(), ZIP_RDONLY, &error);
+    if (!archive) return names;
+    std::filesystem::create_directories(folder);
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t stat;
+        if (zip_stat_index(archive, i, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME)) continue;
+        const std::string name = std::filesystem::path(stat.name).filename().string();
+        if (name.size() <= 5 || name.substr(name.size() - 5) != ".json") continue;
+        zip_file_t* file = zip_fopen_index(archive, i, 0);
+        if (!file) continue;
+        std::string bytes;
+        char buffer[8192];
+        zip_int64_t n;
+        while ((n = zip_fread(file, buffer, sizeof buffer)) > 0) bytes.append(buffer, std::size_t(n));
+        zip_fclose(file);
+        std::ofstream(folder / name, std::ios::binary) << bytes;
+        names.push_back(name);
+    }
+    zip_close(archive);
+    return names;
+}
+
+} // namespace
+
+eng::Routine csTableInfoManager::LoadTableData_Web(csEventListener::ActionListener_BOOL callback) {
+    auto& engine = eng::Engine::current();
+    const std::filesystem::path cache = std::filesystem::path(engine.device().persistentDataPath()) / "cache";
+    std::error_code ec;
+    std::filesystem::create_directories(cache, ec);
+    zipPath = (cache / "tempZip.zip").string();
+    exportPath = (cache / "unzip").string();
+    if (files().loaded) co_return;
+
+    std::vector<std::string> parts;
+    std::stringstream version(engine.device().appVersion);
+    for (std::string part; std::getline(version, part, '.') && parts.size() < 3;) parts.push_back(part);
+    while (parts.size() < 3) parts.push_back("0");
+    const std::string fileName = "settingfile_" + parts[0] + "_" + parts[1] + "_" + parts[2] + ".zip";
+    const auto& settings = DownloadSettings();
+    const std::string url = csStaticGameSetting::IsTestMODE() ? settings.testBase + "/settingfile/dev/DROVEL/" + fileName
+                                                              : settings.liveBase + "/DROVEL/" + fileName;
+    Debug::Log("urlString : " + url);
+
+    auto op = engine.http().send(eng::HttpRequest::get(url));
+    co_await op;
+    if (!op->response.succeeded()) {
+        // Said out loud rather than left waiting for a call that never comes.
+        Debug::LogError("Table download failed: " + url);
+        if (callback) callback(false);
+        co_return;
+    }
+    std::ofstream(zipPath, std::ios::binary | std::ios::trunc) << op->response.body;
+    auto& f = files();
+    for (const auto& name : UnzipJson(zipPath, exportPath)) {
+        std::ifstream in(std::filesystem::path(exportPath) / name, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        f.allFileData[name] = text.str();
+    }
+    f.loaded = true;
+    std::filesystem::remove_all(exportPath, ec);
+    if (callback) callback(true);
 }

@@ -84,6 +84,26 @@ public:
     const csTableRowLists* GetTableDataContainer_ListBase(TABLEKEY_LIST key);
     const std::vector<csTableRow>* GetTableData_ListBase(TABLEKEY_LIST key, const std::string& rowKey);
 
+    /// Grouped rows read by the XML box loader: table, row key, group, rows.
+    using BoxTable = std::map<std::string, std::map<std::string, std::vector<csTableRow>>>;
+    using BoxContainer = std::map<TABLEKEY, BoxTable>;
+    /// Where the zipped table files can be downloaded from; no values are shipped.
+    struct WebSettings {
+        std::string testBase;
+        std::string liveBase;
+    };
+    static WebSettings& DownloadSettings();
+    /// Downloads "settingfile_<a>_<b>_<c>.zip" for the app version, unzips it and takes its
+    /// "*.json" texts as the table files. Ends without calling back when the tables were read.
+    eng::Routine LoadTableData_Web(csEventListener::ActionListener_BOOL callback);
+    std::string zipPath;
+    std::string exportPath;
+
+    /// Parses a read file as XML into grouped rows; none when the file was not read.
+    const BoxContainer* LoadBoxData(const std::string& fileName, TABLEKEY key);
+    /// Parses every resource under "XmlData" as XML and keeps nothing.
+    void ReadAllXmlData();
+
     // Kept for the callers that still name them; they hold or do nothing.
     const std::map<std::string, std::vector<csTableRow>>& GetScenarioInfoCotainer() const { return mScenarioInfoCotainer; }
     void LoadScenarioTable() {}
@@ -109,4 +129,5 @@ private:
     std::map<TABLEKEY, csTableRows> mTableDataContainer;
     std::map<TABLEKEY_LIST, csTableRowLists> mListDicContainer;
     std::map<std::string, std::vector<csTableRow>> mScenarioInfoCotainer;
+    BoxContainer mBoxDataContainer;
 };

@@ -3,7 +3,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include <zip.h>
+
+#include <cstring>
+#include <optional>
+
+#include "core/csStaticGameSetting.h"
 #include "core/csTableInfoManager.h"
+#include "engine/Device.h"
+#include "engine/HttpScripted.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
 
@@ -92,4 +100,82 @@ TEST(csTableInfoManager, EveryTableFileOfTheGameLoadsWithKeyedRows) {
     for (const auto& [key, file] : t->mTableNameKeyTable) EXPECT_NE(t->GetTableDataContainer(key), nullptr) << file;
     for (const auto& [key, file] : t->mListTableNameKeyTable)
         EXPECT_NE(t->GetTableDataContainer_ListBase(key), nullptr) << file;
+}
+
+TEST_F(TableFixture, BoxDataGroupsXmlRowsByKeyAndGroup) {
+    auto* t = csTableInfoManager::GetInstance();
+    EXPECT_EQ(t->LoadBoxData("Box.json", csTableInfoManager::TABLEKEY_Box), nullptr); // not read yet
+    write("Box", "<Boxes><Box><Key>B1</Key><Group>1</Group><Item>Item_<b>9</b></Item></Box>"
+                 "<Box><Key>B1</Key><Group>2</Group></Box><Box><Key>B2</Key><Group>1</Group></Box></Boxes>");
+    load();
+    auto* boxes = t->LoadBoxData("Box.json", csTableInfoManager::TABLEKEY_Box);
+    ASSERT_NE(boxes, nullptr);
+    const auto& table = boxes->at(csTableInfoManager::TABLEKEY_Box);
+    ASSERT_EQ(table.size(), 2u);
+    ASSERT_EQ(table.at("B1").size(), 2u);
+    const auto& row = table.at("B1").at("1").front();
+    EXPECT_EQ(*row.Find("Item"), "Item_<b>9</b>"); // inner XML, markup kept
+    EXPECT_EQ(table.at("B2").at("1").size(), 1u);
+}
+
+namespace {
+
+/// A zip holding the given files, made in memory.
+std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& files) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_source_keep(source);
+    zip_t* archive = zip_open_from_source(source, ZIP_TRUNCATE, &error);
+    for (const auto& [name, text] : files) {
+        auto* copy = static_cast<char*>(malloc(text.size()));
+        memcpy(copy, text.data(), text.size());
+        zip_file_add(archive, name.c_str(), zip_source_buffer(archive, copy, text.size(), 1), ZIP_FL_OVERWRITE);
+    }
+    zip_close(archive);
+    zip_source_open(source);
+    zip_source_seek(source, 0, SEEK_END);
+    const auto size = zip_source_tell(source);
+    zip_source_seek(source, 0, SEEK_SET);
+    std::string bytes(std::size_t(size), '\0');
+    zip_source_read(source, bytes.data(), size);
+    zip_source_close(source);
+    zip_source_free(source);
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(TableFixture, WebLoaderTakesTheZippedJsonFiles) {
+    auto& script = engine->http().useScripted();
+    engine->device().appVersion = "2.5.1.7";
+    csTableInfoManager::DownloadSettings().testBase = "http://tables.test";
+    csStaticGameSetting::TestMode().m_isCheckedLogInited = true;
+    csStaticGameSetting::TestMode().m_isEnableLog = true;
+    script.queue(eng::HttpAnswer::reply(
+        200, MakeZip({{"Item.json", R"([{"Key":"W","Name":"from web"}])"},
+                      {"../../escape.json", "[]"},
+                      {"notes.txt", "x"}})));
+    auto* t = csTableInfoManager::GetInstance();
+    std::optional<bool> result;
+    t->startRoutine(t->LoadTableData_Web([&](bool ok) { result = ok; }));
+    for (int i = 0; i < 5 && !result; ++i) engine->step(0.016f);
+    ASSERT_EQ(result, true);
+    EXPECT_EQ(script.requests().front().url, "http://tables.test/settingfile/dev/DROVEL/settingfile_2_5_1.zip");
+    EXPECT_EQ(t->GetTableData(csTableInfoManager::TABLEKEY_Item, "W", "Name"), "from web");
+    EXPECT_NE(t->FileText("escape.json"), nullptr); // kept by its own name, inside the folder
+    EXPECT_EQ(t->FileText("notes.txt"), nullptr);
+    EXPECT_FALSE(fs::exists(t->exportPath));
+    EXPECT_FALSE(fs::exists(fs::path(t->exportPath).parent_path().parent_path() / "escape.json"));
+}
+
+TEST_F(TableFixture, WebLoaderReportsAFailedDownload) {
+    auto& script = engine->http().useScripted();
+    script.queue(eng::HttpAnswer::reply(404, "missing"));
+    auto* t = csTableInfoManager::GetInstance();
+    std::optional<bool> result;
+    t->startRoutine(t->LoadTableData_Web([&](bool ok) { result = ok; }));
+    for (int i = 0; i < 5 && !result; ++i) engine->step(0.016f);
+    EXPECT_EQ(result, false);
+    EXPECT_FALSE(csTableInfoManager::IsDataLoadComplete());
 }
