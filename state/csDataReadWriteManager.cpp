@@ -319,7 +319,7 @@ void csDataReadWriteManager::SaveDataAll_Server(FlushEventHandler handler) {
 
 void csDataReadWriteManager::WaitForQuit(const FlushEventHandler& handler) {
     // Never loaded: the server's copy is all there is, and an upload would only overwrite it.
-    if (!mLoaded) {
+    if (!IsLoaded()) {
         if (handler) handler();
         return;
     }

@@ -81,8 +81,9 @@ public:
     /// Whole uploads are allowed only in "SceneHouse", "SceneStory" and "SceneBattle".
     bool CheckEnableSaveMode() const;
 
-    /// True once the download (or the first upload of a new player) has been answered.
-    bool IsLoaded() const { return mLoaded; }
+    /// True once the download (or the first upload of a new player) has been answered; saving
+    /// only ever runs after that.
+    bool IsLoaded() const { return mLoaded || mMachineState == SaveMachineState_Ing; }
 
     /// Part upload of the object (or of "{}" while "Parts_Save_Enable" is not "Y").
     void SaveDataElement_Server(const JSONObject& object, FlushEventHandler handler = {});
@@ -103,7 +104,7 @@ private:
     void OnUserDataAll(JSONObject& reply, const StartEventListener& listener);
     void OnSaveDataElement(JSONObject& reply, const FlushEventHandler& handler);
     /// A whole upload may go: the scene allows it and there is loaded data to send.
-    bool WholeUploadAllowed() const { return mLoaded && CheckEnableSaveMode(); }
+    bool WholeUploadAllowed() const { return IsLoaded() && CheckEnableSaveMode(); }
     void SendWholeUpload(FlushEventHandler handler);
 
     bool mLoaded = false;

@@ -4,6 +4,7 @@
 
 #include "core/csEncryptedPlayerPrefs.h"
 #include "core/csPlayerValueSource.h"
+#include "core/csSingleton.h"
 #include "engine/Engine.h"
 #include "state/csDataReadWriteManager.h"
 
@@ -12,6 +13,14 @@ namespace {
 struct FacadeSlot {
     std::unique_ptr<csPlayerSecure> facade;
 };
+
+// The store, made on first use; none while the run shuts down (nothing may be made then).
+csDataReadWriteManager* Store() {
+    auto* engine = eng::Engine::currentOrNull();
+    if (!engine) return nullptr;
+    if (engine->shuttingDown()) return csSingletonExisting<csDataReadWriteManager>();
+    return csDataReadWriteManager::GetInstance();
+}
 
 } // namespace
 
@@ -32,22 +41,23 @@ csPlayerSecure::csPlayerSecure() {
 }
 
 std::string csPlayerSecure::GetString(const std::string& key) const {
-    const JSONObject* field = csDataReadWriteManager::GetInstance()->mInfoJson.GetField(key);
+    auto* store = Store();
+    const JSONObject* field = store ? store->mInfoJson.GetField(key) : nullptr;
     // Code-made texts are kept escaped in the object; the reader gets the plain text back.
     return field && field->IsString() ? field->Text() : std::string();
 }
 
 void csPlayerSecure::SetString(const std::string& key, const std::string& value) {
-    csDataReadWriteManager::GetInstance()->SetStringData(key, value,
-                                                         csDataReadWriteManager::FlushState_Default);
+    if (auto* store = Store()) store->SetStringData(key, value, csDataReadWriteManager::FlushState_Default);
 }
 
 std::optional<csPlayerSecure::JSONObject> csPlayerSecure::GetJsonObject(const std::string& key) const {
-    const JSONObject* field = csDataReadWriteManager::GetInstance()->mInfoJson.GetField(key);
+    auto* store = Store();
+    const JSONObject* field = store ? store->mInfoJson.GetField(key) : nullptr;
     if (!field || field->IsString()) return std::nullopt;
     return field->Copy();
 }
 
 void csPlayerSecure::SetJsonObject(const std::string& key, JSONObject node) {
-    csDataReadWriteManager::GetInstance()->SetJsonData(key, std::move(node));
+    if (auto* store = Store()) store->SetJsonData(key, std::move(node));
 }
