@@ -6,6 +6,8 @@
 #include "core/LO.h"
 #include "core/csPlayerDataUpload.h"
 #include "core/csPopupController.h"
+#include "engine/Input.h"
+#include "engine/Widgets.h"
 #include "state/csDataReadWriteManager.h"
 #include "state/csPlayerSecure.h"
 #include "tests/state/PlayerDataRun.h"
@@ -543,4 +545,26 @@ TEST(csDataReadWriteManager, TheQuitUploadAfterAFatalStatusStillCarriesEverythin
     ASSERT_EQ(run.Sent("userdata/setAll").size(), 1u);
     EXPECT_EQ(PlayerDataRun::UserData(run.Sent("userdata/setAll")[0]), R"({"PLAYER_GOLD":"77"})");
     EXPECT_TRUE(answered);
+}
+
+TEST(csDataReadWriteManager, TheQuitDialogUploadsTheWholeObjectAndQuitsOnTheAnswer) {
+    PlayerDataRun run;
+    run.Load();
+    run.held = {"userdata/setAll"};
+    csPlayerSecure::GetInstance()->SetString("StageNumber", "Number_2");
+
+    run.engine->input().queueBack();
+    run.Step(2);
+    auto* dialog = run.Popups()->mCurrentShowedObject.get();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->find("Button_Yes")->getComponent<eng::Button>()->click());
+    run.Step(2);
+
+    const auto uploads = run.Sent("userdata/setAll");
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(PlayerDataRun::UserData(uploads[0]), R"({"StageNumber":"Number_2"})");
+    EXPECT_FALSE(run.engine->quitRequested());
+    ASSERT_TRUE(run.http->answerHeld(eng::HttpAnswer::reply(200, R"({"status":"1"})")));
+    run.Step(2);
+    EXPECT_TRUE(run.engine->quitRequested());
 }
