@@ -35,6 +35,15 @@ public:
     void MacroPopupCreate() override { ++macroPopups; }
 };
 
+/// Reads the game clock in its own update, which runs before the clock's.
+struct ClockReader : eng::Component {
+    bool read = false;
+    int seen = -1;
+    void update() override {
+        if (read) seen = csTimerCheckedUtill::GetInstance()->GetTime();
+    }
+};
+
 class csTimerCheckedUtillTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -94,6 +103,22 @@ TEST_F(csTimerCheckedUtillTest, KeepsTheFractionAStepLeavesOver) {
     EXPECT_EQ(clock->GetTime(), 1006);
     Frames(400, 0.75f);
     EXPECT_EQ(clock->GetTime(), 1306);
+}
+
+TEST_F(csTimerCheckedUtillTest, ReadingAfterAPauseCatchesUpWithTheRealTime) {
+    auto* reader = engine.createObject("Reader")->addComponent<ClockReader>();
+    serverClock.stamp = 1000;
+    auto* clock = csTimerCheckedUtill::GetInstance();
+    clock->GetServerTime();
+    engine.step(0.5f);
+    engine.sendApplicationPause(true);
+    reader->read = true;
+    engine.step(3.7f);
+    EXPECT_EQ(reader->seen, 1004);
+    EXPECT_EQ(values["ServerTime"], "Time_1004");
+    EXPECT_FALSE(clock->mPause);
+    engine.step(0.8f);
+    EXPECT_EQ(clock->GetTime(), 1005);
 }
 
 TEST_F(csTimerCheckedUtillTest, StoredDoveTimerWithNoDelayUsesThreeHundredSeconds) {
