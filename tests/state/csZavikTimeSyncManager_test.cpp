@@ -314,10 +314,12 @@ TEST_F(csZavikTimeSyncManagerTest, FirstLaunchRunsTheMonthResetThenTheDayReset) 
     EXPECT_EQ(Value("QuestCount"), "8");
     EXPECT_EQ(Value("HeroSpeedUpChargeCount"), "12");
     EXPECT_EQ(Value("HeroPackCount"), "Count_0") << "a set pack count stays";
-    const auto* waves = csTableInfoManager::GetInstance()->GetTableDataContainer(csTableInfoManager::TABLEKEY_Wave);
+    const auto* waves =
+        csTableInfoManager::GetInstance()->GetTableDataContainer(csTableInfoManager::TABLEKEY_Wave);
     ASSERT_TRUE(waves && waves->Find("1"));
     EXPECT_EQ(Value("CastleCurrentHp"), *waves->Find("1")->Find("Hp"));
-    const auto* jobs = csTableInfoManager::GetInstance()->GetTableDataContainer(csTableInfoManager::TABLEKEY_Parttime);
+    const auto* jobs =
+        csTableInfoManager::GetInstance()->GetTableDataContainer(csTableInfoManager::TABLEKEY_Parttime);
     ASSERT_TRUE(jobs && jobs->Find("Item_Type_9"));
     EXPECT_EQ(Value("Arbeit_Count_1"), *jobs->Find("Item_Type_1")->Find("Count"));
     EXPECT_EQ(Value("Arbeit_Count_9"), *jobs->Find("Item_Type_9")->Find("Count"));
@@ -448,4 +450,26 @@ TEST_F(csZavikTimeSyncManagerTest, LosingFocusSchedulesTheNextHotTime) {
     push->mRequests.clear();
     engine->sendApplicationFocus(false);
     EXPECT_TRUE(push->mRequests.empty());
+}
+
+TEST_F(csZavikTimeSyncManagerTest, RestOfTheWeekCountsToTheNextMondayAtNine) {
+    ASSERT_TRUE(Sync());
+    auto* clock = Clock::GetInstance();
+    struct Case {
+        eng::DateTime now;
+        std::int32_t rest;
+    };
+    const Case cases[] = {
+        {At(2024, 3, 6, 12, 0, 0), 4 * 86400 + 21 * 3600},
+        // Monday before 09:00: this week's Monday is taken from today's date, so a full week more.
+        {At(2024, 3, 11, 8, 0, 0), 7 * 86400 + 3600},
+        // On a Sunday the week's Monday is the next day, so the count runs a week past it.
+        {At(2024, 3, 10, 23, 30, 0), 7 * 86400 + 9 * 3600 + 1800},
+    };
+    for (const auto& c : cases) {
+        clock->mCurrentDateTime = c.now;
+        EXPECT_EQ(clock->GetRestTime_NextWeek(), c.rest) << csGameDayCalendar::Format(c.now);
+    }
+    clock->mCurrentDateTime = At(2024, 3, 6, 12, 0, 0);
+    EXPECT_EQ(clock->GetFixedDateRestTime(At(2024, 3, 6, 9, 0, 0), 1), 21 * 3600);
 }
