@@ -53,6 +53,13 @@ inline std::string ReadFile(const fs::path& path) {
     return text.str();
 }
 
+/// A scene root that only makes itself current: the test's scenes skip the launch's detour
+/// through the loading scene.
+class TestSceneRoot : public csGameController {
+public:
+    void awake() override { SetInstance(); }
+};
+
 struct RunOptions {
     std::string optionTable = kOptions;
     /// Further table files by name ("TableSoldier") and their text.
@@ -99,7 +106,7 @@ public:
         for (const char* scene : kScenes)
             engine->registerScene(scene, [](eng::Engine& e) {
                 auto* object = e.createObject("GameController");
-                auto* controller = object->addComponent<csGameController>();
+                auto* controller = object->addComponent<TestSceneRoot>();
                 controller->mPopupController = csPopupTemplates::CreatePopupLayer(e);
             });
         engine->load(mOptions.scene);
