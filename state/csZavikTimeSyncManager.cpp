@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 
 #include "core/Debug.h"
@@ -317,7 +318,7 @@ void csZavikTimeSyncManager::AddTimeTableDelegator(const TimeSyncManagerDelegate
 }
 
 void csZavikTimeSyncManager::RemoveTimeTableDelegator(const TimeSyncManagerDelegate_TimeOver& handler) {
-    if (!handler) return;
+    if (handler.IsNull()) return;
     std::erase_if(mTimeOverDelegator, [&](auto& h) { return h.SameAs(handler); });
 }
 
@@ -329,7 +330,7 @@ void csZavikTimeSyncManager::AddFlowTimeDelegator(const TimeSyncManagerDelegate_
 }
 
 void csZavikTimeSyncManager::RemoveFlowTimeDelegator(const TimeSyncManagerDelegate_FlowTime& handler) {
-    if (!handler) return;
+    if (handler.IsNull()) return;
     std::erase_if(mFlowTimeDelegator, [&](auto& h) { return h.SameAs(handler); });
 }
 

@@ -39,7 +39,10 @@ public:
         Handler(const void* owner, std::string name, std::function<void(Args...)> fn)
             : mOwner(owner), mName(std::move(name)), mFn(std::move(fn)) {}
 
+        /// Something to call.
         explicit operator bool() const { return static_cast<bool>(mFn); }
+        /// Neither an owner nor a callback; removing by owner and name needs no callback.
+        bool IsNull() const { return !mOwner && !mFn; }
         bool SameAs(const Handler& other) const { return mOwner == other.mOwner && mName == other.mName; }
         bool Alive() const { return !mToken || mToken->alive; }
         void operator()(Args... args) const {
@@ -126,7 +129,9 @@ public:
 
     // Events
 
+    /// Subscribes to the countdown-ended event, once per owner and name.
     void AddTimeTableDelegator(const TimeSyncManagerDelegate_TimeOver& handler);
+    /// Unsubscribes the handler of that owner and name.
     void RemoveTimeTableDelegator(const TimeSyncManagerDelegate_TimeOver& handler);
     /// Calls the handler at once, then subscribes it.
     void AddFlowTimeDelegator(const TimeSyncManagerDelegate_FlowTime& handler);

@@ -161,6 +161,16 @@ TEST_F(csZavikTimeSyncManagerTest, FrameTimeAddsUpToWholeSecondsWithOneEventPerS
         engine->step(1.0f / 60.0f);
     EXPECT_EQ(clock->GetSyncTimeStamp(), start + BigAmount(14));
     EXPECT_EQ(flows, 12);
+
+    // Removed by owner and name; a subscriber whose component is gone is not called.
+    clock->RemoveFlowTimeDelegator({this, "Flow", nullptr});
+    auto* slot = engine->createObject("HeroSlot")->addComponent<eng::Component>();
+    int slotFlows = 0;
+    clock->AddFlowTimeDelegator({slot, "Flow", [&] { ++slotFlows; }});
+    engine->destroy(slot->gameObject());
+    engine->step(1.0f);
+    EXPECT_EQ(flows, 12);
+    EXPECT_EQ(slotFlows, 1) << "only the call made when it subscribed";
 }
 
 TEST_F(csZavikTimeSyncManagerTest, ServerDateTimeConvertsInTheServerZone) {
