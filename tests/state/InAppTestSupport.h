@@ -61,6 +61,12 @@ inline std::vector<std::string> MailLines() {
     return out;
 }
 
+/// A scene root that only makes itself current, without the launch's detour through loading.
+class SceneRoot : public csGameController {
+public:
+    void awake() override { SetInstance(); }
+};
+
 class InAppTest : public store_test::StoreTest {
 protected:
     void SetUp() override {
@@ -74,7 +80,7 @@ protected:
         engine->registerScene(scene, [](eng::Engine&) {});
         engine->load(scene);
         Frames(1);
-        auto* root = engine->createObject("GameController")->addComponent<csGameController>();
+        auto* root = engine->createObject("GameController")->addComponent<SceneRoot>();
         Frames(1);
         root->mPopupController = csPopupTemplates::CreatePopupLayer(*engine);
         return root->mPopupController->mToastMessage->mMessageLabel.get();
