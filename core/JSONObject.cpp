@@ -1,6 +1,7 @@
 #include "core/JSONObject.h"
 
 #include "core/Debug.h"
+#include "core/csUnicodeText.h"
 
 #include <array>
 #include <charconv>
@@ -433,39 +434,14 @@ inline bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // Reads the four hex digits after "\u" at text[at]; -1 when they are not there.
 long ReadHex4(std::string_view text, std::size_t at) {
     if (at + 4 > text.size()) return -1;
     long value = 0;
     for (std::size_t k = at; k < at + 4; ++k) {
-        const char c = text[k];
-        value <<= 4;
-        if (c >= '0' && c <= '9')
-            value |= c - '0';
-        else if (c >= 'a' && c <= 'f')
-            value |= c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            value |= c - 'A' + 10;
-        else
-            return -1;
+        const int d = csUnicodeText::HexDigitValue(text[k]);
+        if (d < 0) return -1;
+        value = (value << 4) | d;
     }
     return value;
 }
@@ -752,7 +728,7 @@ std::string JSONObject::Text() const {
             } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
                 cp = 0xFFFD;
             }
-            AppendUtf8(out, cp);
+            csUnicodeText::AppendUtf8(out, cp);
             k += used - 2;
             break;
         }

@@ -9,6 +9,7 @@
 #include "core/Debug.h"
 #include "core/csPlayerValueSource.h"
 #include "core/csTextCipherSetting.h"
+#include "core/csUnicodeText.h"
 #include "engine/Engine.h"
 #include "engine/Random.h"
 
@@ -19,35 +20,6 @@ std::string TwoDigits(long long value) {
     std::string digits = std::to_string(value < 0 ? -value : value);
     if (digits.size() < 2) digits.insert(0, 2 - digits.size(), '0');
     return value < 0 ? "-" + digits : digits;
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-bool IsAsciiAlnum(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 int Base64Value(char c) {
@@ -142,47 +114,8 @@ std::string csStringUtill::GetPlayerNickName() {
 }
 
 std::string csStringUtill::DecodeEncodedNonAsciiCharacters(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    std::uint32_t pendingHigh = 0; // a high surrogate waiting for its low half
-    auto flushHigh = [&] {
-        if (pendingHigh) AppendUtf8(out, 0xFFFD); // a lone half has no character of its own
-        pendingHigh = 0;
-    };
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const bool group = text[i] == '\\' && i + 5 < text.size() && text[i + 1] == 'u' &&
-                           IsAsciiAlnum(text[i + 2]) && IsAsciiAlnum(text[i + 3]) &&
-                           IsAsciiAlnum(text[i + 4]) && IsAsciiAlnum(text[i + 5]);
-        if (!group) {
-            flushHigh();
-            out += text[i++];
-            continue;
-        }
-        std::uint32_t unit = 0;
-        for (int k = 2; k < 6; ++k) {
-            int v = HexValue(text[i + k]);
-            if (v < 0) return text;
-            unit = unit * 16 + static_cast<std::uint32_t>(v);
-        }
-        i += 6;
-        if (unit >= 0xD800 && unit <= 0xDBFF) {
-            flushHigh();
-            pendingHigh = unit;
-        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-            if (pendingHigh) {
-                AppendUtf8(out, 0x10000 + ((pendingHigh - 0xD800) << 10) + (unit - 0xDC00));
-                pendingHigh = 0;
-            } else {
-                AppendUtf8(out, 0xFFFD);
-            }
-        } else {
-            flushHigh();
-            AppendUtf8(out, unit);
-        }
-    }
-    flushHigh();
-    return out;
+    // A group that is not all hex leaves the whole text as it was.
+    return csUnicodeText::DecodeUnicodeEscapes(text, csUnicodeText::BadHex::GiveUp).value_or(text);
 }
 
 std::string csStringUtill::GetLoginAccount() {

@@ -8,6 +8,7 @@
 #include "core/csStaticGameSetting.h"
 #include "core/csStringUtill.h"
 #include "core/csTableInfoManager.h"
+#include "core/csUnicodeText.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Preferences.h"
@@ -17,49 +18,6 @@ using Raradivav::JSON::JSONObject;
 namespace {
 
 const char* const kAllHeaders[] = {"accesstoken", "device", "dataversion", "appversion"};
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-bool IsLetterOrDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-// The code unit of "\uXXXX" at i: -1 when it is not one; -2 when its four letters or digits are
-// not all hex (the sequence is then kept as written).
-int EscapeAt(const std::string& s, std::size_t i) {
-    if (i + 6 > s.size() || s[i] != '\\' || s[i + 1] != 'u') return -1;
-    int value = 0;
-    for (std::size_t k = i + 2; k < i + 6; ++k) {
-        if (!IsLetterOrDigit(s[k])) return -1;
-        const int d = HexDigit(s[k]);
-        if (d < 0) return -2;
-        value = value * 16 + d;
-    }
-    return value;
-}
 
 } // namespace
 
@@ -386,34 +344,5 @@ std::string csZavikHttpManager::DecodeEncodedNonAsciiCharacters(const std::strin
         }
     }
 
-    std::string out;
-    out.reserve(s.size());
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const int unit = EscapeAt(s, i);
-        if (unit == -1) {
-            out += s[i++];
-            continue;
-        }
-        if (unit == -2) {
-            out.append(s, i, 6);
-            i += 6;
-            continue;
-        }
-        i += 6;
-        std::uint32_t cp = static_cast<std::uint32_t>(unit);
-        if (cp >= 0xD800 && cp <= 0xDBFF) {
-            const int low = EscapeAt(s, i);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<std::uint32_t>(low) - 0xDC00);
-                i += 6;
-            } else {
-                cp = 0xFFFD;
-            }
-        } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
-            cp = 0xFFFD;
-        }
-        AppendUtf8(out, cp);
-    }
-    return out;
+    return *csUnicodeText::DecodeUnicodeEscapes(s, csUnicodeText::BadHex::KeepSequence);
 }
