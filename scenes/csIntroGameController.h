@@ -1,0 +1,99 @@
+#pragma once
+#include <string>
+
+#include "battle/flow/csGameController.h"
+#include "core/JSONObject.h"
+#include "engine/Ref.h"
+#include "engine/Widgets.h"
+
+class csPopup_Indicator;
+
+/// The intro scene's root: the title screen. It sets up the screen and the sound, waits for the
+/// start button and runs the launch chain, each step from the previous step's answer: server
+/// state and app version, platform sign-in, game-server login, data tables, player data, server
+/// clock, language, game events and server date; then the player set-up and the first scene
+/// ("SceneStory" for a new player, "SceneStory_Animation" once after the first heaven clear,
+/// otherwise "SceneHouse").
+///
+/// Every way the chain can stop short (no readable reply, a refused login, a failed event list, a
+/// cancelled nickname, a step that never answers) tells the player and gives the start button back.
+class csIntroGameController : public csGameController {
+public:
+    using JSONObject = Raradivav::JSON::JSONObject;
+
+    static constexpr const char* kPlatformKey = "android";
+    static constexpr const char* kVersionKey = "android_ver";
+    /// Seconds a step may wait for its answer before the chain gives up (the client itself gives
+    /// up on a request after 30 s).
+    static constexpr float kStepTimeoutSeconds = 45;
+
+    eng::Ref<eng::Canvas> mCanvas;
+    eng::Ref<eng::Image> mBlurImage;
+    /// The blur material's "_Size".
+    float mBlurSize = 0;
+    float mBlurMaxValue = 1.3f;
+    float time = 0;
+    float mLeadTime = 1;
+    bool mBlurState = false;
+    bool mIsReadyToStart = true;
+    bool mIsActiveAction = false;
+    eng::Ref<csPopup_Indicator> mLoadingIndicator;
+    bool mIsFirst = false;
+
+    csIntroGameController();
+
+    /// The intro controller of this run, or none.
+    static csIntroGameController* GetInstance();
+    void SetInstance() override;
+    /// Screen, sound and title music.
+    void Init() override;
+    void update() override;
+    /// "Blur" (from the title animation) starts the blur ramp.
+    void Listener(const std::string& tag, const csInfoMap* info = nullptr,
+                  eng::SceneObject* transform = nullptr) override;
+    using csEventReceiver::Listener;
+
+    // The launch chain.
+    void ButtonActionStart();
+    void CheckLoginProcess();
+    void LocalLoadAndMoveScene();
+    void CheckLanguage();
+    void CheckingEventInfo();
+    void CheckTimeServer_Legacy(const csEventListener::ActionListener& done);
+    void QuitApp();
+
+    // The player set-up and the first scene.
+    void ReadyToMoveScene();
+    void InitHeroData();
+    void CheckUserNickName();
+    void LoadChattingInfo();
+    /// Opens the first scene at once.
+    void MoveScene();
+    using csGameController::MoveScene;
+
+    /// Compares dotted versions part by part as numbers (1.2.10 is above 1.2.9 and below 1.3);
+    /// a missing part counts as 0. Negative, 0 or positive as `a` is below, equal to or above `b`.
+    static int CompareVersions(const std::string& a, const std::string& b);
+    /// The language code of the system language: "ko", "jp", "tw" for any Chinese, else "en".
+    static std::string LanguageOfSystem(const std::string& systemLanguage);
+    /// Moves a returning player who left inside a special map back to a normal one.
+    static void RepairMapProgress();
+    static void SeedBlackMarket();
+
+private:
+    void OnServerState(JSONObject& reply, int chain);
+    void OnLogin(JSONObject& reply, int chain);
+    void OnEventState(JSONObject& reply, int chain);
+    void OnRecentChat(JSONObject& reply, int chain);
+    void ShowWaitIndicator();
+    void SetBlurSize(float size);
+    /// Arms the step watchdog for the chain now running.
+    void WatchStep();
+    void EndWatch();
+    /// Tells the player why the chain stopped and gives the start button back.
+    void DeadEnd(const std::string& message);
+    void QuitLater(const std::string& message);
+    bool Current(int chain) const { return chain == mChain && mIsActiveAction; }
+
+    int mChain = 0;
+};

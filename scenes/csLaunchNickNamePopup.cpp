@@ -1,0 +1,151 @@
+#include "scenes/csLaunchNickNamePopup.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "core/LO.h"
+#include "core/csSimpleStringConverter.h"
+#include "engine/Engine.h"
+#include "state/csPlayerSecure.h"
+#include "state/csZavikHttpManager.h"
+
+namespace {
+
+class NickNameScreen : public csLaunchServices::NickName {
+public:
+    void ShowPopup_NickNameSet(csPopupController* popups,
+                               const csEventListener::ActionListener_BOOL& listener) override {
+        if (!popups ||
+            !popups->ShowPopup<csLaunchNickNamePopup>(csLaunchNickNamePopup::kTemplateName, listener)) {
+            // Without a screen the name can never be set: the caller hears that nothing changed.
+            if (listener) listener(false);
+        }
+    }
+};
+
+void AppendEscape(std::string& out, std::uint32_t unit) {
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "\\u%04X", static_cast<unsigned>(unit & 0xFFFF));
+    out += buffer;
+}
+
+eng::SceneObject* BuildNickNamePopup(eng::Engine& engine, eng::SceneObject* parent) {
+    auto* root = engine.createObject(csLaunchNickNamePopup::kTemplateName, parent);
+    auto* rect = root->addComponent<eng::UiRect>();
+    rect->anchorMin = {0, 0};
+    rect->anchorMax = {1, 1};
+    auto* popup = root->addComponent<csLaunchNickNamePopup>();
+    auto* title = engine.createObject("Title", root);
+    title->addComponent<eng::Label>();
+    title->addComponent<csSimpleStringConverter>("NickName_Title");
+    auto* input = engine.createObject("NickNameInput", root)->addComponent<eng::InputField>();
+    input->characterLimit = 24;
+    popup->mNickNameInput = input;
+    popup->mMessageLabel = engine.createObject("Message", root)->addComponent<eng::Label>();
+    auto* ok = engine.createObject("Button_OK", root);
+    ok->addComponent<eng::Button>()->addBinding(popup, "ButtonActionOK");
+    auto* okLabel = engine.createObject("Label", ok);
+    okLabel->addComponent<eng::Label>();
+    okLabel->addComponent<csSimpleStringConverter>("Popup_OK");
+    auto* close = engine.createObject("Button_Close", root);
+    close->addComponent<eng::Button>()->addBinding(popup, "ButtonActionEscape");
+    return root;
+}
+
+} // namespace
+
+csLaunchNickNamePopup::csLaunchNickNamePopup() {
+    bind("ButtonActionOK", [this] { ButtonActionOK(); });
+}
+
+void csLaunchNickNamePopup::ShowPopup(csPopupController* popups,
+                                      const csEventListener::ActionListener_BOOL& listener) {
+    csPopupBase::ShowPopup(popups);
+    mListener = listener;
+}
+
+void csLaunchNickNamePopup::ButtonActionOK() {
+    if (mWaiting) return;
+    const std::string name = mNickNameInput ? mNickNameInput->text() : std::string();
+    if (name.empty()) {
+        if (auto* label = mMessageLabel.get()) label->text = LO::String("NickName_Invalid");
+        return;
+    }
+    mWaiting = true;
+    eng::Ref<csLaunchNickNamePopup> self(this);
+    csZavikHttpManager::GetInstance()->SetNickname(
+        [self, name](Raradivav::JSON::JSONObject& reply, csZavikHttpManager::ResponseStatus) {
+            auto* popup = self.get();
+            if (!popup) return;
+            popup->mWaiting = false;
+            const auto* status = reply.IsObject() ? reply.GetField("status") : nullptr;
+            const std::string code = status ? status->Text() : std::string();
+            if (code == "1") {
+                csPlayerSecure::GetInstance()->SetString("UserNickName", EncodeNonAsciiCharacters(name));
+                popup->Finish(true);
+                return;
+            }
+            if (auto* label = popup->mMessageLabel.get())
+                label->text = LO::String(code == "-4"   ? "NickName_Taken"
+                                         : code == "-3" ? "NickName_Invalid"
+                                                        : "Launch_NoReply");
+        },
+        name);
+}
+
+void csLaunchNickNamePopup::ButtonActionEscape() {
+    if (mWaiting) return;
+    Finish(false);
+}
+
+void csLaunchNickNamePopup::Finish(bool changed) {
+    auto listener = mListener;
+    mListener = {};
+    CloseObject();
+    if (listener) listener(changed);
+}
+
+std::string csLaunchNickNamePopup::EncodeNonAsciiCharacters(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            out += static_cast<char>(byte);
+            ++i;
+            continue;
+        }
+        const int length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        std::uint32_t code = length == 4 ? byte & 0x07 : length == 3 ? byte & 0x0F : byte & 0x1F;
+        bool valid = length > 1 && i + length <= text.size();
+        for (int k = 1; valid && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            valid = (next & 0xC0) == 0x80;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (!valid) {
+            // A broken byte becomes the replacement character rather than a lone escape of junk.
+            AppendEscape(out, 0xFFFD);
+            ++i;
+            continue;
+        }
+        if (code > 0xFFFF) {
+            code -= 0x10000;
+            AppendEscape(out, 0xD800 + (code >> 10));
+            AppendEscape(out, 0xDC00 + (code & 0x3FF));
+        } else {
+            AppendEscape(out, code);
+        }
+        i += length;
+    }
+    return out;
+}
+
+void csLaunchNickNamePopup::Register(eng::Engine& engine) {
+    engine.registerTemplate(std::string("Prefabs/") + csPopupController::kTemplateFolder + "/" +
+                                kTemplateName,
+                            BuildNickNamePopup);
+    csServiceLink<csLaunchServices::NickName>::Provide([]() -> csLaunchServices::NickName* {
+        static NickNameScreen screen;
+        return &screen;
+    });
+}

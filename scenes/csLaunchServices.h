@@ -1,0 +1,47 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "core/JSONObject.h"
+#include "core/csEventListener.h"
+#include "core/csServiceLink.h"
+
+class csPopupController;
+
+/// What the launch needs of screens and services that come with later parts of the game: the chat
+/// client's message list and blocked users (`csZavikSimpleChatManager`), the nickname screen
+/// (`csPopupController::ShowPopup_NickNameSet` with `csPopup_NickNameSet::SetListener`) and the
+/// rewarded-ad facade (`csVexoAdsController::GetVexoAdsController`). Each is provided through
+/// `csServiceLink`; the launch copes with none.
+struct csLaunchServices {
+    class Chat {
+    public:
+        virtual ~Chat() = default;
+        /// True when the user is in the blocked-user list.
+        virtual bool IsVanUser(const std::string& userId) = 0;
+        /// Appends records ("UserID", "UserNick", "vevivPoint", "MessageType", "UserMessage",
+        /// "CREATE_DT") to the message list shown by the chat panel, in the given order.
+        virtual void AppendMessages(const std::vector<Raradivav::JSON::StringMap>& records) = 0;
+        virtual void TryTo_Report_Refresh() {}
+    };
+
+    class NickName {
+    public:
+        virtual ~NickName() = default;
+        /// Opens the nickname screen on top of the manager's stack; the listener hears true once
+        /// the nickname was changed, false when the screen closed without a change.
+        virtual void ShowPopup_NickNameSet(csPopupController* popups,
+                                           const csEventListener::ActionListener_BOOL& listener) = 0;
+    };
+
+    class Ads {
+    public:
+        virtual ~Ads() = default;
+        /// Makes sure the ad facade exists.
+        virtual void GetVexoAdsController() = 0;
+    };
+
+    static Chat* GetChat() { return csServiceLink<Chat>::Get(); }
+    static NickName* GetNickName() { return csServiceLink<NickName>::Get(); }
+    static Ads* GetAds() { return csServiceLink<Ads>::Get(); }
+};

@@ -1,0 +1,96 @@
+#include "scenes/csSceneBuilders.h"
+
+#include <string>
+
+#include "core/csPopupController.h"
+#include "core/csPopupTemplates.h"
+#include "core/csSimpleStringConverter.h"
+#include "engine/Engine.h"
+#include "engine/Widgets.h"
+#include "scenes/csAnimationStorySceneController.h"
+#include "scenes/csHouseController.h"
+#include "scenes/csIntroGameController.h"
+#include "scenes/csLaunchNickNamePopup.h"
+#include "scenes/csLoadingSceneController.h"
+#include "scenes/csStorySceneController.h"
+
+namespace {
+
+using eng::Engine;
+using eng::SceneObject;
+
+SceneObject* Canvas(Engine& engine, const char* name, SceneObject* parent = nullptr) {
+    auto* canvas = engine.createObject(name, parent);
+    canvas->addComponent<eng::Canvas>();
+    return canvas;
+}
+
+eng::Label* Label(Engine& engine, SceneObject* parent, const char* name, const std::string& text = {}) {
+    return engine.createObject(name, parent)->addComponent<eng::Label>(text);
+}
+
+/// A label showing a text key's text.
+void KeyLabel(Engine& engine, SceneObject* parent, const char* name, const std::string& key) {
+    auto* object = engine.createObject(name, parent);
+    object->addComponent<eng::Label>();
+    object->addComponent<csSimpleStringConverter>(key);
+}
+
+/// The popup layer first, then the root with the controller holding its manager.
+template <class T> T* SceneRoot(Engine& engine) {
+    auto* popups = csPopupTemplates::CreatePopupLayer(engine);
+    auto* controller = engine.createObject("GameController")->addComponent<T>();
+    controller->mPopupController = popups;
+    return controller;
+}
+
+void BuildLoading(Engine& engine) {
+    auto* root = engine.createObject("LoadingScene");
+    root->addComponent<csLoadingSceneController>();
+    KeyLabel(engine, Canvas(engine, "Canvas_UI", root), "Loading", "Launch_Loading");
+}
+
+void BuildIntro(Engine& engine) {
+    auto* intro = SceneRoot<csIntroGameController>(engine);
+    intro->mLoadingIndicator = intro->mPopupController->mIndicator;
+    auto* ui = Canvas(engine, "Canvas_UI");
+    intro->mCanvas = ui->getComponent<eng::Canvas>();
+    intro->mBlurImage = engine.createObject("Blur", ui)->addComponent<eng::Image>("Intro_Blur");
+    KeyLabel(engine, ui, "Title", "Launch_Title");
+    auto* start = engine.createObject("Button_Start", ui);
+    start->addComponent<eng::Button>()->addBinding(intro, "ButtonActionStart");
+    KeyLabel(engine, start, "Label", "Launch_Start");
+}
+
+template <class T> void BuildStory(Engine& engine, const char* titleKey) {
+    SceneRoot<T>(engine);
+    KeyLabel(engine, Canvas(engine, "Canvas_UI"), "Title", titleKey);
+}
+
+void BuildHouse(Engine& engine) {
+    auto* house = SceneRoot<csHouseController>(engine);
+    auto* ui = Canvas(engine, "Canvas_UI");
+    KeyLabel(engine, ui, "Title", "Launch_Town");
+    house->mNickNameLabel = Label(engine, ui, "NickName");
+    house->mYearDrovelLabel = Label(engine, ui, "YearDrovel");
+    house->mHeroCountLabel = Label(engine, ui, "HeroCount");
+    house->mGoldLabel = Label(engine, ui, "Gold");
+    house->mGemLabel = Label(engine, ui, "Gem");
+    house->mBadgeLabel = Label(engine, ui, "Badge");
+    house->mRainbowGemLabel = Label(engine, ui, "RainbowGem");
+}
+
+} // namespace
+
+void csSceneBuilders::Register(Engine& engine) {
+    csPopupTemplates::RegisterCore(engine);
+    csLaunchNickNamePopup::Register(engine);
+    engine.registerScene("SceneLoading", BuildLoading);
+    engine.registerScene("SceneIntro", BuildIntro);
+    engine.registerScene("SceneStory",
+                         [](Engine& e) { BuildStory<csStorySceneController>(e, "Launch_Story"); });
+    engine.registerScene("SceneStory_Animation", [](Engine& e) {
+        BuildStory<csAnimationStorySceneController>(e, "Launch_StoryAnimation");
+    });
+    engine.registerScene("SceneHouse", BuildHouse);
+}

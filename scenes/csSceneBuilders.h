@@ -1,0 +1,14 @@
+#pragma once
+
+namespace eng {
+class Engine;
+}
+
+/// The scenes of the launch and their templates: "SceneLoading", "SceneIntro", "SceneStory",
+/// "SceneStory_Animation" and "SceneHouse". Every scene but the loading scene has its root
+/// object "GameController" with the scene's root controller, and its popup layer, whose manager
+/// the controller holds before it comes alive.
+class csSceneBuilders {
+public:
+    static void Register(eng::Engine& engine);
+};

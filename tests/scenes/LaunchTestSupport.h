@@ -1,0 +1,178 @@
+#pragma once
+// A run of the launch scenes with the game server scripted by request path.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/csPopupController.h"
+#include "core/csStaticGameSetting.h"
+#include "core/csTableInfoManager.h"
+#include "core/csToastMessage.h"
+#include "engine/Engine.h"
+#include "engine/HttpScripted.h"
+#include "engine/Widgets.h"
+#include "scenes/csIntroGameController.h"
+#include "scenes/csLaunchServices.h"
+#include "scenes/csLoadingSceneController.h"
+#include "scenes/csSceneBuilders.h"
+#include "state/csDataReadWriteManager.h"
+#include "state/csPlayerSecure.h"
+#include "state/csZavikHttpManager.h"
+
+namespace launch_test {
+
+using Raradivav::JSON::JSONObject;
+
+/// The nickname screen as a test wants it to answer.
+struct FakeNickName : csLaunchServices::NickName {
+    int shown = 0;
+    bool answer = true;
+    void ShowPopup_NickNameSet(csPopupController*,
+                               const csEventListener::ActionListener_BOOL& listener) override {
+        ++shown;
+        if (answer) csPlayerSecure::GetInstance()->SetString("UserNickName", "Ann");
+        if (listener) listener(answer);
+    }
+};
+
+struct FakeChat : csLaunchServices::Chat {
+    std::vector<std::string> blocked;
+    std::vector<Raradivav::JSON::StringMap> messages;
+    bool IsVanUser(const std::string& userId) override {
+        return std::find(blocked.begin(), blocked.end(), userId) != blocked.end();
+    }
+    void AppendMessages(const std::vector<Raradivav::JSON::StringMap>& records) override {
+        messages.insert(messages.end(), records.begin(), records.end());
+    }
+};
+
+class LaunchTest : public ::testing::Test {
+public:
+    /// Replies by "group/action"; a path without one gets a network error.
+    static std::map<std::string, std::string> DefaultReplies() {
+        return {
+            {"auth/state", R"({"status":"1","android":"1","android_ver":"1.0.0"})"},
+            {"auth/login",
+             R"({"status":"1","result":{"ACCESSTOKEN":"tok","USER_ID":"7","DATA_VERSION":"3","__NICK":""}})"},
+            {"userdata/getAll", R"({"status":"4","message":"no data"})"},
+            {"userdata/setAll", R"({"status":"1"})"},
+            {"userdata/setElements", R"({"status":"1","result":{"elements":0}})"},
+            {"util/timestamp",
+             R"({"status":"1","TIMESTAMP_STRING":"1735000000","result":{"TIMESTAMP_STRING":"1735000000"}})"},
+            {"util/time",
+             R"({"status":"1","DATE_TIME":"2024-12-24 09:26:40","DATE":"2024-12-24","TIMESTAMP_STRING":"1735000000","result":{"DATE_TIME":"2024-12-24 09:26:40","DATE":"2024-12-24","TIMESTAMP_STRING":"1735000000"}})"},
+            {"event/getEventState", R"({"status":"1","game_event":[]})"},
+            {"chatting/getRecentChatContainerGuild", R"({"status":"1","normalChat":[],"guildChat":[]})"},
+        };
+    }
+    std::map<std::string, std::string> replies;
+    /// Paths whose requests are held for ever.
+    std::vector<std::string> held;
+
+    void SetUp() override {
+        engine.reset();
+        replies = DefaultReplies();
+        held.clear();
+        nickName = FakeNickName{};
+        chat = FakeChat{};
+        engine = std::make_unique<eng::Engine>();
+        http = &engine->http().useScripted();
+        http->setHandler([this](const eng::HttpRequest& request) -> std::optional<eng::HttpAnswer> {
+            const std::string path = Path(request.url);
+            if (std::find(held.begin(), held.end(), path) != held.end()) return eng::HttpAnswer::hold();
+            auto it = replies.find(path);
+            if (it == replies.end()) return std::nullopt;
+            return eng::HttpAnswer::reply(200, it->second);
+        });
+        auto& mode = csStaticGameSetting::TestMode();
+        mode.m_isCheckedLogInited = true;
+        mode.m_isEnableLog = true;
+        csStaticGameSetting::Settings().testServerBase = "http://test.example";
+        csSceneBuilders::Register(*engine);
+        csServiceLink<csLaunchServices::NickName>::Provide([this] { return &nickName; });
+        csServiceLink<csLaunchServices::Chat>::Provide([this] { return &chat; });
+    }
+
+    void TearDown() override { engine.reset(); }
+
+    static std::string Path(const std::string& url) {
+        const auto at = url.find("/drovel/");
+        return at == std::string::npos ? url : url.substr(at + 8);
+    }
+    int Sent(const std::string& path) const {
+        int n = 0;
+        for (const auto& request : http->requests())
+            if (Path(request.url) == path) ++n;
+        return n;
+    }
+
+    /// The intro with the loading scene already behind it.
+    csIntroGameController* OpenIntro() {
+        // What the loading scene leaves behind: the tables read and the run marked loaded.
+        csTableInfoManager::GetInstance()->LoadDataFromServer(nullptr);
+        csLoadingSceneController::SetLoaded();
+        engine->load("SceneIntro");
+        engine->step(0.1f);
+        return csIntroGameController::GetInstance();
+    }
+    void Run(float seconds, float dt = 0.1f) {
+        for (float t = 0; t < seconds - 1e-4f; t += dt)
+            engine->step(dt);
+    }
+    /// Steps until the scene is active (at most `seconds`).
+    bool RunUntilScene(const std::string& scene, float seconds = 10) {
+        for (float t = 0; t < seconds; t += 0.1f) {
+            if (engine->activeScene() == scene) return true;
+            engine->step(0.1f);
+        }
+        return engine->activeScene() == scene;
+    }
+    /// Presses start and runs until the chain stops or the first scene opens.
+    void Start(float seconds = 5) {
+        csIntroGameController::GetInstance()->ButtonActionStart();
+        Run(seconds);
+    }
+
+    std::string Value(const std::string& key) const { return csPlayerSecure::GetInstance()->GetString(key); }
+    /// The toast's text while it shows, else "".
+    std::string Toast() const {
+        auto* toast = engine->findFirst<csToastMessage>();
+        return toast && toast->mMessageLabel ? toast->mMessageLabel->text : std::string();
+    }
+    /// A returning player's data as the server holds it.
+    void ServerHolds(const std::string& dataObject) {
+        replies["userdata/getAll"] = R"({"status":"1","result":{"VERSION":"3","DATA":)" + dataObject + "}}";
+    }
+
+    std::unique_ptr<eng::Engine> engine;
+    eng::ScriptedHttp* http = nullptr;
+    FakeNickName nickName;
+    FakeChat chat;
+};
+
+/// A run with the player data store saving and the tables read, for the set-up's own rules.
+class PlayerValuesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine = std::make_unique<eng::Engine>();
+        engine->http().useScripted();
+        csTableInfoManager::GetInstance()->LoadDataFromServer(nullptr);
+        auto* store = csDataReadWriteManager::GetInstance();
+        store->mInfoJson = JSONObject(JSONObject::Type::OBJECT);
+        store->mMachineState = csDataReadWriteManager::SaveMachineState_Ing;
+    }
+    static void Set(const std::string& key, const std::string& value) {
+        csPlayerSecure::GetInstance()->SetString(key, value);
+    }
+    static std::string Value(const std::string& key) { return csPlayerSecure::GetInstance()->GetString(key); }
+
+    std::unique_ptr<eng::Engine> engine;
+};
+
+} // namespace launch_test

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The launch road end to end against the local game server: a new player's first run, then the
+# same player returning. Usage: launch_end_to_end.sh GAME GAME_SERVER
+set -euo pipefail
+game=$1
+server=$2
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+server_pid=
+cleanup() {
+  if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+"$server" --port 0 --db "$work/server.db" >"$work/server.log" 2>&1 &
+server_pid=$!
+port=
+for _ in $(seq 100); do
+  port=$(sed -n 's/.*listening on http:\/\/127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/server.log")
+  [ -n "$port" ] && break
+  sleep 0.05
+done
+[ -n "$port" ] || { echo "game_server did not start"; cat "$work/server.log"; exit 1; }
+base="http://127.0.0.1:$port/drovel"
+export GAME_SERVER_PORT=$port
+
+run_game() {
+  # Real-time pacing: the frames wait for the server's replies as a player would.
+  "$game" --realtime --data-dir "$work/play" --script "$1"
+}
+
+# The player data the server holds, as JSON, read with a login of the game's guest account.
+player_data() {
+  local token
+  token=$(curl -sf -d authType=guest -d authId=test-device-0001 -d deviceId=test-device-0001 "$base/auth/login" |
+    jq -r .result.ACCESSTOKEN)
+  curl -sf -H "accesstoken: $token" -d Func=/drovel/userdata/getAll "$base/userdata/getAll" | jq -c .result.DATA
+}
+value() { jq -r --arg k "$2" '.[$k] // ""' <<<"$1"; }
+expect_value() {
+  local got
+  got=$(value "$1" "$2")
+  [ "$got" = "$3" ] || { echo "player value $2 is '$got', not '$3'"; exit 1; }
+}
+
+echo "== first run: a new player"
+run_game "$here/launch_new_player.script"
+first=$(player_data)
+expect_value "$first" UserNickName Ann
+expect_value "$first" YearDrovel 700000
+expect_value "$first" OpenHeroButtonSlot_0 Y
+expect_value "$first" MapNumber Number_1
+expect_value "$first" TutorialSate ""
+jq -e '[.HeroInfo[].Key] | sort == ["Hero_30","Hero_36"]' <<<"$first" >/dev/null ||
+  { echo "first heroes missing: $(jq -c .HeroInfo <<<"$first")"; exit 1; }
+
+# The tutorial (a later part of the game) would finish here; without it the player would be set
+# up as new again at the next launch.
+token=$(curl -sf -d authType=guest -d authId=test-device-0001 -d deviceId=test-device-0001 "$base/auth/login" |
+  jq -r .result.ACCESSTOKEN)
+curl -sf -H "accesstoken: $token" --data-urlencode 'elements={"TutorialSate":"Y"}' "$base/userdata/setElements" |
+  jq -e '.status == "1"' >/dev/null
+
+echo "== second run: the same player returning"
+run_game "$here/launch_returning_player.script"
+second=$(player_data)
+# Every value of the first run is still there, and the returning set-up kept what it must keep.
+missing=$(jq -rn --argjson a "$first" --argjson b "$second" '[$a | keys[] as $k | select($b | has($k) | not) | $k] | join(" ")')
+[ -z "$missing" ] || { echo "values lost on the second run: $missing"; exit 1; }
+for key in UserNickName YearDrovel MapNumber Black_Honor_Count Black_Gem_Count Black_Box_Type_0 QuestCount; do
+  expect_value "$second" "$key" "$(value "$first" "$key")"
+done
+expect_value "$second" TutorialSate Y
+jq -e --argjson a "$first" '.HeroInfo == $a.HeroInfo' <<<"$second" >/dev/null ||
+  { echo "heroes changed on the second run"; exit 1; }
+echo "launch end to end: ok"
