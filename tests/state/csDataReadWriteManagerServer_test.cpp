@@ -14,10 +14,7 @@
 #include <thread>
 
 #include "core/csPopupController.h"
-#include "server/Clock.h"
-#include "server/Config.h"
-#include "server/Routes.h"
-#include "server/Store.h"
+#include "tests/state/LocalGameServer.h"
 #include "state/csCashItemInfoManager.h"
 #include "state/csPlayerSecure.h"
 #include "state/csUserLogManager.h"
@@ -60,23 +57,12 @@ protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("store-server-" + eng::Random::strongHex(6));
         fs::create_directories(dir);
-        gs::Config config;
-        config.port = 0;
-        config.db_path = (dir / "game.db").string();
-        config.threads = 2;
-        store = std::make_unique<gs::Store>(config.db_path);
-        clock = std::make_unique<gs::Clock>(config.utc_offset_minutes, 0);
-        server = std::make_unique<gs::GameServer>(config, *store, *clock);
-        port = server->bind();
-        ASSERT_GT(port, 0);
-        thread = std::thread([this] { server->run(); });
+        local.Start(dir / "game.db", 2);
+        port = local.port;
     }
     void TearDown() override {
         run.reset();
-        if (server) server->stop();
-        if (thread.joinable()) thread.join();
-        server.reset();
-        store.reset();
+        local.Stop();
         fs::remove_all(dir);
     }
 
@@ -133,10 +119,7 @@ protected:
     static csPlayerSecure& Secure() { return *csPlayerSecure::GetInstance(); }
 
     fs::path dir;
-    std::unique_ptr<gs::Store> store;
-    std::unique_ptr<gs::Clock> clock;
-    std::unique_ptr<gs::GameServer> server;
-    std::thread thread;
+    client_test::LocalGameServer local;
     int port = 0;
     std::unique_ptr<PlayerDataRun> run;
 };

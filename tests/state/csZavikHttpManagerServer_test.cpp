@@ -15,10 +15,7 @@
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Random.h"
-#include "server/Clock.h"
-#include "server/Config.h"
-#include "server/Routes.h"
-#include "server/Store.h"
+#include "tests/state/LocalGameServer.h"
 #include "state/csZavikHttpManager.h"
 #include "tests/state/ClientTestSupport.h"
 
@@ -62,22 +59,11 @@ protected:
     }
 
     void StartServer() {
-        gs::Config config;
-        config.port = 0;
-        config.db_path = (dir / "game.db").string();
-        config.threads = 4;
-        store = std::make_unique<gs::Store>(config.db_path);
-        clock = std::make_unique<gs::Clock>(config.utc_offset_minutes, 0);
-        server = std::make_unique<gs::GameServer>(config, *store, *clock);
-        port = server->bind();
-        ASSERT_GT(port, 0);
-        thread = std::thread([this] { server->run(); });
+        local.Start(dir / "game.db", 4);
+        port = local.port;
     }
     void StopServer() {
-        if (server) server->stop();
-        if (thread.joinable()) thread.join();
-        server.reset();
-        store.reset();
+        local.Stop();
     }
     std::string Base() const { return "http://127.0.0.1:" + std::to_string(port); }
 
@@ -121,10 +107,7 @@ protected:
     }
 
     fs::path dir;
-    std::unique_ptr<gs::Store> store;
-    std::unique_ptr<gs::Clock> clock;
-    std::unique_ptr<gs::GameServer> server;
-    std::thread thread;
+    client_test::LocalGameServer local;
     int port = 0;
     std::unique_ptr<eng::Engine> engine;
 };
