@@ -6,10 +6,12 @@
 #include "core/Debug.h"
 #include "core/LO.h"
 #include "core/csGameController.h"
+#include "core/csPlatformLinks.h"
 #include "core/csPopupController.h"
 #include "core/csSingleton.h"
 #include "engine/Engine.h"
 #include "engine/Platform.h"
+#include "state/csAndroidPlugInManager.h"
 #include "state/csCashItemInfoManager.h"
 #include "state/csDataReadWriteManager.h"
 #include "state/csInAppSceneLink.h"
@@ -453,6 +455,22 @@ void csZavikInAppManager::DestoryInAPP() {
     if (!live) return;
     eng::Engine::current().destroy(live->gameObject());
     eng::Engine::current().runScoped<csSingletonSlot<csZavikInAppManager>>().instance = {};
+}
+
+namespace {
+
+struct PlatformLinks : csPlatformLinks {
+    void DestoryInAPP() override { csZavikInAppManager::DestoryInAPP(); }
+    void MoveOtherProcess(const std::string& url) override {
+        csAndroidPlugInManager::GetInstance()->MoveOtherProcess(url);
+    }
+};
+
+} // namespace
+
+void csZavikInAppManager::ProvidePlatformLinks() {
+    csServiceLink<csPlatformLinks>::Provide(
+        [] { return &eng::Engine::current().runScoped<PlatformLinks>(); });
 }
 
 void csZavikInAppManager::ShowIndicator() {

@@ -58,6 +58,9 @@ public:
     std::string GetIphoneItemKey(const std::string& productId) const;
     /// Destroys the manager's object; the quit paths call it just before the app ends.
     static void DestoryInAPP();
+    /// Offers the popups' platform links (this release of the store, links through the device
+    /// bridge) for the rest of the run; the launch calls it.
+    static void ProvidePlatformLinks();
     /// Shows the platform's busy indicator for at most 10 s.
     void ShowIndicator();
     void HideIndicator();

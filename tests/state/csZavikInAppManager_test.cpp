@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "InAppTestSupport.h"
+#include "core/csPlatformLinks.h"
+#include "engine/Device.h"
 #include "engine/Platform.h"
 #include "state/csPlayerInfoManager.h"
 
@@ -362,6 +364,18 @@ TEST_F(InAppTest, IndicatorHidesAfterTenSecondsAndDestroyForgetsTheManager) {
     EXPECT_EQ(engine->find("ZavikInAppManager"), nullptr);
     EXPECT_NE(csZavikInAppManager::GetInstance(), nullptr);
     EXPECT_NE(engine->find("ZavikInAppManager"), nullptr);
+}
+
+TEST_F(InAppTest, PlatformLinksReleaseTheStoreAndOpenLinksThroughTheDevice) {
+    csZavikInAppManager::ProvidePlatformLinks();
+    csZavikInAppManager::GetInstance();
+    auto* links = csPlatformLinks::Get();
+    ASSERT_NE(links, nullptr);
+    links->MoveOtherProcess("market://details?id=com.example");
+    EXPECT_EQ(engine->device().calls(),
+              (std::vector<eng::DeviceCall>{{"openURL", "market://details?id=com.example"}}));
+    links->DestoryInAPP();
+    EXPECT_EQ(engine->find("ZavikInAppManager"), nullptr);
 }
 
 } // namespace
