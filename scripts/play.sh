@@ -15,4 +15,5 @@ for _ in $(seq 50); do
   (exec 3<>/dev/tcp/127.0.0.1/"$port") 2>/dev/null && break
   sleep 0.1
 done
-./build/game --data-dir build/play "$@"
+# Frames follow the wall clock, so the server's replies arrive while the commands run.
+GAME_SERVER_PORT=$port ./build/game --realtime --data-dir build/play "$@"
