@@ -29,8 +29,6 @@ public:
     void RegistPush(const std::string& title, const std::string& message, float delaySeconds, int id);
     void ClearPush(int id);
     void ClearPushAll();
-    /// Notifications the platform was given to show; this game gives it none.
-    std::size_t ScheduledCount() const { return 0; }
 
     void onApplicationPause(bool paused) override;
 

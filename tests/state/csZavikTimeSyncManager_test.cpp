@@ -451,7 +451,6 @@ TEST_F(csZavikTimeSyncManagerTest, LosingFocusSchedulesTheNextHotTime) {
             {"ClearPush", "", "", 0, 600}, {"RegistPush", LO::String("Text_1_2242"), text, c.delay, 600}};
         EXPECT_EQ(push->mRequests, expected) << csGameDayCalendar::Format(c.now);
     }
-    EXPECT_EQ(push->ScheduledCount(), 0u) << "nothing reaches the platform";
     push->mRequests.clear();
     engine->sendApplicationFocus(true);
     EXPECT_EQ(push->mRequests, (std::vector<csLocalPushManager::Request>{{"ClearPush", "", "", 0, 600}}));
