@@ -19,6 +19,7 @@
 #include "scenes/csLaunchServices.h"
 #include "state/csDataReadWriteManager.h"
 #include "state/csPlayerSecure.h"
+#include "state/csVexoAdsController.h"
 #include "state/csZavikAccountManager.h"
 #include "state/csZavikFireBaseAnalytics.h"
 #include "state/csZavikHttpManager.h"
@@ -93,7 +94,7 @@ void csIntroGameController::SetInstance() {
 }
 
 void csIntroGameController::Init() {
-    if (auto* ads = csLaunchServices::GetAds()) ads->GetVexoAdsController();
+    csVexoAdsController::GetVexoAdsController();
     auto& device = engine().device();
     device.multiTouchEnabled = false;
     mBlurState = false;
@@ -235,7 +236,7 @@ void csIntroGameController::CheckLoginProcess() {
         prefs.setString("IsInstalled", "Y");
         analytics->AddLoging("Install_APPLICATION_Android");
     }
-    if (auto* ads = csLaunchServices::GetAds()) ads->GetVexoAdsController();
+    csVexoAdsController::GetVexoAdsController();
 
     const int chain = mChain;
     eng::Ref<csIntroGameController> self(this);

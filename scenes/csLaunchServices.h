@@ -9,10 +9,9 @@
 class csPopupController;
 
 /// What the launch needs of screens and services that come with later parts of the game: the chat
-/// client's message list and blocked users (`csZavikSimpleChatManager`), the nickname screen
-/// (`csPopupController::ShowPopup_NickNameSet` with `csPopup_NickNameSet::SetListener`) and the
-/// rewarded-ad facade (`csVexoAdsController::GetVexoAdsController`). Each is provided through
-/// `csServiceLink`; the launch copes with none.
+/// client's message list and blocked users (`csZavikSimpleChatManager`) and the nickname screen
+/// (`csPopupController::ShowPopup_NickNameSet` with `csPopup_NickNameSet::SetListener`). Each is
+/// provided through `csServiceLink`; the launch copes with none.
 struct csLaunchServices {
     class Chat {
     public:
@@ -34,14 +33,6 @@ struct csLaunchServices {
                                            const csEventListener::ActionListener_BOOL& listener) = 0;
     };
 
-    class Ads {
-    public:
-        virtual ~Ads() = default;
-        /// Makes sure the ad facade exists.
-        virtual void GetVexoAdsController() = 0;
-    };
-
     static Chat* GetChat() { return csServiceLink<Chat>::Get(); }
     static NickName* GetNickName() { return csServiceLink<NickName>::Get(); }
-    static Ads* GetAds() { return csServiceLink<Ads>::Get(); }
 };
