@@ -306,8 +306,12 @@ void Engine::armTimer(Component* c, const std::string& name, double delay, doubl
 }
 
 bool Engine::timerPending(const Component* c, const std::string* name) const {
+    auto matches = [&](const TimerEntry& e) { return !e.cancelled && e.owner == c && (!name || e.name == *name); };
     for (auto& [key, e] : mTimers)
-        if (!e->cancelled && e->owner == c && (!name || e->name == *name)) return true;
+        if (matches(*e)) return true;
+    // Repeats waiting out the timer phase, including the one being called right now.
+    for (auto& e : mHeldTimers)
+        if (matches(*e)) return true;
     return false;
 }
 
@@ -321,12 +325,15 @@ void Engine::cancelTimers(const Component* c, const std::string* name) {
             ++it;
         }
     }
+    for (auto& e : mHeldTimers)
+        if (e->owner == c && (!name || e->name == *name)) e->cancelled = true;
 }
 
 void Engine::runTimers() {
     // Entries armed during this phase, and repeats, wait for the next frame.
     const std::uint64_t limit = mTimerSeq;
-    std::vector<std::shared_ptr<TimerEntry>> held;
+    auto& held = mHeldTimers;
+    held.clear();
     while (!mTimers.empty()) {
         auto it = mTimers.begin();
         if (it->first.first > mTime.time) break;
@@ -345,6 +352,7 @@ void Engine::runTimers() {
     }
     for (auto& e : held)
         if (!e->cancelled && e->token->alive) mTimers.emplace(std::make_pair(e->due, e->seq), e);
+    held.clear();
 }
 
 // ---- routines ----

@@ -223,6 +223,7 @@ private:
 
     std::multimap<std::pair<double, std::uint64_t>, std::shared_ptr<TimerEntry>> mTimers;
     std::uint64_t mTimerSeq = 0;
+    std::vector<std::shared_ptr<TimerEntry>> mHeldTimers; // popped during the timer phase
     std::vector<std::unique_ptr<RoutineRecord>> mRoutines;
     RoutineId mNextRoutine = 1;
 

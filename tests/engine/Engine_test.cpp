@@ -396,3 +396,25 @@ TEST(EngineRandom, RangesAndScriptedDraws) {
     EXPECT_EQ(Random::strongBytes(16).size(), 16u);
     EXPECT_NE(Random::strongHex(16), Random::strongHex(16));
 }
+
+TEST(EngineTimers, ARepeatingTimerSeesAndCancelsItselfWhileItRuns) {
+    Engine e;
+    class SelfStopping : public Component {
+    public:
+        int runs = 0;
+        bool sawItself = false;
+        SelfStopping() {
+            bind("Tick", [this] {
+                ++runs;
+                sawItself = isInvoking("Tick");
+                if (runs == 2) cancelInvoke("Tick");
+            });
+        }
+    };
+    auto* p = e.createObject("o")->addComponent<SelfStopping>();
+    p->invokeRepeating("Tick", 0, 0.1f);
+    e.run(1.0f);
+    EXPECT_EQ(p->runs, 2);
+    EXPECT_TRUE(p->sawItself);
+    EXPECT_FALSE(p->isInvoking("Tick"));
+}
