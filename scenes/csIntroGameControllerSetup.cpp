@@ -231,7 +231,8 @@ void csIntroGameController::OnRecentChat(JSONObject& reply, int chain) {
     if (!Current(chain)) return;
     EndWatch();
     const JSONObject* list = reply.IsObject() ? reply.GetField("normalChat") : nullptr;
-    if (!reply.IsObject() || !reply.GetField("status")) {
+    const JSONObject* status = reply.IsObject() ? reply.GetField("status") : nullptr;
+    if (!status || status->Text() != "1") {
         // The chat is not worth stopping the game for: say so and go on after the toast.
         if (auto* popups = mPopupController.get())
             popups->ShowToastMessage(LO::String("Launch_ChatFailed"), 2);

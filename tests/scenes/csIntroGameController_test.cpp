@@ -192,12 +192,20 @@ TEST_F(LaunchTest, AFailedClockToastsAndQuits) {
 }
 
 TEST_F(LaunchTest, AFailedChatLoadSaysSoAndStillOpensTheFirstScene) {
-    replies.erase("chatting/getRecentChatContainerGuild");
-    OpenIntro();
-    Start(1.5f);
-    EXPECT_EQ(engine->activeScene(), "SceneIntro");
-    EXPECT_EQ(Toast(), "The chat could not be loaded.");
-    EXPECT_TRUE(RunUntilScene("SceneStory", 3));
+    for (const char* reply : {"", R"({"status":"-2","message":"database error"})"}) {
+        SCOPED_TRACE(reply);
+        TearDown();
+        SetUp();
+        if (*reply)
+            replies["chatting/getRecentChatContainerGuild"] = reply;
+        else
+            replies.erase("chatting/getRecentChatContainerGuild");
+        OpenIntro();
+        Start(1.5f);
+        EXPECT_EQ(engine->activeScene(), "SceneIntro");
+        EXPECT_EQ(Toast(), "The chat could not be loaded.");
+        EXPECT_TRUE(RunUntilScene("SceneStory", 3));
+    }
 }
 
 TEST_F(LaunchTest, EventsAreStoredWithTheirDatesAndUnlistedFlagsStayOff) {
