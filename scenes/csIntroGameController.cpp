@@ -7,6 +7,7 @@
 
 #include "core/Debug.h"
 #include "core/LO.h"
+#include "core/csStringUtill.h"
 #include "core/csBGMManager.h"
 #include "core/csPlatformLinks.h"
 #include "core/csPopupController.h"
@@ -331,19 +332,11 @@ void csIntroGameController::LocalLoadAndMoveScene() {
     });
 }
 
-std::string csIntroGameController::LanguageOfSystem(const std::string& systemLanguage) {
-    if (systemLanguage == "Korean") return "ko";
-    if (systemLanguage == "Japanese") return "jp";
-    if (systemLanguage == "Chinese" || systemLanguage == "ChineseSimplified" ||
-        systemLanguage == "ChineseTraditional")
-        return "tw";
-    return "en";
-}
-
 void csIntroGameController::CheckLanguage() {
     auto* secure = csPlayerSecure::GetInstance();
     if (!secure->GetString("CURRENT_PLAYER_LANGUAGE").empty()) return;
-    secure->SetString("CURRENT_PLAYER_LANGUAGE", LanguageOfSystem(engine().device().systemLanguage));
+    const std::string language = csStringUtill::LanguageOfSystem(engine().device().systemLanguage);
+    secure->SetString("CURRENT_PLAYER_LANGUAGE", language);
     LO::InitData();
 }
 

@@ -74,8 +74,6 @@ public:
     /// Compares dotted versions part by part as numbers (1.2.10 is above 1.2.9 and below 1.3);
     /// a missing part counts as 0. Negative, 0 or positive as `a` is below, equal to or above `b`.
     static int CompareVersions(const std::string& a, const std::string& b);
-    /// The language code of the system language: "ko", "jp", "tw" for any Chinese, else "en".
-    static std::string LanguageOfSystem(const std::string& systemLanguage);
     /// Moves a returning player who left inside a special map back to a normal one.
     static void RepairMapProgress();
     static void SeedBlackMarket();

@@ -2,6 +2,7 @@
 
 #include "LaunchTestSupport.h"
 #include "core/csPopupController.h"
+#include "core/csStringUtill.h"
 #include "engine/Audio.h"
 #include "engine/Device.h"
 #include "engine/Preferences.h"
@@ -26,11 +27,11 @@ TEST(csIntroGameController, VersionsCompareByNumberedParts) {
 }
 
 TEST(csIntroGameController, SystemLanguagesPickTheirCodes) {
-    EXPECT_EQ(csIntroGameController::LanguageOfSystem("Korean"), "ko");
-    EXPECT_EQ(csIntroGameController::LanguageOfSystem("Japanese"), "jp");
+    EXPECT_EQ(csStringUtill::LanguageOfSystem("Korean"), "ko");
+    EXPECT_EQ(csStringUtill::LanguageOfSystem("Japanese"), "jp");
     for (const char* chinese : {"Chinese", "ChineseSimplified", "ChineseTraditional"})
-        EXPECT_EQ(csIntroGameController::LanguageOfSystem(chinese), "tw");
-    EXPECT_EQ(csIntroGameController::LanguageOfSystem("German"), "en");
+        EXPECT_EQ(csStringUtill::LanguageOfSystem(chinese), "tw");
+    EXPECT_EQ(csStringUtill::LanguageOfSystem("German"), "en");
 }
 
 TEST_F(LaunchTest, TheTitleSetsUpScreenAndSound) {

@@ -20,10 +20,7 @@
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Random.h"
-#include "server/Clock.h"
-#include "server/Config.h"
-#include "server/Routes.h"
-#include "server/Store.h"
+#include "tests/state/LocalGameServer.h"
 #include "state/csDataReadWriteManager.h"
 #include "state/csGameDayCalendar.h"
 #include "state/csPlayerSecure.h"
@@ -37,16 +34,8 @@ protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("clock-server-" + eng::Random::strongHex(6));
         fs::create_directories(dir);
-        gs::Config config;
-        config.port = 0;
-        config.db_path = (dir / "game.db").string();
-        config.threads = 2;
-        store = std::make_unique<gs::Store>(config.db_path);
-        clock = std::make_unique<gs::Clock>(config.utc_offset_minutes, 0);
-        server = std::make_unique<gs::GameServer>(config, *store, *clock);
-        port = server->bind();
-        ASSERT_GT(port, 0);
-        thread = std::thread([this] { server->run(); });
+        local.Start(dir / "game.db", 2);
+        port = local.port;
 
         engine = std::make_unique<eng::Engine>();
         client_test::UseTestBase("http://127.0.0.1:" + std::to_string(port));
@@ -60,10 +49,7 @@ protected:
     }
     void TearDown() override {
         engine.reset();
-        if (server) server->stop();
-        if (thread.joinable()) thread.join();
-        server.reset();
-        store.reset();
+        local.Stop();
         fs::remove_all(dir);
     }
 
@@ -92,10 +78,7 @@ protected:
     }
 
     fs::path dir;
-    std::unique_ptr<gs::Store> store;
-    std::unique_ptr<gs::Clock> clock;
-    std::unique_ptr<gs::GameServer> server;
-    std::thread thread;
+    client_test::LocalGameServer local;
     int port = 0;
     std::unique_ptr<eng::Engine> engine;
 };
