@@ -31,7 +31,10 @@ class RoutineRunner : public Component {};
 } // namespace
 
 Engine::Engine(EngineConfig config) : mConfig(std::move(config)), mRandom(mConfig.seed) {
-    if (mConfig.persistentDataPath.empty()) mConfig.persistentDataPath = freshDataFolder();
+    if (mConfig.persistentDataPath.empty()) {
+        mConfig.persistentDataPath = freshDataFolder();
+        mOwnsDataFolder = true;
+    }
     std::filesystem::create_directories(mConfig.persistentDataPath);
     mPrevious = gCurrent;
     gCurrent = this;
@@ -69,6 +72,11 @@ Engine::~Engine() {
     mPhysics.reset();
     mHttp.reset();
     gCurrent = mPrevious == this ? nullptr : mPrevious;
+    // A folder the engine made for itself is nobody else's; a chosen one is kept for the next run.
+    if (mOwnsDataFolder) {
+        std::error_code ec;
+        std::filesystem::remove_all(mConfig.persistentDataPath, ec);
+    }
 }
 
 Engine& Engine::current() {

@@ -37,7 +37,7 @@ public:
 
 struct EngineConfig {
     std::string resourceRoot = GAME_DATA_DIR;
-    std::string persistentDataPath;  // empty: a fresh folder under the system temp folder
+    std::string persistentDataPath;  // empty: a fresh temp folder, removed with the engine
     std::uint64_t seed = 12345;
 };
 
@@ -191,6 +191,7 @@ private:
     void freeDestroyed();
 
     EngineConfig mConfig;
+    bool mOwnsDataFolder = false;
     Engine* mPrevious = nullptr;
     Time mTime;
     Random mRandom;
