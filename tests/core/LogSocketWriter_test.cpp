@@ -10,6 +10,8 @@
 #include <chrono>
 #include <thread>
 
+#include "tests/engine/LoopbackListener.h"
+
 #include "core/MClientSocketManager.h"
 #include "core/MLogData.h"
 #include "core/MLogger.h"
@@ -19,23 +21,7 @@ using logtest::LogRun;
 
 namespace {
 
-struct Listener {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    int port = 0;
-    Listener() {
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(fd, 4);
-        socklen_t len = sizeof a;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-        port = ntohs(a.sin_port);
-    }
-    ~Listener() {
-        if (fd >= 0) ::close(fd);
-    }
-};
+using Listener = nettest::LoopbackListener;
 
 std::string socketSettings(int port) {
     return logtest::settingsWith("<MLogWriter xsi:type=\"MLogSocketWriter\"><ip>127.0.0.1</ip><port>" +

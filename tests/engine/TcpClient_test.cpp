@@ -10,37 +10,11 @@
 #include <chrono>
 #include <future>
 
+#include "tests/engine/LoopbackListener.h"
+
 namespace {
 
-/// A listening socket on 127.0.0.1 with an ephemeral port.
-struct Listener {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    int port = 0;
-    Listener() {
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(fd, 4);
-        socklen_t len = sizeof a;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-        port = ntohs(a.sin_port);
-    }
-    ~Listener() { ::close(fd); }
-    /// Accepts one peer and reads until it has `count` bytes or the peer closes.
-    std::vector<std::uint8_t> acceptAndRead(std::size_t count) {
-        const int peer = ::accept(fd, nullptr, nullptr);
-        std::vector<std::uint8_t> got;
-        std::uint8_t buf[4096];
-        while (got.size() < count) {
-            const auto n = ::recv(peer, buf, sizeof buf, 0);
-            if (n <= 0) break;
-            got.insert(got.end(), buf, buf + n);
-        }
-        ::close(peer);
-        return got;
-    }
-};
+using Listener = nettest::LoopbackListener;
 
 /// A port nobody listens on: bound once, then released.
 int closedPort() {
