@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "core/csPopupController.h"
-#include "core/csStaticGameSetting.h"
+#include "core/popups/csPopupController.h"
+#include "core/settings/csStaticGameSetting.h"
 #include "driver/Driver.h"
 #include "engine/Engine.h"
 #include "scenes/csSceneBuilders.h"

@@ -1,6 +1,6 @@
 // Reading and printing of a player data object of about 200 KB, ours beside RapidJSON's DOM in the
 // same run. At the end the ratios ours/RapidJSON are printed (below 1 means ours is faster).
-#include "core/JSONObject.h"
+#include "core/json/JSONObject.h"
 
 #include <benchmark/benchmark.h>
 

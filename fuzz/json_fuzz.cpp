@@ -1,5 +1,5 @@
 // The JSON reader on arbitrary bytes: read, print, read the print again and compare, copy.
-#include "core/JSONObject.h"
+#include "core/json/JSONObject.h"
 
 #include <cstdint>
 #include <cstdio>

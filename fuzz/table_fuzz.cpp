@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/csTableInfoManager.h"
+#include "core/assets/csTableInfoManager.h"
 #include "engine/Engine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

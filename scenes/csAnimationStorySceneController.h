@@ -1,5 +1,5 @@
 #pragma once
-#include "battle/flow/csGameController.h"
+#include "core/scene/csGameController.h"
 
 /// The animated story scene's root. For now it holds the scene's popup manager; the animated
 /// lines join it later.

@@ -1,11 +1,11 @@
 #include "scenes/csHouseController.h"
 
-#include "core/csStringNumberConverter.h"
-#include "core/csStringUtill.h"
-#include "core/csTimerCheckedUtill.h"
-#include "state/csCashItemInfoManager.h"
-#include "state/csPlayerInfoManager.h"
-#include "state/csPlayerSecure.h"
+#include "core/text/csStringNumberConverter.h"
+#include "core/text/csStringUtill.h"
+#include "core/clock/csTimerCheckedUtill.h"
+#include "state/playerdata/csCashItemInfoManager.h"
+#include "state/stores/csPlayerInfoManager.h"
+#include "state/playerdata/csPlayerSecure.h"
 
 void csHouseController::Init() {
     auto* secure = csPlayerSecure::GetInstance();
@@ -19,13 +19,13 @@ void csHouseController::Init() {
 
 eng::Label* csHouseController::LabelOf(CashStateType kind) const {
     switch (kind) {
-    case csCashWallet::CashStateType_GOLD:
+    case links::CashWallet::CashStateType_GOLD:
         return mGoldLabel.get();
-    case csCashWallet::CashStateType_GEM:
+    case links::CashWallet::CashStateType_GEM:
         return mGemLabel.get();
-    case csCashWallet::CashStateType_BADGE:
+    case links::CashWallet::CashStateType_BADGE:
         return mBadgeLabel.get();
-    case csCashWallet::CashStateType_RAINBOW_GEM:
+    case links::CashWallet::CashStateType_RAINBOW_GEM:
         return mRainbowGemLabel.get();
     default:
         return nullptr;
@@ -38,8 +38,8 @@ void csHouseController::OnCashChangeEventDelegate(CashStateType kind, const BigA
 
 void csHouseController::OnCashChangeEventDelegate() {
     auto* wallet = csCashItemInfoManager::GetInstance();
-    for (auto kind : {csCashWallet::CashStateType_GOLD, csCashWallet::CashStateType_GEM,
-                      csCashWallet::CashStateType_BADGE, csCashWallet::CashStateType_RAINBOW_GEM})
+    for (auto kind : {links::CashWallet::CashStateType_GOLD, links::CashWallet::CashStateType_GEM,
+                      links::CashWallet::CashStateType_BADGE, links::CashWallet::CashStateType_RAINBOW_GEM})
         OnCashChangeEventDelegate(kind, wallet->GetItemCount_Cash(kind));
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "battle/flow/csGameController.h"
+#include "core/scene/csGameController.h"
 #include "engine/Ref.h"
 #include "engine/Widgets.h"
 

@@ -5,26 +5,26 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/Debug.h"
-#include "core/LO.h"
-#include "core/csStringUtill.h"
-#include "core/csBGMManager.h"
-#include "core/csPlatformLinks.h"
-#include "core/csPopupController.h"
-#include "core/csPopup_Comment.h"
-#include "core/csPopup_Indicator.h"
-#include "core/csTableInfoManager.h"
+#include "core/logging/Debug.h"
+#include "core/text/LO.h"
+#include "core/text/csStringUtill.h"
+#include "core/assets/csBGMManager.h"
+#include "core/links/PlatformLinks.h"
+#include "core/popups/csPopupController.h"
+#include "core/popups/csPopup_Comment.h"
+#include "core/popups/csPopup_Indicator.h"
+#include "core/assets/csTableInfoManager.h"
 #include "engine/Audio.h"
 #include "engine/Device.h"
 #include "engine/Preferences.h"
-#include "scenes/csLaunchServices.h"
-#include "state/csDataReadWriteManager.h"
-#include "state/csPlayerSecure.h"
-#include "state/csVexoAdsController.h"
-#include "state/csZavikAccountManager.h"
-#include "state/csZavikFireBaseAnalytics.h"
-#include "state/csZavikHttpManager.h"
-#include "state/csZavikTimeSyncManager.h"
+#include "scenes/LaunchLinks.h"
+#include "state/playerdata/csDataReadWriteManager.h"
+#include "state/playerdata/csPlayerSecure.h"
+#include "state/platform/csVexoAdsController.h"
+#include "state/server/csZavikAccountManager.h"
+#include "state/server/csZavikFireBaseAnalytics.h"
+#include "state/server/csZavikHttpManager.h"
+#include "state/clock/csZavikTimeSyncManager.h"
 
 namespace {
 
@@ -222,7 +222,7 @@ void csIntroGameController::OnServerState(JSONObject& reply, int chain) {
     eng::Ref<csIntroGameController> self(this);
     if (auto* popups = mPopupController.get())
         popups->ShowPopup_MessageDefault("Please Update!", [self] {
-            if (auto* links = csPlatformLinks::Get())
+            if (auto* links = links::PlatformLinks::Get())
                 links->MoveOtherProcess(csPopup_Comment::kStorePageUrl);
             else if (auto* intro = self.get())
                 intro->engine().device().openURL(csPopup_Comment::kStorePageUrl);

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "battle/flow/csGameController.h"
-#include "core/JSONObject.h"
+#include "core/scene/csGameController.h"
+#include "core/json/JSONObject.h"
 #include "engine/Ref.h"
 #include "engine/Widgets.h"
 

@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "core/Debug.h"
-#include "core/LO.h"
-#include "core/csBGMManager.h"
-#include "core/csPopupController.h"
-#include "core/csPopup_Indicator.h"
-#include "core/csStringUtill.h"
+#include "core/logging/Debug.h"
+#include "core/text/LO.h"
+#include "core/assets/csBGMManager.h"
+#include "core/popups/csPopupController.h"
+#include "core/popups/csPopup_Indicator.h"
+#include "core/text/csStringUtill.h"
 #include "scenes/csIntroGameController.h"
-#include "scenes/csLaunchServices.h"
-#include "state/csCashItemInfoManager.h"
-#include "state/csGameInfoController.h"
-#include "state/csPlayerInfoManager.h"
-#include "state/csPlayerSecure.h"
-#include "state/csZavikHttpManager.h"
+#include "scenes/LaunchLinks.h"
+#include "state/playerdata/csCashItemInfoManager.h"
+#include "state/stores/csGameInfoController.h"
+#include "state/stores/csPlayerInfoManager.h"
+#include "state/playerdata/csPlayerSecure.h"
+#include "state/server/csZavikHttpManager.h"
 
 namespace {
 
@@ -78,8 +78,8 @@ void csIntroGameController::ReadyToMoveScene() {
         Set("TutorialSate", "");
         for (const char* key : {"CharacterBuyIndex_0", "CharacterBuyIndex_1", "CharacterBuyIndex_2"})
             Set(key, "N");
-        for (auto kind : {csCashWallet::CashStateType_GOLD, csCashWallet::CashStateType_GEM,
-                          csCashWallet::CashStateType_BADGE, csCashWallet::CashStateType_RAINBOW_GEM})
+        for (auto kind : {links::CashWallet::CashStateType_GOLD, links::CashWallet::CashStateType_GEM,
+                          links::CashWallet::CashStateType_BADGE, links::CashWallet::CashStateType_RAINBOW_GEM})
             wallet->SetItemCount_Cash(kind, BigAmount(0));
         invoke("InitHeroData", 0.3f);
         return;
@@ -198,7 +198,7 @@ void csIntroGameController::CheckUserNickName() {
         return;
     }
     if (auto* indicator = mLoadingIndicator.get()) indicator->HideIndicator();
-    auto* screen = csLaunchServices::GetNickName();
+    auto* screen = links::LaunchServices::GetNickName();
     if (!screen) {
         DeadEnd(LO::String("Launch_NickNameCancelled"));
         return;
@@ -239,7 +239,7 @@ void csIntroGameController::OnRecentChat(JSONObject& reply, int chain) {
         invoke("MoveScene", 2);
         return;
     }
-    auto* chat = csLaunchServices::GetChat();
+    auto* chat = links::LaunchServices::GetChat();
     std::vector<StringMap> records;
     if (list && list->IsArray()) {
         for (int i = 0; i < list->Count(); ++i) {

@@ -3,15 +3,15 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "core/LO.h"
-#include "core/csSimpleStringConverter.h"
+#include "core/text/LO.h"
+#include "core/text/csSimpleStringConverter.h"
 #include "engine/Engine.h"
-#include "state/csPlayerSecure.h"
-#include "state/csZavikHttpManager.h"
+#include "state/playerdata/csPlayerSecure.h"
+#include "state/server/csZavikHttpManager.h"
 
 namespace {
 
-class NickNameScreen : public csLaunchServices::NickName {
+class NickNameScreen : public links::LaunchServices::NickName {
 public:
     void ShowPopup_NickNameSet(csPopupController* popups,
                                const csEventListener::ActionListener_BOOL& listener) override {
@@ -144,7 +144,7 @@ void csLaunchNickNamePopup::Register(eng::Engine& engine) {
     engine.registerTemplate(std::string("Prefabs/") + csPopupController::kTemplateFolder + "/" +
                                 kTemplateName,
                             BuildNickNamePopup);
-    csServiceLink<csLaunchServices::NickName>::Provide([]() -> csLaunchServices::NickName* {
+    links::ServiceLink<links::LaunchServices::NickName>::Provide([]() -> links::LaunchServices::NickName* {
         static NickNameScreen screen;
         return &screen;
     });

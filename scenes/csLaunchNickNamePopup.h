@@ -1,11 +1,11 @@
 #pragma once
 #include <string>
 
-#include "core/csEventListener.h"
-#include "core/csPopupBase.h"
+#include "core/events/csEventListener.h"
+#include "core/popups/csPopupBase.h"
 #include "engine/Ref.h"
 #include "engine/Widgets.h"
-#include "scenes/csLaunchServices.h"
+#include "scenes/LaunchLinks.h"
 
 namespace eng {
 class Engine;

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/csEventReceiver.h"
+#include "core/events/csEventReceiver.h"
 #include "engine/Ref.h"
 #include "engine/Widgets.h"
 

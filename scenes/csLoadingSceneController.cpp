@@ -1,8 +1,8 @@
 #include "scenes/csLoadingSceneController.h"
 
-#include "core/LO.h"
-#include "core/csSpriteRESManager.h"
-#include "core/csTableInfoManager.h"
+#include "core/text/LO.h"
+#include "core/assets/csSpriteRESManager.h"
+#include "core/assets/csTableInfoManager.h"
 
 void csLoadingSceneController::start() {
     // The data tables are files of the game itself; reading them now lets the title show its texts

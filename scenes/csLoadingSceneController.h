@@ -1,4 +1,5 @@
 #pragma once
+#include "core/scene/csLoadingFlag.h"
 #include "engine/Component.h"
 #include "engine/Engine.h"
 
@@ -7,14 +8,8 @@
 class csLoadingSceneController : public eng::Component {
 public:
     /// True once the loading scene has finished in this run; never cleared.
-    static bool IsLoaded() { return Flag().loaded; }
-    static void SetLoaded() { Flag().loaded = true; }
+    static bool IsLoaded() { return csLoadingFlag::IsLoaded(); }
+    static void SetLoaded() { csLoadingFlag::SetLoaded(); }
 
     void start() override;
-
-private:
-    struct LoadedFlag {
-        bool loaded = false;
-    };
-    static LoadedFlag& Flag() { return eng::Engine::current().runScoped<LoadedFlag>(); }
 };

@@ -1,10 +1,11 @@
+#include "core/links/SceneRoots.h"
 #include "scenes/csSceneBuilders.h"
 
 #include <string>
 
-#include "core/csPopupController.h"
-#include "core/csPopupTemplates.h"
-#include "core/csSimpleStringConverter.h"
+#include "core/popups/csPopupController.h"
+#include "core/popups/csPopupTemplates.h"
+#include "core/text/csSimpleStringConverter.h"
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
 #include "scenes/csAnimationStorySceneController.h"
@@ -80,9 +81,20 @@ void BuildHouse(Engine& engine) {
     house->mRainbowGemLabel = Label(engine, ui, "RainbowGem");
 }
 
+// The roots the player state shows its toasts and scene-bound grants through.
+struct LaunchSceneRoots : links::SceneRoots {
+    csGameController* House() override { return csHouseController::GetInstance(); }
+    // Until the battle root is in the game, the current root stands for it in the battle scene.
+    csGameController* Battle() override {
+        auto* engine = eng::Engine::currentOrNull();
+        return engine && engine->activeScene() == "SceneBattle" ? csGameController::GetCurrent() : nullptr;
+    }
+};
+
 } // namespace
 
 void csSceneBuilders::Register(Engine& engine) {
+    links::ServiceLink<links::SceneRoots>::Provide([] { return &eng::Engine::current().runScoped<LaunchSceneRoots>(); });
     csPopupTemplates::RegisterCore(engine);
     csLaunchNickNamePopup::Register(engine);
     engine.registerScene("SceneLoading", BuildLoading);

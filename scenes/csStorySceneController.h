@@ -1,5 +1,5 @@
 #pragma once
-#include "battle/flow/csGameController.h"
+#include "core/scene/csGameController.h"
 
 /// The story scene's root. For now it holds the scene's popup manager; the story lines and the
 /// move on to the battle join it later.

@@ -3,9 +3,9 @@
 #include <array>
 #include <optional>
 
-#include "core/LO.h"
-#include "core/csTableInfoManager.h"
-#include "state/csPlayerSecure.h"
+#include "core/text/LO.h"
+#include "core/assets/csTableInfoManager.h"
+#include "state/playerdata/csPlayerSecure.h"
 
 namespace {
 

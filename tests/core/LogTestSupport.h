@@ -5,8 +5,8 @@
 #include <sstream>
 #include <string>
 
-#include "core/Debug.h"
-#include "core/MLogTime.h"
+#include "core/logging/Debug.h"
+#include "core/logging/MLogTime.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Random.h"

@@ -3,16 +3,16 @@
 #include <string>
 #include <vector>
 
-#include "core/BigAmount.h"
-#include "core/csCashWallet.h"
-#include "core/csChestListStore.h"
-#include "core/csPlatformLinks.h"
-#include "core/csPlayerDataUpload.h"
-#include "core/csPlayerValueSource.h"
-#include "core/csPopupBase.h"
-#include "core/csPopupController.h"
-#include "core/csPopupTemplates.h"
-#include "core/csTableInfoManager.h"
+#include "core/json/BigAmount.h"
+#include "core/links/CashWallet.h"
+#include "core/links/ChestListStore.h"
+#include "core/links/PlatformLinks.h"
+#include "core/links/PlayerDataUpload.h"
+#include "tests/core/FakePlayerValues.h"
+#include "core/popups/csPopupBase.h"
+#include "core/popups/csPopupController.h"
+#include "core/popups/csPopupTemplates.h"
+#include "core/assets/csTableInfoManager.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
 
@@ -21,7 +21,7 @@ namespace popup_test {
 constexpr float kFrame = 1.0f / 60.0f;
 
 /// A wallet whose amounts tests set; a change raises the event as the real wallet does.
-struct FakeWallet : csCashWallet {
+struct FakeWallet : links::CashWallet {
     std::map<CashStateType, BigAmount> amounts;
     BigAmount GetItemCount_Cash(CashStateType kind) override { return amounts[kind]; }
     void Change(CashStateType kind, const BigAmount& amount) {
@@ -31,21 +31,21 @@ struct FakeWallet : csCashWallet {
 };
 
 /// A player data store that keeps the quit uploads' handlers for the test to answer.
-struct FakeStore : csPlayerDataUpload {
+struct FakeStore : links::PlayerDataUpload {
     int wholeUploads = 0;
     std::vector<FlushEventHandler> quitUploads;
     void SaveDataAll_Server() override { ++wholeUploads; }
     void WaitForQuit(const FlushEventHandler& handler) override { quitUploads.push_back(handler); }
 };
 
-struct FakeChests : csChestListStore {
+struct FakeChests : links::ChestListStore {
     std::vector<std::string> saved;
     void SaveItemData(const std::string& kind, bool change, bool save) override {
         saved.push_back(kind + (change ? ":change" : "") + (save ? ":save" : ""));
     }
 };
 
-struct FakeLinks : csPlatformLinks {
+struct FakeLinks : links::PlatformLinks {
     int releases = 0;
     std::vector<std::string> opened;
     void DestoryInAPP() override { ++releases; }
@@ -83,14 +83,11 @@ public:
         engine.load(scene);
         engine.step(kFrame);
         csTableInfoManager::GetInstance()->LoadDataFromServer([](bool) {});
-        csServiceLink<csCashWallet>::Provide([this] { return &wallet; });
-        csServiceLink<csPlayerDataUpload>::Provide([this] { return &store; });
-        csServiceLink<csChestListStore>::Provide([this] { return &chests; });
-        csServiceLink<csPlatformLinks>::Provide([this] { return &links; });
-        csPlayerValueSource::Current().GetString = [this](const std::string& key) { return values[key]; };
-        csPlayerValueSource::Current().SetString = [this](const std::string& key, const std::string& value) {
-            values[key] = value;
-        };
+        links::ServiceLink<links::CashWallet>::Provide([this] { return &wallet; });
+        links::ServiceLink<links::PlayerDataUpload>::Provide([this] { return &store; });
+        links::ServiceLink<links::ChestListStore>::Provide([this] { return &chests; });
+        links::ServiceLink<links::PlatformLinks>::Provide([this] { return &links; });
+        playerValues.Provide();
         manager = csPopupTemplates::CreatePopupLayer(engine);
     }
 
@@ -111,7 +108,8 @@ public:
     FakeStore store;
     FakeChests chests;
     FakeLinks links;
-    std::map<std::string, std::string> values;
+    FakePlayerValues playerValues;
+    std::map<std::string, std::string>& values = playerValues.values;
     eng::Engine engine;
     csPopupController* manager = nullptr;
 };

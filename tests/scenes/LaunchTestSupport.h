@@ -10,27 +10,27 @@
 #include <string>
 #include <vector>
 
-#include "core/csPopupController.h"
-#include "core/csStaticGameSetting.h"
-#include "core/csTableInfoManager.h"
-#include "core/csToastMessage.h"
+#include "core/popups/csPopupController.h"
+#include "core/settings/csStaticGameSetting.h"
+#include "core/assets/csTableInfoManager.h"
+#include "core/popups/csToastMessage.h"
 #include "engine/Engine.h"
 #include "engine/HttpScripted.h"
 #include "engine/Widgets.h"
 #include "scenes/csIntroGameController.h"
-#include "scenes/csLaunchServices.h"
+#include "scenes/LaunchLinks.h"
 #include "scenes/csLoadingSceneController.h"
 #include "scenes/csSceneBuilders.h"
-#include "state/csDataReadWriteManager.h"
-#include "state/csPlayerSecure.h"
-#include "state/csZavikHttpManager.h"
+#include "state/playerdata/csDataReadWriteManager.h"
+#include "state/playerdata/csPlayerSecure.h"
+#include "state/server/csZavikHttpManager.h"
 
 namespace launch_test {
 
 using Raradivav::JSON::JSONObject;
 
 /// The nickname screen as a test wants it to answer.
-struct FakeNickName : csLaunchServices::NickName {
+struct FakeNickName : links::LaunchServices::NickName {
     int shown = 0;
     bool answer = true;
     void ShowPopup_NickNameSet(csPopupController*,
@@ -41,7 +41,7 @@ struct FakeNickName : csLaunchServices::NickName {
     }
 };
 
-struct FakeChat : csLaunchServices::Chat {
+struct FakeChat : links::LaunchServices::Chat {
     std::vector<std::string> blocked;
     std::vector<Raradivav::JSON::StringMap> messages;
     bool IsVanUser(const std::string& userId) override {
@@ -95,8 +95,8 @@ public:
         mode.m_isEnableLog = true;
         csStaticGameSetting::Settings().testServerBase = "http://test.example";
         csSceneBuilders::Register(*engine);
-        csServiceLink<csLaunchServices::NickName>::Provide([this] { return &nickName; });
-        csServiceLink<csLaunchServices::Chat>::Provide([this] { return &chat; });
+        links::ServiceLink<links::LaunchServices::NickName>::Provide([this] { return &nickName; });
+        links::ServiceLink<links::LaunchServices::Chat>::Provide([this] { return &chat; });
     }
 
     void TearDown() override { engine.reset(); }

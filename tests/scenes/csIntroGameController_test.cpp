@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "LaunchTestSupport.h"
-#include "core/csPopupController.h"
-#include "core/csStringUtill.h"
+#include "core/popups/csPopupController.h"
+#include "core/text/csStringUtill.h"
 #include "engine/Audio.h"
 #include "engine/Device.h"
 #include "engine/Preferences.h"
-#include "state/csCashItemInfoManager.h"
-#include "state/csPlayerInfoManager.h"
+#include "state/playerdata/csCashItemInfoManager.h"
+#include "state/stores/csPlayerInfoManager.h"
 
 namespace launch_test {
 namespace {
@@ -249,8 +249,8 @@ TEST_F(LaunchTest, ANewPlayerGetsTheStartingValuesAndFirstHeroesAfterAFewTenthsO
         engine->step(0.02f);
     ASSERT_EQ(Value("NewPlayerState"), "Y");
     EXPECT_TRUE(intro->mIsFirst);
-    EXPECT_EQ(wallet->GetItemCount_Cash(csCashWallet::CashStateType_GOLD), BigAmount(0));
-    EXPECT_EQ(wallet->GetItemCount_Cash(csCashWallet::CashStateType_GEM), BigAmount(0));
+    EXPECT_EQ(wallet->GetItemCount_Cash(links::CashWallet::CashStateType_GOLD), BigAmount(0));
+    EXPECT_EQ(wallet->GetItemCount_Cash(links::CashWallet::CashStateType_GEM), BigAmount(0));
     EXPECT_EQ(Value("MapNumber"), "");
     EXPECT_FALSE(csPlayerInfoManager::GetInstance()->HaveHeroState("Hero_30"));
     Run(0.2f, 0.02f);

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/csEventReceiver.h"
+#include "core/events/csEventReceiver.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Widgets.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "LaunchTestSupport.h"
-#include "core/csSpriteRESManager.h"
+#include "core/assets/csSpriteRESManager.h"
 #include "scenes/csHouseController.h"
-#include "state/csCashItemInfoManager.h"
+#include "state/playerdata/csCashItemInfoManager.h"
 
 namespace launch_test {
 namespace {
@@ -47,7 +47,7 @@ TEST_F(LaunchTest, TheTownShowsThePlayersValuesAndFollowsTheWallet) {
     EXPECT_EQ(town->mYearDrovelLabel->text, "700000");
     EXPECT_EQ(town->mGemLabel->text, "12");
     EXPECT_EQ(town->mHeroCountLabel->text, "1");
-    csCashItemInfoManager::GetInstance()->AddItemCount_Cash(csCashWallet::CashStateType_GOLD, BigAmount(30),
+    csCashItemInfoManager::GetInstance()->AddItemCount_Cash(links::CashWallet::CashStateType_GOLD, BigAmount(30),
                                                             true);
     EXPECT_EQ(town->mGoldLabel->text, "30");
     EXPECT_EQ(csIntroGameController::GetInstance(), nullptr);

@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "StoreTestSupport.h"
-#include "core/csGameController.h"
-#include "core/csPopupController.h"
-#include "core/csPopupTemplates.h"
-#include "core/csToastMessage.h"
+#include "tests/state/StoreTestSupport.h"
+#include "core/scene/csGameController.h"
+#include "core/popups/csPopupController.h"
+#include "core/popups/csPopupTemplates.h"
+#include "core/popups/csToastMessage.h"
 #include "engine/Widgets.h"
-#include "state/csInAppSceneLink.h"
-#include "state/csMailController.h"
+#include "state/links/InAppScenes.h"
+#include "state/stores/csMailController.h"
 
 namespace inapp_test {
 
 /// Records every scene service asked for, in order, as one line each.
-struct RecordingLink : csInAppSceneLink {
+struct RecordingLink : links::InAppScenes {
     std::vector<std::string> calls;
     int rotationIndex = 3;
 
@@ -71,7 +71,7 @@ class InAppTest : public store_test::StoreTest {
 protected:
     void SetUp() override {
         store_test::StoreTest::SetUp();
-        csServiceLink<csInAppSceneLink>::Provide([this] { return &link; });
+        links::ServiceLink<links::InAppScenes>::Provide([this] { return &link; });
     }
 
     /// Makes the scene current with a root controller and the popup layer; returns the toast label.
@@ -86,7 +86,7 @@ protected:
         return root->mPopupController->mToastMessage->mMessageLabel.get();
     }
 
-    std::string Cash(csCashWallet::CashStateType kind) { return Wallet().GetItemCount_Cash(kind).ToString(); }
+    std::string Cash(links::CashWallet::CashStateType kind) { return Wallet().GetItemCount_Cash(kind).ToString(); }
     std::string Counter(const std::string& key) { return Wallet().GetItemCount(key).ToString(); }
 
     RecordingLink link;

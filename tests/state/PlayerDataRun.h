@@ -13,21 +13,22 @@
 #include <string>
 #include <vector>
 
-#include "core/JSONObject.h"
-#include "core/csGameController.h"
-#include "core/csPopupController.h"
-#include "core/csPopupTemplates.h"
-#include "core/csTableInfoManager.h"
-#include "core/csToastMessage.h"
+#include "tests/state/SceneRootsByName.h"
+#include "core/json/JSONObject.h"
+#include "core/scene/csGameController.h"
+#include "core/popups/csPopupController.h"
+#include "core/popups/csPopupTemplates.h"
+#include "core/assets/csTableInfoManager.h"
+#include "core/popups/csToastMessage.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Http.h"
 #include "engine/HttpScripted.h"
 #include "engine/Random.h"
 #include "engine/Widgets.h"
-#include "state/csDataReadWriteManager.h"
-#include "state/csZavikAccountManager.h"
-#include "state/csZavikHttpManager.h"
+#include "state/playerdata/csDataReadWriteManager.h"
+#include "state/server/csZavikAccountManager.h"
+#include "state/server/csZavikHttpManager.h"
 #include "tests/state/ClientTestSupport.h"
 
 namespace player_data_test {
@@ -97,6 +98,7 @@ public:
         eng::EngineConfig config;
         config.resourceRoot = root.string();
         engine = std::make_unique<eng::Engine>(config);
+        SceneRootsByName::Provide();
         if (!mOptions.realHttp) {
             http = &engine->http().useScripted();
             http->setHandler([this](const eng::HttpRequest& request) { return Answer(request); });

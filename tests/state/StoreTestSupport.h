@@ -4,12 +4,13 @@
 
 #include <string>
 
-#include "ClientTestSupport.h"
-#include "core/JSONObject.h"
-#include "state/csCashItemInfoManager.h"
-#include "state/csDataReadWriteManager.h"
-#include "state/csPlayerSecure.h"
-#include "state/csZavikHttpManager.h"
+#include "tests/state/SceneRootsByName.h"
+#include "tests/state/ClientTestSupport.h"
+#include "core/json/JSONObject.h"
+#include "state/playerdata/csCashItemInfoManager.h"
+#include "state/playerdata/csDataReadWriteManager.h"
+#include "state/playerdata/csPlayerSecure.h"
+#include "state/server/csZavikHttpManager.h"
 
 namespace store_test {
 
@@ -19,6 +20,7 @@ class StoreTest : public client_test::ScriptedClientTest {
 protected:
     void SetUp() override {
         client_test::ScriptedClientTest::SetUp();
+        SceneRootsByName::Provide();
         auto* store = csDataReadWriteManager::GetInstance();
         store->mInfoJson = JSONObject(JSONObject::Type::OBJECT);
         store->mMachineState = csDataReadWriteManager::SaveMachineState_Ing;

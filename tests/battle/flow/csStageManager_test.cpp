@@ -3,11 +3,11 @@
 #include <memory>
 
 #include "battle/flow/csStageManager.h"
-#include "core/csTableInfoManager.h"
+#include "core/assets/csTableInfoManager.h"
 #include "engine/Engine.h"
 #include "engine/Http.h"
-#include "state/csDataReadWriteManager.h"
-#include "state/csPlayerSecure.h"
+#include "state/playerdata/csDataReadWriteManager.h"
+#include "state/playerdata/csPlayerSecure.h"
 
 namespace {
 

@@ -1,9 +1,0 @@
-#include "core/MLogLevelExtention.h"
-
-int MLogLevelExtention::getAllLevelCode() {
-    return int(MLogLevel::INFO) + int(MLogLevel::WARNING) + int(MLogLevel::ERROR);
-}
-
-bool MLogLevelExtention::Contains(MLogLevel level, int levelSet) {
-    return (int(level) & levelSet) == int(level);
-}

@@ -1,7 +1,0 @@
-#include "core/MUtilNumber.h"
-
-#include <cmath>
-
-bool MUtilNumber::FloatsEqual(float a, float b, float epsilon) {
-    return std::fabs(a - b) < epsilon;
-}

@@ -1,9 +1,0 @@
-#include "core/csSimpleStringConverter.h"
-
-#include "core/LO.h"
-#include "engine/SceneObject.h"
-
-void csSimpleStringConverter::RefreshState() {
-    if (!mText) mText = gameObject()->getComponent<eng::Label>();
-    if (auto* label = mText.get()) label->text = LO::String(mStringKey);
-}

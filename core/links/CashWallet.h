@@ -1,0 +1,31 @@
+#pragma once
+#include "core/json/BigAmount.h"
+#include "core/events/csMulticast.h"
+#include "core/links/ServiceLink.h"
+
+namespace links {
+
+/// What the popups need of the wallet: the currency kinds, the change event and the balances.
+/// The wallet derives from it and is provided through `ServiceLink<CashWallet>`.
+class CashWallet {
+public:
+    enum CashStateType {
+        CashStateType_GOLD = 0,
+        CashStateType_BADGE = 1,
+        CashStateType_GEM = 2,
+        CashStateType_RAINBOW_GEM = 3,
+        CashStateType_Mileage = 4,
+    };
+    using ChangeCashRefreshHandler = csMulticast<CashStateType, const BigAmount&>;
+
+    virtual ~CashWallet() = default;
+
+    /// Raised with the kind and the amount just stored; listeners add and remove themselves here.
+    ChangeCashRefreshHandler OnCashChangeEventDelegate;
+
+    virtual BigAmount GetItemCount_Cash(CashStateType kind) = 0;
+
+    static CashWallet* Get() { return ServiceLink<CashWallet>::Get(); }
+};
+
+} // namespace links

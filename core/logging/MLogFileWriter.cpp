@@ -1,0 +1,133 @@
+#include "core/logging/MLogFileWriter.h"
+
+#include <filesystem>
+
+#include "core/logging/Debug.h"
+#include "core/logging/MLogConsoleWriter.h"
+#include "core/logging/MLogData.h"
+#include "core/logging/MUtilVexo.h"
+#include "engine/Device.h"
+#include "engine/Engine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+struct StartTimeSlot {
+    std::string text;
+};
+
+void replaceAll(std::string& s, const std::string& from, const std::string& to) {
+    for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
+}
+
+constexpr const char* kJsonHead = "{\"root\":[\n";
+constexpr const char* kJsonTail = "]}";
+constexpr const char* kXmlHead = "<root>\n";
+constexpr const char* kXmlTail = "</root>";
+} // namespace
+
+MLogFileWriter::~MLogFileWriter() {
+    Dispose();
+}
+
+std::string MLogFileWriter::startTime() {
+    auto& slot = eng::Engine::current().runScoped<StartTimeSlot>();
+    if (slot.text.empty()) slot.text = Debug::Now().Format("yyyy_MM_dd HH_mm_ss");
+    return slot.text;
+}
+
+void MLogFileWriter::setLogPath() {
+    std::string name = logPath;
+    replaceAll(name, "$PROJECT_NAME", MUtilVexo::GetProjectName());
+    replaceAll(name, "$TIME", startTime());
+    const std::string ext = logFileType == LogFileType::JSON ? "json" : "xml";
+    _logPath = eng::Engine::current().device().persistentDataPath() + "/" + name + "." + ext;
+}
+
+void MLogFileWriter::fail(const std::string& what) {
+    // The console line carries the writer prefix, so the engine hook does not bring it back as a record.
+    if (!mFailed && mConsole)
+        mConsole->log(eng::LogType::Error,
+                      std::string(MLogConsoleWriter::kPrefix) + "MLogFileWriter : " + what);
+    mFailed = true;
+    Dispose();
+}
+
+void MLogFileWriter::Init() {
+    Dispose();
+    mConsole = &eng::Engine::current().console();
+    mFailed = false;
+    _index = 0;
+    setLogPath();
+    // A path pattern from the settings must not lead out of the data folder.
+    const fs::path root = fs::path(eng::Engine::current().device().persistentDataPath()).lexically_normal();
+    const fs::path full = fs::path(_logPath).lexically_normal();
+    const auto rel = full.lexically_relative(root);
+    if (rel.empty() || *rel.begin() == "..") {
+        fail("log path leaves the data folder : " + _logPath);
+        return;
+    }
+    std::error_code ec;
+    fs::create_directories(full.parent_path(), ec);
+    _sw = std::fopen(_logPath.c_str(), "r+b");
+    if (!_sw) _sw = std::fopen(_logPath.c_str(), "w+b");
+    if (!_sw) {
+        fail("can not open " + _logPath);
+        return;
+    }
+    std::fseek(_sw, 0, SEEK_END);
+    if (std::ftell(_sw) == 0) {
+        const std::string skeleton = logFileType == LogFileType::XML ? std::string(kXmlHead) + kXmlTail
+                                                                     : std::string(kJsonHead) + kJsonTail;
+        std::fwrite(skeleton.data(), 1, skeleton.size(), _sw);
+    }
+    if (std::fflush(_sw) != 0) fail("can not write " + _logPath);
+}
+
+void MLogFileWriter::Write(const std::shared_ptr<const MLogData>& record) {
+    if (!_sw) return;
+    ++_index;
+    std::fseek(_sw, 0, SEEK_END);
+    const long size = std::ftell(_sw);
+    std::string text;
+    long at;
+    if (logFileType == LogFileType::XML) {
+        at = size - 7;
+        text = record->ToXMLString(_index) + "\n" + kXmlTail;
+    } else if (size > 19) {
+        at = size - 3;
+        text = ",\n" + record->ToJSONString(_index) + "\n" + kJsonTail;
+    } else {
+        at = size - 2;
+        text = record->ToJSONString(_index) + "\n" + kJsonTail;
+    }
+    if (at < 0 || std::fseek(_sw, at, SEEK_SET) != 0 ||
+        std::fwrite(text.data(), 1, text.size(), _sw) != text.size() || std::fflush(_sw) != 0)
+        fail("can not write " + _logPath);
+}
+
+void MLogFileWriter::Dispose() {
+    if (_sw) std::fclose(_sw);
+    _sw = nullptr;
+}
+
+std::vector<std::pair<std::string, std::string>> MLogFileWriter::settingFields() const {
+    return {{"logPath", logPath}, {"logFileType", logFileType == LogFileType::XML ? "XML" : "JSON"}};
+}
+
+bool MLogFileWriter::setSettingField(const std::string& name, const std::string& value, std::string& error) {
+    if (name == "logPath") {
+        logPath = value;
+    } else if (name == "logFileType") {
+        if (value == "JSON")
+            logFileType = LogFileType::JSON;
+        else if (value == "XML")
+            logFileType = LogFileType::XML;
+        else {
+            error = "logFileType '" + value + "' is no LogFileType";
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,37 @@
+#include "core/logging/MLogMainThreadHandOff.h"
+
+#include "engine/Engine.h"
+
+namespace {
+eng::Routine drainEachFrame(std::shared_ptr<MLogMainThreadHandOff> handOff) {
+    for (;;) {
+        handOff->drain();
+        co_await eng::nextFrame();
+    }
+}
+} // namespace
+
+std::shared_ptr<MLogMainThreadHandOff> MLogMainThreadHandOff::Start() {
+    auto handOff = std::make_shared<MLogMainThreadHandOff>();
+    eng::Engine::current().globalRunner().startRoutine(drainEachFrame(handOff));
+    return handOff;
+}
+
+void MLogMainThreadHandOff::post(std::function<void()> work) {
+    if (std::this_thread::get_id() == mMain) {
+        work();
+        return;
+    }
+    std::lock_guard lock(mMutex);
+    mQueue.push_back(std::move(work));
+}
+
+void MLogMainThreadHandOff::drain() {
+    std::deque<std::function<void()>> due;
+    {
+        std::lock_guard lock(mMutex);
+        due.swap(mQueue);
+    }
+    for (auto& work : due)
+        work();
+}

@@ -1,0 +1,50 @@
+#include "core/logging/MLogSocketWriter.h"
+
+#include <charconv>
+
+#include "core/logging/MClientSocketManager.h"
+
+void MLogSocketWriter::SetDefault() {
+    if (!MClientSocketManager::ip().empty()) {
+        ip = MClientSocketManager::ip();
+    } else {
+        ip = MClientSocketManager::GetHostEntry();
+        MClientSocketManager::ip() = ip;
+    }
+    if (MClientSocketManager::port() != 0) {
+        port = MClientSocketManager::port();
+    } else {
+        port = MClientSocketManager::kDefaultPort;
+        MClientSocketManager::port() = port;
+    }
+}
+
+void MLogSocketWriter::Init() {
+    MClientSocketManager::ip() = ip;
+    MClientSocketManager::port() = port;
+    _clientSocketManager = MClientSocketManager::GetInstance();
+}
+
+void MLogSocketWriter::Write(const std::shared_ptr<const MLogData>& record) {
+    if (_clientSocketManager) _clientSocketManager->Write(record);
+}
+
+std::vector<std::pair<std::string, std::string>> MLogSocketWriter::settingFields() const {
+    return {{"ip", ip}, {"port", std::to_string(port)}};
+}
+
+bool MLogSocketWriter::setSettingField(const std::string& name, const std::string& value,
+                                       std::string& error) {
+    if (name == "ip") {
+        ip = value;
+    } else if (name == "port") {
+        int v = 0;
+        auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
+        if (ec != std::errc() || p != value.data() + value.size()) {
+            error = "port '" + value + "' is not an integer";
+            return false;
+        }
+        port = v;
+    }
+    return true;
+}

@@ -1,0 +1,54 @@
+#include "core/scene/csGameController.h"
+
+void csGameController::awake() {
+    SetInstance();
+    if (engine().activeScene() == "SceneLoading" || csLoadingFlag::IsLoaded())
+        SceneMover();
+    else
+        engine().load("SceneLoading");
+    Init();
+}
+
+void csGameController::onEnable() {
+    if (auto* wallet = links::CashWallet::Get()) {
+        eng::Ref<csGameController> self(this);
+        mWallet = wallet;
+        mCashToken = wallet->OnCashChangeEventDelegate.add([self](CashStateType kind, const BigAmount& amount) {
+            if (auto* controller = self.get()) controller->OnCashChangeEventDelegate(kind, amount);
+        });
+    }
+    OnCashChangeEventDelegate();
+    MyOnEnable();
+}
+
+void csGameController::onDisable() {
+    // The wallet lives across scenes; one that went away (end of run) has no subscription to drop.
+    if (mCashToken && mWallet && links::CashWallet::Get() == mWallet)
+        mWallet->OnCashChangeEventDelegate.remove(mCashToken);
+    mCashToken = 0;
+    mWallet = nullptr;
+    MyOnDisable();
+}
+
+void csGameController::SetInstance() {
+    Slot().current = this;
+}
+
+csGameController* csGameController::GetCurrent() {
+    auto* engine = eng::Engine::currentOrNull();
+    return engine ? engine->runScoped<CurrentSlot>().current.get() : nullptr;
+}
+
+csGameController::CurrentSlot& csGameController::Slot() {
+    return eng::Engine::current().runScoped<CurrentSlot>();
+}
+
+eng::Routine csGameController::TimeDeleyDelegateParent(float delay,
+                                                       csEventListener::ActionListener callback) {
+    float remaining = delay;
+    while (remaining > 0) {
+        co_await eng::nextFrame();
+        remaining -= engine().time().unscaledDeltaTime;
+    }
+    if (callback) callback();
+}

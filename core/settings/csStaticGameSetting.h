@@ -1,0 +1,53 @@
+#pragma once
+#include <string>
+
+/// Build-wide settings: the device kind sent to the game server, the test-mode switch that picks
+/// the server base, the battle field's x limits and the player option flags.
+class csStaticGameSetting {
+public:
+    static inline const std::string APPLICATION_BUILD_DEVICE_TYPE = "A";
+
+    static inline const std::string GAME_OPTION_BGM = "GAME_OPTION_BGM";
+    static inline const std::string GAME_OPTION_AUDIO_EFFECT = "GAME_OPTION_AUDIO_EFFECT";
+    static inline const std::string GAME_OPTION_PUSH = "GAME_OPTION_PUSH";
+    static inline const std::string GAME_OPTION_EFFECT = "GAME_OPTION_EFFECT";
+    static inline const std::string GAME_OPTION_QUAILTY = "GAME_OPTION_QUAILTY";
+
+    /// The log settings resource whose active loggers turn the test mode on.
+    static inline const std::string settingDataAssetName = "Setting";
+
+    /// The test-mode answer of this run; worked out once.
+    struct TestModeState {
+        bool m_isCheckedLogInited = false;
+        bool m_isEnableLog = false;
+        // Forces the test mode; nothing in the game sets it.
+        bool m_isEditorMode = false;
+    };
+    static TestModeState& TestMode();
+
+    /// Settings of this run that a build or a test may change; the defaults are the shipped values.
+    struct RunSettings {
+        std::string testServerBase = "http://127.0.0.1:8893";
+        // Only an https live base is verified; the live server has no host here yet.
+        std::string liveServerBase = "https://drovel-live.invalid";
+        /// Seconds after which a game-server request gives up with a network error.
+        double requestTimeoutSeconds = 30;
+    };
+    static RunSettings& Settings();
+
+    /// True when the log settings enable a logger (or the editor switch is set): the game then
+    /// talks to the test server base.
+    static bool IsTestMODE();
+    /// The server base the game talks to in this run.
+    static std::string ServerBase();
+
+    /// Left and right limits of the battle field in world units, scaled by the screen's aspect
+    /// against 16:9.
+    static float ATTACK_FIELD_X_LEFT();
+    static float ATTACK_FIELD_X_RIGHT();
+
+    /// True when the option flag is "Y"; a never-written flag is stored as "Y" first. The flags are
+    /// player values (`links::PlayerValues`).
+    static bool GetGameOptionState(const std::string& key);
+    static void SetGameOptionState(const std::string& key, bool on);
+};

@@ -1,0 +1,12 @@
+#include "state/platform/csZavikICloudController.h"
+
+#include "core/logging/Debug.h"
+#include "core/events/csSingleton.h"
+
+csZavikICloudController* csZavikICloudController::GetInstance() {
+    return csSingletonInstance<csZavikICloudController>("ZavikICloudController");
+}
+
+void csZavikICloudController::ButtonActionLoad() {
+    Debug::Log("ButtonActionLoad  --> ");
+}

@@ -1,0 +1,417 @@
+#include "state/playerdata/csDataReadWriteManager.h"
+
+#include <charconv>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "core/logging/Debug.h"
+#include "core/text/LO.h"
+#include "core/scene/csGameController.h"
+#include "core/links/PlayerValues.h"
+#include "core/popups/csPopupController.h"
+#include "core/links/ServiceLink.h"
+#include "core/events/csSingleton.h"
+#include "core/assets/csTableInfoManager.h"
+#include "engine/Device.h"
+#include "engine/Engine.h"
+#include "engine/Ref.h"
+#include "state/playerdata/csCashItemInfoManager.h"
+#include "state/playerdata/csPlayerSecure.h"
+#include "core/links/SceneRoots.h"
+#include "state/server/csZavikAccountManager.h"
+#include "state/server/csZavikHttpManager.h"
+
+using Raradivav::JSON::JSONObject;
+
+namespace {
+
+struct VersionSlot {
+    std::string version = "0";
+};
+
+VersionSlot& Version() {
+    return eng::Engine::current().runScoped<VersionSlot>();
+}
+
+struct StoreVersion : links::DataVersion {
+    std::string GetDataVersion() override { return csDataReadWriteManager::GetCurrentUserDataVersion(); }
+};
+
+// A version a test provided stays.
+void InstallVersionSource() {
+    if (!links::DataVersion::Get())
+        links::ServiceLink<links::DataVersion>::Provide(
+            [] { return &eng::Engine::current().runScoped<StoreVersion>(); });
+}
+
+bool IsNumberBlank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Blanks around, one optional sign, decimal digits, and inside the 32-bit range.
+std::optional<int> ParseInt32(std::string_view text) {
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && IsNumberBlank(text[begin]))
+        ++begin;
+    while (end > begin && IsNumberBlank(text[end - 1]))
+        --end;
+    bool negative = false;
+    if (begin < end && (text[begin] == '+' || text[begin] == '-')) negative = text[begin++] == '-';
+    if (begin == end) return std::nullopt;
+    std::int64_t value = 0;
+    for (std::size_t i = begin; i < end; ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+        if (value > 2147483648LL) return std::nullopt;
+    }
+    if (negative) value = -value;
+    if (value > 2147483647LL) return std::nullopt;
+    return static_cast<int>(value);
+}
+
+// The reply's "status": a number written as text, or a number node.
+std::optional<int> ReadStatus(const JSONObject& reply, std::string* failure = nullptr) {
+    const JSONObject* status = reply.GetField("status");
+    if (!status) {
+        if (failure) *failure = "the reply has no status";
+        return std::nullopt;
+    }
+    if (status->IsNumber() && status->useInt() && status->i() >= INT32_MIN && status->i() <= INT32_MAX)
+        return static_cast<int>(status->i());
+    if (auto value = ParseInt32(status->Text())) return value;
+    if (failure) *failure = "the status is not a number: " + status->ToString();
+    return std::nullopt;
+}
+
+std::optional<std::string> OptionValue(const std::string& row) {
+    return csTableInfoManager::GetInstance()->GetTableData(csTableInfoManager::TABLEKEY_Option, row, "Value");
+}
+
+// An Option row read as a decimal number; none when the row is missing or not a number.
+std::optional<float> OptionSeconds(const std::string& row) {
+    const auto text = OptionValue(row);
+    if (!text) return std::nullopt;
+    std::string_view s = *text;
+    while (!s.empty() && IsNumberBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsNumberBlank(s.back()))
+        s.remove_suffix(1);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    float value = 0;
+    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (s.empty() || error != std::errc() || end != s.data() + s.size()) {
+        Debug::LogWarning("Option " + row + " is not a number: " + *text);
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::string SecondsSinceStart() {
+    return JSONObject::FloatToString(static_cast<float>(eng::Engine::current().time().unscaledTime));
+}
+
+csZavikHttpManager* Http() {
+    return csZavikHttpManager::GetInstance();
+}
+
+void SendClientLog(const std::string& type, const std::string& text) {
+    Http()->SetClient_Log({}, type, text);
+}
+
+} // namespace
+
+csDataReadWriteManager* csDataReadWriteManager::GetInstance() {
+    return csSingletonInstance<csDataReadWriteManager>("DataReadWriteManager");
+}
+
+void csDataReadWriteManager::CustomInit() {
+    bind("Check_Network", [this] { Check_Network(); });
+    bind("MoveStartScene", [this] { MoveStartScene(); });
+    cancelInvoke("Check_Network");
+    invokeRepeating("Check_Network", 1, 1);
+
+    // The store is made first at launch; it links everything that reaches player state through core.
+    links::ServiceLink<links::PlayerDataUpload>::Provide(
+        []() -> links::PlayerDataUpload* { return csSingletonExisting<csDataReadWriteManager>(); });
+    links::ServiceLink<links::CashWallet>::Provide(
+        []() -> links::CashWallet* { return csCashItemInfoManager::GetInstance(); });
+    InstallVersionSource();
+    csPlayerSecure::GetInstance();
+}
+
+// ---- version ----
+
+void csDataReadWriteManager::SetCurrentUserDataVersion(const std::string& version) {
+    InstallVersionSource();
+    if (version.empty()) return;
+    Version().version = version;
+}
+
+std::string csDataReadWriteManager::GetCurrentUserDataVersion() {
+    return Version().version;
+}
+
+// ---- writes ----
+
+bool csDataReadWriteManager::IsEnableSaveKey(const std::string& key) {
+    if (key.find_first_not_of(' ') == std::string::npos) return false;
+    // The first character is a whole UTF-8 character. One beyond the 16-bit range would leave
+    // half a character in front of the tail, which never reads as a number.
+    const auto lead = static_cast<unsigned char>(key[0]);
+    if (lead >= 0xF0) return true;
+    std::size_t first = lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (first > key.size()) first = key.size();
+    return !ParseInt32(std::string_view(key).substr(first)).has_value();
+}
+
+void csDataReadWriteManager::SetStringData(const std::string& key, const std::string& value, FlushState) {
+    if (mMachineState != SaveMachineState_Ing) return;
+    if (!IsEnableSaveKey(key)) {
+        Debug::LogError("잘못된 키값으로 저장시도");
+        SendClientLog("SetStringData", key + " - " + value);
+        return;
+    }
+    mInfoJson.SetField(key, std::string_view(value));
+    mChangedDataJson.SetField(key, std::string_view(value));
+}
+
+void csDataReadWriteManager::SetJsonData(const std::string& key, JSONObject node) {
+    if (mMachineState != SaveMachineState_Ing) return;
+    if (!IsEnableSaveKey(key)) {
+        Debug::LogError("잘못된 키값으로 저장시도");
+        SendClientLog("잘못된 키값", key + " - " + node.ToString());
+        return;
+    }
+    // Nodes cannot be shared between the two objects; the changed keys keep an equal copy.
+    mChangedDataJson.SetField(key, node.Copy());
+    mInfoJson.SetField(key, std::move(node));
+}
+
+// ---- load ----
+
+void csDataReadWriteManager::TryToStartSaveManager(StartEventListener listener) {
+    if (!csZavikAccountManager::GetInstance()->GetLoginInfo()) return;
+    eng::Ref<csDataReadWriteManager> self(this);
+    Http()->GetUserDataAll([self, listener](JSONObject& reply, csZavikHttpManager::ResponseStatus) {
+        if (auto* store = self.get()) store->OnUserDataAll(reply, listener);
+    });
+}
+
+void csDataReadWriteManager::OnUserDataAll(JSONObject& reply, const StartEventListener& listener) {
+    const auto status = ReadStatus(reply);
+    if (!status) return;
+    if (*status == 1) {
+        JSONObject* result = reply.GetField("result");
+        JSONObject* data = result ? result->GetField("DATA") : nullptr;
+        // Taking a broken answer as the player's data would upload it over the real one.
+        if (!data || !data->IsObject()) {
+            Debug::LogError("userdata/getAll answered without player data: " + reply.ToString());
+            return;
+        }
+        mInfoJson = std::move(*data);
+        Debug::Log("전체 데이터를 불러왔다.");
+        if (const JSONObject* version = result->GetField("VERSION"))
+            SetCurrentUserDataVersion(version->Text());
+        mLoaded = true;
+        // Saving runs before the listener, so what the listener writes is kept.
+        EnableSaveManager();
+        if (listener) listener(ResultType_Success);
+    } else if (*status == 4) {
+        // A new player: the server learns of the (still empty) object before anything is written.
+        eng::Ref<csDataReadWriteManager> self(this);
+        Http()->SetUserDataAll(
+            [self, listener](JSONObject&, csZavikHttpManager::ResponseStatus) {
+                auto* store = self.get();
+                if (!store) return;
+                store->mLoaded = true;
+                store->EnableSaveManager();
+                if (listener) listener(ResultType_Success);
+            },
+            mInfoJson);
+    }
+}
+
+void csDataReadWriteManager::EnableSaveManager() {
+    if (const auto seconds = OptionSeconds("Save_Time")) mSave_Time = *seconds;
+    if (const auto seconds = OptionSeconds("FullSave_Time")) mTotal_Save_Time = *seconds;
+    mSave_Time_Current = 0;
+    mTotal_Save_Time_Current = 0;
+    mMachineState = SaveMachineState_Ing;
+}
+
+// ---- upload cycle ----
+
+void csDataReadWriteManager::update() {
+    if (mMachineState != SaveMachineState_Ing) return;
+    const float dt = engine().time().unscaledDeltaTime;
+    mSave_Time_Current += dt;
+    mTotal_Save_Time_Current += dt;
+    if (mSave_Time <= mSave_Time_Current) {
+        mSave_Time_Current = 0;
+        Check_Network();
+        SaveDataElement_Server(mChangedDataJson);
+        mChangedDataJson = JSONObject();
+    }
+    if (mTotal_Save_Time <= mTotal_Save_Time_Current) {
+        mTotal_Save_Time_Current = 0;
+        SaveDataAll_Server();
+    }
+}
+
+void csDataReadWriteManager::SaveDataElement_Server(const JSONObject& object, FlushEventHandler handler) {
+    const auto enabled = OptionValue("Parts_Save_Enable");
+    const bool partsOn = enabled && *enabled == "Y";
+    eng::Ref<csDataReadWriteManager> self(this);
+    auto answer = [self, handler](JSONObject& reply, csZavikHttpManager::ResponseStatus) {
+        if (auto* store = self.get()) store->OnSaveDataElement(reply, handler);
+    };
+    if (partsOn) {
+        Http()->SetUserDataElement(answer, object);
+    } else {
+        Http()->SetUserDataElement(answer, JSONObject::Parse("{}"));
+    }
+}
+
+void csDataReadWriteManager::OnSaveDataElement(JSONObject& reply, const FlushEventHandler& handler) {
+    if (reply.ToString() == "null") return;
+    std::string failure;
+    const auto status = ReadStatus(reply, &failure);
+    if (!status) {
+        SendClientLog("SaveDataElement_Server", mChangedDataJson.ToString() + "==>" + failure);
+        return;
+    }
+    if (*status == 1) {
+        if (handler) handler();
+        return;
+    }
+    std::string message;
+    if (*status == csZavikHttpManager::ResponseStatus_AbusingUser) {
+        const JSONObject* result = reply.GetField("result");
+        const JSONObject* exp = result ? result->GetField("EXP") : nullptr;
+        if (exp && exp->IsString() && !exp->str().empty())
+            message = csZavikHttpManager::DecodeEncodedNonAsciiCharacters(std::string(exp->str()));
+    }
+    ErrorFlushListener(*status, message);
+}
+
+// ---- whole uploads ----
+
+bool csDataReadWriteManager::CheckEnableSaveMode() const {
+    const std::string& scene = engine().activeScene();
+    return scene == "SceneHouse" || scene == "SceneStory" || scene == "SceneBattle";
+}
+
+void csDataReadWriteManager::SendWholeUpload(FlushEventHandler handler) {
+    Http()->SetUserDataAll(
+        [handler](JSONObject&, csZavikHttpManager::ResponseStatus) {
+            if (handler) handler();
+        },
+        mInfoJson);
+}
+
+void csDataReadWriteManager::SaveDataAll_Server() {
+    if (!WholeUploadAllowed()) return;
+    SendWholeUpload({});
+}
+
+void csDataReadWriteManager::SaveDataAll_Server(FlushEventHandler handler) {
+    if (!WholeUploadAllowed()) return;
+    SendWholeUpload(std::move(handler));
+}
+
+void csDataReadWriteManager::WaitForQuit(const FlushEventHandler& handler) {
+    // Never loaded: the server's copy is all there is, and an upload would only overwrite it.
+    if (!IsLoaded()) {
+        if (handler) handler();
+        return;
+    }
+    Http()->SetUserDataAll(
+        [handler](JSONObject& reply, csZavikHttpManager::ResponseStatus) {
+            Debug::Log("SETALL" + reply.ToString());
+            if (handler) handler();
+        },
+        mInfoJson);
+}
+
+void csDataReadWriteManager::onApplicationPause(bool paused) {
+    if (!paused || mMachineState != SaveMachineState_Ing || !WholeUploadAllowed()) return;
+    Debug::Log("데이터 전체 저장시도." + SecondsSinceStart());
+    SendWholeUpload([] { Debug::Log("데이터 전체 저장완료." + SecondsSinceStart()); });
+}
+
+// ---- fatal answers and the network watch ----
+
+void csDataReadWriteManager::ErrorFlushListener(int status, const std::string& message) {
+    auto shown = [&message](const char* key) { return message.empty() ? LO::String(key) : message; };
+    switch (status) {
+    case csZavikHttpManager::ResponseStatus_ServerChecking:
+    case csZavikHttpManager::ResponseStatus_Game_Version_Error: {
+        const std::string text = shown(
+            status == csZavikHttpManager::ResponseStatus_ServerChecking ? "Text_1_1822" : "Text_1_1823");
+        // The last upload is a courtesy; where none may go, the run still has to end.
+        if (!WholeUploadAllowed()) {
+            StopSaveModule();
+            ErrorToMoveStartScene(text);
+            return;
+        }
+        eng::Ref<csDataReadWriteManager> self(this);
+        SaveDataAll_Server(FlushEventHandler([self, text] {
+            if (auto* store = self.get()) {
+                store->StopSaveModule();
+                store->ErrorToMoveStartScene(text);
+            }
+        }));
+        return;
+    }
+    case csZavikHttpManager::ResponseStatus_Data_Version_Error:
+        ErrorToMoveStartScene(shown("Text_1_1824"));
+        return;
+    case csZavikHttpManager::ResponseStatus_Token_Expire:
+        ErrorToMoveStartScene(shown("Text_1_1826"));
+        return;
+    case 10001:
+        ErrorToMoveStartScene(shown("Text_1_1821"));
+        return;
+    case csZavikHttpManager::ResponseStatus_AbusingUser:
+        ErrorToMoveStartScene(shown("Text_1_1825"));
+        return;
+    default:
+        return;
+    }
+}
+
+void csDataReadWriteManager::ErrorToMoveStartScene(const std::string& message) {
+    mMachineState = SaveMachineState_Stop;
+    if (isInvoking("MoveStartScene")) return;
+    invoke("MoveStartScene", 2);
+    Debug::LogError("ErrorToMoveStartScene : " + message);
+    SendClientLog("ErrorToMoveStartScene", message);
+    if (message.empty()) return;
+    for (auto* root : {links::SceneRoots::HouseRoot(), links::SceneRoots::BattleRoot()})
+        if (auto* popups = root ? root->mPopupController.get() : nullptr) popups->ShowToastMessage(message, 2);
+}
+
+bool csDataReadWriteManager::Check_Network() {
+    if (engine().device().internetReachability != eng::Reachability::NotReachable) {
+        mNotReachableCounter = 0;
+        return true;
+    }
+    if (mNotReachableCounter < 10) {
+        ++mNotReachableCounter;
+        return false;
+    }
+    Debug::Log("인터넷 안됨 Check_Network 저장취소 ");
+    if (auto* object = engine().find("GameController"))
+        if (auto* controller = object->getComponent<csGameController>())
+            if (auto* popups = controller->mPopupController.get())
+                popups->ShowToastMessage(LO::String("Text_1_1827"), 2);
+    if (!isInvoking("MoveStartScene")) invoke("MoveStartScene", 5);
+    return false;
+}
+
+void csDataReadWriteManager::MoveStartScene() {
+    csPopupController::QuitApplication();
+}

@@ -1,0 +1,111 @@
+#pragma once
+#include <string>
+
+#include "core/json/JSONObject.h"
+#include "core/events/csMulticast.h"
+#include "core/links/PlayerDataUpload.h"
+#include "engine/Component.h"
+
+/// Owner of the player data object: the whole of the player's progress as one JSON object, downloaded
+/// once after login and uploaded while the game runs. The keys written since the last part upload
+/// go up every "Save_Time" seconds (userdata/setElements), the whole object every "FullSave_Time"
+/// seconds, when the app is paused, on demand and before quitting (userdata/setAll). It also watches
+/// the network once a second and ends the run when it stays away or the server answers fatally.
+///
+/// A manager on the kept scene object "DataReadWriteManager". Reads go straight to `mInfoJson`
+/// (through `csPlayerSecure`); writes go through SetStringData and SetJsonData.
+class csDataReadWriteManager : public eng::Component, public links::PlayerDataUpload {
+public:
+    using JSONObject = Raradivav::JSON::JSONObject;
+
+    enum SaveMachineState {
+        SaveMachineState_Stop = 0,
+        SaveMachineState_Ing = 1,
+    };
+    enum ResultType {
+        ResultType_Success = 0,
+        ResultType_Fail_UserInfoNone = 1,
+    };
+    /// The mode of SetStringData; it changes nothing.
+    enum FlushState {
+        FlushState_Default = 0,
+        FlushState_Compulsion = 1,
+        FlushState_Wait = 2,
+    };
+    /// Answers the load (only ever with ResultType_Success).
+    using StartEventListener = csMulticast<ResultType>;
+    using FlushEventHandler = links::PlayerDataUpload::FlushEventHandler;
+
+    /// Writes are kept and the upload cycle runs only while Ing.
+    SaveMachineState mMachineState = SaveMachineState_Stop;
+    /// The player data object; the empty (null) node until the download replaces it.
+    JSONObject mInfoJson;
+    /// Every key written since the last part upload, with its latest value.
+    JSONObject mChangedDataJson;
+    /// Consecutive failed network checks, 0 to 10.
+    int mNotReachableCounter = 0;
+    float mSave_Time = 100;
+    float mSave_Time_Current = 0;
+    float mTotal_Save_Time = 100;
+    float mTotal_Save_Time_Current = 0;
+
+    /// The store; the first call creates it and starts the network check (every second).
+    static csDataReadWriteManager* GetInstance();
+    void CustomInit();
+
+    /// Downloads the player data of the stored login; the listener hears when it is in and saving
+    /// runs. When the server holds no data yet, the (still empty) object is uploaded first.
+    void TryToStartSaveManager(StartEventListener listener);
+
+    /// Stores a text value while saving runs and the key is valid; a bad key is reported.
+    void SetStringData(const std::string& key, const std::string& value,
+                       FlushState mode = FlushState_Default);
+    /// Stores a nested value under the same conditions.
+    void SetJsonData(const std::string& key, JSONObject node);
+
+    /// Whole upload in the town, story and battle scenes; the answer is ignored.
+    void SaveDataAll_Server() override;
+    /// As above; the handler runs on the answer, never when nothing was sent.
+    void SaveDataAll_Server(FlushEventHandler handler);
+    /// Whole upload before quitting, in any scene; the handler runs on the answer. Before the player
+    /// data was ever loaded there is nothing to keep: the handler runs at once and nothing is sent.
+    void WaitForQuit(const FlushEventHandler& handler) override;
+
+    /// The player data version sent with every request ("0" until set); an empty text is ignored.
+    static void SetCurrentUserDataVersion(const std::string& version);
+    static std::string GetCurrentUserDataVersion();
+
+    /// A key is refused when it is blank, or when everything after its first character reads as
+    /// a 32-bit integer ("A12", "x -3"): such keys are the remains of a broken key build.
+    static bool IsEnableSaveKey(const std::string& key);
+    /// Whole uploads are allowed only in "SceneHouse", "SceneStory" and "SceneBattle".
+    bool CheckEnableSaveMode() const;
+
+    /// True once the download (or the first upload of a new player) has been answered; saving
+    /// only ever runs after that.
+    bool IsLoaded() const { return mLoaded || mMachineState == SaveMachineState_Ing; }
+
+    /// Part upload of the object (or of "{}" while "Parts_Save_Enable" is not "Y").
+    void SaveDataElement_Server(const JSONObject& object, FlushEventHandler handler = {});
+    /// What a fatal status of a part upload does (96, 97, 98, 99, 10001, -66; others nothing).
+    void ErrorFlushListener(int status, const std::string& message);
+    /// Stops saving and quits 2 s later, with a toast of the message in the town or battle scene.
+    void ErrorToMoveStartScene(const std::string& message);
+    void StopSaveModule() { mMachineState = SaveMachineState_Stop; }
+    /// True while the device can reach the internet; the 11th failed check in a row ends the run.
+    bool Check_Network();
+    void MoveStartScene();
+
+    void update() override;
+    void onApplicationPause(bool paused) override;
+
+private:
+    void EnableSaveManager();
+    void OnUserDataAll(JSONObject& reply, const StartEventListener& listener);
+    void OnSaveDataElement(JSONObject& reply, const FlushEventHandler& handler);
+    /// A whole upload may go: the scene allows it and there is loaded data to send.
+    bool WholeUploadAllowed() const { return IsLoaded() && CheckEnableSaveMode(); }
+    void SendWholeUpload(FlushEventHandler handler);
+
+    bool mLoaded = false;
+};

@@ -1,0 +1,36 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "core/json/JSONObject.h"
+
+/// The one door to player values: text by key and nested JSON values by key, in the player data
+/// object of `csDataReadWriteManager`. It keeps nothing of its own.
+///
+/// Every player value is text: a prefix and a decimal number ("Count_3", "Time_1735000000",
+/// "Index_2", "Level_5", "Wave_12", "Hp_80", "Number_4", "Per_10"), a flag "Y" or "N", or "" for
+/// not set, so that the reader's default applies. Readers strip the prefix before parsing.
+/// Lists of records are one nested value under one key, saved by the store that owns them.
+///
+/// Writes are kept only while the store is saving (after the download) and only under a valid
+/// key; reads never fail and see the empty object until the download is in.
+class csPlayerSecure {
+public:
+    using JSONObject = Raradivav::JSON::JSONObject;
+
+    /// The facade of this run, made on first call.
+    static csPlayerSecure* GetInstance();
+
+    /// The text stored under the key; "" when absent or not a text (a number, bool or nested value).
+    std::string GetString(const std::string& key) const;
+    void SetString(const std::string& key, const std::string& value);
+
+    /// A copy of the nested value under the key; none when absent or a text. Changing the copy
+    /// changes nothing until it is stored again.
+    std::optional<JSONObject> GetJsonObject(const std::string& key) const;
+    void SetJsonObject(const std::string& key, JSONObject node);
+
+    /// Installs the check-value salt words of the checked preferences (they need the facade made
+    /// first) and offers player values to core as `links::PlayerValues`.
+    csPlayerSecure();
+};

@@ -1,0 +1,183 @@
+// A session of the player data store against the local game server, run in this process.
+// The server's HTTP library flags reach this file only when the test links the server.
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "core/popups/csPopupController.h"
+#include "tests/state/LocalGameServer.h"
+#include "state/playerdata/csCashItemInfoManager.h"
+#include "state/playerdata/csPlayerSecure.h"
+#include "state/playerdata/csUserLogManager.h"
+#include "tests/state/PlayerDataRun.h"
+
+using namespace player_data_test;
+using Wallet = csCashItemInfoManager;
+
+namespace {
+
+// Part uploads every second; the whole object goes up only when the session quits.
+const char* const kSessionOptions = R"([
+    {"Key":"Save_Time","Value":"1"},
+    {"Key":"FullSave_Time","Value":"100000"},
+    {"Key":"Parts_Save_Enable","Value":"Y"},
+    {"Key":"Send_Error","Value":"N"}])";
+
+const char* const kDeviceId = "E2E-STORE";
+
+// A text with every character the player data must carry through: quotes, backslash, line
+// break, form and URL specials, and non-ASCII text.
+const std::string kNick = "Q\"uo\\te\n a&b=c%+ \xea\xb0\x80\xeb\x82\x98";
+
+const std::map<std::string, std::string> kFirstWrites = {
+    {"BattleHeroCount", "Count_3"}, {"DieTimeIng", "Time_1735000000"},
+    {"RecruitIndex", "Index_2"},    {"GoldMineLevel", "Level_5"},
+    {"TowerWave", "Wave_12"},       {"CurrentHp_Hero_1", "Hp_80"},
+    {"MapNumber", "Number_4"},      {"YearPayRaise", "Per_10"},
+    {"IsTutorialDone", "Y"},        {"AutoPlay", "N"},
+    {"UserNickName", kNick},        {"Unset", ""},
+};
+// Written after the last part upload: only the quit upload carries them.
+const std::map<std::string, std::string> kLastWrites = {
+    {"AutoPlay", "Y"}, {"StageNumber", "Number_9"}, {"BattleHeroCount", "Count_4"}};
+
+} // namespace
+
+class csDataReadWriteManagerServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("store-server-" + eng::Random::strongHex(6));
+        fs::create_directories(dir);
+        local.Start(dir / "game.db", 2);
+        port = local.port;
+    }
+    void TearDown() override {
+        run.reset();
+        local.Stop();
+        fs::remove_all(dir);
+    }
+
+    /// A fresh run of the game logged in as the same device.
+    void StartSession() {
+        run.reset();
+        RunOptions options;
+        options.optionTable = kSessionOptions;
+        options.realHttp = true;
+        options.base = "http://127.0.0.1:" + std::to_string(port);
+        options.storeToken = false;
+        run = std::make_unique<PlayerDataRun>(options);
+        run->engine->device().deviceId = kDeviceId;
+
+        bool done = false;
+        csZavikHttpManager::GetInstance()->CheckPlayerLogin(
+            [&](JSONObject& reply, csZavikHttpManager::ResponseStatus) {
+                const JSONObject* result = reply.GetField("result");
+                ASSERT_TRUE(result && result->GetField("ACCESSTOKEN")) << reply.ToString();
+                csZavikHttpManager::SetPlayerAccessToken(result->GetField("ACCESSTOKEN")->Text());
+                csZavikHttpManager::SetUId(result->GetField("USER_ID")->Text());
+                Store::SetCurrentUserDataVersion(result->GetField("DATA_VERSION")->Text());
+                done = true;
+            },
+            "guest", kDeviceId);
+        ASSERT_TRUE(Until([&] { return done; })) << "no login answer";
+
+        bool loaded = false;
+        Store::GetInstance()->TryToStartSaveManager([&](Store::ResultType) { loaded = true; });
+        ASSERT_TRUE(Until([&] { return loaded; })) << "the load was not answered";
+    }
+
+    /// Runs real-time frames until the condition holds (bounded, so a lost reply fails).
+    bool Until(const std::function<bool()>& done) {
+        for (int i = 0; i < 3000 && !done(); ++i) {
+            run->engine->step(1.0f / 60.0f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    }
+    /// The player data object the server holds, as text.
+    std::string ServerData() {
+        httplib::Client admin("127.0.0.1", port);
+        auto res =
+            admin.Post("/admin/user", R"({"authType":"guest","authId":")" + std::string(kDeviceId) + "\"}",
+                       "application/json");
+        if (!res || res->status != 200) return "";
+        const JSONObject answer = JSONObject::Parse(res->body);
+        const JSONObject* result = answer.GetField("result");
+        const JSONObject* text = result ? result->GetField("DATA_TEXT") : nullptr;
+        return text ? text->Text() : "";
+    }
+
+    static csPlayerSecure& Secure() { return *csPlayerSecure::GetInstance(); }
+
+    fs::path dir;
+    client_test::LocalGameServer local;
+    int port = 0;
+    std::unique_ptr<PlayerDataRun> run;
+};
+
+TEST_F(csDataReadWriteManagerServerTest, ASessionOfWritesAndAQuitLoseNothing) {
+    StartSession();
+    ASSERT_EQ(Secure().GetString("UserNickName"), "") << "a new player starts empty";
+
+    for (const auto& [key, value] : kFirstWrites)
+        Secure().SetString(key, value);
+    auto& wallet = *Wallet::GetInstance();
+    wallet.AddItemCount_Cash(Wallet::CashStateType_GOLD, BigAmount::Parse("123456789012345678901234567890"),
+                             true);
+    wallet.AddItemCount_Cash(Wallet::CashStateType_GEM, BigAmount(500), false);
+    wallet.SubItemCount_Cash(Wallet::CashStateType_GEM, BigAmount(120));
+    wallet.AddItemCount("DragonBoxBuyCount", BigAmount(2));
+    Secure().SetJsonObject(
+        "HeroList",
+        JSONObject::Parse(
+            R"([{"Key":"Hero_1","HeroCount":"0","Nick":"a\"b"},{"Key":"Hero_7","Level":"Level_3"}])"));
+    csUserLogManager::GetHero_Log("RECRUIT", JSONObject::Parse(R"({"Key":"Hero_7"})"));
+    csUserLogManager::SetLastHeroInfo("Hero_7", JSONObject::Parse(R"({"Key":"Hero_7","Level":"Level_3"})"));
+
+    // The part uploads merge the written keys on the server while the session runs.
+    ASSERT_TRUE(Until([&] { return ServerData().find("CurrentHp_Hero_1") != std::string::npos; }))
+        << "no part upload reached the server: " << ServerData();
+    const std::string expectedAll = Store::GetInstance()->mInfoJson.ToString();
+
+    for (const auto& [key, value] : kLastWrites)
+        Secure().SetString(key, value);
+    const std::string finalAll = Store::GetInstance()->mInfoJson.ToString();
+    ASSERT_NE(finalAll, expectedAll);
+
+    // The quit: the whole object goes up, then the run ends.
+    Store::GetInstance()->WaitForQuit([] { csPopupController::QuitApplication(); });
+    ASSERT_TRUE(Until([&] { return run->engine->quitRequested(); })) << "the quit upload was not answered";
+
+    StartSession();
+    EXPECT_EQ(Store::GetInstance()->mInfoJson.ToString(), finalAll);
+    for (const auto& [key, value] : kFirstWrites)
+        if (!kLastWrites.count(key)) {
+            EXPECT_EQ(Secure().GetString(key), value) << key;
+        }
+    for (const auto& [key, value] : kLastWrites)
+        EXPECT_EQ(Secure().GetString(key), value) << key;
+    EXPECT_EQ(Wallet::GetInstance()->GetItemCount_Cash(Wallet::CashStateType_GOLD).ToString(),
+              "123456789012345678901234567890");
+    EXPECT_EQ(Wallet::GetInstance()->GetItemCount_Cash(Wallet::CashStateType_GEM), BigAmount(380));
+    EXPECT_EQ(Secure().GetString("PLAYER_GEM_SUB_TOTAL"), "120");
+    EXPECT_EQ(Secure().GetString("PLAYER_GEM_ADD_TOTAL"), "500");
+    EXPECT_EQ(Wallet::GetInstance()->GetItemCount("DragonBoxBuyCount"), BigAmount(2));
+    const auto heroes = Secure().GetJsonObject("HeroList");
+    ASSERT_TRUE(heroes && heroes->IsArray());
+    EXPECT_EQ((*heroes)[0]->GetField("Nick")->Text(), "a\"b");
+    EXPECT_EQ(Secure().GetJsonObject("LOG_TYPE_GET_HERO_RECRUIT")->ToString(),
+              R"({"LOCAL_1":{"Key":"Hero_7"}})");
+    EXPECT_EQ(Secure().GetJsonObject("Last_Saved_Hero_Info")->ToString(),
+              R"({"Hero_7":{"Key":"Hero_7","Level":"Level_3"}})");
+}
+
+#endif

@@ -1,0 +1,570 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/text/LO.h"
+#include "core/links/PlayerDataUpload.h"
+#include "core/popups/csPopupController.h"
+#include "engine/Input.h"
+#include "engine/Widgets.h"
+#include "state/playerdata/csDataReadWriteManager.h"
+#include "state/playerdata/csPlayerSecure.h"
+#include "tests/state/PlayerDataRun.h"
+
+using namespace player_data_test;
+
+namespace {
+
+std::string Value(const std::string& key) {
+    return csPlayerSecure::GetInstance()->GetString(key);
+}
+
+} // namespace
+
+// ---- the key test ----
+
+struct KeyCase {
+    const char* key;
+    bool accepted;
+};
+
+class csDataReadWriteManagerKeyTest : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(csDataReadWriteManagerKeyTest, RefusesBlankKeysAndOneCharacterBeforeANumber) {
+    EXPECT_EQ(Store::IsEnableSaveKey(GetParam().key), GetParam().accepted)
+        << "key [" << GetParam().key << "]";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, csDataReadWriteManagerKeyTest,
+                         ::testing::Values(KeyCase{"", false}, KeyCase{" ", false}, KeyCase{"   ", false},
+                                           KeyCase{"A", true}, KeyCase{"7", true}, KeyCase{"AB", true},
+                                           KeyCase{"PLAYER_GOLD", true}, KeyCase{"Hero_1", true},
+                                           KeyCase{"A1", false}, KeyCase{"A12", false}, KeyCase{"11", false},
+                                           KeyCase{" 1", false}, KeyCase{"x-3", false}, KeyCase{"x+3", false},
+                                           KeyCase{"x 3", false}, KeyCase{"x3 ", false},
+                                           KeyCase{"x\t3", false}, KeyCase{"x- 3", true},
+                                           KeyCase{"x3a", true}, KeyCase{"x1.5", true}, KeyCase{"x1 2", true},
+                                           KeyCase{"A2147483647", false}, KeyCase{"A-2147483648", false},
+                                           KeyCase{"A2147483648", true}, KeyCase{"A99999999999", true},
+                                           KeyCase{"\xea\xb0\x80"
+                                                   "1",
+                                                   false},
+                                           KeyCase{"\xea\xb0\x80\xeb\x82\x98", true}));
+
+TEST(csDataReadWriteManager, ARefusedKeyIsReportedAndNotStored) {
+    PlayerDataRun run;
+    run.Load();
+    run.store()->SetStringData("A1", "v");
+    run.store()->SetJsonData(" ", JSONObject::Parse(R"({"n":"1"})"));
+    run.store()->SetStringData("A", "one letter");
+    run.Step(2, 0.5f);
+
+    EXPECT_EQ(Value("A1"), "");
+    EXPECT_FALSE(run.store()->mInfoJson.HasField(" "));
+    EXPECT_EQ(Value("A"), "one letter");
+    EXPECT_EQ(run.LogLines("잘못된 키값으로 저장시도"), 2);
+    EXPECT_EQ(run.ClientLogs("SetStringData"), std::vector<std::string>{"A1 - v"});
+    EXPECT_EQ(run.ClientLogs("잘못된 키값"), std::vector<std::string>{R"(  - {"n":"1"})"});
+    EXPECT_EQ(run.store()->mChangedDataJson.ToString(), R"({"A":"one letter"})");
+}
+
+// ---- writes before the load and after a fatal status ----
+
+TEST(csDataReadWriteManager, WritesBeforeTheLoadAreDroppedWithoutAWord) {
+    PlayerDataRun run;
+    csPlayerSecure::GetInstance()->SetString("PLAYER_GOLD", "5");
+    run.store()->SetStringData("A1", "bad key too");
+    run.store()->SetJsonData("HeroList", JSONObject::Parse("[]"));
+    run.Step(2, 0.5f);
+    EXPECT_EQ(Value("PLAYER_GOLD"), "");
+    EXPECT_EQ(run.store()->mInfoJson.ToString(), "null");
+    EXPECT_EQ(run.LogLines("잘못된 키값"), 0);
+    EXPECT_TRUE(run.Sent("log/setClient").empty());
+
+    run.Load();
+    EXPECT_EQ(Value("PLAYER_GOLD"), "");
+}
+
+TEST(csDataReadWriteManager, WritesAfterAFatalStatusAreDropped) {
+    PlayerDataRun run;
+    run.answers["userdata/setElements"] = R"({"status":"98"})";
+    run.Load();
+    run.ZeroClocks();
+    csPlayerSecure::GetInstance()->SetString("Before", "Y");
+    run.RunHalves(11);
+    ASSERT_EQ(run.store()->mMachineState, Store::SaveMachineState_Stop);
+
+    csPlayerSecure::GetInstance()->SetString("After", "Y");
+    run.store()->SetStringData("A1", "bad");
+    EXPECT_EQ(Value("Before"), "Y");
+    EXPECT_EQ(Value("After"), "");
+    EXPECT_EQ(run.LogLines("잘못된 키값"), 0);
+}
+
+// ---- the load ----
+
+TEST(csDataReadWriteManager, LoadTakesTheServersObjectAndKeepsTheListenersWrites) {
+    PlayerDataRun run;
+    run.answers["userdata/getAll"] =
+        R"({"status":"1","result":{"VERSION":"7","DATA":{"PLAYER_GOLD":"120","HeroList":[{"Key":"Hero_1"}]}}})";
+    EXPECT_EQ(Store::GetCurrentUserDataVersion(), "0");
+    Store::SetCurrentUserDataVersion("");
+    EXPECT_EQ(Store::GetCurrentUserDataVersion(), "0");
+
+    std::string goldInListener;
+    int answers = 0;
+    run.store()->TryToStartSaveManager([&](Store::ResultType result) {
+        ++answers;
+        EXPECT_EQ(result, Store::ResultType_Success);
+        goldInListener = Value("PLAYER_GOLD");
+        csPlayerSecure::GetInstance()->SetString("FirstLogin", "Y");
+    });
+    run.Step(3, 0.5f);
+
+    ASSERT_EQ(answers, 1);
+    EXPECT_EQ(goldInListener, "120");
+    EXPECT_EQ(Value("FirstLogin"), "Y");
+    EXPECT_EQ(Value("HeroList"), "");
+    EXPECT_EQ(Store::GetCurrentUserDataVersion(), "7");
+    EXPECT_EQ(run.LogLines("전체 데이터를 불러왔다."), 1);
+    EXPECT_EQ(run.store()->mSave_Time, 10.0f);
+    EXPECT_EQ(run.store()->mTotal_Save_Time, 60.0f);
+
+    run.ZeroClocks();
+    run.RunHalves(10);
+    const auto parts = run.Sent("userdata/setElements");
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(parts[0].field("elements"), R"({"FirstLogin":"Y"})");
+    EXPECT_EQ(parts[0].header("dataversion"), "7");
+}
+
+TEST(csDataReadWriteManager, ANewPlayersFirstUploadCarriesNullAndThenSavingStarts) {
+    PlayerDataRun run;
+    run.answers["userdata/getAll"] = R"({"status":"4","result":{}})";
+    run.held = {"userdata/setAll"};
+    bool answered = false;
+    run.store()->TryToStartSaveManager([&](Store::ResultType) { answered = true; });
+    run.Step(3, 0.5f);
+
+    const auto uploads = run.Sent("userdata/setAll");
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(PlayerDataRun::UserData(uploads[0]), "null");
+    EXPECT_FALSE(answered);
+    EXPECT_EQ(run.store()->mMachineState, Store::SaveMachineState_Stop);
+
+    ASSERT_TRUE(run.http->answerHeld(eng::HttpAnswer::reply(200, R"({"status":"1"})")));
+    run.Step(2, 0.5f);
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(run.store()->mMachineState, Store::SaveMachineState_Ing);
+    csPlayerSecure::GetInstance()->SetString("UserNickName", "Rookie");
+    EXPECT_EQ(Value("UserNickName"), "Rookie");
+}
+
+struct FailedLoad {
+    const char* name;
+    bool storeLogin;
+    bool storeToken;
+    const char* answer; // "" is a network failure
+    bool requestSent;
+};
+
+class csDataReadWriteManagerFailedLoadTest : public ::testing::TestWithParam<FailedLoad> {};
+
+TEST_P(csDataReadWriteManagerFailedLoadTest, NeverAnswersAndNeverSaves) {
+    const FailedLoad& c = GetParam();
+    RunOptions options;
+    options.storeLogin = c.storeLogin;
+    options.storeToken = c.storeToken;
+    PlayerDataRun run(options);
+    run.answers["userdata/getAll"] = c.answer;
+    bool answered = false;
+    run.store()->TryToStartSaveManager([&](Store::ResultType) { answered = true; });
+    run.Step(4, 0.5f);
+
+    EXPECT_EQ(run.Sent("userdata/getAll").size(), c.requestSent ? 1u : 0u);
+    EXPECT_FALSE(answered);
+    EXPECT_FALSE(run.store()->IsLoaded());
+    EXPECT_EQ(run.store()->mMachineState, Store::SaveMachineState_Stop);
+    EXPECT_TRUE(run.Sent("userdata/setAll").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loads, csDataReadWriteManagerFailedLoadTest,
+    ::testing::Values(
+        FailedLoad{"NoStoredLogin", false, true, R"({"status":"1","result":{"DATA":{}}})", false},
+        FailedLoad{"NoAccessToken", true, false, R"({"status":"1","result":{"DATA":{}}})", false},
+        FailedLoad{"NetworkFailure", true, true, "", true},
+        FailedLoad{"OtherStatus", true, true, R"({"status":"-1"})", true},
+        FailedLoad{"NoStatus", true, true, R"({"result":{"DATA":{}}})", true},
+        FailedLoad{"StatusNotANumber", true, true, R"({"status":"ok","result":{"DATA":{}}})", true},
+        FailedLoad{"SuccessWithoutData", true, true, R"({"status":"1","result":{}})", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the upload cycle ----
+
+TEST(csDataReadWriteManager, PartUploadsEverySaveTimeAndTheWholeObjectEveryFullSaveTime) {
+    PlayerDataRun run;
+    run.Load();
+    run.ZeroClocks();
+    csPlayerSecure::GetInstance()->SetString("PLAYER_GOLD", "10");
+    csPlayerSecure::GetInstance()->SetString("PLAYER_GOLD", "11");
+    csPlayerSecure::GetInstance()->SetJsonObject("HeroList", JSONObject::Parse(R"([{"Key":"Hero_1"}])"));
+
+    run.RunHalves(9.5f);
+    EXPECT_TRUE(run.Sent("userdata/setElements").empty());
+    run.RunHalves(0.5f);
+    auto parts = run.Sent("userdata/setElements");
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(parts[0].field("elements"), R"({"PLAYER_GOLD":"11","HeroList":[{"Key":"Hero_1"}]})");
+    EXPECT_EQ(run.store()->mChangedDataJson.ToString(), "null");
+
+    // Nothing written since: the part upload is the JSON text null.
+    run.RunHalves(10);
+    parts = run.Sent("userdata/setElements");
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(parts[1].field("elements"), "null");
+
+    run.RunHalves(39.5f);
+    EXPECT_TRUE(run.Sent("userdata/setAll").empty());
+    run.RunHalves(0.5f);
+    const auto wholes = run.Sent("userdata/setAll");
+    ASSERT_EQ(wholes.size(), 1u);
+    EXPECT_EQ(PlayerDataRun::UserData(wholes[0]), R"({"PLAYER_GOLD":"11","HeroList":[{"Key":"Hero_1"}]})");
+    // At 60 s both fell due: the part upload went first.
+    const auto actions = run.Actions();
+    ASSERT_GE(actions.size(), 2u);
+    EXPECT_EQ(actions[actions.size() - 2], "userdata/setElements");
+    EXPECT_EQ(actions.back(), "userdata/setAll");
+    EXPECT_EQ(run.Sent("userdata/setElements").size(), 6u);
+}
+
+TEST(csDataReadWriteManager, WithoutOptionRowsBothPeriodsAreAHundredSeconds) {
+    RunOptions options;
+    options.optionTable = "[]";
+    PlayerDataRun run(options);
+    run.Load();
+    run.ZeroClocks();
+    EXPECT_EQ(run.store()->mSave_Time, 100.0f);
+    EXPECT_EQ(run.store()->mTotal_Save_Time, 100.0f);
+    csPlayerSecure::GetInstance()->SetString("Wave", "Wave_3");
+
+    run.RunHalves(99.5f);
+    EXPECT_TRUE(run.http->requests().empty());
+    run.RunHalves(0.5f);
+    // Without "Parts_Save_Enable" the part upload is an empty object; the whole one has the value.
+    ASSERT_EQ(run.Actions(), (std::vector<std::string>{"userdata/setElements", "userdata/setAll"}));
+    EXPECT_EQ(run.Sent("userdata/setElements")[0].field("elements"), "{}");
+    EXPECT_EQ(PlayerDataRun::UserData(run.Sent("userdata/setAll")[0]), R"({"Wave":"Wave_3"})");
+}
+
+TEST(csDataReadWriteManager, PartUploadsOffSendAnEmptyObjectAndStillClearTheChangedKeys) {
+    RunOptions options;
+    options.optionTable = R"([{"Key":"Save_Time","Value":"10"},{"Key":"FullSave_Time","Value":"20"},
+                              {"Key":"Parts_Save_Enable","Value":"N"}])";
+    PlayerDataRun run(options);
+    run.Load();
+    run.ZeroClocks();
+    csPlayerSecure::GetInstance()->SetString("MapNumber", "Number_4");
+    run.RunHalves(10);
+    ASSERT_EQ(run.Sent("userdata/setElements").size(), 1u);
+    EXPECT_EQ(run.Sent("userdata/setElements")[0].field("elements"), "{}");
+    EXPECT_EQ(run.store()->mChangedDataJson.ToString(), "null");
+    run.RunHalves(10);
+    ASSERT_EQ(run.Sent("userdata/setAll").size(), 1u);
+    EXPECT_EQ(PlayerDataRun::UserData(run.Sent("userdata/setAll")[0]), R"({"MapNumber":"Number_4"})");
+}
+
+TEST(csDataReadWriteManager, AnUnreadablePartUploadReplyIsReportedAndChangesNothing) {
+    PlayerDataRun run;
+    run.answers["userdata/setElements"] = R"({"result":{}})";
+    run.Load();
+    run.ZeroClocks();
+    csPlayerSecure::GetInstance()->SetString("Key", "1");
+    run.RunHalves(11);
+    const auto logs = run.ClientLogs("SaveDataElement_Server");
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].rfind("null==>", 0), 0u) << logs[0];
+    EXPECT_EQ(run.store()->mMachineState, Store::SaveMachineState_Ing);
+    run.RunHalves(3);
+    EXPECT_FALSE(run.engine->quitRequested());
+}
+
+TEST(csDataReadWriteManager, PartUploadStatusesThatAreNotFatalAreIgnored) {
+    for (const char* body : {R"({"status":"-1"})", R"({"status":"2"})", R"({"status":"4"})", ""}) {
+        PlayerDataRun run;
+        run.answers["userdata/setElements"] = body;
+        run.Load();
+        run.ZeroClocks();
+        run.RunHalves(14);
+        EXPECT_EQ(run.store()->mMachineState, Store::SaveMachineState_Ing) << body;
+        EXPECT_FALSE(run.engine->quitRequested()) << body;
+        EXPECT_TRUE(run.ClientLogs("ErrorToMoveStartScene").empty()) << body;
+    }
+}
+
+// ---- fatal statuses ----
+
+struct FatalCase {
+    const char* name;
+    const char* reply;
+    const char* textKey; // the localised text shown, or none when the message is given
+    const char* message;
+    bool uploadsFirst;
+};
+
+class csDataReadWriteManagerFatalTest : public ::testing::TestWithParam<FatalCase> {};
+
+TEST_P(csDataReadWriteManagerFatalTest, ShowsItsTextAndEndsTwoSecondsLater) {
+    const FatalCase& c = GetParam();
+    PlayerDataRun run;
+    run.answers["userdata/setElements"] = c.reply;
+    run.Load();
+    run.ZeroClocks();
+    csPlayerSecure::GetInstance()->SetString("PLAYER_GEM", "30");
+    const std::string expected = c.textKey ? LO::String(c.textKey) : c.message;
+    ASSERT_NE(expected, c.textKey ? c.textKey : "") << "the text row is missing";
+
+    run.RunHalves(10);
+    ASSERT_EQ(run.Sent("userdata/setElements").size(), 1u);
+    for (int i = 0; i < 6 && run.store()->mMachineState == Store::SaveMachineState_Ing; ++i)
+        run.Step(1, 0.5f);
+    ASSERT_EQ(run.store()->mMachineState, Store::SaveMachineState_Stop);
+
+    const auto wholes = run.Sent("userdata/setAll");
+    ASSERT_EQ(wholes.size(), c.uploadsFirst ? 1u : 0u);
+    if (c.uploadsFirst) {
+        EXPECT_EQ(PlayerDataRun::UserData(wholes[0]), R"({"PLAYER_GEM":"30"})");
+    }
+    EXPECT_EQ(run.Toast(), expected);
+    EXPECT_EQ(run.LogLines("ErrorToMoveStartScene : " + expected), 1);
+    EXPECT_EQ(run.ClientLogs("ErrorToMoveStartScene"), std::vector<std::string>{expected});
+
+    run.RunHalves(1.5f);
+    EXPECT_FALSE(run.engine->quitRequested());
+    run.RunHalves(0.5f);
+    EXPECT_TRUE(run.engine->quitRequested());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, csDataReadWriteManagerFatalTest,
+    ::testing::Values(
+        FatalCase{"ServerChecking", R"({"status":"96"})", "Text_1_1822", nullptr, true},
+        FatalCase{"GameVersion", R"({"status":"97"})", "Text_1_1823", nullptr, true},
+        FatalCase{"DataVersion", R"({"status":"98"})", "Text_1_1824", nullptr, false},
+        FatalCase{"TokenExpired", R"({"status":"99"})", "Text_1_1826", nullptr, false},
+        FatalCase{"Status10001", R"({"status":"10001"})", "Text_1_1821", nullptr, false},
+        FatalCase{"BarredWithoutReason", R"({"status":"-66","result":{}})", "Text_1_1825", nullptr, false},
+        FatalCase{"BarredWithReason", R"({"status":"-66","result":{"EXP":"\uc815\uc9c0 - cheat"}})", nullptr,
+                  "\xec\xa0\x95\xec\xa7\x80 - cheat", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FatalSceneCase {
+    const char* scene;
+    const char* reply;
+    bool toast;
+    bool uploadsFirst;
+};
+
+class csDataReadWriteManagerFatalSceneTest : public ::testing::TestWithParam<FatalSceneCase> {};
+
+// In a scene without whole uploads, 96 and 97 still end the run (with no last upload).
+TEST_P(csDataReadWriteManagerFatalSceneTest, EndsInEverySceneAndToastsOnlyInTownAndBattle) {
+    const FatalSceneCase& c = GetParam();
+    RunOptions options;
+    options.scene = c.scene;
+    PlayerDataRun run(options);
+    run.answers["userdata/setElements"] = c.reply;
+    run.Load();
+    run.ZeroClocks();
+    run.RunHalves(11);
+
+    EXPECT_EQ(run.store()->mMachineState, Store::SaveMachineState_Stop);
+    EXPECT_EQ(run.Sent("userdata/setAll").size(), c.uploadsFirst ? 1u : 0u);
+    EXPECT_EQ(run.Toast().empty(), !c.toast) << run.Toast();
+    EXPECT_EQ(run.ClientLogs("ErrorToMoveStartScene").size(), 1u);
+    run.RunHalves(2.5f);
+    EXPECT_TRUE(run.engine->quitRequested());
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, csDataReadWriteManagerFatalSceneTest,
+                         ::testing::Values(FatalSceneCase{"SceneHouse", R"({"status":"98"})", true, false},
+                                           FatalSceneCase{"SceneBattle", R"({"status":"98"})", true, false},
+                                           FatalSceneCase{"SceneStory", R"({"status":"98"})", false, false},
+                                           FatalSceneCase{"SceneCrack", R"({"status":"98"})", false, false},
+                                           FatalSceneCase{"SceneStory", R"({"status":"96"})", false, true},
+                                           FatalSceneCase{"SceneCrack", R"({"status":"96"})", false, false},
+                                           FatalSceneCase{"SceneCrack", R"({"status":"97"})", false, false},
+                                           FatalSceneCase{"SceneIntro", R"({"status":"97"})", false, false}),
+                         [](const auto& info) {
+                             const std::string reply = info.param.reply;
+                             return std::string(info.param.scene) + "_" + reply.substr(11, 2);
+                         });
+
+TEST(csDataReadWriteManager, ASecondFatalStatusWhileTheEndIsPendingOnlyStopsAgain) {
+    PlayerDataRun run;
+    run.Load();
+    run.store()->ErrorFlushListener(98, "");
+    run.RunHalves(0.5f);
+    run.store()->ErrorFlushListener(99, "");
+    run.store()->ErrorFlushListener(96, "");
+    run.Step(2, 0.5f);
+    // The 96 still makes its whole upload; the end stays the first one's.
+    EXPECT_EQ(run.Sent("userdata/setAll").size(), 1u);
+    EXPECT_EQ(run.ClientLogs("ErrorToMoveStartScene").size(), 1u);
+    EXPECT_EQ(run.LogLines("ErrorToMoveStartScene : "), 1);
+    EXPECT_EQ(run.Toast(), LO::String("Text_1_1824"));
+    EXPECT_FALSE(run.engine->quitRequested());
+    run.RunHalves(0.5f);
+    EXPECT_TRUE(run.engine->quitRequested());
+}
+
+// ---- the network watch ----
+
+TEST(csDataReadWriteManager, TheEleventhFailedNetworkCheckToastsAndEndsFiveSecondsLater) {
+    RunOptions options;
+    options.scene = "SceneIntro";
+    PlayerDataRun run(options);
+    run.engine->device().internetReachability = eng::Reachability::NotReachable;
+    run.store(); // checks from now on, every second, before any load
+    run.RunHalves(10.5f);
+    EXPECT_EQ(run.store()->mNotReachableCounter, 10);
+    EXPECT_EQ(run.Toast(), "");
+
+    run.RunHalves(0.5f);
+    const std::string text = LO::String("Text_1_1827");
+    EXPECT_NE(text, "Text_1_1827");
+    EXPECT_EQ(run.Toast(), text);
+    EXPECT_EQ(run.LogLines("인터넷 안됨 Check_Network 저장취소 "), 1);
+    EXPECT_EQ(run.store()->mNotReachableCounter, 10);
+
+    // The toast comes again every second, and the network coming back changes nothing now.
+    run.RunHalves(3);
+    EXPECT_EQ(run.Toast(), text);
+    EXPECT_EQ(run.LogLines("인터넷 안됨 Check_Network 저장취소 "), 4);
+    run.engine->device().internetReachability = eng::Reachability::ViaCarrier;
+    run.RunHalves(1.5f);
+    EXPECT_FALSE(run.engine->quitRequested());
+    run.RunHalves(0.5f);
+    EXPECT_TRUE(run.engine->quitRequested());
+}
+
+TEST(csDataReadWriteManager, AReachableCheckStartsTheCountAgain) {
+    PlayerDataRun run;
+    auto& device = run.engine->device();
+    device.internetReachability = eng::Reachability::NotReachable;
+    run.store();
+    run.RunHalves(10.5f);
+    device.internetReachability = eng::Reachability::ViaLocalArea;
+    run.RunHalves(1);
+    EXPECT_EQ(run.store()->mNotReachableCounter, 0);
+    device.internetReachability = eng::Reachability::NotReachable;
+    run.RunHalves(10);
+    EXPECT_EQ(run.store()->mNotReachableCounter, 10);
+    EXPECT_EQ(run.Toast(), "");
+    run.RunHalves(8);
+    EXPECT_TRUE(run.engine->quitRequested());
+}
+
+// ---- whole uploads and scenes ----
+
+struct SceneCase {
+    const char* scene;
+    bool wholeUploads;
+};
+
+class csDataReadWriteManagerSceneTest : public ::testing::TestWithParam<SceneCase> {};
+
+TEST_P(csDataReadWriteManagerSceneTest, WholeUploadsOnDemandAndOnPauseOnlyInTownStoryAndBattle) {
+    RunOptions options;
+    options.scene = GetParam().scene;
+    PlayerDataRun run(options);
+    run.Load();
+    const std::size_t expected = GetParam().wholeUploads ? 1 : 0;
+
+    int answered = 0;
+    run.store()->SaveDataAll_Server(Store::FlushEventHandler([&] { ++answered; }));
+    run.Step(2, 0.5f);
+    EXPECT_EQ(run.Sent("userdata/setAll").size(), expected);
+    EXPECT_EQ(answered, static_cast<int>(expected));
+
+    run.http->clearRequests();
+    run.engine->sendApplicationPause(true);
+    run.Step(2, 0.5f);
+    run.engine->sendApplicationPause(false);
+    run.Step(2, 0.5f);
+    EXPECT_EQ(run.Sent("userdata/setAll").size(), expected);
+    EXPECT_EQ(run.LogLines("데이터 전체 저장시도."), static_cast<int>(expected));
+    EXPECT_EQ(run.LogLines("데이터 전체 저장완료."), static_cast<int>(expected));
+
+    // The quit upload goes in every scene.
+    run.http->clearRequests();
+    bool quitAnswered = false;
+    run.store()->WaitForQuit([&] { quitAnswered = true; });
+    run.Step(2, 0.5f);
+    EXPECT_EQ(run.Sent("userdata/setAll").size(), 1u);
+    EXPECT_TRUE(quitAnswered);
+    EXPECT_EQ(run.LogLines("SETALL{\"status\":\"1\"}"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, csDataReadWriteManagerSceneTest,
+                         ::testing::Values(SceneCase{"SceneHouse", true}, SceneCase{"SceneStory", true},
+                                           SceneCase{"SceneBattle", true}, SceneCase{"SceneCrack", false},
+                                           SceneCase{"SceneIntro", false}, SceneCase{"SceneLoading", false}),
+                         [](const auto& info) { return std::string(info.param.scene); });
+
+TEST(csDataReadWriteManager, NoWholeUploadOfDataThatWasNeverLoaded) {
+    PlayerDataRun run;
+    run.held = {"userdata/getAll"};
+    run.store()->TryToStartSaveManager({});
+    run.Step(2, 0.5f);
+
+    int answered = 0;
+    run.store()->SaveDataAll_Server();
+    run.store()->SaveDataAll_Server(Store::FlushEventHandler([&] { ++answered; }));
+    run.engine->sendApplicationPause(true);
+    run.Step(2, 0.5f);
+    EXPECT_TRUE(run.Sent("userdata/setAll").empty());
+    EXPECT_EQ(answered, 0);
+
+    // The popups' quit: before the load there is nothing to upload, so it just quits.
+    ASSERT_EQ(links::PlayerDataUpload::Get(), static_cast<links::PlayerDataUpload*>(run.store()));
+    links::PlayerDataUpload::Get()->WaitForQuit([] { csPopupController::QuitApplication(); });
+    EXPECT_TRUE(run.engine->quitRequested());
+    EXPECT_TRUE(run.Sent("userdata/setAll").empty());
+}
+
+TEST(csDataReadWriteManager, TheQuitUploadAfterAFatalStatusStillCarriesEverything) {
+    PlayerDataRun run;
+    run.Load();
+    csPlayerSecure::GetInstance()->SetString("PLAYER_GOLD", "77");
+    run.store()->ErrorFlushListener(99, "");
+    bool answered = false;
+    run.store()->WaitForQuit([&] { answered = true; });
+    run.Step(2, 0.5f);
+    ASSERT_EQ(run.Sent("userdata/setAll").size(), 1u);
+    EXPECT_EQ(PlayerDataRun::UserData(run.Sent("userdata/setAll")[0]), R"({"PLAYER_GOLD":"77"})");
+    EXPECT_TRUE(answered);
+}
+
+TEST(csDataReadWriteManager, TheQuitDialogUploadsTheWholeObjectAndQuitsOnTheAnswer) {
+    PlayerDataRun run;
+    run.Load();
+    run.held = {"userdata/setAll"};
+    csPlayerSecure::GetInstance()->SetString("StageNumber", "Number_2");
+
+    run.engine->input().queueBack();
+    run.Step(2);
+    auto* dialog = run.Popups()->mCurrentShowedObject.get();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->find("Button_Yes")->getComponent<eng::Button>()->click());
+    run.Step(2);
+
+    const auto uploads = run.Sent("userdata/setAll");
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(PlayerDataRun::UserData(uploads[0]), R"({"StageNumber":"Number_2"})");
+    EXPECT_FALSE(run.engine->quitRequested());
+    ASSERT_TRUE(run.http->answerHeld(eng::HttpAnswer::reply(200, R"({"status":"1"})")));
+    run.Step(2);
+    EXPECT_TRUE(run.engine->quitRequested());
+}
