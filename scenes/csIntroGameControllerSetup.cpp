@@ -1,5 +1,6 @@
 // The player set-up that ends the launch chain, and the move to the first scene.
 #include <algorithm>
+#include "core/base/csNumberText.h"
 #include <charconv>
 #include <optional>
 #include <string>
@@ -40,9 +41,7 @@ std::string WithoutPrefix(const std::string& value, const std::string& prefix) {
 
 /// The whole text as an integer, else the fallback.
 int ParseInt(const std::string& text, int fallback) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size() ? value : fallback;
+    return csNumberText::ParseInt32Or(text, fallback);
 }
 
 bool In(int value, std::initializer_list<int> set) {

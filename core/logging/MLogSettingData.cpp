@@ -1,4 +1,5 @@
 #include "core/logging/MLogSettingData.h"
+#include "core/base/csNumberText.h"
 
 #include <pugixml.hpp>
 
@@ -24,11 +25,9 @@ bool readBool(const pugi::xml_node& n, const char* field) {
 
 int readInt(const pugi::xml_node& n, const char* field) {
     const std::string v = n.text().get();
-    int out = 0;
-    auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
-    if (ec != std::errc() || p != v.data() + v.size() || v.empty())
-        bad(std::string(field) + ": '" + v + "' is not an integer");
-    return out;
+    const auto out = csNumberText::ParseInt32(v);
+    if (!out) bad(std::string(field) + ": '" + v + "' is not an integer");
+    return out.value_or(0);
 }
 
 float readFloat(const pugi::xml_node& n, const char* field) {

@@ -1,4 +1,5 @@
 #include "core/logging/MLogSocketWriter.h"
+#include "core/base/csNumberText.h"
 
 #include <charconv>
 
@@ -38,13 +39,12 @@ bool MLogSocketWriter::setSettingField(const std::string& name, const std::strin
     if (name == "ip") {
         ip = value;
     } else if (name == "port") {
-        int v = 0;
-        auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
-        if (ec != std::errc() || p != value.data() + value.size()) {
+        const auto v = csNumberText::ParseInt32(value);
+        if (!v) {
             error = "port '" + value + "' is not an integer";
             return false;
         }
-        port = v;
+        port = *v;
     }
     return true;
 }

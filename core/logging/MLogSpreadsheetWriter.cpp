@@ -1,4 +1,5 @@
 #include "core/logging/MLogSpreadsheetWriter.h"
+#include "core/base/csNumberText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -104,8 +105,9 @@ eng::Routine openSheet(std::shared_ptr<MLogSpreadsheetWriter::Shared> s) {
         try {
             const auto reply = nlohmann::json::parse(r.body);
             const auto& status = reply.at("status");
-            const long long code =
-                status.is_string() ? std::stoll(status.get<std::string>()) : status.get<long long>();
+            const long long code = status.is_string()
+                                       ? csNumberText::ParseInt64(status.get<std::string>()).value_or(0)
+                                       : status.get<long long>();
             if (code == 200) {
                 const auto& id = reply.at("id");
                 MLogSpreadsheetWriter::spreadsheetID() = id.is_string() ? id.get<std::string>() : id.dump();

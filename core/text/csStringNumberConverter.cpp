@@ -1,4 +1,5 @@
 #include "core/text/csStringNumberConverter.h"
+#include "core/base/csNumberText.h"
 
 #include <charconv>
 #include <cmath>
@@ -68,22 +69,12 @@ std::string csStringNumberConverter::CreateDigitString(const BigAmount& amount, 
 }
 
 std::string csStringNumberConverter::CreateDigitString(const std::string& text) {
-    std::size_t begin = text.find_first_not_of(" \t\r\n");
-    std::size_t end = text.find_last_not_of(" \t\r\n");
-    std::int32_t value = 0;
-    bool ok = begin != std::string::npos;
-    if (ok) {
-        const char* first = text.data() + begin;
-        const char* last = text.data() + end + 1;
-        if (*first == '+' && last - first > 1 && first[1] != '-') ++first;
-        auto [stop, ec] = std::from_chars(first, last, value);
-        ok = ec == std::errc() && stop == last;
-    }
-    if (!ok) {
+    const auto value = csNumberText::ParseInt32(text);
+    if (!value) {
         Debug::LogWarning("CreateDigitString: \"" + text + "\" is not a 32-bit integer");
         return "0";
     }
-    return GroupThousands(std::to_string(value));
+    return GroupThousands(std::to_string(*value));
 }
 
 BigAmount csStringNumberConverter::MultiplyBigIntegerPercent(const BigAmount& value,

@@ -1,4 +1,5 @@
 #include "core/text/csStringUtill.h"
+#include "core/base/csNumberText.h"
 
 #include <charconv>
 #include <cstdint>
@@ -57,9 +58,9 @@ std::optional<std::string> RunCipher(const std::string& input, bool encrypt) {
 }
 
 bool ReadInt(std::string_view text, int& value) {
-    if (text.empty()) return false;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size();
+    const auto number = csNumberText::ParseInt32(text);
+    if (number) value = *number;
+    return number.has_value();
 }
 
 // Splits "a<sep>b<sep>c" into exactly three whole numbers.

@@ -1,4 +1,5 @@
 #include "state/clock/csZavikTimeSyncManager.h"
+#include "core/base/csNumberText.h"
 
 #include <algorithm>
 #include <array>
@@ -47,11 +48,7 @@ std::int32_t LowInt32(const BigAmount& amount) {
 
 /// A whole 32-bit decimal number, blanks and a sign allowed; none for anything else.
 std::optional<std::int32_t> ParseInt32(const std::string& text) {
-    BigAmount value;
-    if (text.find_first_not_of(" \t") == std::string::npos || !BigAmount::TryParse(text, value))
-        return std::nullopt;
-    if (value < BigAmount(INT32_MIN) || value > BigAmount(INT32_MAX)) return std::nullopt;
-    return static_cast<std::int32_t>(value.ToInt64());
+    return csNumberText::ParseInt32(text);
 }
 
 std::string FieldText(const JSONObject& node, const char* name) {

@@ -1,4 +1,5 @@
 #include "state/platform/csInAppItemController.h"
+#include "core/base/csNumberText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -47,10 +48,7 @@ void AddCash(links::CashWallet::CashStateType kind, long amount) {
 
 /// The decimal number in the text, or none.
 std::optional<int> Number(std::string_view text) {
-    int value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
+    return csNumberText::ParseInt32(text);
 }
 
 std::string Field(const csTableRow* row, const std::string& name) {

@@ -1,4 +1,5 @@
 #include "state/platform/csInAppItemManager.h"
+#include "core/base/csNumberText.h"
 
 #include <charconv>
 
@@ -10,11 +11,9 @@ namespace {
 const std::string kPoint = "CurrentWaitTapjoyPoint";
 const std::string kCount = "CurrentWaitTapjoyPoint_Count";
 
-/// The leading integer of the text, 0 when there is none.
+/// The integer in the text, 0 when there is none.
 long long Integer(const std::string& text) {
-    long long value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
+    return csNumberText::ParseInt64(text).value_or(0);
 }
 
 } // namespace

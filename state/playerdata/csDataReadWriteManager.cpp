@@ -1,4 +1,5 @@
 #include "state/playerdata/csDataReadWriteManager.h"
+#include "core/base/csNumberText.h"
 
 #include <charconv>
 #include <cstdint>
@@ -45,32 +46,7 @@ void InstallVersionSource() {
             [] { return &eng::Engine::current().runScoped<StoreVersion>(); });
 }
 
-bool IsNumberBlank(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-// Blanks around, one optional sign, decimal digits, and inside the 32-bit range.
-std::optional<int> ParseInt32(std::string_view text) {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && IsNumberBlank(text[begin]))
-        ++begin;
-    while (end > begin && IsNumberBlank(text[end - 1]))
-        --end;
-    bool negative = false;
-    if (begin < end && (text[begin] == '+' || text[begin] == '-')) negative = text[begin++] == '-';
-    if (begin == end) return std::nullopt;
-    std::int64_t value = 0;
-    for (std::size_t i = begin; i < end; ++i) {
-        const char c = text[i];
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + (c - '0');
-        if (value > 2147483648LL) return std::nullopt;
-    }
-    if (negative) value = -value;
-    if (value > 2147483647LL) return std::nullopt;
-    return static_cast<int>(value);
-}
+using csNumberText::ParseInt32;
 
 // The reply's "status": a number written as text, or a number node.
 std::optional<int> ReadStatus(const JSONObject& reply, std::string* failure = nullptr) {
@@ -94,18 +70,8 @@ std::optional<std::string> OptionValue(const std::string& row) {
 std::optional<float> OptionSeconds(const std::string& row) {
     const auto text = OptionValue(row);
     if (!text) return std::nullopt;
-    std::string_view s = *text;
-    while (!s.empty() && IsNumberBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsNumberBlank(s.back()))
-        s.remove_suffix(1);
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    float value = 0;
-    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (s.empty() || error != std::errc() || end != s.data() + s.size()) {
-        Debug::LogWarning("Option " + row + " is not a number: " + *text);
-        return std::nullopt;
-    }
+    const auto value = csNumberText::ParseFloat(*text);
+    if (!value) Debug::LogWarning("Option " + row + " is not a number: " + *text);
     return value;
 }
 

@@ -1,4 +1,5 @@
 #include "state/playerdata/csRecordJson.h"
+#include "core/base/csNumberText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -36,14 +37,7 @@ std::string Field(const csRecord& record, const std::string& name) {
 }
 
 int ParseInt(const std::string& text, int fallback) {
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    long value = std::strtol(begin, &end, 10);
-    if (end == begin || errno == ERANGE || value < INT_MIN || value > INT_MAX) return fallback;
-    while (*end == ' ' || *end == '\t' || *end == '\r' || *end == '\n')
-        ++end;
-    return *end == '\0' ? static_cast<int>(value) : fallback;
+    return csNumberText::ParseInt32Or(text, fallback);
 }
 
 int Low32(const BigAmount& amount) {
