@@ -71,7 +71,7 @@ void Tween::kill(bool complete) {
 
 // ---- service ----
 
-Tweens::Tweens(Engine& engine) : mEngine(engine) {}
+Tweens::Tweens(Engine&) {}
 
 Tweens::~Tweens() { mToken->alive = false; }
 

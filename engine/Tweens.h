@@ -114,7 +114,6 @@ private:
     void finish(Entry& e, bool complete);
     void sweep();
 
-    Engine& mEngine;
     LivenessPtr mToken = std::make_shared<Liveness>();
     std::vector<std::unique_ptr<Entry>> mEntries; // creation order
     TweenId mNextId = 1;
