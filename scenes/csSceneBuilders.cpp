@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "battle/flow/csMainGameController.h"
+#include "battle/hud/csBattleSceneTemplates.h"
 #include "core/popups/csPopupController.h"
 #include "core/popups/csPopupTemplates.h"
 #include "core/text/csSimpleStringConverter.h"
@@ -84,11 +86,7 @@ void BuildHouse(Engine& engine) {
 // The roots the player state shows its toasts and scene-bound grants through.
 struct LaunchSceneRoots : links::SceneRoots {
     csGameController* House() override { return csHouseController::GetInstance(); }
-    // Until the battle root is in the game, the current root stands for it in the battle scene.
-    csGameController* Battle() override {
-        auto* engine = eng::Engine::currentOrNull();
-        return engine && engine->activeScene() == "SceneBattle" ? csGameController::GetCurrent() : nullptr;
-    }
+    csGameController* Battle() override { return csMainGameController::GetInstance(); }
 };
 
 } // namespace
@@ -105,4 +103,6 @@ void csSceneBuilders::Register(Engine& engine) {
         BuildStory<csAnimationStorySceneController>(e, "Launch_StoryAnimation");
     });
     engine.registerScene("SceneHouse", BuildHouse);
+    csBattleSceneTemplates::RegisterTemplates(engine);
+    engine.registerScene("SceneBattle", csBattleSceneTemplates::BuildSceneBattle);
 }

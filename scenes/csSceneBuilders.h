@@ -4,8 +4,8 @@ namespace eng {
 class Engine;
 }
 
-/// The scenes of the launch and their templates: "SceneLoading", "SceneIntro", "SceneStory",
-/// "SceneStory_Animation" and "SceneHouse". Every scene but the loading scene has its root
+/// The scenes of the game and their templates: "SceneLoading", "SceneIntro", "SceneStory",
+/// "SceneStory_Animation", "SceneHouse" and "SceneBattle". Every scene but the loading scene has its root
 /// object "GameController" with the scene's root controller, and its popup layer, whose manager
 /// the controller holds before it comes alive.
 class csSceneBuilders {

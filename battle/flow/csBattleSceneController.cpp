@@ -1,0 +1,429 @@
+#include "battle/flow/csBattleSceneController.h"
+
+#include <cmath>
+
+#include "battle/flow/csPlainPopup.h"
+#include "battle/flow/csStageController.h"
+#include "battle/flow/csStageManager.h"
+#include "core/assets/csBGMManager.h"
+#include "core/assets/csTableInfoManager.h"
+#include "core/clock/csTimerCheckedUtill.h"
+#include "core/popups/csPopupController.h"
+#include "core/text/LO.h"
+#include "core/text/csStringUtill.h"
+#include "engine/Audio.h"
+#include "engine/Device.h"
+#include "engine/Engine.h"
+#include "engine/Preferences.h"
+#include "state/links/QuestStore.h"
+#include "state/platform/csZavikInAppManager.h"
+#include "state/playerdata/csCashItemInfoManager.h"
+#include "state/playerdata/csPlayerSecure.h"
+#include "state/playerdata/csRecordJson.h"
+#include "state/stores/csGameInfoController.h"
+#include "state/stores/csItemInfoManager.h"
+#include "state/stores/csMailController.h"
+#include "state/stores/csPlayerInfoManager.h"
+
+namespace {
+
+using csRecordJson::ParseInt;
+
+const char* const kSynergyNames[] = {"Miner", "Devil", "Wizard", "Knight", "Assassin", "Ranger"};
+
+std::string Value(const std::string& key) {
+    return csPlayerSecure::GetInstance()->GetString(key);
+}
+void SetValue(const std::string& key, const std::string& value) {
+    csPlayerSecure::GetInstance()->SetString(key, value);
+}
+
+void EraseAll(std::string& text, const std::string& part) {
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at)) text.erase(at, part.size());
+}
+
+int ClassCount(const std::string& rowKey) {
+    auto cell = csTableInfoManager::GetInstance()->GetTableData(csTableInfoManager::TABLEKEY_Class, rowKey, "Count");
+    return ParseInt(cell ? *cell : std::string());
+}
+
+} // namespace
+
+csBattleSceneController::csBattleSceneController() {
+    bind("GetGoldOne", [this] { GetGoldOne(); });
+    bind("GetServerTime", [this] { GetServerTime(); });
+    // The auto-skill tick comes with the timed boosts; until then its timer fires without effect.
+    bind("AutoSkillTime", [] {});
+    bind("ButtonActionGoldPlus", [this] { ButtonActionGoldPlus(); });
+    bind("ButtonActionGemPlus", [this] { ButtonActionGemPlus(); });
+    bind("ButtonActionShowShop", [this] { ButtonActionShowShop(); });
+    bind("ButtonActionHonorPlus", [this] { ButtonActionHonorPlus(); });
+    bind("ButtonActionEventPopup", [this] { ButtonActionEventPopup(); });
+    bind("ButtonActionShowOptionPopup", [this] { ButtonActionShowOptionPopup(); });
+    bind("ButtonActionShowQuestPopup", [this] { ButtonActionShowQuestPopup(); });
+    bind("ButtonActionShowItemDevelop", [this] { ButtonActionShowItemDevelop(); });
+    bind("ButtonActionShowArbeit", [this] { ButtonActionShowArbeit(); });
+    bind("ButtonActionHouseInventory", [this] { ButtonActionHouseInventory(); });
+    bind("ButtonActionMailBox", [this] { ButtonActionMailBox(); });
+    bind("ButtonActionDungeonEnterPopup", [this] { ButtonActionDungeonEnterPopup(); });
+    bind("ButtonActionBlackMarket", [this] { ButtonActionBlackMarket(); });
+    bind("ButtonActionHousePopup", [this] { ButtonActionHousePopup(); });
+    bind("ButtonActionDungeonPopup", [this] { ButtonActionDungeonPopup(); });
+    bind("ButtonActionAddBox", [this] { ButtonActionAddBox(); });
+    bind("ButtonActionShowAutoPopup", [this] { ButtonActionShowAutoPopup(); });
+    bind("ButtonActionLeaderBoardOne", [this] { ButtonActionLeaderBoardOne(); });
+    bindText("ButtonActionShowSynergyEffect",
+             [this](const std::string& index) { ButtonActionShowSynergyEffect(ParseInt(index)); });
+}
+
+void csBattleSceneController::FadeOutCover() {
+    if (auto* cover = mBlackCoverController.get()) cover->HideBlackCover({}, true);
+}
+
+void csBattleSceneController::Init() {
+    mHeroControlState = true;
+    FadeOutCover();
+    SetValue("BattleHeroCount", "Count_0");
+
+    auto& prefs = engine().prefs();
+    const std::string audio = prefs.getString("BGM_AudioOption");
+    const float volume = audio == "Y" || audio.empty() ? 1.0f : 0.0f;
+    engine().audio().setVolume(eng::Audio::kMusic, volume);
+    engine().audio().setVolume(eng::Audio::kSound, volume);
+    if (audio.empty()) prefs.setString("BGM_AudioOption", "Y");
+
+    csZavikInAppManager::GetInstance();
+    if (Value("KakaoButtonAction") == "Y") {
+        SetValue("KakaoButtonAction", "YY");
+        csCashItemInfoManager::GetInstance()->AddItemCount_Cash(links::CashWallet::CashStateType_GEM, 50, true);
+    }
+    prefs.save();
+    HeroState();
+    OnCashChangeEventDelegate();
+    if (auto* maps = mMapButtonController.get()) maps->CustomStart();
+
+    const bool autoBox = Value("BoxAutoOpenState") == "Y";
+    if (autoBox) {
+        cancelInvoke("AutoBoxOpenTimeRefresh");
+        AutoBoxOpenTimeSetting();
+    }
+    if (auto* icon = mAutoBoxIcon.get()) icon->setActive(autoBox);
+
+    if (Value("SkillAutoState") == "Y") {
+        if (Value("SkillAutoVexoAds") != "Y") invoke("AutoSkillTime", 1);
+        mAutoButtonState = true;
+        if (auto* face = mAutoSkillImage.get()) face->sprite = "Ui_Button_List_Popup_able";
+    } else {
+        mAutoButtonState = false;
+        if (auto* face = mAutoSkillImage.get()) face->sprite = "Ui_Button_List_Popup_Unable";
+    }
+
+    csPlayerInfoManager::GetInstance();
+    links::QuestStore::Get();
+    auto* clock = csTimerCheckedUtill::GetInstance();
+    if (Value("ShopFreeBoxStartTime").empty())
+        SetValue("ShopFreeBoxStartTime", "Time_" + std::to_string(clock->GetTime()));
+    if (clock->GetTime() == 0) clock->GetServerTime();
+    csGameInfoController::GetInstance();
+    FadeOutCover();
+    CheckOnRefreshDrovel();
+    if (auto* heroes = mHeroButtonController.get()) heroes->Init();
+
+    // The crack scene starts its own stage; starting the recent normal stage there would leave
+    // the normal spawn timer running beside the crack's, which never cancels it.
+    if (engine().activeScene() == "SceneCrack") return;
+    if (auto* stage = csStageController::GetInstance()) stage->InitStage(csStageManager::GetRecentNormalStage());
+}
+
+void csBattleSceneController::OnCashChangeEventDelegate(CashStateType kind, const BigAmount&) {
+    if (kind != links::CashWallet::CashStateType_GOLD) return;
+    mGetGold = 0;
+    cancelInvoke("GetGoldOne");
+}
+
+void csBattleSceneController::GetGoldInvoke(int amount) {
+    mGetGold += amount;
+    if (!isInvoking("GetGoldOne")) invoke("GetGoldOne", 0.02f);
+}
+
+void csBattleSceneController::GetGoldOne() {
+    auto* label = mGoldLabel.get();
+    if (!label) return;
+    const int step = mGetGold > 100 ? 50 : mGetGold > 40 ? 3 : 1;
+    mGetGold -= step;
+    std::string shown = label->text;
+    for (const char* part : {"</Color>", "<Color=#FEEBBDFF>", "<Color=#FF4F16FF>", "<Color=#BBAE8BB8>", " ", ","})
+        EraseAll(shown, part);
+    const int number = ParseInt(shown.substr(0, shown.find('/'))) + step;
+    const int capacity = csGameInfoController::GetInstance()->mMaxGoldBagValue;
+    const std::string colour = number < capacity ? "<Color=#FEEBBDFF>" : "<Color=#FF4F16FF>";
+    label->text = colour + std::to_string(number) + "</Color> <Color=#BBAE8BB8>/ " + std::to_string(capacity) +
+                  "</Color>";
+    if (mGetGold > 0) invoke("GetGoldOne", 0.02f);
+}
+
+void csBattleSceneController::RefreshFieldNoticeMark() {
+    auto* maps = mMapButtonController.get();
+    if (!maps) return;
+    bool news = false;
+    for (int i = 0; i < maps->MapListButtonCount() && !news; ++i) news = Value("NoticeField_" + std::to_string(i)) == "Y";
+    if (auto* mark = mTapMapNewObj.get()) mark->setActive(news);
+}
+
+void csBattleSceneController::RefreshSynergyIcon(int index) {
+    if (index >= 0) {
+        SetSynergyIcon(index);
+        return;
+    }
+    for (int i = 0; i < static_cast<int>(mSynergyIconUISpriteList.size()); ++i) SetSynergyIcon(i);
+}
+
+void csBattleSceneController::SetSynergyIcon(int index) {
+    auto* synergy = csSynergyCounts::Get();
+    if (!synergy || index < 0 || index >= static_cast<int>(mSynergyIconUISpriteList.size())) return;
+    auto* icon = mSynergyIconUISpriteList[static_cast<std::size_t>(index)].get();
+    if (!icon) return;
+    const std::string key = "Class_" + std::to_string(index + 1);
+    icon->gameObject()->setActive(true);
+    const int count = synergy->GetHeroCount(key);
+    const int fever = ClassCount(key + "_2");
+    const int first = ClassCount(key + "_1");
+    auto* parent = icon->gameObject()->parent();
+    const char* name = index < 6 ? kSynergyNames[index] : nullptr;
+    if (count >= fever || count >= first) {
+        if (parent) parent->setActive(true);
+        if (name) icon->sprite = std::string("Synergy_") + name + (count >= fever ? "_Fever" : "");
+    } else if (parent) {
+        parent->setActive(false);
+    }
+}
+
+void csBattleSceneController::ButtonActionShowSynergyEffect(int index) {
+    csPlainPopup::Show(Popups(), "Popup_Synergy", {"Class_" + std::to_string(index + 1)});
+}
+
+void csBattleSceneController::HeroDie(eng::SceneObject* hero) {
+    if (auto* stage = csStageController::GetInstance()) stage->HeroDie(hero);
+    if (auto* heroes = mHeroButtonController.get()) heroes->RefreshList(false);
+}
+
+void csBattleSceneController::AllHeroRespawn() {
+    auto* heroes = mHeroButtonController.get();
+    if (!heroes) return;
+    const int count = csPlayerInfoManager::GetInstance()->GetHeroCount();
+    for (int i = 0; i < count; ++i) heroes->AllRespawn(i);
+    heroes->RefreshList(false);
+}
+
+void csBattleSceneController::TapCountRefresh(const std::string& tab) {
+    auto* tabs = mBottomTapController.get();
+    if (!tabs) return;
+    if (tab == "Hero")
+        tabs->HeroCount();
+    else if (tab == "Item")
+        tabs->ItemCount();
+    else if (tab == "Map")
+        tabs->MapCount();
+}
+
+void csBattleSceneController::ShowHeroInfo(int index) {
+    csPlainPopup::Show(Popups(), "Popup_HeroBook_New", {std::to_string(index), "False"});
+}
+
+void csBattleSceneController::ShowHeroBuyPopup() {
+    csPlainPopup::Show(Popups(), "Popup_HeroRecruit_New");
+}
+
+void csBattleSceneController::ToastText(const std::string& key, float seconds) {
+    if (auto* popups = Popups()) popups->ShowToastMessage(LO::String(key), seconds);
+}
+
+void csBattleSceneController::CheckOnRefreshDrovel() {
+    csBGMManager::PlayEffect("Sound_0_01_button1");
+    OnCashChangeEventDelegate();
+    if (Value("GetMonthGemState") != "Y") {
+        auto* wallet = csCashItemInfoManager::GetInstance();
+        const int months = csRecordJson::Low32(wallet->GetItemCount("GemMonthCount"));
+        if (months > 0) {
+            wallet->SetItemCount("GemMonthCount", BigAmount(months - 1));
+            SetValue("GetMonthGemState", "Y");
+            csMailController::CreateLocalMail(LO::String("Text_1_2239"), LO::String("Text_1_2240"), "Gem", "", "100");
+            OnCashChangeEventDelegate();
+            std::string left = LO::UILabelString("Text_1_297");
+            if (auto at = left.find("[VALUE]"); at != std::string::npos)
+                left.replace(at, 7, std::to_string(months - 1));
+            csPlainPopup::Show(Popups(), "Popup_DailyDia",
+                               {LO::UILabelString("Text_1_295"), LO::UILabelString("Text_1_296"), left,
+                                LO::UILabelString("Text_1_298"), "100", "Ui_Icon_Dia", "True"});
+            ToastText("Text_1_701", 2);
+            return;
+        }
+        SetValue("GemMonthState", "N");
+        wallet->SetItemCount("GemMonthCount", BigAmount(0));
+    }
+    if (Value("QuitRewardState") == "Y") csPlainPopup::Show(Popups(), "Popup_TimeReward");
+}
+
+void csBattleSceneController::ShowOneDayReward() {
+    SetValue("OneDayRewardState", "Y");
+    const int pay = csRecordJson::Low32(csCashItemInfoManager::GetInstance()->GetItemCount("YearDrovel"));
+    const int year = static_cast<int>(std::ceil(static_cast<float>(pay) * 0.0001f));
+    int day = pay / 365;
+    float bonus = 0;
+    auto* tables = csTableInfoManager::GetInstance();
+    for (const csRecord* item : csItemInfoManager::GetInstance()->GetItemList(csItemInfoManager::ItemState_Battle)) {
+        const std::string key = csRecordJson::Field(*item, "Key");
+        if (key != "Item_Type_82") continue;
+        auto value = tables->GetTableData(csTableInfoManager::TABLEKEY_Item, key, "Value");
+        auto valueAdd = tables->GetTableData(csTableInfoManager::TABLEKEY_Item, key, "ValueAdd");
+        const int level = ParseInt(csRecordJson::Field(*item, "Level"));
+        float v = static_cast<float>(ParseInt(value ? *value : std::string()));
+        if (level >= 2) v += static_cast<float>(ParseInt(valueAdd ? *valueAdd : std::string()) * (level - 1));
+        bonus += std::ceil(v * 0.01f / 0.01f) * 0.01f;
+    }
+    if (bonus > 0) day += static_cast<int>(std::ceil(bonus * static_cast<float>(day)));
+    csPlainPopup::Show(Popups(), "Popup_GetDayDrovel", {std::to_string(day), std::to_string(year)});
+    csMailController::CreateLocalMail(LO::String("Text_1_524"), LO::String("Text_1_320"), "Gold", "",
+                                      std::to_string(day));
+    ToastText("Text_1_701", 2);
+    OnCashChangeEventDelegate();
+}
+
+void csBattleSceneController::HeroState() {
+    auto* roster = csPlayerInfoManager::GetInstance();
+    for (const auto& key : roster->GetSlotHeroListJO())
+        if (roster->GetHeroInfo(key, "BattleState") == "Battle") roster->SetHeroInfo(key, "BattleState", "Refresh");
+    if (auto* heroes = mHeroButtonController.get()) heroes->RefreshList(false);
+}
+
+float csBattleSceneController::GetCurrentCameraSize() const {
+    const auto& device = engine().device();
+    return static_cast<float>(device.screenHeight) * 1280.0f / (static_cast<float>(device.screenWidth) * 720.0f);
+}
+
+void csBattleSceneController::SetUiCamSize() {
+    if (auto* camera = mUiCam.get()) camera->orthographicSize = GetCurrentCameraSize();
+}
+
+void csBattleSceneController::GetServerTime() {
+    auto* clock = csTimerCheckedUtill::GetInstance();
+    if (clock->mUpdate) return;
+    clock->GetServerTime();
+    invoke("GetServerTime", 10);
+}
+
+float csBattleSceneController::GetFloatFromBigintegerBase(const BigAmount& max, const BigAmount& current) {
+    const std::string maxDigits = max.ToString();
+    const std::string currentDigits = current.ToString();
+    const int difference = static_cast<int>(maxDigits.size()) - static_cast<int>(currentDigits.size());
+    if (difference > 3) return 0;
+    if (maxDigits.size() < 5) return static_cast<float>(current.ToDouble()) / static_cast<float>(max.ToDouble());
+    const auto head = [](const std::string& digits, int count) {
+        return static_cast<float>(std::stod(digits.substr(0, static_cast<std::size_t>(std::max(count, 1)))));
+    };
+    return head(currentDigits, 2) / head(maxDigits, difference + 2);
+}
+
+void csBattleSceneController::MovePlayScene() {
+    engine().load("SceneBattle");
+}
+
+eng::Routine csBattleSceneController::LoadBattleScene() {
+    auto loading = engine().loadAsync("SceneBattle");
+    while (!loading->isDone) co_await eng::nextFrame();
+}
+
+void csBattleSceneController::ButtonActionGoldPlus() {
+    auto* popups = Popups();
+    if (!popups || !csStageController::GetInstance()) return;
+    eng::Ref<csBattleSceneController> self(this);
+    popups->ShowPopup_Choice(
+        [self](bool yes) {
+            if (!yes || !self) return;
+            SetValue("ShowItemDevelopState", "Y");
+            self->engine().load("SceneHouse");
+        },
+        LO::UILabelString("Text_1_317"), LO::UILabelString("Text_1_316"), LO::UILabelString("Text_1_61"));
+}
+
+void csBattleSceneController::ButtonActionGemPlus() {
+    if (auto* popups = Popups()) popups->ShowPopup_Shop(csPopupController::ShopTab_Package, "");
+}
+
+void csBattleSceneController::ButtonActionShowShop() {
+    ButtonActionGemPlus();
+}
+
+void csBattleSceneController::ButtonActionEventPopup() {
+    if (!Value("EventHeroKey").empty()) csPlainPopup::Show(Popups(), "Popup_Attendance");
+}
+
+void csBattleSceneController::ButtonActionShowOptionPopup() {
+    csPlainPopup::Show(Popups(), "Popup_Menu");
+}
+void csBattleSceneController::ButtonActionShowQuestPopup() {
+    csPlainPopup::Show(Popups(), "Popup_QuestBook");
+}
+void csBattleSceneController::ButtonActionShowItemDevelop() {
+    csPlainPopup::Show(Popups(), "Popup_ItemDevelop");
+}
+void csBattleSceneController::ButtonActionShowArbeit() {
+    csPlainPopup::Show(Popups(), "Popup_VillageWork");
+}
+void csBattleSceneController::ButtonActionHouseInventory() {
+    csPlainPopup::Show(Popups(), "Popup_Inventory_New");
+}
+void csBattleSceneController::ButtonActionMailBox() {
+    csPlainPopup::Show(Popups(), "Popup_Mail");
+}
+void csBattleSceneController::ButtonActionDungeonEnterPopup() {
+    if (auto* popups = Popups()) popups->CreateDungeonPopup();
+}
+void csBattleSceneController::ButtonActionBlackMarket() {
+    csPlainPopup::Show(Popups(), "Popup_BlackMarket");
+}
+void csBattleSceneController::ButtonActionHousePopup() {
+    csPlainPopup::Show(Popups(), "Popup_HeroHouse");
+}
+
+void csBattleSceneController::ButtonActionDungeonPopup() {
+    if (Value("Map_6_1_State") == "Y") {
+        csPlainPopup::Show(Popups(), "Popup_DnSEnter");
+        return;
+    }
+    if (auto* popups = Popups()) popups->ShowToastMessage("6-1 " + LO::String("Text_1_262"), 2);
+}
+
+void csBattleSceneController::ButtonActionAddBox() {
+    if (Value("GetIncentiveState_12") == "Y") {
+        csPlainPopup::Show(Popups(), "Popup_AddBoxSlot");
+        return;
+    }
+    ToastText("Text_1_385", 2);
+}
+
+void csBattleSceneController::ButtonActionShowAutoPopup() {
+    csPlainPopup::Show(Popups(), "Popup_Auto");
+}
+
+void csBattleSceneController::MacroPopupCreate() {
+    if (auto* popups = Popups()) popups->MacroPopupCreate();
+}
+
+void csBattleSceneController::DontClosePopupCreate() {
+    if (auto* popups = Popups()) popups->DontClosePoopupCreate();
+}
+
+void csBattleSceneController::ButtonActionLeaderBoardOne() {
+    csBGMManager::PlayEffect("Sound_0_01_button1");
+}
+
+void csBattleSceneController::onApplicationPause(bool paused) {
+    if (!paused) return;
+    mPauseStartTime = engine().device().localNow().epochSeconds();
+    SetValue("QuitServerTime", "Time_" + std::to_string(csTimerCheckedUtill::GetInstance()->GetTime()));
+}
+
+void csBattleSceneController::onApplicationFocus(bool) {
+    csStringUtill::GetUniqueKey();
+}

@@ -1,0 +1,138 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "battle/flow/csBattleLinks.h"
+#include "core/json/BigAmount.h"
+#include "core/scene/csGameController.h"
+#include "engine/Camera.h"
+#include "engine/Ref.h"
+#include "engine/SceneObject.h"
+#include "engine/Widgets.h"
+
+/// The root controller shared by the two battle scenes ("SceneBattle" and "SceneCrack"): the
+/// battle HUD with its currency labels and gold count-up, the auto-skill face, the speed-up and
+/// automatic-chest icons, the six class synergy icons and the tabs' "new" marks, and the HUD
+/// buttons, which open their screens on the scene's popup manager. It has no per-frame work: it
+/// runs from its set-up, from calls of the units, bars and screens, and from named timers.
+class csBattleSceneController : public csGameController {
+public:
+    eng::Ref<eng::Label> mGoldLabel;
+    eng::Ref<eng::Label> mGemLabel;
+    eng::Ref<eng::Label> mHonorLabel;
+    eng::Ref<eng::Label> mRainbowGemLabel;
+    eng::Ref<eng::SceneObject> mUnderBlackCover;
+    eng::Ref<csBlackCover> mBlackCoverController;
+    eng::Ref<eng::SceneObject> mDamageUITransform;
+    eng::Ref<eng::SceneObject> mIngameUiTransform;
+    eng::Ref<eng::SceneObject> mUICanvasTransform;
+    eng::Ref<eng::SceneObject> mTapHeroNewObj;
+    eng::Ref<eng::SceneObject> mTapItemNewObj;
+    eng::Ref<eng::SceneObject> mTapMapNewObj;
+    eng::Ref<eng::Image> mAutoSkillImage;
+    eng::Ref<eng::SceneObject> mSpeedIcon;
+    eng::Ref<eng::SceneObject> mAutoBoxIcon;
+    // The bars and lists of the scene; none until their parts are in the game.
+    eng::Ref<csMapButtons> mMapButtonController;
+    eng::Ref<csBottomTabs> mBottomTapController;
+    eng::Ref<csHeroBar> mHeroButtonController;
+    eng::Ref<eng::SceneObject> mDragGrid;
+    /// Index 0 to 5 for "Class_1" to "Class_6"; each icon's parent object shows its tier.
+    std::vector<eng::Ref<eng::Image>> mSynergyIconUISpriteList;
+    eng::Ref<eng::Camera> mUiCam;
+    eng::Ref<eng::Camera> mMainCam;
+    bool mHeroControlState = true;
+    bool mAutoButtonState = false;
+    std::int64_t mPauseStartTime = 0;
+    int mAutoBoxOpenIng = 0;
+    int mGetGold = 0;
+
+    csBattleSceneController();
+
+    /// The current scene controller when it is a battle scene's (normal or crack), else none.
+    static csBattleSceneController* GetBattleSceneController() {
+        return GetCurrentAs<csBattleSceneController>();
+    }
+    void SetInstance() override { csGameController::SetInstance(); }
+    bool GetHeroControlState() const { return mHeroControlState; }
+    void SetHeroControlState(bool state) { mHeroControlState = state; }
+
+    /// The scene's start-up, in its fixed order (ending with the recent normal stage).
+    void Init() override;
+    void MyOnEnable() override { RefreshFieldNoticeMark(); }
+    /// Gold: drops the count-up still running; the other kinds are ignored here.
+    void OnCashChangeEventDelegate(CashStateType kind, const BigAmount& amount) override;
+    using csGameController::OnCashChangeEventDelegate;
+
+    /// Adds to the gold counted up on the gold label, 0.02 s a step.
+    void GetGoldInvoke(int amount);
+    void GetGoldOne();
+    void RefreshFieldNoticeMark();
+
+    void RefreshSynergyIcon(int index);
+    void SetSynergyIcon(int index);
+    void ButtonActionShowSynergyEffect(int index);
+
+    void HeroDie(eng::SceneObject* hero);
+    void AllHeroRespawn();
+    /// "Hero", "Item" or "Map": the bottom tab bar recounts that tab.
+    void TapCountRefresh(const std::string& tab);
+    void ShowHeroInfo(int index);
+    void ShowHeroBuyPopup();
+
+    /// Monthly gems, then the quit reward.
+    void CheckOnRefreshDrovel();
+    /// The daily share of the yearly pay, by mail.
+    void ShowOneDayReward();
+    /// Heroes left "Battle" by the last run come back as "Refresh".
+    void HeroState();
+
+    /// Screen height × 1280 ÷ (width × 720).
+    float GetCurrentCameraSize() const;
+    void SetUiCamSize();
+    /// Starts the game clock from the server time, retrying every 10 s until it runs.
+    void GetServerTime();
+    /// The fill of a bar from two big values (see the rule in the source).
+    static float GetFloatFromBigintegerBase(const BigAmount& max, const BigAmount& current);
+    void MovePlayScene();
+    eng::Routine LoadBattleScene();
+
+    // HUD buttons.
+    void ButtonActionGoldPlus();
+    void ButtonActionGemPlus();
+    void ButtonActionShowShop();
+    void ButtonActionHonorPlus() {}
+    void ButtonActionEventPopup();
+    void ButtonActionShowOptionPopup();
+    void ButtonActionShowQuestPopup();
+    void ButtonActionShowItemDevelop();
+    void ButtonActionShowArbeit();
+    void ButtonActionHouseInventory();
+    void ButtonActionMailBox();
+    void ButtonActionDungeonEnterPopup();
+    void ButtonActionBlackMarket();
+    void ButtonActionHousePopup();
+    void ButtonActionDungeonPopup();
+    void ButtonActionAddBox();
+    void ButtonActionShowAutoPopup();
+    void MacroPopupCreate();
+    void DontClosePopupCreate();
+    void ButtonActionLeaderBoardOne();
+    void ButtonActionKakao() {}
+    void ButtonActionMainMove() {}
+    void ButtonActionDragonMove() {}
+
+    /// Pause: the local clock and "QuitServerTime"; focus: the user key exists.
+    void onApplicationPause(bool paused) override;
+    void onApplicationFocus(bool focused) override;
+
+protected:
+    /// The scene's popup manager, or none.
+    csPopupController* Popups() const { return mPopupController.get(); }
+    void ToastText(const std::string& key, float seconds);
+    /// Fades the cover out; it goes when the fade ends.
+    void FadeOutCover();
+    /// The automatic chest opening resumes here once the timed boosts are in the game.
+    virtual void AutoBoxOpenTimeSetting() {}
+};

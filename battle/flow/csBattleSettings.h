@@ -1,0 +1,23 @@
+#pragma once
+
+/// Sizes of the battle scenes that the game's tables and rules leave to the scene layout, in one
+/// place. World units are those of the field (the attack field spans about -1.71 to +1.71 in x).
+namespace csBattleSettings {
+
+/// Half the height of the field camera's view: with a 16:9 screen the view spans about -1.92 to
+/// +1.92 in x, the whole attack field with a margin for units walking in.
+inline constexpr float kFieldCameraSize = 1.08f;
+/// Seconds of each fade of the black cover (in and out).
+inline constexpr float kCoverFadeSeconds = 0.3f;
+/// Arrows of the drag guide on each side of its anchor, and their spacing in world units.
+inline constexpr int kDragArrowCount = 6;
+inline constexpr float kDragArrowSpacing = 0.28f;
+/// World units of one HUD unit of the drag guide (its marker floats 140 of them over the guide).
+inline constexpr float kDragGuideScale = 0.0025f;
+/// Height of the field's ground line, where the drag guide and the map backgrounds sit.
+inline constexpr float kGroundY = -0.55f;
+/// Length of the backgrounds' idle clip (a loop) and of their "Skill" shake.
+inline constexpr float kMapIdleSeconds = 2.0f;
+inline constexpr float kMapSkillSeconds = 0.5f;
+
+} // namespace csBattleSettings

@@ -1,0 +1,129 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "battle/flow/csBattleLinks.h"
+#include "battle/flow/csStageManager.h"
+#include "core/assets/csTableInfoManager.h"
+#include "core/events/csEventReceiver.h"
+#include "engine/Animator.h"
+#include "engine/Ref.h"
+#include "engine/SceneObject.h"
+#include "engine/Widgets.h"
+
+/// The stage flow of a battle scene, on its object "StageController": the current stage key with
+/// its row, the kill count and goal, the flags that guard stage and map changes, the resistances
+/// each new enemy takes, and every stage timer. It has no per-frame step; its work runs from named
+/// timers, from tags and from calls of the units, bars and screens.
+class csStageController : public csEventReceiver {
+public:
+    // Scene links, set by the scene builder.
+    eng::Ref<eng::SceneObject> mLoadingController;
+    std::vector<eng::Ref<eng::SceneObject>> mHeroObj;
+    eng::Ref<eng::SceneObject> mMapNameObj;
+    eng::Ref<eng::Animator> mMapAnim;
+    eng::Ref<eng::SceneObject> mTimerObj;
+    eng::Ref<csStageInfoPanel> mStageInfoBase;
+    eng::Ref<csBlackCover> mBlackCoverController;
+    eng::Ref<eng::Label> mStageLabel;
+    eng::Ref<eng::Label> mTimerNameText;
+    eng::Ref<eng::Label> mTimerLabel;
+    eng::Ref<eng::Label> mNormal_Dmg_ReduceLabel;
+    eng::Ref<eng::Label> mMagic_Dmg_ReduceLabel;
+    eng::Ref<eng::SceneObject> mHoldBossHpBarPosition;
+    /// The enemy factory of the scene; none until it is in the game.
+    eng::Ref<csEnemyField> mEnemyField;
+
+    std::string mCurrentMapKey;
+    float mEnemyCreateTime = 2.2f;
+    int mEnemyDieCount = 0;
+    int mEnemyDieMaxCount = 20;
+    double mEnemyLevel = 1.0;
+    double mBossLevel = 1.0;
+    bool mBossStage = false;
+    bool mStageChange = false;
+    bool mMapChange = false;
+    bool mBossCreating = false;
+    csTableRow mCurrentMapInfo;
+    std::vector<std::string> mEnemyKey;
+    std::string mMBossKey;
+    std::string mBossKey;
+    int mMaxCount = 0;
+    int mGetAutoGoldTime = 0;
+    int mGetAutoGoldMaxTime = 0;
+    eng::Ref<eng::SceneObject> mMapObj;
+    bool mCastleDestroy = false;
+    bool mIsWaveStage = false;
+    int mIngTimer = 0;
+    int mCrackBossCreateTime = 15;
+    int mCrackUnstableCreateTime = 30;
+    bool mGoldMineTimeOver = false;
+    float mBoxGetPerAdd = 0;
+    int mMagic_Dmg_Reduce = 0;
+    int mNormal_Dmg_Reduce = 0;
+    int mTempMagic = 0;
+    int mTempDamage = 0;
+    int mGoldMineTime = 120;
+    bool mGetAutoGoldStae = true;
+    int mDungeonTime = 0;
+    bool mChristmasTree = false;
+    float mHeroRefreshHpTime = 6;
+    float mHeroRefreshHpAdd = 0;
+    int mCrackStageLev = 1;
+    int mCrackWarningTypeIndex = 0;
+    /// "NormalBattle" or "CrackBattle"; the scene sets it.
+    std::string mSceneType = "NormalBattle";
+    std::vector<std::string> mBoxKey_PerInfo{"Box_C", "Box_B", "Box_A", "Box_S", "Box_SS", "Box_W"};
+
+    csStageController();
+
+    /// The stage controller of the current battle scene, found on "StageController" and cached;
+    /// none outside a battle scene, and never one whose scene has gone.
+    static csStageController* GetInstance();
+
+    /// Normal scene: the recent normal stage; crack scene: the chosen crack key or "Crack_01_01".
+    void start() override;
+
+    /// Builds the stage of the key from scratch and saves it as the current stage.
+    void InitStage(const std::string& stageKey);
+    /// The map of the current key's mode: background, labels, resistances, music, mode timers.
+    void CreateMap();
+    /// A normal stage: clears the field and arms the first spawn 3 s later.
+    void Stage_Start();
+    /// The resistances: the stage's base values less the two game items, never below 0.
+    void DamageDownItemSetting();
+    int Get_Normal_Dmg_Reduce() const { return mNormal_Dmg_Reduce; }
+    int Get_Magic_Dmg_Reduce() const { return mMagic_Dmg_Reduce; }
+
+    /// "MoveMap" (the moving overlay ended) and "WaveComplete".
+    void Listener(const std::string& tag, const csInfoMap* info = nullptr,
+                  eng::SceneObject* transform = nullptr) override;
+    using csEventReceiver::Listener;
+
+    /// Clears the field: on a stage change the enemies go without dying, otherwise they die and
+    /// report; with `rebuildMap` the map is built again.
+    void EnemyAllDelete(bool rebuildMap, bool stageChange);
+    /// Deletes every enemy, stops the mode countdowns and moves to the key behind the black cover.
+    void ChangeStage(const std::string& stageKey);
+    /// The stage selection screen; a chosen key goes to ChangeStage.
+    void ButtonAction_ChangeStage();
+    void InvokeTimeStop();
+    void StopStage();
+    void InfoReset();
+    void RefreshTime() { mIngTimer = 0; }
+
+    /// Arms the hero heal timer when the heal item is owned.
+    void BattleHeroHpRefreshSetting();
+    /// The chest drop bonus of the chest game item.
+    void BoxGetPerAddSetting();
+    /// A hero left the field.
+    void HeroDie(eng::SceneObject* hero);
+
+private:
+    void ReadStageRow(csTableInfoManager::TABLEKEY table);
+    void ShowResistanceLabels();
+    void ShowTimerPanel(bool show);
+    void ShowMapName(bool show);
+    void AskForReviewAfterMapMoves();
+    void CrackStartName();
+};

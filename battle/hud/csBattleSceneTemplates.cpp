@@ -1,0 +1,173 @@
+#include "battle/hud/csBattleSceneTemplates.h"
+
+#include <string>
+
+#include "battle/flow/csBattleSettings.h"
+#include "battle/flow/csMainGameController.h"
+#include "battle/flow/csPlainPopup.h"
+#include "battle/flow/csStageController.h"
+#include "battle/hud/csDragArrowController.h"
+#include "battle/hud/csUIBlackCoverController.h"
+#include "core/popups/csPopupController.h"
+#include "core/popups/csPopupTemplates.h"
+#include "engine/Animator.h"
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/Widgets.h"
+
+namespace {
+
+using eng::Engine;
+using eng::SceneObject;
+
+const char* const kBackgrounds[] = {"Glassland", "Desert",   "Cave",     "Iceland", "Kingdom",
+                                    "Lava",      "Devilmap", "Havenmap", "Crack"};
+
+/// The backgrounds loop an idle clip; hero skills shake them with the trigger "Skill".
+SceneObject* BuildBackground(Engine& engine, SceneObject* parent, const std::string& name) {
+    static const auto clips = [] {
+        auto controller = std::make_shared<eng::AnimatorController>();
+        controller->addState("Idle", csBattleSettings::kMapIdleSeconds, true);
+        controller->addState("Skill", csBattleSettings::kMapSkillSeconds, false, "Idle");
+        controller->addAnyTransition("Skill", "Skill");
+        return std::shared_ptr<const eng::AnimatorController>(controller);
+    }();
+    auto* map = engine.createObject(name, parent);
+    map->localPosition = {0, csBattleSettings::kGroundY, 0};
+    map->addComponent<eng::Image>("Bg_" + name);
+    map->addComponent<eng::Animator>()->setController(clips);
+    return map;
+}
+
+SceneObject* Canvas(Engine& engine, const char* name, int order) {
+    auto* canvas = engine.createObject(name);
+    canvas->addComponent<eng::Canvas>()->sortingOrder = order;
+    return canvas;
+}
+
+eng::Label* Label(Engine& engine, SceneObject* parent, const char* name) {
+    return engine.createObject(name, parent)->addComponent<eng::Label>();
+}
+
+SceneObject* Hidden(Engine& engine, SceneObject* parent, const char* name) {
+    auto* object = engine.createObject(name, parent);
+    object->setActive(false);
+    return object;
+}
+
+void Button(Engine& engine, SceneObject* parent, const char* name, eng::Component* target, const char* method) {
+    engine.createObject(name, parent)->addComponent<eng::Button>()->addBinding(target, method);
+}
+
+template <class I> eng::Ref<I> Link(I* target, eng::Component* carrier) {
+    return eng::Ref<I>(target, carrier->liveness());
+}
+
+} // namespace
+
+void csBattleSceneTemplates::RegisterTemplates(Engine& engine) {
+    for (const char* name : kBackgrounds) {
+        const std::string path = std::string("Prefabs/bg/") + name;
+        if (engine.hasTemplate(path)) continue;
+        engine.registerTemplate(path, [name = std::string(name)](Engine& e, SceneObject* parent) {
+            return BuildBackground(e, parent, name);
+        });
+    }
+    csPlainPopup::RegisterStandIns(engine);
+}
+
+void csBattleSceneTemplates::BuildSceneBattle(Engine& engine) {
+    RegisterTemplates(engine);
+    auto* popups = csPopupTemplates::CreatePopupLayer(engine);
+    auto* root = engine.createObject("GameController")->addComponent<csMainGameController>();
+    root->mPopupController = popups;
+
+    auto* fieldCamera = engine.createObject("Main Camera");
+    fieldCamera->setTag("MainCamera");
+    fieldCamera->localPosition = {0, 0, -10};
+    auto* mainCam = fieldCamera->addComponent<eng::Camera>();
+    mainCam->orthographicSize = csBattleSettings::kFieldCameraSize;
+    root->mMainCam = mainCam;
+    auto* uiCamera = engine.createObject("UICamera")->addComponent<eng::Camera>();
+    root->mUiCam = uiCamera;
+    root->SetUiCamSize();
+
+    auto* field = engine.createObject("Field");
+    root->mDamageUITransform = engine.createObject("DamageUI", field);
+    root->mIngameUiTransform = engine.createObject("IngameUI", field);
+    root->mDragGrid = Hidden(engine, field, "DragGrid");
+    auto* guide = csDragArrowController::Create(engine, field);
+    guide->gameObject()->parent()->localPosition = {0, csBattleSettings::kGroundY, 0};
+    root->mDoveBaseTransform = engine.createObject("DoveBase", field);
+
+    auto* ui = Canvas(engine, "Canvas_UI", 10);
+    root->mUICanvasTransform = ui;
+    auto* top = engine.createObject("Top", ui);
+    root->mGoldLabel = Label(engine, top, "Gold");
+    root->mGemLabel = Label(engine, top, "Gem");
+    root->mHonorLabel = Label(engine, top, "Honor");
+    root->mRainbowGemLabel = Label(engine, top, "RainbowGem");
+    Button(engine, top, "Button_GoldPlus", root, "ButtonActionGoldPlus");
+    Button(engine, top, "Button_GemPlus", root, "ButtonActionGemPlus");
+    Button(engine, top, "Button_HonorPlus", root, "ButtonActionHonorPlus");
+
+    auto* stageObject = engine.createObject("StageController");
+    auto* stage = stageObject->addComponent<csStageController>();
+    auto* mapName = engine.createObject("MapName", ui);
+    stage->mMapNameObj = mapName;
+    stage->mStageLabel = Label(engine, mapName, "StageName");
+    auto* timer = Hidden(engine, ui, "Timer");
+    stage->mTimerObj = timer;
+    stage->mTimerNameText = Label(engine, timer, "TimerName");
+    stage->mTimerLabel = Label(engine, timer, "TimerValue");
+    auto* resist = engine.createObject("Resistance", ui);
+    stage->mNormal_Dmg_ReduceLabel = Label(engine, resist, "Normal");
+    stage->mMagic_Dmg_ReduceLabel = Label(engine, resist, "Magic");
+    stage->mLoadingController = Hidden(engine, ui, "Moving");
+
+    auto* synergy = engine.createObject("Synergy", ui);
+    for (int i = 0; i < 6; ++i) {
+        auto* slot = Hidden(engine, synergy, ("Synergy_" + std::to_string(i + 1)).c_str());
+        auto* icon = engine.createObject("Icon", slot);
+        root->mSynergyIconUISpriteList.push_back(icon->addComponent<eng::Image>());
+        icon->addComponent<eng::Button>()->addBinding(root, "ButtonActionShowSynergyEffect", std::to_string(i));
+    }
+
+    auto* left = engine.createObject("Left", ui);
+    root->mLeftLuckyButton = Hidden(engine, left, "Button_LuckyBox");
+    root->mLeftTreeButton = Hidden(engine, left, "Button_Tree");
+    auto* dove = engine.createObject("Button_Dove", left);
+    dove->addComponent<eng::Button>()->addBinding(root, "ButtonActionDove");
+    root->mDoveTimeLabel = Label(engine, dove, "DoveTime");
+
+    auto* right = engine.createObject("Right", ui);
+    struct Entry {
+        const char* name;
+        const char* method;
+    };
+    const Entry buttons[] = {
+        {"Button_Shop", "ButtonActionShowShop"},          {"Button_Menu", "ButtonActionShowOptionPopup"},
+        {"Button_Quest", "ButtonActionShowQuestPopup"},   {"Button_ItemDevelop", "ButtonActionShowItemDevelop"},
+        {"Button_Arbeit", "ButtonActionShowArbeit"},      {"Button_Inventory", "ButtonActionHouseInventory"},
+        {"Button_Mail", "ButtonActionMailBox"},           {"Button_BlackMarket", "ButtonActionBlackMarket"},
+        {"Button_HeroHouse", "ButtonActionHousePopup"},   {"Button_Dungeon", "ButtonActionDungeonPopup"},
+        {"Button_AddBox", "ButtonActionAddBox"},          {"Button_Auto", "ButtonActionShowAutoPopup"},
+        {"Button_Event", "ButtonActionEventPopup"},       {"Button_LeaderBoard", "ButtonActionLeaderBoardOne"},
+    };
+    for (const auto& entry : buttons) Button(engine, right, entry.name, root, entry.method);
+    root->mAutoSkillImage = engine.createObject("AutoSkill", right)->addComponent<eng::Image>();
+    root->mSpeedIcon = Hidden(engine, right, "SpeedIcon");
+    root->mAutoBoxIcon = Hidden(engine, right, "AutoBoxIcon");
+
+    auto* tabs = engine.createObject("BottomTabs", ui);
+    root->mTapHeroNewObj = Hidden(engine, tabs, "HeroNew");
+    root->mTapItemNewObj = Hidden(engine, tabs, "ItemNew");
+    root->mTapMapNewObj = Hidden(engine, tabs, "MapNew");
+    root->mTutorialBase = engine.createObject("TutorialBase", ui);
+
+    auto* coverCanvas = Canvas(engine, "Canvas_Cover", 200);
+    root->mUnderBlackCover = Hidden(engine, coverCanvas, "UnderBlackCover");
+    auto* cover = csUIBlackCoverController::Create(engine, coverCanvas);
+    root->mBlackCoverController = Link<csBlackCover>(cover, cover);
+    stage->mBlackCoverController = Link<csBlackCover>(cover, cover);
+}

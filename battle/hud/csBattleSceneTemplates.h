@@ -1,0 +1,16 @@
+#pragma once
+
+namespace eng {
+class Engine;
+}
+
+/// The battle scene "SceneBattle" and the object templates its flow creates: the map backgrounds
+/// under "Prefabs/bg/" and the stand-ins of the screens that are not in the game yet.
+class csBattleSceneTemplates {
+public:
+    /// The backgrounds and the stand-in screens; a template registered before keeps its own.
+    static void RegisterTemplates(eng::Engine& engine);
+    /// Builds "SceneBattle": its popup layer, the root "GameController" (`csMainGameController`)
+    /// holding the popup manager, the field camera, "StageController", the HUD and the black cover.
+    static void BuildSceneBattle(eng::Engine& engine);
+};

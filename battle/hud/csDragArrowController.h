@@ -1,0 +1,47 @@
+#pragma once
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Ref.h"
+#include "engine/SceneObject.h"
+
+namespace eng {
+class Engine;
+}
+
+/// The drag guide shown while a hero on the field is dragged to a new place: a target marker
+/// under the finger and a row of arrows that light one by one between the guide's anchor (its own
+/// position) and the finger. The hero drives it: it writes the finger into `mDragPos` each frame
+/// of a drag, and reads `mMoveState` at release.
+class csDragArrowController : public eng::Component {
+public:
+    eng::Ref<eng::SceneObject> mTargetObj;
+    eng::Ref<eng::SceneObject> mInfoObj;
+    /// Arrows left and right of the anchor, nearest first; both lists are as long.
+    std::vector<eng::Ref<eng::SceneObject>> mLeftList;
+    std::vector<eng::Ref<eng::SceneObject>> mRightList;
+    eng::Vec3 mDragPos;
+    bool mIsPlay = false;
+    /// At least one arrow is lit.
+    bool mMoveState = false;
+    /// World units past an arrow before it lights.
+    float mOffset = 0.1f;
+    int mLastOpenIndex = 0;
+    /// The side of the last step, true for right.
+    bool mDirection = false;
+
+    /// Red over an enemy the hero may attack, white over none.
+    void ChangeArrow(bool red);
+    /// Hides every arrow and gives it the idle sprite; the hero calls it when a drag ends.
+    void RefreshList();
+    /// While running: the marker follows the finger and one arrow lights or goes out.
+    void update() override;
+
+    /// Builds a guide under the parent (inside a holder that scales the HUD's units onto the field)
+    /// with its marker, information object and arrows, all hidden.
+    static csDragArrowController* Create(eng::Engine& engine, eng::SceneObject* parent);
+
+private:
+    static void SetSprite(eng::SceneObject* object, const char* sprite);
+};

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "battle/flow/csMainGameController.h"
+#include "battle/flow/csStageController.h"
+#include "battle/hud/csBattleSceneTemplates.h"
+#include "battle/hud/csDragArrowController.h"
+#include "battle/hud/csFollowHpBar.h"
+#include "battle/hud/csUIBlackCoverController.h"
+#include "core/popups/csPopupController.h"
+#include "core/popups/csPopupTemplates.h"
+#include "core/popups/csToastMessage.h"
+#include "state/playerdata/csCashItemInfoManager.h"
+#include "engine/Camera.h"
+#include "engine/Device.h"
+#include "engine/Widgets.h"
+#include "tests/battle/flow/BattleFlowFixture.h"
+
+namespace {
+
+using battle_test::BattleFlowTest;
+
+class HudTest : public BattleFlowTest {
+protected:
+    csMainGameController* LoadBattle() {
+        engine.registerScene("SceneBattle", csBattleSceneTemplates::BuildSceneBattle);
+        engine.load("SceneBattle");
+        engine.step(1.0f / 60);
+        return csMainGameController::GetInstance();
+    }
+    csUIBlackCoverController* Cover() {
+        auto* object = engine.find("Canvas_Cover/BlackCover");
+        return object ? object->getComponent<csUIBlackCoverController>() : nullptr;
+    }
+};
+
+struct FakeSynergy : csSynergyCounts {
+    std::map<std::string, int> counts;
+    int GetHeroCount(const std::string& key) override { return counts[key]; }
+    void RefreshAddValues() override {}
+};
+
+TEST_F(HudTest, LoadingTheBattleSceneBuildsItsRootStageAndHud) {
+    csCashItemInfoManager::GetInstance()->SetItemCount_Cash(links::CashWallet::CashStateType_GEM, 1234);
+    auto* root = LoadBattle();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->gameObject()->name(), "GameController");
+    ASSERT_NE(root->mPopupController.get(), nullptr);
+    auto* stage = csStageController::GetInstance();
+    ASSERT_NE(stage, nullptr);
+    EXPECT_EQ(stage->mCurrentMapKey, "Map_01_01");
+    EXPECT_EQ(stage->mMapObj->name(), "Glassland");
+    EXPECT_NE(stage->mMapAnim.get(), nullptr);
+    EXPECT_EQ(root->mGemLabel->text, "1,234");
+    EXPECT_TRUE(stage->isInvoking("CreateEnemySetting"));
+
+    // The scene opens covered and the cover fades out by itself.
+    ASSERT_NE(Cover(), nullptr);
+    EXPECT_TRUE(Cover()->gameObject()->activeSelf());
+    engine.run(0.5f);
+    EXPECT_FALSE(Cover()->gameObject()->activeSelf());
+
+    ASSERT_TRUE(engine.find("Canvas_UI/Right/Button_Mail")->getComponent<eng::Button>()->click());
+    EXPECT_EQ(root->mPopupController->StackNames(), std::vector<std::string>{"Popup_Mail"});
+}
+
+TEST_F(HudTest, SynergyIconsShowTheTierOfEachClass) {
+    FakeSynergy synergy;
+    links::ServiceLink<csSynergyCounts>::Provide([&synergy] { return &synergy; });
+    auto* root = LoadBattle();
+    // Class rows: the first tier at 2 heroes, the fever at 4.
+    synergy.counts = {{"Class_1", 1}, {"Class_2", 2}, {"Class_3", 4}};
+    root->RefreshSynergyIcon(-1);
+    auto parentShown = [&](int i) { return root->mSynergyIconUISpriteList[i]->gameObject()->parent()->activeSelf(); };
+    EXPECT_FALSE(parentShown(0));
+    EXPECT_TRUE(parentShown(1));
+    EXPECT_EQ(root->mSynergyIconUISpriteList[1]->sprite, "Synergy_Devil");
+    EXPECT_TRUE(parentShown(2));
+    EXPECT_EQ(root->mSynergyIconUISpriteList[2]->sprite, "Synergy_Wizard_Fever");
+    EXPECT_FALSE(parentShown(5));
+}
+
+TEST_F(HudTest, TheCoverCallsBackAtTheEndOfEachFadeInOrder) {
+    LoadBattle();
+    engine.run(0.5f);
+    auto* cover = Cover();
+    std::vector<std::string> calls;
+    cover->ShowBlackCover([&] {
+        calls.push_back("in");
+        cover->HideBlackCover([&] { calls.push_back("out"); }, true);
+    });
+    EXPECT_TRUE(cover->gameObject()->activeSelf());
+    engine.run(0.2f);
+    EXPECT_TRUE(calls.empty());
+    engine.run(0.2f);
+    EXPECT_EQ(calls, std::vector<std::string>{"in"});
+    EXPECT_TRUE(cover->gameObject()->activeSelf());
+    engine.run(0.4f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"in", "out"}));
+    EXPECT_FALSE(cover->gameObject()->activeSelf());
+
+    // A hide callback without auto-hide leaves the cover up; without a callback it always goes.
+    cover->HideBlackCover([&] { calls.push_back("kept"); }, false);
+    engine.run(0.4f);
+    EXPECT_EQ(calls.back(), "kept");
+    EXPECT_TRUE(cover->gameObject()->activeSelf());
+    cover->HideBlackCover({}, false);
+    engine.run(0.4f);
+    EXPECT_FALSE(cover->gameObject()->activeSelf());
+}
+
+TEST_F(HudTest, AToastShowsForItsTimeAndANewOneRestartsIt) {
+    auto* root = LoadBattle();
+    auto* toast = root->mPopupController->mToastMessage.get();
+    ASSERT_NE(toast, nullptr);
+    root->mPopupController->ShowToastMessage("first", 2);
+    engine.run(1.0f);
+    root->mPopupController->ShowToastMessage("second", 2);
+    engine.run(1.5f);
+    EXPECT_TRUE(toast->gameObject()->activeSelf());
+    EXPECT_EQ(toast->mMessageLabel->text, "second");
+    engine.run(0.6f);
+    EXPECT_FALSE(toast->gameObject()->activeSelf());
+}
+
+TEST_F(HudTest, AFollowBarStandsOverItsUnitOnScreen) {
+    LoadBattle();
+    auto* unit = engine.createObject("Unit");
+    unit->localPosition = {0.5f, 0.2f, 0};
+    auto* barObject = engine.createObject("HpBar");
+    barObject->addComponent<eng::UiRect>();
+    auto* bar = barObject->addComponent<csFollowHpBar>();
+    bar->mTarget = unit;
+    auto* fill = engine.createObject("Fill", barObject);
+    bar->mObject = fill;
+    std::vector<bool> seen;
+    bar->onChange = [&](bool visible) { seen.push_back(visible); };
+    engine.step(1.0f / 60);
+
+    auto* camera = eng::Camera::main(engine);
+    ASSERT_EQ(bar->mCamera.get(), camera);
+    EXPECT_EQ(barObject->position(), (eng::Vec3{0.5f, 0.2f, 0}));
+    // 1080 pixels over a view 2 × 1.08 high: 500 pixels a world unit, from the screen's centre.
+    const eng::Vec3 screen = camera->worldToScreenPoint(barObject->position());
+    EXPECT_NEAR(screen.x, 960 + 250, 0.5f);
+    EXPECT_NEAR(screen.y, 540 + 100, 0.5f);
+
+    unit->localPosition = {3.0f, 0.2f, 0};
+    engine.step(1.0f / 60);
+    engine.step(1.0f / 60);
+    EXPECT_FALSE(fill->activeSelf());
+    EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+    EXPECT_EQ(barObject->position().x, 0.5f);
+}
+
+TEST_F(HudTest, DragArrowsLightOnePerFrameAndGoOutOnTheWayBack) {
+    LoadBattle();
+    auto* guide = engine.findFirst<csDragArrowController>(true);
+    ASSERT_NE(guide, nullptr);
+    const float anchor = guide->gameObject()->position().x;
+    guide->mIsPlay = true;
+    guide->mLastOpenIndex = 0;
+    guide->mDragPos = {anchor + 1.0f, 0, 0}; // past three arrows 0.28 apart, short of the fourth
+    auto lit = [&] {
+        int n = 0;
+        for (auto& arrow : guide->mRightList) n += arrow->activeSelf();
+        return n;
+    };
+    std::vector<int> counts;
+    for (int i = 0; i < 4; ++i) {
+        engine.step(1.0f / 60);
+        counts.push_back(lit());
+    }
+    EXPECT_EQ(counts, (std::vector<int>{1, 2, 3, 3}));
+    EXPECT_TRUE(guide->mMoveState);
+    EXPECT_TRUE(guide->mTargetObj->activeSelf());
+    EXPECT_FLOAT_EQ(guide->mTargetObj->position().x, anchor + 1.0f);
+
+    guide->mDragPos = {anchor + 0.05f, 0, 0};
+    counts.clear();
+    for (int i = 0; i < 4; ++i) {
+        engine.step(1.0f / 60);
+        counts.push_back(lit());
+    }
+    EXPECT_EQ(counts, (std::vector<int>{2, 1, 0, 0}));
+    EXPECT_FALSE(guide->mMoveState);
+
+    guide->ChangeArrow(true);
+    EXPECT_EQ(guide->mRightList[0]->getComponent<eng::Image>()->sprite, "Loading_Red");
+    guide->mIsPlay = false;
+    guide->RefreshList();
+    EXPECT_EQ(guide->mRightList[0]->getComponent<eng::Image>()->sprite, "Ui_Icon_Castle_Stage_Big");
+}
+
+} // namespace
