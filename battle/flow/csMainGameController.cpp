@@ -156,8 +156,8 @@ eng::SceneObject* csMainGameController::CreateDove(const std::string& colour) {
                                                                                    "char");
     if (!dove) return nullptr;
     dove->setPosition({0, 0.433f, 0});
-    // The dove's flight and frames ("pigeon_" + colour + "_") come with the doves themselves.
-    dove->setName("Dove_" + colour);
+    // The dove's flight and its "pigeon_" frames of the colour come with the doves themselves.
+    (void)colour;
     return dove;
 }
 

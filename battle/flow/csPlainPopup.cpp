@@ -1,5 +1,6 @@
 #include "battle/flow/csPlainPopup.h"
 
+#include "core/assets/csTableInfoManager.h"
 #include "core/popups/csPopupController.h"
 #include "core/text/csSimpleStringConverter.h"
 #include "engine/Engine.h"
@@ -62,6 +63,14 @@ void csPlainPopup::RegisterStandIns(eng::Engine& engine) {
             auto* popup = root->addComponent<csPlainPopup>();
             popup->mTitleText = e.createObject("Title", root)->addComponent<eng::Label>(screen);
             popup->mMessageText = e.createObject("Message", root)->addComponent<eng::Label>();
+            // The stage selection offers every stage row; a press answers with its key.
+            if (screen == "Popup_BattleFieldInfo")
+                if (const auto* stages = csTableInfoManager::GetInstance()->GetTableDataContainer(
+                        csTableInfoManager::TABLEKEY_StageLevel))
+                    for (const auto& key : stages->Keys())
+                        e.createObject("Button_" + key, root)
+                            ->addComponent<eng::Button>()
+                            ->addBinding(popup, "ButtonActionResult", key);
             auto* close = e.createObject("Button_Close", root);
             close->addComponent<eng::Button>()->addBinding(popup, "CloseObject");
             auto* label = e.createObject("Label", close);

@@ -78,6 +78,7 @@ csStageController::csStageController() {
     bind("CreateEnemySetting", [] {});
     bind("CreateOre_Normal_Stage", [] {});
     bind("GoldMineTimeRefresh", [] {});
+    bind("ButtonAction_ChangeStage", [this] { ButtonAction_ChangeStage(); });
     bind("BattleHeroHpRefresh", [this] {
         // Healing the weakest hero comes with the heroes on the field; the timer keeps its beat.
         invoke("BattleHeroHpRefresh", mHeroRefreshHpTime);

@@ -124,6 +124,7 @@ void csBattleSceneTemplates::BuildSceneBattle(Engine& engine) {
     stage->mNormal_Dmg_ReduceLabel = Label(engine, resist, "Normal");
     stage->mMagic_Dmg_ReduceLabel = Label(engine, resist, "Magic");
     stage->mLoadingController = Hidden(engine, ui, "Moving");
+    Button(engine, mapName, "Button_ChangeStage", stage, "ButtonAction_ChangeStage");
 
     auto* synergy = engine.createObject("Synergy", ui);
     for (int i = 0; i < 6; ++i) {

@@ -66,6 +66,25 @@ TEST_F(HudTest, LoadingTheBattleSceneBuildsItsRootStageAndHud) {
     EXPECT_EQ(root->mPopupController->StackNames(), std::vector<std::string>{"Popup_Mail"});
 }
 
+TEST_F(HudTest, AChosenStageStartsBehindTheCover) {
+    auto* root = LoadBattle();
+    engine.run(0.5f);
+    ASSERT_TRUE(engine.find("Canvas_UI/MapName/Button_ChangeStage")->getComponent<eng::Button>()->click());
+    ASSERT_EQ(root->mPopupController->StackNames(), std::vector<std::string>{"Popup_BattleFieldInfo"});
+    auto* choice = root->mPopupController->mCurrentShowedObject->find("Button_Map_02_01");
+    ASSERT_NE(choice, nullptr);
+    ASSERT_TRUE(choice->getComponent<eng::Button>()->click());
+    EXPECT_TRUE(root->mPopupController->StackNames().empty());
+    EXPECT_TRUE(Cover()->gameObject()->activeSelf());
+    auto* stage = csStageController::GetInstance();
+    EXPECT_EQ(stage->mCurrentMapKey, "Map_01_01");
+    engine.run(0.4f);
+    EXPECT_EQ(stage->mCurrentMapKey, "Map_02_01");
+    EXPECT_EQ(stage->mMapObj->name(), "Desert");
+    engine.run(0.4f);
+    EXPECT_FALSE(Cover()->gameObject()->activeSelf());
+}
+
 TEST_F(HudTest, SynergyIconsShowTheTierOfEachClass) {
     FakeSynergy synergy;
     links::ServiceLink<csSynergyCounts>::Provide([&synergy] { return &synergy; });
