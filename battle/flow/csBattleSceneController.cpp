@@ -39,11 +39,13 @@ void SetValue(const std::string& key, const std::string& value) {
 }
 
 void EraseAll(std::string& text, const std::string& part) {
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at)) text.erase(at, part.size());
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at))
+        text.erase(at, part.size());
 }
 
 int ClassCount(const std::string& rowKey) {
-    auto cell = csTableInfoManager::GetInstance()->GetTableData(csTableInfoManager::TABLEKEY_Class, rowKey, "Count");
+    auto cell =
+        csTableInfoManager::GetInstance()->GetTableData(csTableInfoManager::TABLEKEY_Class, rowKey, "Count");
     return ParseInt(cell ? *cell : std::string());
 }
 
@@ -95,7 +97,8 @@ void csBattleSceneController::Init() {
     csZavikInAppManager::GetInstance();
     if (Value("KakaoButtonAction") == "Y") {
         SetValue("KakaoButtonAction", "YY");
-        csCashItemInfoManager::GetInstance()->AddItemCount_Cash(links::CashWallet::CashStateType_GEM, 50, true);
+        csCashItemInfoManager::GetInstance()->AddItemCount_Cash(links::CashWallet::CashStateType_GEM, 50,
+                                                                true);
     }
     prefs.save();
     HeroState();
@@ -132,7 +135,8 @@ void csBattleSceneController::Init() {
     // The crack scene starts its own stage; starting the recent normal stage there would leave
     // the normal spawn timer running beside the crack's, which never cancels it.
     if (engine().activeScene() == "SceneCrack") return;
-    if (auto* stage = csStageController::GetInstance()) stage->InitStage(csStageManager::GetRecentNormalStage());
+    if (auto* stage = csStageController::GetInstance())
+        stage->InitStage(csStageManager::GetRecentNormalStage());
 }
 
 void csBattleSceneController::OnCashChangeEventDelegate(CashStateType kind, const BigAmount&) {
@@ -152,13 +156,14 @@ void csBattleSceneController::GetGoldOne() {
     const int step = mGetGold > 100 ? 50 : mGetGold > 40 ? 3 : 1;
     mGetGold -= step;
     std::string shown = label->text;
-    for (const char* part : {"</Color>", "<Color=#FEEBBDFF>", "<Color=#FF4F16FF>", "<Color=#BBAE8BB8>", " ", ","})
+    for (const char* part :
+         {"</Color>", "<Color=#FEEBBDFF>", "<Color=#FF4F16FF>", "<Color=#BBAE8BB8>", " ", ","})
         EraseAll(shown, part);
     const int number = ParseInt(shown.substr(0, shown.find('/'))) + step;
     const int capacity = csGameInfoController::GetInstance()->mMaxGoldBagValue;
     const std::string colour = number < capacity ? "<Color=#FEEBBDFF>" : "<Color=#FF4F16FF>";
-    label->text = colour + std::to_string(number) + "</Color> <Color=#BBAE8BB8>/ " + std::to_string(capacity) +
-                  "</Color>";
+    label->text = colour + std::to_string(number) + "</Color> <Color=#BBAE8BB8>/ " +
+                  std::to_string(capacity) + "</Color>";
     if (mGetGold > 0) invoke("GetGoldOne", 0.02f);
 }
 
@@ -166,7 +171,8 @@ void csBattleSceneController::RefreshFieldNoticeMark() {
     auto* maps = mMapButtonController.get();
     if (!maps) return;
     bool news = false;
-    for (int i = 0; i < maps->MapListButtonCount() && !news; ++i) news = Value("NoticeField_" + std::to_string(i)) == "Y";
+    for (int i = 0; i < maps->MapListButtonCount() && !news; ++i)
+        news = Value("NoticeField_" + std::to_string(i)) == "Y";
     if (auto* mark = mTapMapNewObj.get()) mark->setActive(news);
 }
 
@@ -175,7 +181,8 @@ void csBattleSceneController::RefreshSynergyIcon(int index) {
         SetSynergyIcon(index);
         return;
     }
-    for (int i = 0; i < static_cast<int>(mSynergyIconUISpriteList.size()); ++i) SetSynergyIcon(i);
+    for (int i = 0; i < static_cast<int>(mSynergyIconUISpriteList.size()); ++i)
+        SetSynergyIcon(i);
 }
 
 void csBattleSceneController::SetSynergyIcon(int index) {
@@ -211,7 +218,8 @@ void csBattleSceneController::AllHeroRespawn() {
     auto* heroes = mHeroButtonController.get();
     if (!heroes) return;
     const int count = csPlayerInfoManager::GetInstance()->GetHeroCount();
-    for (int i = 0; i < count; ++i) heroes->AllRespawn(i);
+    for (int i = 0; i < count; ++i)
+        heroes->AllRespawn(i);
     heroes->RefreshList(false);
 }
 
@@ -247,7 +255,8 @@ void csBattleSceneController::CheckOnRefreshDrovel() {
         if (months > 0) {
             wallet->SetItemCount("GemMonthCount", BigAmount(months - 1));
             SetValue("GetMonthGemState", "Y");
-            csMailController::CreateLocalMail(LO::String("Text_1_2239"), LO::String("Text_1_2240"), "Gem", "", "100");
+            csMailController::CreateLocalMail(LO::String("Text_1_2239"), LO::String("Text_1_2240"), "Gem", "",
+                                              "100");
             OnCashChangeEventDelegate();
             std::string left = LO::UILabelString("Text_1_297");
             if (auto at = left.find("[VALUE]"); at != std::string::npos)
@@ -271,7 +280,8 @@ void csBattleSceneController::ShowOneDayReward() {
     int day = pay / 365;
     float bonus = 0;
     auto* tables = csTableInfoManager::GetInstance();
-    for (const csRecord* item : csItemInfoManager::GetInstance()->GetItemList(csItemInfoManager::ItemState_Battle)) {
+    for (const csRecord* item :
+         csItemInfoManager::GetInstance()->GetItemList(csItemInfoManager::ItemState_Battle)) {
         const std::string key = csRecordJson::Field(*item, "Key");
         if (key != "Item_Type_82") continue;
         auto value = tables->GetTableData(csTableInfoManager::TABLEKEY_Item, key, "Value");
@@ -292,13 +302,15 @@ void csBattleSceneController::ShowOneDayReward() {
 void csBattleSceneController::HeroState() {
     auto* roster = csPlayerInfoManager::GetInstance();
     for (const auto& key : roster->GetSlotHeroListJO())
-        if (roster->GetHeroInfo(key, "BattleState") == "Battle") roster->SetHeroInfo(key, "BattleState", "Refresh");
+        if (roster->GetHeroInfo(key, "BattleState") == "Battle")
+            roster->SetHeroInfo(key, "BattleState", "Refresh");
     if (auto* heroes = mHeroButtonController.get()) heroes->RefreshList(false);
 }
 
 float csBattleSceneController::GetCurrentCameraSize() const {
     const auto& device = engine().device();
-    return static_cast<float>(device.screenHeight) * 1280.0f / (static_cast<float>(device.screenWidth) * 720.0f);
+    return static_cast<float>(device.screenHeight) * 1280.0f /
+           (static_cast<float>(device.screenWidth) * 720.0f);
 }
 
 void csBattleSceneController::SetUiCamSize() {
@@ -317,7 +329,8 @@ float csBattleSceneController::GetFloatFromBigintegerBase(const BigAmount& max, 
     const std::string currentDigits = current.ToString();
     const int difference = static_cast<int>(maxDigits.size()) - static_cast<int>(currentDigits.size());
     if (difference > 3) return 0;
-    if (maxDigits.size() < 5) return static_cast<float>(current.ToDouble()) / static_cast<float>(max.ToDouble());
+    if (maxDigits.size() < 5)
+        return static_cast<float>(current.ToDouble()) / static_cast<float>(max.ToDouble());
     const auto head = [](const std::string& digits, int count) {
         return static_cast<float>(std::stod(digits.substr(0, static_cast<std::size_t>(std::max(count, 1)))));
     };
@@ -330,7 +343,8 @@ void csBattleSceneController::MovePlayScene() {
 
 eng::Routine csBattleSceneController::LoadBattleScene() {
     auto loading = engine().loadAsync("SceneBattle");
-    while (!loading->isDone) co_await eng::nextFrame();
+    while (!loading->isDone)
+        co_await eng::nextFrame();
 }
 
 void csBattleSceneController::ButtonActionGoldPlus() {

@@ -73,8 +73,8 @@ void csMainGameController::Init() {
 }
 
 void csMainGameController::StartTutorial() {
-    auto* guideObject =
-        csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Popup_Tuto_Npc", mTutorialBase.get(), "popup_new");
+    auto* guideObject = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(
+        "Popup_Tuto_Npc", mTutorialBase.get(), "popup_new");
     if (!guideObject) return;
     guideObject->localScale = {1, 1, 1};
     guideObject->localPosition = {};
@@ -152,8 +152,8 @@ void csMainGameController::Listener(const std::string& tag, const csInfoMap* inf
 }
 
 eng::SceneObject* csMainGameController::CreateDove(const std::string& colour) {
-    auto* dove = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Dove_Base", mDoveBaseTransform.get(),
-                                                                                   "char");
+    auto* dove = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(
+        "Dove_Base", mDoveBaseTransform.get(), "char");
     if (!dove) return nullptr;
     dove->setPosition({0, 0.433f, 0});
     // The dove's flight and its "pigeon_" frames of the colour come with the doves themselves.

@@ -17,7 +17,8 @@ void csPlainPopup::ShowPopup(csPopupController* popupController) {
 void csPlainPopup::ShowPopup(csPopupController* popupController, const std::vector<std::string>& values) {
     csPopupBase::ShowPopup(popupController);
     std::string text;
-    for (const auto& value : values) text += (text.empty() ? "" : " | ") + value;
+    for (const auto& value : values)
+        text += (text.empty() ? "" : " | ") + value;
     if (auto* label = mMessageText.get()) label->text = text;
 }
 
@@ -33,7 +34,8 @@ csPlainPopup* csPlainPopup::Show(csPopupController* popups, const std::string& s
     return popups->ShowPopup<csPlainPopup>(screen, values);
 }
 
-csPlainPopup* csPlainPopup::ShowPopup_BattleFieldInfo(csPopupController* popups, const ResultListener& listener) {
+csPlainPopup* csPlainPopup::ShowPopup_BattleFieldInfo(csPopupController* popups,
+                                                      const ResultListener& listener) {
     auto* popup = Show(popups, "Popup_BattleFieldInfo");
     if (popup) popup->mResultListener = listener;
     return popup;
@@ -41,12 +43,13 @@ csPlainPopup* csPlainPopup::ShowPopup_BattleFieldInfo(csPopupController* popups,
 
 const std::vector<std::string>& csPlainPopup::ScreenNames() {
     static const std::vector<std::string> names{
-        "Popup_Shop",         "Popup_Menu",          "Popup_QuestBook",    "Popup_ItemDevelop",
-        "Popup_VillageWork",  "Popup_Inventory_New", "Popup_Mail",         "Popup_BlackMarket",
-        "Popup_HeroHouse",    "Popup_DnSEnter",      "Popup_AddBoxSlot",   "Popup_Auto",
-        "Popup_Synergy",      "Popup_HeroBook_New",  "Popup_HeroRecruit_New", "Popup_Attendance",
-        "Popup_JustDove",     "Popup_TimeReward",    "Popup_DailyDia",     "Popup_GetDayDrovel",
-        "Popup_BattleFieldInfo",
+        "Popup_Shop",        "Popup_Menu",         "Popup_QuestBook",
+        "Popup_ItemDevelop", "Popup_VillageWork",  "Popup_Inventory_New",
+        "Popup_Mail",        "Popup_BlackMarket",  "Popup_HeroHouse",
+        "Popup_DnSEnter",    "Popup_AddBoxSlot",   "Popup_Auto",
+        "Popup_Synergy",     "Popup_HeroBook_New", "Popup_HeroRecruit_New",
+        "Popup_Attendance",  "Popup_JustDove",     "Popup_TimeReward",
+        "Popup_DailyDia",    "Popup_GetDayDrovel", "Popup_BattleFieldInfo",
     };
     return names;
 }

@@ -60,7 +60,8 @@ int GameItemInt(const std::string& itemKey, const char* column) {
 int LoweredBy(int base, const std::string& itemKey) {
     const int level = GameItemLevel(itemKey);
     int value = base;
-    if (level > 0) value = base - (GameItemInt(itemKey, "Value") + GameItemInt(itemKey, "Value_Add") * (level - 1));
+    if (level > 0)
+        value = base - (GameItemInt(itemKey, "Value") + GameItemInt(itemKey, "Value_Add") * (level - 1));
     return std::max(value, 0);
 }
 
@@ -112,7 +113,7 @@ void csStageController::CrackStartName() {
     auto* info = mStageInfoBase.get();
     if (!info) return;
     auto name = csTableInfoManager::GetInstance()->GetTableData(csTableInfoManager::TABLEKEY_StageLevel_Crack,
-                                                                 mCurrentMapKey, "MapName");
+                                                                mCurrentMapKey, "MapName");
     info->SetStageName(LO::String(name ? *name : std::string()) + "[1/5]");
 }
 
@@ -152,8 +153,8 @@ void csStageController::CreateMap() {
     std::string background;
     switch (mode) {
     case csStageManager::StageMode_Normal: {
-        const csTableRow* row =
-            csTableInfoManager::GetInstance()->GetTableData(csTableInfoManager::TABLEKEY_StageLevel, mCurrentMapKey);
+        const csTableRow* row = csTableInfoManager::GetInstance()->GetTableData(
+            csTableInfoManager::TABLEKEY_StageLevel, mCurrentMapKey);
         const csTableRow stage = row ? *row : csTableRow();
         background = csStageManager::Get_Map_ObjectName(mCurrentMapKey);
         if (auto* label = mStageLabel.get())
@@ -254,9 +255,9 @@ void csStageController::Stage_Start() {
     mBossStage = false;
     mStageChange = true;
     auto name = csTableInfoManager::GetInstance()->GetTableData(csTableInfoManager::TABLEKEY_StageLevel,
-                                                                 mCurrentMapKey, "MapName");
+                                                                mCurrentMapKey, "MapName");
     auto sub = csTableInfoManager::GetInstance()->GetTableData(csTableInfoManager::TABLEKEY_StageLevel,
-                                                                mCurrentMapKey, "SubName");
+                                                               mCurrentMapKey, "SubName");
     if (auto* label = mStageLabel.get())
         label->text = LO::String(name ? *name : std::string()) + " " + (sub ? *sub : std::string());
     ReadStageRow(csTableInfoManager::TABLEKEY_StageLevel);
@@ -366,10 +367,12 @@ void csStageController::BoxGetPerAddSetting() {
     if (level == 0) return;
     auto* info = csGameInfoController::GetInstance();
     const float value = static_cast<float>(ParseNumber(info->GetItemXmlInfo("GameItem", "Item_09", "Value")));
-    const float add = static_cast<float>(ParseNumber(info->GetItemXmlInfo("GameItem", "Item_09", "Value_Add")));
+    const float add =
+        static_cast<float>(ParseNumber(info->GetItemXmlInfo("GameItem", "Item_09", "Value_Add")));
     mBoxGetPerAdd = (value + add * static_cast<float>(level - 1)) * 0.5f;
 }
 
 void csStageController::HeroDie(eng::SceneObject* hero) {
-    std::erase_if(mHeroObj, [hero](const eng::Ref<eng::SceneObject>& entry) { return entry.rawUnchecked() == hero; });
+    std::erase_if(mHeroObj,
+                  [hero](const eng::Ref<eng::SceneObject>& entry) { return entry.rawUnchecked() == hero; });
 }

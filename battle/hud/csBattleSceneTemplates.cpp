@@ -55,7 +55,8 @@ SceneObject* Hidden(Engine& engine, SceneObject* parent, const char* name) {
     return object;
 }
 
-void Button(Engine& engine, SceneObject* parent, const char* name, eng::Component* target, const char* method) {
+void Button(Engine& engine, SceneObject* parent, const char* name, eng::Component* target,
+            const char* method) {
     engine.createObject(name, parent)->addComponent<eng::Button>()->addBinding(target, method);
 }
 
@@ -131,7 +132,8 @@ void csBattleSceneTemplates::BuildSceneBattle(Engine& engine) {
         auto* slot = Hidden(engine, synergy, ("Synergy_" + std::to_string(i + 1)).c_str());
         auto* icon = engine.createObject("Icon", slot);
         root->mSynergyIconUISpriteList.push_back(icon->addComponent<eng::Image>());
-        icon->addComponent<eng::Button>()->addBinding(root, "ButtonActionShowSynergyEffect", std::to_string(i));
+        icon->addComponent<eng::Button>()->addBinding(root, "ButtonActionShowSynergyEffect",
+                                                      std::to_string(i));
     }
 
     auto* left = engine.createObject("Left", ui);
@@ -147,15 +149,16 @@ void csBattleSceneTemplates::BuildSceneBattle(Engine& engine) {
         const char* method;
     };
     const Entry buttons[] = {
-        {"Button_Shop", "ButtonActionShowShop"},          {"Button_Menu", "ButtonActionShowOptionPopup"},
-        {"Button_Quest", "ButtonActionShowQuestPopup"},   {"Button_ItemDevelop", "ButtonActionShowItemDevelop"},
-        {"Button_Arbeit", "ButtonActionShowArbeit"},      {"Button_Inventory", "ButtonActionHouseInventory"},
-        {"Button_Mail", "ButtonActionMailBox"},           {"Button_BlackMarket", "ButtonActionBlackMarket"},
-        {"Button_HeroHouse", "ButtonActionHousePopup"},   {"Button_Dungeon", "ButtonActionDungeonPopup"},
-        {"Button_AddBox", "ButtonActionAddBox"},          {"Button_Auto", "ButtonActionShowAutoPopup"},
-        {"Button_Event", "ButtonActionEventPopup"},       {"Button_LeaderBoard", "ButtonActionLeaderBoardOne"},
+        {"Button_Shop", "ButtonActionShowShop"},        {"Button_Menu", "ButtonActionShowOptionPopup"},
+        {"Button_Quest", "ButtonActionShowQuestPopup"}, {"Button_ItemDevelop", "ButtonActionShowItemDevelop"},
+        {"Button_Arbeit", "ButtonActionShowArbeit"},    {"Button_Inventory", "ButtonActionHouseInventory"},
+        {"Button_Mail", "ButtonActionMailBox"},         {"Button_BlackMarket", "ButtonActionBlackMarket"},
+        {"Button_HeroHouse", "ButtonActionHousePopup"}, {"Button_Dungeon", "ButtonActionDungeonPopup"},
+        {"Button_AddBox", "ButtonActionAddBox"},        {"Button_Auto", "ButtonActionShowAutoPopup"},
+        {"Button_Event", "ButtonActionEventPopup"},     {"Button_LeaderBoard", "ButtonActionLeaderBoardOne"},
     };
-    for (const auto& entry : buttons) Button(engine, right, entry.name, root, entry.method);
+    for (const auto& entry : buttons)
+        Button(engine, right, entry.name, root, entry.method);
     root->mAutoSkillImage = engine.createObject("AutoSkill", right)->addComponent<eng::Image>();
     root->mSpeedIcon = Hidden(engine, right, "SpeedIcon");
     root->mAutoBoxIcon = Hidden(engine, right, "AutoBoxIcon");

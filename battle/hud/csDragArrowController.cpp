@@ -13,7 +13,8 @@ void csDragArrowController::SetSprite(eng::SceneObject* object, const char* spri
 void csDragArrowController::ChangeArrow(bool red) {
     SetSprite(mTargetObj.get(), red ? "Loading_Red_diamond" : "Loading_white_diamond");
     for (auto* list : {&mLeftList, &mRightList})
-        for (auto& arrow : *list) SetSprite(arrow.get(), red ? "Loading_Red" : "Loading_white");
+        for (auto& arrow : *list)
+            SetSprite(arrow.get(), red ? "Loading_Red" : "Loading_white");
 }
 
 void csDragArrowController::RefreshList() {

@@ -39,7 +39,8 @@ bool csMyFollowUI::Follow() {
     if (mIsVisible != static_cast<int>(visible)) {
         mIsVisible = visible;
         if (disableIfInvisible)
-            for (auto* child : gameObject()->children()) child->setActive(visible);
+            for (auto* child : gameObject()->children())
+                child->setActive(visible);
         if (onChange) onChange(visible);
     }
     return visible;

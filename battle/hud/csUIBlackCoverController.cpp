@@ -16,7 +16,8 @@ void csUIBlackCoverController::ShowBlackCover(const csEventListener::ActionListe
     if (auto* animator = mAnimator.get()) animator->setTrigger("On");
 }
 
-void csUIBlackCoverController::HideBlackCover(const csEventListener::ActionListener& onHidden, bool autoHide) {
+void csUIBlackCoverController::HideBlackCover(const csEventListener::ActionListener& onHidden,
+                                              bool autoHide) {
     mHideListener = onHidden;
     gameObject()->setActive(true);
     if (auto* animator = mAnimator.get()) animator->setTrigger("Off");

@@ -86,12 +86,14 @@ protected:
         csLoadingFlag::SetLoaded();
         SetValue("TutorialSate", "Y");
         csPlainPopup::RegisterStandIns(engine);
-        for (const char* name : {"Glassland", "Desert", "Cave", "Iceland", "Kingdom", "Lava", "Devilmap", "Havenmap", "Crack"})
-            engine.registerTemplate(std::string("Prefabs/bg/") + name, [name](eng::Engine& e, eng::SceneObject* parent) {
-                auto* map = e.createObject(name, parent);
-                e.createObject("Art", map)->addComponent<eng::Animator>();
-                return map;
-            });
+        for (const char* name :
+             {"Glassland", "Desert", "Cave", "Iceland", "Kingdom", "Lava", "Devilmap", "Havenmap", "Crack"})
+            engine.registerTemplate(std::string("Prefabs/bg/") + name,
+                                    [name](eng::Engine& e, eng::SceneObject* parent) {
+                                        auto* map = e.createObject(name, parent);
+                                        e.createObject("Art", map)->addComponent<eng::Animator>();
+                                        return map;
+                                    });
     }
 
     static std::string Value(const std::string& key) { return csPlayerSecure::GetInstance()->GetString(key); }
@@ -129,8 +131,10 @@ protected:
             stage->mNormal_Dmg_ReduceLabel = e.createObject("Normal")->addComponent<eng::Label>();
             stage->mMagic_Dmg_ReduceLabel = e.createObject("Magic")->addComponent<eng::Label>();
             stage->mTimerObj = e.createObject("Timer");
-            stage->mTimerNameText = e.createObject("TimerName", stage->mTimerObj.get())->addComponent<eng::Label>();
-            stage->mTimerLabel = e.createObject("TimerValue", stage->mTimerObj.get())->addComponent<eng::Label>();
+            stage->mTimerNameText =
+                e.createObject("TimerName", stage->mTimerObj.get())->addComponent<eng::Label>();
+            stage->mTimerLabel =
+                e.createObject("TimerValue", stage->mTimerObj.get())->addComponent<eng::Label>();
             stage->mMapNameObj = e.createObject("MapName");
         });
         engine.audio().clearCalls();

@@ -20,8 +20,8 @@ TEST_F(BattleFlowTest, TheBattleRootSetsUpInItsFixedOrder) {
     // Two sound volumes come before the hero states, the button sound of the monthly check before
     // the hero bar's start, and the stage starts last.
     const battle_test::Log expected{
-        "cover.hide@0", "heroes.refresh@2", "maps.start@2", "cover.hide@2", "heroes.init@3",
-        "info.stage Map_01_01@5", "info.kills 0/10",
+        "cover.hide@0",  "heroes.refresh@2",       "maps.start@2",    "cover.hide@2",
+        "heroes.init@3", "info.stage Map_01_01@5", "info.kills 0/10",
     };
     EXPECT_EQ(log, expected);
     const auto& calls = engine.audio().calls();

@@ -12,10 +12,10 @@
 #include "core/popups/csPopupController.h"
 #include "core/popups/csPopupTemplates.h"
 #include "core/popups/csToastMessage.h"
-#include "state/playerdata/csCashItemInfoManager.h"
 #include "engine/Camera.h"
 #include "engine/Device.h"
 #include "engine/Widgets.h"
+#include "state/playerdata/csCashItemInfoManager.h"
 #include "tests/battle/flow/BattleFlowFixture.h"
 
 namespace {
@@ -92,7 +92,9 @@ TEST_F(HudTest, SynergyIconsShowTheTierOfEachClass) {
     // Class rows: the first tier at 2 heroes, the fever at 4.
     synergy.counts = {{"Class_1", 1}, {"Class_2", 2}, {"Class_3", 4}};
     root->RefreshSynergyIcon(-1);
-    auto parentShown = [&](int i) { return root->mSynergyIconUISpriteList[i]->gameObject()->parent()->activeSelf(); };
+    auto parentShown = [&](int i) {
+        return root->mSynergyIconUISpriteList[i]->gameObject()->parent()->activeSelf();
+    };
     EXPECT_FALSE(parentShown(0));
     EXPECT_TRUE(parentShown(1));
     EXPECT_EQ(root->mSynergyIconUISpriteList[1]->sprite, "Synergy_Devil");
@@ -184,7 +186,8 @@ TEST_F(HudTest, DragArrowsLightOnePerFrameAndGoOutOnTheWayBack) {
     guide->mDragPos = {anchor + 1.0f, 0, 0}; // past three arrows 0.28 apart, short of the fourth
     auto lit = [&] {
         int n = 0;
-        for (auto& arrow : guide->mRightList) n += arrow->activeSelf();
+        for (auto& arrow : guide->mRightList)
+            n += arrow->activeSelf();
         return n;
     };
     std::vector<int> counts;
