@@ -6,6 +6,7 @@
 #include "battle/flow/csStageController.h"
 #include "battle/flow/csStageManager.h"
 #include "core/assets/csBGMManager.h"
+#include "core/base/csNumberText.h"
 #include "core/assets/csTableInfoManager.h"
 #include "core/clock/csTimerCheckedUtill.h"
 #include "core/popups/csPopupController.h"
@@ -27,7 +28,9 @@
 
 namespace {
 
-using csRecordJson::ParseInt;
+int ParseInt(std::string_view text) {
+    return csNumberText::ParseInt32Or(text, 0);
+}
 
 const char* const kSynergyNames[] = {"Miner", "Devil", "Wizard", "Knight", "Assassin", "Ranger"};
 

@@ -13,7 +13,6 @@
 #include "state/platform/csZavikInAppManager.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csPlayerSecure.h"
-#include "state/playerdata/csRecordJson.h"
 #include "state/stores/csGameInfoController.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "battle/flow/csPlainPopup.h"
 #include "core/assets/csBGMManager.h"
 #include "core/assets/csGameObjectManager.h"
+#include "core/base/csNumberText.h"
 #include "core/logging/Debug.h"
 #include "core/popups/csPopupController.h"
 #include "core/text/LO.h"
@@ -18,7 +19,9 @@
 
 namespace {
 
-using csRecordJson::ParseInt;
+int ParseInt(std::string_view text) {
+    return csNumberText::ParseInt32Or(text, 0);
+}
 
 struct StageSlot {
     eng::Ref<csStageController> cached;
@@ -29,8 +32,15 @@ std::string Cell(const csTableRow& row, const char* column) {
     return value ? *value : std::string();
 }
 
-double ParseNumber(const std::string& text) {
-    return std::strtod(text.c_str(), nullptr);
+// Stage levels are doubles: the text must be a number by the game's rule, and is then read at
+// full precision rather than through a float.
+double ParseDouble(const std::string& text) {
+    if (!csNumberText::ParseFloat(text)) return 0;
+    return std::strtod(std::string(csNumberText::TrimBlanks(text)).c_str(), nullptr);
+}
+
+float ParseFloat(const std::string& text) {
+    return csNumberText::ParseFloat(text).value_or(0.0f);
 }
 
 std::vector<std::string> SplitAt(const std::string& text, char separator) {
@@ -139,8 +149,8 @@ void csStageController::ReadStageRow(csTableInfoManager::TABLEKEY table) {
     mEnemyKey = SplitAt(Cell(mCurrentMapInfo, "MonsterComing"), '_');
     mMBossKey = Cell(mCurrentMapInfo, "BossComing");
     mBossKey = Cell(mCurrentMapInfo, "ActBoss");
-    mEnemyLevel = ParseNumber(Cell(mCurrentMapInfo, "MonsterLevel"));
-    mBossLevel = ParseNumber(Cell(mCurrentMapInfo, "BossLevel"));
+    mEnemyLevel = ParseDouble(Cell(mCurrentMapInfo, "MonsterLevel"));
+    mBossLevel = ParseDouble(Cell(mCurrentMapInfo, "BossLevel"));
     mMaxCount = ParseInt(Cell(mCurrentMapInfo, "MaxCount"));
 }
 
@@ -366,9 +376,9 @@ void csStageController::BoxGetPerAddSetting() {
     const int level = GameItemLevel("Item_09");
     if (level == 0) return;
     auto* info = csGameInfoController::GetInstance();
-    const float value = static_cast<float>(ParseNumber(info->GetItemXmlInfo("GameItem", "Item_09", "Value")));
+    const float value = ParseFloat(info->GetItemXmlInfo("GameItem", "Item_09", "Value"));
     const float add =
-        static_cast<float>(ParseNumber(info->GetItemXmlInfo("GameItem", "Item_09", "Value_Add")));
+        ParseFloat(info->GetItemXmlInfo("GameItem", "Item_09", "Value_Add"));
     mBoxGetPerAdd = (value + add * static_cast<float>(level - 1)) * 0.5f;
 }
 
