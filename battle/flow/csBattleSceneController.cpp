@@ -6,8 +6,8 @@
 #include "battle/flow/csStageController.h"
 #include "battle/flow/csStageManager.h"
 #include "core/assets/csBGMManager.h"
-#include "core/base/csNumberText.h"
 #include "core/assets/csTableInfoManager.h"
+#include "core/base/csNumberText.h"
 #include "core/clock/csTimerCheckedUtill.h"
 #include "core/popups/csPopupController.h"
 #include "core/text/LO.h"
@@ -77,6 +77,7 @@ csBattleSceneController::csBattleSceneController() {
     bind("ButtonActionAddBox", [this] { ButtonActionAddBox(); });
     bind("ButtonActionShowAutoPopup", [this] { ButtonActionShowAutoPopup(); });
     bind("ButtonActionLeaderBoardOne", [this] { ButtonActionLeaderBoardOne(); });
+    bindText("GetGoldInvoke", [this](const std::string& amount) { GetGoldInvoke(ParseInt(amount)); });
     bindText("ButtonActionShowSynergyEffect",
              [this](const std::string& index) { ButtonActionShowSynergyEffect(ParseInt(index)); });
 }

@@ -103,6 +103,25 @@ TEST_F(BattleFlowTest, InTheCrackSceneAGoldChangeDropsTheCountUp) {
     EXPECT_EQ(root->mGetGold, 0);
 }
 
+TEST(csBattleSceneController, BarFillFromBigValues) {
+    struct Case {
+        const char* max;
+        const char* current;
+        float fill;
+    };
+    const Case cases[] = {
+        {"1000", "500", 0.5f},               // short maximum: a plain ratio
+        {"100000", "50", 0.0f},              // more than three digits apart
+        {"123456", "6543", 65.0f / 1234.0f}, // leading digits: 2 of the current, 2 + 2 of the maximum
+        {"123456", "123456", 12.0f / 12.0f},
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(csBattleSceneController::GetFloatFromBigintegerBase(BigAmount::Parse(c.max),
+                                                                            BigAmount::Parse(c.current)),
+                        c.fill)
+            << c.max << " " << c.current;
+}
+
 TEST_F(BattleFlowTest, DoveTimeLabel) {
     BuildScene<csMainGameController>("SceneBattle", "NormalBattle");
     auto* main = csMainGameController::GetInstance();
