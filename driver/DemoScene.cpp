@@ -57,6 +57,14 @@ private:
     Vec2 mLastTap;
 };
 
+/// One row of the demo's column, top first: 600 by 60 pixels, 80 apart, centred across the screen.
+void placeRow(SceneObject* o, int row) {
+    auto* rect = o->addComponent<UiRect>();
+    rect->anchorMin = rect->anchorMax = {0.5f, 1};
+    rect->sizeDelta = {600, 60};
+    rect->anchoredPosition = {0, -60 - 80.0f * float(row)};
+}
+
 void buildDemo(Engine& e) {
     SceneObject* canvas = e.createObject("DemoCanvas");
     canvas->addComponent<Canvas>();
@@ -65,11 +73,13 @@ void buildDemo(Engine& e) {
     ctl->counter = e.createObject("Counter", canvas)->addComponent<Label>("Presses: 0");
 
     SceneObject* press = e.createObject("PressButton", canvas);
+    placeRow(press, 0);
     press->addComponent<Image>("Button_Blue");
     press->addComponent<Button>()->addBinding(ctl, "ButtonActionPress");
     e.createObject("Text", press)->addComponent<Label>("Press");
 
     SceneObject* locked = e.createObject("LockedButton", canvas);
+    placeRow(locked, 1);
     auto* lockedButton = locked->addComponent<Button>();
     lockedButton->addBinding(ctl, "ButtonActionPress");
     lockedButton->interactable = false;
@@ -85,7 +95,9 @@ void buildDemo(Engine& e) {
     auto* bar = e.createObject("VolumeBar", canvas)->addComponent<Image>("Bar_Fill");
     volume->onValueChanged.addListener([bar](float v) { bar->setFillAmount(v); });
 
-    auto* sound = e.createObject("Sound", canvas)->addComponent<Toggle>();
+    SceneObject* soundObject = e.createObject("Sound", canvas);
+    placeRow(soundObject, 2);
+    auto* sound = soundObject->addComponent<Toggle>();
     sound->setIsOnWithoutNotify(true);
 
     ctl->status = e.createObject("Status", canvas)->addComponent<Label>();

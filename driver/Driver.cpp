@@ -1,6 +1,10 @@
 #include "driver/Driver.h"
 
+#include <poll.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 
 #include <cctype>
 #include <chrono>
@@ -11,6 +15,7 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -98,7 +103,9 @@ std::string usage() {
     return "usage: game [options]\n"
            "  --scene NAME      start scene\n"
            "  --script FILE     run the commands of FILE, exit 1 at the first failure\n"
-           "  --realtime        pace frames to the wall clock\n"
+           "  --live            frames go on in real time while the prompt waits; a command\n"
+           "                    waits up to 10 s for what it looks for (not with --script)\n"
+           "  --realtime        pace frames to the wall clock while a command runs\n"
            "  --fast            run frames as fast as possible (default)\n"
            "  --fps N           frames per second of step and run (default 60)\n"
            "  --data-dir DIR    persistent data folder (default: a fresh one)\n"
@@ -109,11 +116,13 @@ std::string usage() {
 
 std::string commandHelp() {
     return "commands:\n"
-           "  show                      draw the current scene\n"
-           "  press PATH                click the button (or flip the toggle) at PATH\n"
+           "  show [all]                draw what the player sees (all: the background objects too)\n"
+           "  press PATH                click the button (or flip the toggle) at PATH, unless a popup\n"
+           "                            covers it\n"
            "  back                      press the back key\n"
-           "  tap X Y                   pointer down, then up a frame later, at screen pixels\n"
-           "  drag X1 Y1 X2 Y2 [FRAMES] press at the first point, move to the second, release\n"
+           "  tap X Y                   touch the screen at pixels from the bottom left (the size is on\n"
+           "                            the first line of show; each control shows its box as @X,Y WxH)\n"
+           "  drag X1 Y1 X2 Y2 [FRAMES] touch at the first point, move to the second, release\n"
            "  type PATH TEXT            type TEXT into the input field at PATH and end the edit\n"
            "  slide PATH VALUE          set the slider at PATH\n"
            "  step [N]                  run N frames (default 1)\n"
@@ -123,7 +132,8 @@ std::string commandHelp() {
            "  expect-scene NAME         fail unless NAME is the current scene\n"
            "  quit                      save and leave\n"
            "A PATH is \"Root/Child/...\" or the end of one that names a single object; quote it when it has "
-           "spaces.\n";
+           "spaces.\nLines starting with * are events: scene changes, popups and toasts opening and closing, "
+           "failed requests, the end of the game.\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::ostream& err) {
@@ -145,6 +155,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::o
             if (!value(o.scriptFile)) return std::nullopt;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return std::nullopt;
+        } else if (a == "--live") {
+            o.pacing = Pacing::Live;
         } else if (a == "--realtime") {
             o.pacing = Pacing::RealTime;
         } else if (a == "--fast") {
@@ -177,23 +189,90 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::o
 
 // ---- driver ----
 
+namespace {
+
+bool isAncestor(const SceneObject* ancestor, const SceneObject* object) {
+    for (const SceneObject* o = object; o; o = o->parent())
+        if (o == ancestor) return true;
+    return false;
+}
+
+using Clock = std::chrono::steady_clock;
+
+} // namespace
+
 Driver::Driver(Engine& engine, std::ostream& out) : mEngine(engine), mOut(out) {}
 
 void Driver::setFrameRate(float fps) {
     if (fps > 0) mFrame = 1.0f / fps;
 }
 
-std::string Driver::draw() const { return drawScene(mEngine, mText); }
+void Driver::setGame(GameHooks hooks) {
+    mGame = std::move(hooks);
+    mText.popupStack = mGame.popups;
+    mText.labelText = mGame.labelText;
+}
+
+std::string Driver::draw(bool all) const {
+    SceneTextOptions options = mText;
+    options.includeBackground = all;
+    return drawScene(mEngine, options);
+}
 
 bool Driver::finished() const { return mQuit || mEngine.quitRequested(); }
 
+void Driver::say(const std::string& line) {
+    if (mAtPrompt) {
+        // The event replaces the waiting prompt, which comes back after it.
+        mOut << (mPromptTty ? "\r\033[K" : "\n");
+        mAtPrompt = false;
+    }
+    mOut << line << "\n";
+    if (mLive) mOut << std::flush;
+}
+
+void Driver::reportEvents() {
+    if (mEngine.activeScene() != mScene) {
+        mScene = mEngine.activeScene();
+        say("* scene " + mScene);
+    }
+    if (mGame.popups) {
+        std::vector<PopupEntry> now = mGame.popups();
+        std::vector<bool> seen(now.size(), false);
+        for (const PopupEntry& before : mPopups) {
+            bool kept = false;
+            for (std::size_t i = 0; i < now.size() && !kept; ++i) {
+                if (seen[i] || now[i].name != before.name) continue;
+                seen[i] = kept = true;
+                // A toast or indicator that takes a new text is a new message.
+                if (now[i].text != before.text) say("* opened " + describePopup(now[i]));
+            }
+            if (!kept) say("* closed " + before.name);
+        }
+        for (std::size_t i = 0; i < now.size(); ++i)
+            if (!seen[i]) say("* opened " + describePopup(now[i]));
+        mPopups = std::move(now);
+    }
+    if (mGame.takeEvents)
+        for (const std::string& line : mGame.takeEvents()) say("* " + line);
+    if (mEngine.quitRequested() && !mEndReported) {
+        mEndReported = true;
+        if (!mQuit && mGame.unexpectedEnd) mUnexpectedEnd = mGame.unexpectedEnd();
+        say(mUnexpectedEnd ? "* game ended: " + *mUnexpectedEnd : std::string("* game ended"));
+    }
+}
+
+void Driver::stepOne() {
+    mEngine.step(mFrame);
+    reportEvents();
+}
+
 void Driver::stepFrames(int frames) {
-    using Clock = std::chrono::steady_clock;
     auto next = Clock::now();
     const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(mFrame));
     for (int i = 0; i < frames && !mEngine.quitRequested(); ++i) {
-        mEngine.step(mFrame);
-        if (mPacing == Pacing::RealTime) {
+        stepOne();
+        if (mPacing != Pacing::Fast) {
             next += frame;
             std::this_thread::sleep_until(next);
         }
@@ -231,25 +310,46 @@ SceneObject* Driver::resolve(const std::string& path, std::string& error) const 
     return nullptr;
 }
 
+SceneObject* Driver::coveredBy(const SceneObject& object) const {
+    if (!mGame.touchBlockers) return nullptr;
+    const std::vector<UiNode> nodes = layoutUi(mEngine);
+    std::size_t at = nodes.size();
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        if (nodes[i].object == &object) at = i;
+    if (at == nodes.size()) return nullptr;
+    const Vec2 point = nodes[at].rect.center();
+    const std::vector<SceneObject*> blockers = mGame.touchBlockers();
+    for (std::size_t i = nodes.size(); i-- > at + 1;) {
+        SceneObject* above = nodes[i].object;
+        if (std::find(blockers.begin(), blockers.end(), above) == blockers.end()) continue;
+        if (!isAncestor(above, &object) && nodes[i].rect.contains(point)) return above;
+    }
+    return nullptr;
+}
+
 Driver::Result Driver::press(const std::string& path) {
     std::string error;
     SceneObject* o = resolve(path, error);
-    if (!o) return fail(error);
+    if (!o) return {false, error, true};
+    auto* b = o->getComponent<Button>();
+    auto* t = b ? nullptr : o->getComponent<Toggle>();
+    if (!b && !t) return fail(o->path() + " has no button");
+    if (o->activeInHierarchy())
+        if (SceneObject* cover = coveredBy(*o))
+            return {false, "not pressed: " + o->path() + " is covered by " + cover->path(), true};
     std::string message;
-    if (auto* b = o->getComponent<Button>()) {
-        if (b->click()) {
-            message = "pressed " + o->path();
-        } else {
-            message = "not pressed: " + o->path() + " is " +
-                      (!o->activeInHierarchy() ? "inactive"
-                       : !b->enabled()         ? "disabled"
-                                               : "not interactable");
-        }
-    } else if (auto* t = o->getComponent<Toggle>()) {
-        message = t->click() ? o->path() + " is now " + (t->isOn() ? "on" : "off")
-                             : "not toggled: " + o->path() + " cannot take input";
+    if (b) {
+        if (!b->click())
+            return {true,
+                    "not pressed: " + o->path() + " is " +
+                        (!o->activeInHierarchy() ? "inactive"
+                         : !b->enabled()         ? "disabled"
+                                                 : "not interactable"),
+                    true};
+        message = "pressed " + o->path();
     } else {
-        return fail(o->path() + " has no button");
+        if (!t->click()) return {true, "not toggled: " + o->path() + " cannot take input", true};
+        message = o->path() + " is now " + (t->isOn() ? "on" : "off");
     }
     stepFrames(1);
     return {true, message};
@@ -258,37 +358,103 @@ Driver::Result Driver::press(const std::string& path) {
 Driver::Result Driver::type(const std::string& path, const std::string& text) {
     std::string error;
     SceneObject* o = resolve(path, error);
-    if (!o) return fail(error);
+    if (!o) return {false, error, true};
     auto* f = o->getComponent<InputField>();
     if (!f) return fail(o->path() + " has no input field");
-    std::string message =
-        f->type(text) ? "typed into " + o->path() : "not typed: " + o->path() + " cannot take input";
+    if (o->activeInHierarchy())
+        if (SceneObject* cover = coveredBy(*o))
+            return {false, "not typed: " + o->path() + " is covered by " + cover->path(), true};
+    if (!f->type(text)) return {true, "not typed: " + o->path() + " cannot take input", true};
     stepFrames(1);
-    return {true, message};
+    return {true, "typed into " + o->path()};
 }
 
 Driver::Result Driver::slide(const std::string& path, const std::string& value) {
     std::string error;
     SceneObject* o = resolve(path, error);
-    if (!o) return fail(error);
+    if (!o) return {false, error, true};
     auto* s = o->getComponent<Slider>();
     if (!s) return fail(o->path() + " has no slider");
     float v = 0;
     if (!parseFloat(value, v)) return fail("bad slider value " + value);
     if (!s->interactable || !s->isActiveAndEnabled())
-        return {true, "not moved: " + o->path() + " cannot take input"};
+        return {true, "not moved: " + o->path() + " cannot take input", true};
     s->setValue(v);
     stepFrames(1);
     return {true, o->path() + " is now " + formatNumber(s->value())};
 }
 
+bool Driver::onScreen(float x, float y, std::string& error) const {
+    const Device& device = mEngine.device();
+    if (x >= 0 && y >= 0 && x < float(device.screenWidth) && y < float(device.screenHeight)) return true;
+    error = formatNumber(x) + "," + formatNumber(y) + " is off the screen (" + std::to_string(device.screenWidth) +
+            "x" + std::to_string(device.screenHeight) + " pixels, 0,0 at the bottom left)";
+    return false;
+}
+
+Driver::Result Driver::tap(float x, float y) {
+    std::string error;
+    if (!onScreen(x, y, error)) return fail("not tapped: " + error);
+    const Vec2 point{x, y};
+    // The topmost control or popup under the point takes the touch, as a finger would.
+    const std::vector<UiNode> nodes = layoutUi(mEngine);
+    const std::vector<SceneObject*> blockers =
+        mGame.touchBlockers ? mGame.touchBlockers() : std::vector<SceneObject*>{};
+    SceneObject* hit = nullptr;
+    for (std::size_t i = nodes.size(); i-- > 0 && !hit;) {
+        SceneObject* o = nodes[i].object;
+        const bool control = o->getComponent<Button>() || o->getComponent<Toggle>();
+        if (nodes[i].rect.contains(point) &&
+            (control || std::find(blockers.begin(), blockers.end(), o) != blockers.end()))
+            hit = o;
+    }
+    Input& in = mEngine.input();
+    in.queuePointerDown(point);
+    stepFrames(1);
+    std::string what = "nothing to press there";
+    if (hit && !hit->destroyed()) {
+        if (auto* b = hit->getComponent<Button>())
+            what = b->click() ? "pressed " + hit->path() : hit->path() + " did not take it";
+        else if (auto* t = hit->getComponent<Toggle>())
+            what = t->click() ? hit->path() + " is now " + (t->isOn() ? "on" : "off")
+                              : hit->path() + " did not take it";
+        else
+            what = "on " + hit->path() + ", nothing to press there";
+    }
+    in.queuePointerUp(point);
+    stepFrames(1);
+    return {true, "tapped " + formatNumber(x) + "," + formatNumber(y) + ": " + what};
+}
+
+Driver::Result Driver::waitFor(const std::function<Result()>& attempt) {
+    Result r = attempt();
+    if (!mLive) return r;
+    const auto deadline = Clock::now() + std::chrono::duration<double>(mLiveWait);
+    while ((!r.ok || r.pending) && !finished() && Clock::now() < deadline) {
+        stepFrames(1);
+        r = attempt();
+    }
+    return r;
+}
+
 Driver::Result Driver::execute(const std::string& line) {
+    // Live, what a command looks for may still be on its way: it waits a while for it.
+    Result r = waitFor([&] { return run(line); });
+    r.pending = false;
+    return r;
+}
+
+Driver::Result Driver::run(const std::string& line) {
     std::string_view rest = line;
     const std::string cmd = nextWord(rest);
     if (cmd.empty() || cmd.front() == '#') return {};
     Input& in = mEngine.input();
 
-    if (cmd == "show") return {true, draw()};
+    if (cmd == "show") {
+        const std::string what = restOfLine(rest);
+        if (!what.empty() && what != "all") return fail("usage: show [all]");
+        return {true, draw(what == "all")};
+    }
     if (cmd == "help") return {true, commandHelp()};
     if (cmd == "press") return press(restOfLine(rest));
     if (cmd == "type") {
@@ -313,13 +479,11 @@ Driver::Result Driver::execute(const std::string& line) {
         }
         if (cmd == "tap") {
             if (v.size() != 2) return fail("usage: tap X Y");
-            in.queuePointerDown({v[0], v[1]});
-            stepFrames(1);
-            in.queuePointerUp({v[0], v[1]});
-            stepFrames(1);
-            return {true, "tapped " + formatNumber(v[0]) + "," + formatNumber(v[1])};
+            return tap(v[0], v[1]);
         }
         if (v.size() != 4 && v.size() != 5) return fail("usage: drag X1 Y1 X2 Y2 [FRAMES]");
+        std::string error;
+        if (!onScreen(v[0], v[1], error) || !onScreen(v[2], v[3], error)) return fail("not dragged: " + error);
         const int frames = v.size() == 5 ? int(v[4]) : 10;
         if (frames < 1) return fail("a drag needs at least one frame");
         const Vec2 a{v[0], v[1]}, b{v[2], v[3]};
@@ -351,12 +515,12 @@ Driver::Result Driver::execute(const std::string& line) {
         if (text.empty()) return fail("usage: " + cmd + " TEXT");
         const bool found = draw().find(text) != std::string::npos;
         if (found == (cmd == "expect")) return {};
-        return fail((found ? "found unexpected \"" : "missing \"") + text + "\"");
+        return {false, (found ? "found unexpected \"" : "missing \"") + text + "\"", true};
     }
     if (cmd == "expect-scene") {
         const std::string name = restOfLine(rest);
         if (mEngine.activeScene() == name) return {};
-        return fail("scene is " + mEngine.activeScene() + ", not " + name);
+        return {false, "scene is " + mEngine.activeScene() + ", not " + name, true};
     }
     if (cmd == "quit" || cmd == "exit") {
         mQuit = true;
@@ -380,20 +544,83 @@ int Driver::runScript(std::istream& in, const std::string& name) {
             return 1;
         }
         if (!r.message.empty()) mOut << r.message << (r.message.back() == '\n' ? "" : "\n");
+        if (mUnexpectedEnd) {
+            mOut << name << ":" << number << ": the game ended: " << *mUnexpectedEnd << "\n";
+            return 1;
+        }
     }
     return 0;
 }
+
+namespace {
+
+void printResult(std::ostream& out, const Driver::Result& r) {
+    if (!r.message.empty())
+        out << (r.ok ? "" : "error: ") << r.message << (r.message.back() == '\n' ? "" : "\n");
+}
+
+} // namespace
 
 int Driver::runInteractive(std::istream& in, bool prompt) {
     std::string line;
     if (prompt) mOut << draw() << "type help for commands\n> " << std::flush;
     while (!finished() && std::getline(in, line)) {
-        Result r = execute(line);
-        if (!r.message.empty())
-            mOut << (r.ok ? "" : "error: ") << r.message << (r.message.back() == '\n' ? "" : "\n");
+        printResult(mOut, execute(line));
         if (prompt && !finished()) mOut << "> " << std::flush;
     }
-    return 0;
+    return mUnexpectedEnd ? 1 : 0;
+}
+
+int Driver::runLive(int fd, bool prompt) {
+    mLive = true;
+    mPromptTty = prompt;
+    auto showPrompt = [&] {
+        if (!prompt || finished()) return;
+        mOut << "> " << std::flush;
+        mAtPrompt = true;
+    };
+    if (prompt) mOut << draw() << "type help for commands\n";
+    showPrompt();
+    const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(mFrame));
+    std::string buffer;
+    bool ended = false;
+    auto next = Clock::now() + frame;
+    while (!finished()) {
+        for (std::size_t nl; !finished() && ((nl = buffer.find('\n')) != std::string::npos ||
+                                             (ended && !buffer.empty()));) {
+            if (nl == std::string::npos) nl = buffer.size();
+            const std::string line = buffer.substr(0, nl);
+            buffer.erase(0, std::min(buffer.size(), nl + 1));
+            mAtPrompt = false;
+            printResult(mOut, execute(line));
+            showPrompt();
+            next = Clock::now() + frame;
+        }
+        if (ended || finished()) break;
+        const auto now = Clock::now();
+        if (now >= next) {
+            stepOne();
+            if (mAtPrompt == false && prompt && !finished()) showPrompt();
+            next += frame;
+            // A machine that fell behind picks up from now rather than racing to catch up.
+            if (now - next > std::chrono::milliseconds(250)) next = now + frame;
+            continue;
+        }
+        pollfd wait{fd, POLLIN, 0};
+        const int ms = int(std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count()) + 1;
+        if (poll(&wait, 1, ms) > 0) {
+            char chunk[4096];
+            const ssize_t n = read(fd, chunk, sizeof chunk);
+            if (n > 0)
+                buffer.append(chunk, std::size_t(n));
+            else if (n == 0 || (errno != EINTR && errno != EAGAIN))
+                ended = true;
+        }
+    }
+    mLive = false;
+    if (mAtPrompt) mOut << "\n";
+    mAtPrompt = false;
+    return mUnexpectedEnd ? 1 : 0;
 }
 
 int runProgram(const Options& options, const std::function<void(Engine&, Driver&)>& setup,
@@ -408,7 +635,9 @@ int runProgram(const Options& options, const std::function<void(Engine&, Driver&
     Engine engine(config);
     engine.console().setEcho(options.verbose);
     Driver driver(engine, std::cout);
-    driver.setPacing(options.pacing);
+    // A script steps only on its commands, so that it replays the same way.
+    const bool live = options.pacing == Pacing::Live && options.scriptFile.empty();
+    driver.setPacing(options.pacing == Pacing::Live ? Pacing::RealTime : options.pacing);
     driver.setFrameRate(options.fps);
     registerDemoScene(engine);
     if (setup) setup(engine, driver);
@@ -429,9 +658,13 @@ int runProgram(const Options& options, const std::function<void(Engine&, Driver&
             return 2;
         }
         code = driver.runScript(file, options.scriptFile);
+    } else if (live) {
+        code = driver.runLive(STDIN_FILENO, isatty(STDIN_FILENO) != 0);
     } else {
         code = driver.runInteractive(std::cin, isatty(STDIN_FILENO) != 0);
     }
+    std::cout << std::flush;
+    if (const auto& reason = driver.unexpectedEnd()) std::cerr << "game: the game ended: " << *reason << "\n";
     if (!engine.quitRequested()) engine.quit();
     return code;
 }

@@ -16,8 +16,24 @@ class SceneObject;
 
 namespace drv {
 
-/// Frames are paced to the wall clock, or run as fast as the machine allows.
-enum class Pacing { Fast, RealTime };
+/// Frames run as fast as the machine allows, or are paced to the wall clock while a command runs,
+/// or (live) also go on in real time while the prompt waits. A script file is never live: it steps
+/// only on its commands, so that it replays the same way.
+enum class Pacing { Fast, RealTime, Live };
+
+/// What the game tells the driver about itself beyond the scene tree.
+struct GameHooks {
+    /// The popups, toasts and indicators on screen, bottom first.
+    std::function<std::vector<PopupEntry>()> popups;
+    /// Objects that take every touch inside their box (open popups, a busy indicator).
+    std::function<std::vector<eng::SceneObject*>()> touchBlockers;
+    /// The text a label shows when that is not its own text.
+    std::function<std::optional<std::string>(const eng::SceneObject&, const eng::Label&)> labelText;
+    /// Event lines the game reported since the last call (failed requests, ...).
+    std::function<std::vector<std::string>()> takeEvents;
+    /// Once the game has quit: why, when it was not the player's choice.
+    std::function<std::optional<std::string>()> unexpectedEnd;
+};
 
 struct Options {
     std::string startScene;  // empty: the program's default scene
@@ -45,26 +61,37 @@ public:
     /// Frames per second of `step` and `run` (60 by default).
     void setFrameRate(float fps);
     /// The game's popup manager reports its stack through this.
-    void setPopupStack(std::function<std::vector<std::string>()> report) {
+    void setPopupStack(std::function<std::vector<PopupEntry>()> report) {
+        mGame.popups = report;
         mText.popupStack = std::move(report);
     }
+    void setGame(GameHooks hooks);
+    /// How long a live command waits for its object or its expectation (10 s by default).
+    void setLiveWait(double seconds) { mLiveWait = seconds; }
 
-    std::string draw() const;
+    /// The UI a player sees; with `all`, the background objects too.
+    std::string draw(bool all = false) const;
 
     struct Result {
         bool ok = true;
         std::string message; // shown to the person; why it failed
+        bool pending = false; // nothing happened yet, but a later frame may let it happen
     };
     /// Runs one command line ("press Canvas/Start", "run 5s", ...). Blank lines and "#" comments do nothing.
     /// Input commands run the frames their input needs, and one more so that what they started settles.
     Result execute(const std::string& line);
     /// True after `quit`, or once the game asked to quit.
     bool finished() const;
+    /// Why the game ended when it quit by itself and not by the player's choice.
+    const std::optional<std::string>& unexpectedEnd() const { return mUnexpectedEnd; }
 
     /// Runs a script, echoing each command; stops at the first failure. Exit code 0 or 1.
     int runScript(std::istream& in, const std::string& name);
     /// Takes commands until `quit` or the end of input; failures are reported and the session goes on.
+    /// Exit code 1 when the game ended by itself, else 0.
     int runInteractive(std::istream& in, bool prompt);
+    /// The same, with frames going on in real time while it waits for a line on `fd`.
+    int runLive(int fd, bool prompt);
 
     void stepFrames(int frames);
     /// Runs frames until this many seconds of real time have passed.
@@ -74,17 +101,40 @@ public:
     /// (active ones win); nullptr with a reason otherwise.
     eng::SceneObject* resolve(const std::string& path, std::string& error) const;
 
+    /// The popup or indicator above the object that takes a touch at its centre; nullptr when a
+    /// touch there reaches it (or it is not on a canvas).
+    eng::SceneObject* coveredBy(const eng::SceneObject& object) const;
+
 private:
+    Result run(const std::string& line);
     Result press(const std::string& path);
     Result type(const std::string& path, const std::string& text);
     Result slide(const std::string& path, const std::string& value);
+    Result tap(float x, float y);
+    /// False (and the reason) for a point outside the screen.
+    bool onScreen(float x, float y, std::string& error) const;
+    /// In live pacing, runs frames until the command stops failing or the wait runs out.
+    Result waitFor(const std::function<Result()>& attempt);
+    /// One frame and the events it caused.
+    void stepOne();
+    void reportEvents();
+    void say(const std::string& line);
 
     eng::Engine& mEngine;
     std::ostream& mOut;
     SceneTextOptions mText;
+    GameHooks mGame;
     Pacing mPacing = Pacing::Fast;
     float mFrame = 1.0f / 60.0f;
+    double mLiveWait = 10;
+    bool mLive = false; // inside runLive
     bool mQuit = false;
+    bool mEndReported = false;
+    bool mAtPrompt = false;  // the prompt is the last thing on the terminal
+    bool mPromptTty = false;
+    std::optional<std::string> mUnexpectedEnd;
+    std::string mScene;
+    std::vector<PopupEntry> mPopups;
 };
 
 /// The `game` program: an engine with the demo scene and whatever `setup` registers (scenes, templates,

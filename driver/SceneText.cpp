@@ -1,9 +1,13 @@
 #include "driver/SceneText.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <unordered_map>
 #include <sstream>
 
 #include "engine/Camera.h"
+#include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/ListViews.h"
 #include "engine/Widgets.h"
@@ -24,8 +28,6 @@ std::string formatNumber(double value, int decimals) {
     return s;
 }
 
-namespace {
-
 std::string quoted(const std::string& text) {
     std::string out = "\"";
     for (char c : text) {
@@ -39,15 +41,65 @@ std::string quoted(const std::string& text) {
     return out + "\"";
 }
 
+std::string describeRect(const ScreenRect& r) {
+    return formatNumber(r.x, 1) + "," + formatNumber(r.y, 1) + " " + formatNumber(r.width, 1) + "x" +
+           formatNumber(r.height, 1);
+}
+
+std::string describePopup(const PopupEntry& entry) {
+    return entry.text.empty() ? entry.name : entry.name + " " + quoted(entry.text);
+}
+
+namespace {
+
+ScreenRect boxIn(const ScreenRect& parent, const UiRect* rect) {
+    static const UiRect kDefault;
+    const UiRect& r = rect ? *rect : kDefault;
+    const float minX = parent.x + parent.width * r.anchorMin.x, maxX = parent.x + parent.width * r.anchorMax.x;
+    const float minY = parent.y + parent.height * r.anchorMin.y, maxY = parent.y + parent.height * r.anchorMax.y;
+    const float width = maxX - minX + r.sizeDelta.x, height = maxY - minY + r.sizeDelta.y;
+    const float pivotX = minX + (maxX - minX) * r.pivot.x + r.anchoredPosition.x;
+    const float pivotY = minY + (maxY - minY) * r.pivot.y + r.anchoredPosition.y;
+    return {pivotX - width * r.pivot.x, pivotY - height * r.pivot.y, width, height};
+}
+
+void layoutTree(SceneObject* o, const ScreenRect* parent, int order, const ScreenRect& screen,
+                std::vector<UiNode>& out) {
+    if (o->destroyed() || !o->activeSelf()) return;
+    ScreenRect box;
+    const ScreenRect* mine = nullptr;
+    if (auto* canvas = o->getComponent<Canvas>()) {
+        box = screen;
+        order = canvas->sortingOrder;
+        mine = &box;
+    } else if (parent) {
+        box = boxIn(*parent, o->getComponent<UiRect>());
+        mine = &box;
+    }
+    if (mine) out.push_back({o, box, order});
+    for (auto* c : o->children()) layoutTree(c, mine, order, screen, out);
+}
+
+/// The sorting order of the first canvas in the tree, or nothing when it holds none.
+std::optional<int> canvasOrder(const SceneObject& o) {
+    if (o.destroyed()) return std::nullopt;
+    if (auto* canvas = o.getComponent<Canvas>()) return canvas->sortingOrder;
+    for (auto* c : o.children())
+        if (auto order = canvasOrder(*c)) return order;
+    return std::nullopt;
+}
+
 std::string colorText(const Color& c) {
     return "rgba(" + formatNumber(c.r) + "," + formatNumber(c.g) + "," + formatNumber(c.b) + "," +
            formatNumber(c.a) + ")";
 }
 
-std::string widgetText(Component* c) {
+std::string widgetText(Component* c, const SceneTextOptions& options) {
     std::string s;
     if (auto* l = dynamic_cast<Label*>(c)) {
-        s = "label " + quoted(l->text);
+        std::optional<std::string> shown;
+        if (options.labelText) shown = options.labelText(*c->gameObject(), *l);
+        s = "label " + quoted(shown ? *shown : l->text);
         if (!(l->color == Color{})) s += " " + colorText(l->color);
     } else if (auto* i = dynamic_cast<Image*>(c)) {
         s = "image " + (i->sprite.empty() ? std::string("-") : i->sprite);
@@ -96,24 +148,41 @@ std::string widgetText(Component* c) {
     return "[" + s + "]";
 }
 
-void drawTree(std::ostringstream& out, const SceneObject& o, int depth, const SceneTextOptions& options) {
+struct DrawContext {
+    const SceneTextOptions& options;
+    std::unordered_map<const SceneObject*, ScreenRect> boxes;
+};
+
+void drawTree(std::ostringstream& out, const SceneObject& o, int depth, const DrawContext& context) {
     if (o.destroyed()) return;
-    if (!o.activeSelf() && !options.includeInactive) return;
+    if (!o.activeSelf() && !context.options.includeInactive) return;
     out << std::string(depth * 2, ' ') << o.name();
     if (!o.activeSelf()) out << " (inactive)";
-    std::string widgets = describeWidgets(o);
-    if (!widgets.empty()) out << "  " << widgets;
+    std::string widgets = describeWidgets(o, context.options);
+    if (!widgets.empty()) {
+        out << "  " << widgets;
+        if (auto it = context.boxes.find(&o); it != context.boxes.end() && !o.getComponent<Canvas>())
+            out << " @" << describeRect(it->second);
+    }
     out << "\n";
-    for (auto* child : o.children()) drawTree(out, *child, depth + 1, options);
+    for (auto* child : o.children()) drawTree(out, *child, depth + 1, context);
 }
 
 } // namespace
 
-std::string describeWidgets(const SceneObject& object) {
+std::vector<UiNode> layoutUi(Engine& engine) {
+    const ScreenRect screen{0, 0, float(engine.device().screenWidth), float(engine.device().screenHeight)};
+    std::vector<UiNode> out;
+    for (auto* root : engine.roots()) layoutTree(root, nullptr, 0, screen, out);
+    std::stable_sort(out.begin(), out.end(), [](const UiNode& a, const UiNode& b) { return a.order < b.order; });
+    return out;
+}
+
+std::string describeWidgets(const SceneObject& object, const SceneTextOptions& options) {
     std::string out;
     for (auto& c : object.components()) {
         if (c->destroyed()) continue;
-        std::string w = widgetText(c.get());
+        std::string w = widgetText(c.get(), options);
         if (w.empty()) continue;
         if (!out.empty()) out += " ";
         out += w;
@@ -121,19 +190,41 @@ std::string describeWidgets(const SceneObject& object) {
     return out;
 }
 
-std::string drawScene(const Engine& engine, const SceneTextOptions& options) {
+std::string drawScene(Engine& engine, const SceneTextOptions& options) {
     std::ostringstream out;
     const Time& t = engine.time();
-    out << "scene: " << (engine.activeScene().empty() ? "(none)" : engine.activeScene()) << "\n";
+    auto& device = engine.device();
+    out << "scene: " << (engine.activeScene().empty() ? "(none)" : engine.activeScene()) << "  screen: "
+        << device.screenWidth << "x" << device.screenHeight << "\n";
     out << "frame: " << t.frameCount << "  game time: " << formatNumber(t.time, 3)
         << "s  real time: " << formatNumber(t.unscaledTime, 3)
         << "s  time scale: " << formatNumber(t.timeScale) << "\n";
     out << "popups:";
-    std::vector<std::string> popups = options.popupStack ? options.popupStack() : std::vector<std::string>{};
+    std::vector<PopupEntry> popups = options.popupStack ? options.popupStack() : std::vector<PopupEntry>{};
     if (popups.empty()) out << " (none)";
-    for (std::size_t i = 0; i < popups.size(); ++i) out << (i ? " > " : " ") << popups[i];
+    for (std::size_t i = 0; i < popups.size(); ++i) out << (i ? " > " : " ") << describePopup(popups[i]);
     out << "\n";
-    for (auto* root : engine.roots()) drawTree(out, *root, 0, options);
+
+    DrawContext context{options, {}};
+    for (const UiNode& node : layoutUi(engine)) context.boxes.emplace(node.object, node.rect);
+    // What the player sees, lowest layer first; the rest only on request, by name so that the
+    // order does not hang on which manager happened to start first.
+    std::vector<std::pair<int, SceneObject*>> ui;
+    std::vector<SceneObject*> background;
+    for (auto* root : engine.roots()) {
+        if (auto order = canvasOrder(*root))
+            ui.emplace_back(*order, root);
+        else
+            background.push_back(root);
+    }
+    std::stable_sort(ui.begin(), ui.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [order, root] : ui) drawTree(out, *root, 0, context);
+    if (options.includeBackground && !background.empty()) {
+        std::stable_sort(background.begin(), background.end(),
+                         [](const SceneObject* a, const SceneObject* b) { return a->name() < b->name(); });
+        out << "background:\n";
+        for (auto* root : background) drawTree(out, *root, 1, context);
+    }
     return out.str();
 }
 

@@ -1,31 +1,74 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/Math.h"
+
 namespace eng {
 class Engine;
+class Label;
 class SceneObject;
 } // namespace eng
 
 namespace drv {
 
-/// What the game tells the drawing about itself.
-struct SceneTextOptions {
-    /// Names of the open popups, bottom first; the game's popup manager sets it.
-    std::function<std::vector<std::string>()> popupStack;
-    /// Draw inactive objects too (marked "inactive").
-    bool includeInactive = false;
+/// A box on the screen in pixels, from the bottom left.
+struct ScreenRect {
+    float x = 0, y = 0, width = 0, height = 0;
+    bool contains(eng::Vec2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+    eng::Vec2 center() const { return {x + width / 2, y + height / 2}; }
 };
 
-/// The current scene as text: a header with the scene, frame, clocks and popup stack, then the tree
-/// of active objects, two spaces a level, each with its widgets in brackets.
-std::string drawScene(const eng::Engine& engine, const SceneTextOptions& options = {});
+/// One object under a canvas, with its box and the sorting order of the canvas it draws in.
+struct UiNode {
+    eng::SceneObject* object = nullptr;
+    ScreenRect rect;
+    int order = 0;
+};
+
+/// The active objects under canvases in the order they draw, bottom first: canvases by sorting order,
+/// then the hierarchy. A canvas fills the screen; an object's box is its UiRect inside its parent's
+/// box (an object without one has the default box, 100 pixels square at the parent's centre).
+std::vector<UiNode> layoutUi(eng::Engine& engine);
+
+/// Something the player sees above the scene: a popup of the stack, a toast, a busy indicator.
+struct PopupEntry {
+    std::string name;
+    std::string text; // its message, "" when it has none
+};
+
+/// What the game tells the drawing about itself.
+struct SceneTextOptions {
+    /// The open popups, bottom first; the game's popup manager sets it.
+    std::function<std::vector<PopupEntry>()> popupStack;
+    /// The text a label shows when that is not the label's own text (a key not yet resolved).
+    std::function<std::optional<std::string>(const eng::SceneObject&, const eng::Label&)> labelText;
+    /// Draw inactive objects too (marked "inactive").
+    bool includeInactive = false;
+    /// Draw the objects outside every canvas too (managers, controllers).
+    bool includeBackground = false;
+};
+
+/// The current scene as text: a header with the scene, screen size, frame, clocks and popups, then
+/// the tree of every root holding a canvas (lowest canvas first), each object with its widgets in
+/// brackets and, under a canvas, its screen box. Background roots follow by name when asked for.
+std::string drawScene(eng::Engine& engine, const SceneTextOptions& options = {});
 
 /// The widgets of one object, as drawn after its name ("" when it has none).
-std::string describeWidgets(const eng::SceneObject& object);
+std::string describeWidgets(const eng::SceneObject& object, const SceneTextOptions& options = {});
+
+/// The popups line's entries as drawn: `Name "text"`.
+std::string describePopup(const PopupEntry& entry);
+
+/// "910,490 100x100".
+std::string describeRect(const ScreenRect& rect);
 
 /// A float with up to `decimals` places and no trailing zeros ("0.5", "12", "-3.25").
 std::string formatNumber(double value, int decimals = 2);
+
+/// The text in double quotes, with line breaks and quotes escaped.
+std::string quoted(const std::string& text);
 
 } // namespace drv

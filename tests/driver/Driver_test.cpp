@@ -33,33 +33,46 @@ struct DemoFixture {
 
 } // namespace
 
-TEST(SceneText, DrawsTheTreeWithWidgetState) {
+TEST(SceneText, DrawsTheUiInHierarchyOrderWithScreenBoxes) {
     DemoFixture f;
-    f.driver.setPopupStack([] { return std::vector<std::string>{"Popup_Menu", "Popup_YesNo"}; });
+    f.driver.setPopupStack([] { return std::vector<drv::PopupEntry>{{"Popup_Menu", ""}, {"Popup_YesNo", "Sure?"}}; });
     f.engine.find("DemoCanvas/Volume")->getComponent<Slider>()->setValue(0.25f);
     f.engine.find("DemoCanvas/Sound")->setActive(false);
+    // Background objects made before and after the UI, and a second layer made before the first.
+    f.engine.createObject("Zeta");
+    f.engine.createObject("Alpha");
+    SceneObject* top = f.engine.createObject("TopLayer");
+    top->addComponent<Canvas>()->sortingOrder = 5;
+    f.engine.createObject("Hint", top)->addComponent<Label>("on top");
     const std::string text = f.driver.draw();
-    EXPECT_NE(text.find("scene: DriverDemo\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("scene: DriverDemo  screen: 1920x1080\n"), std::string::npos) << text;
     EXPECT_NE(text.find("frame: 1  game time: 0.017s  real time: 0.017s"), std::string::npos) << text;
-    EXPECT_NE(text.find("popups: Popup_Menu > Popup_YesNo\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("DemoCanvas  [canvas order=0]\n  Title  [label \"Driver demo\"]\n"),
+    EXPECT_NE(text.find("popups: Popup_Menu > Popup_YesNo \"Sure?\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("DemoCanvas  [canvas order=0]\n  Title  [label \"Driver demo\"] @910,490 100x100\n"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("  PressButton  [image Button_Blue] [button -> DemoCanvas.ButtonActionPress]\n"
-                        "    Text  [label \"Press\"]\n"),
+    // A box from the object's anchors inside its parent's; a child without one sits at its centre.
+    EXPECT_NE(text.find("  PressButton  [image Button_Blue] [button -> DemoCanvas.ButtonActionPress] @660,990 600x60\n"
+                        "    Text  [label \"Press\"] @910,970 100x100\n"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("LockedButton  [button not-interactable -> DemoCanvas.ButtonActionPress]"),
+    EXPECT_NE(text.find("LockedButton  [button not-interactable -> DemoCanvas.ButtonActionPress] @660,910 600x60"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("[input \"\" limit=12]"), std::string::npos) << text;
     EXPECT_NE(text.find("Volume  [slider 0.25 [0..1]]"), std::string::npos) << text;
     EXPECT_NE(text.find("VolumeBar  [image Bar_Fill fill=0.25]"), std::string::npos) << text;
     EXPECT_EQ(text.find("Sound"), std::string::npos) << "inactive objects are left out\n" << text;
+    EXPECT_LT(text.find("DemoCanvas"), text.find("TopLayer")) << "the lower layer draws first\n" << text;
+    EXPECT_EQ(text.find("Alpha"), std::string::npos) << "background objects only with show all\n" << text;
 
-    drv::SceneTextOptions all;
-    all.includeInactive = true;
-    EXPECT_NE(drv::drawScene(f.engine, all).find("Sound (inactive)  [toggle on]"), std::string::npos);
+    const std::string all = f.driver.execute("show all").message;
+    EXPECT_NE(all.find("background:\n  Alpha\n  Zeta\n"), std::string::npos) << all;
+    EXPECT_FALSE(f.driver.execute("show everything").ok);
+
+    drv::SceneTextOptions inactive;
+    inactive.includeInactive = true;
+    EXPECT_NE(drv::drawScene(f.engine, inactive).find("Sound (inactive)  [toggle on]"), std::string::npos);
 }
 
 TEST(SceneText, NumbersDropTrailingZeros) {
@@ -167,7 +180,7 @@ TEST(Driver, ScriptFailsAtTheFirstUnmetExpectation) {
 
 TEST(Driver, SceneSwitchesOnceTheFrameEnds) {
     DemoFixture f;
-    f.engine.registerScene("Other", [](Engine& e) { e.createObject("OtherRoot"); });
+    f.engine.registerScene("Other", [](Engine& e) { e.createObject("OtherRoot")->addComponent<Canvas>(); });
     auto* go = f.engine.createObject("Go")->addComponent<Button>();
     go->onClick.addListener([&f] { f.engine.load("Other"); });
     EXPECT_EQ(f.script("press Go\nexpect-scene Other\nexpect OtherRoot\nexpect-not DemoCanvas\n"), 0)

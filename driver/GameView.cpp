@@ -1,0 +1,151 @@
+#include "driver/GameView.h"
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/assets/csTableInfoManager.h"
+#include "core/popups/csPopupController.h"
+#include "core/popups/csPopup_Indicator.h"
+#include "core/popups/csToastMessage.h"
+#include "core/scene/csGameController.h"
+#include "core/text/LO.h"
+#include "core/text/csSimpleStringConverter.h"
+#include "core/text/csStringUtill.h"
+#include "driver/Driver.h"
+#include "engine/Engine.h"
+#include "engine/Widgets.h"
+
+namespace drv {
+
+namespace {
+
+// What the game writes to its console when a request gets no readable answer, and when a server
+// answer ends the run.
+constexpr std::string_view kRequestError = "에러 ";
+constexpr std::string_view kFatalAnswer = "ErrorToMoveStartScene : ";
+constexpr std::string_view kLaunchStopped = "Launch stopped: ";
+// A toast this recent when the game quits by itself says why.
+constexpr double kToastReasonSeconds = 6;
+
+struct GameState {
+    std::mutex mutex; // console lines may come from any thread
+    std::vector<std::string> events;
+    std::optional<std::string> fatal;
+    std::string lastToast;
+    double lastToastAt = -1;
+};
+
+csPopupController* currentManager(eng::Engine& engine) {
+    if (auto* controller = csGameController::GetCurrent())
+        if (auto* manager = controller->mPopupController.get()) return manager;
+    return engine.findFirst<csPopupController>(true);
+}
+
+bool showing(const eng::Component* c) { return c && c->gameObject()->activeInHierarchy(); }
+
+/// A key's text in the player's language straight from the text table: a label that asked for it
+/// before the tables were read still holds the key.
+std::optional<std::string> keyText(eng::Engine& engine, const std::string& key) {
+    auto* tables = engine.findFirst<csTableInfoManager>(true);
+    if (!tables || key.empty()) return std::nullopt;
+    auto text = tables->GetTableData(csTableInfoManager::TABLEKEY_Language, key,
+                                     LO::ColumnOf(csStringUtill::GetLanguage()));
+    if (!text || text->empty()) return std::nullopt;
+    return text;
+}
+
+std::optional<std::string> labelText(eng::Engine& engine, const eng::SceneObject& object, const eng::Label& label) {
+    auto* converter = object.getComponent<csSimpleStringConverter>();
+    if (!converter || label.text != converter->mStringKey) return std::nullopt;
+    return keyText(engine, converter->mStringKey);
+}
+
+std::string shownText(eng::Engine& engine, const eng::Label* label) {
+    if (!label) return {};
+    auto resolved = labelText(engine, *label->gameObject(), *label);
+    return resolved ? *resolved : label->text;
+}
+
+/// The message a popup shows: its "Message" label, else its "Title".
+std::string popupText(eng::Engine& engine, const eng::SceneObject& popup) {
+    for (const char* name : {"Message", "Title"})
+        if (auto* child = popup.find(name); child && child->activeSelf())
+            if (auto* label = child->getComponent<eng::Label>(); label && !shownText(engine, label).empty())
+                return shownText(engine, label);
+    return {};
+}
+
+} // namespace
+
+void attachGame(eng::Engine& engine, Driver& driver) {
+    auto state = std::make_shared<GameState>();
+    eng::Engine* e = &engine;
+
+    engine.console().addHook([state](const std::string& message, const std::string&, eng::LogType type) {
+        std::lock_guard lock(state->mutex);
+        std::string_view text = message;
+        if (type == eng::LogType::Warning && text.starts_with(kRequestError)) {
+            text.remove_prefix(kRequestError.size());
+            state->events.push_back("request failed: " + std::string(text));
+        } else if (type == eng::LogType::Warning && text.starts_with(kLaunchStopped)) {
+            text.remove_prefix(kLaunchStopped.size());
+            state->events.push_back("launch stopped: " + std::string(text));
+        } else if (type == eng::LogType::Error && text.starts_with(kFatalAnswer)) {
+            text.remove_prefix(kFatalAnswer.size());
+            state->fatal = std::string(text);
+            state->events.push_back("the server ended the session: " + std::string(text));
+        }
+    });
+
+    GameHooks hooks;
+    hooks.popups = [e, state] {
+        std::vector<PopupEntry> out;
+        csPopupController* manager = currentManager(*e);
+        if (!manager) return out;
+        for (auto& entry : manager->mObjectContainer)
+            if (auto* popup = entry.get()) out.push_back({popup->name(), popupText(*e, *popup)});
+        if (auto* toast = manager->mToastMessage.get(); showing(toast)) {
+            const std::string text = shownText(*e, toast->mMessageLabel.get());
+            out.push_back({"Toast", text});
+            std::lock_guard lock(state->mutex);
+            state->lastToast = text;
+            state->lastToastAt = e->time().unscaledTime;
+        }
+        if (auto* indicator = manager->mIndicator.get(); showing(indicator))
+            out.push_back({"Indicator", shownText(*e, indicator->mMessage.get())});
+        return out;
+    };
+    hooks.touchBlockers = [e] {
+        std::vector<eng::SceneObject*> out;
+        csPopupController* manager = currentManager(*e);
+        if (!manager) return out;
+        for (auto& entry : manager->mObjectContainer)
+            if (auto* popup = entry.get()) out.push_back(popup);
+        // The busy indicator holds every touch while it shows; a toast lets them through.
+        if (auto* indicator = manager->mIndicator.get(); showing(indicator)) out.push_back(indicator->gameObject());
+        return out;
+    };
+    hooks.labelText = [e](const eng::SceneObject& object, const eng::Label& label) {
+        return labelText(*e, object, label);
+    };
+    hooks.takeEvents = [state] {
+        std::lock_guard lock(state->mutex);
+        return std::exchange(state->events, {});
+    };
+    hooks.unexpectedEnd = [e, state]() -> std::optional<std::string> {
+        for (auto* manager : e->findAll<csPopupController>(true))
+            if (manager->mIsWaitingQuit) return std::nullopt; // the player chose to quit
+        std::lock_guard lock(state->mutex);
+        if (state->fatal) return state->fatal;
+        if (state->lastToastAt >= 0 && e->time().unscaledTime - state->lastToastAt <= kToastReasonSeconds &&
+            !state->lastToast.empty())
+            return state->lastToast;
+        return std::string("the game quit without saying why");
+    };
+    driver.setGame(std::move(hooks));
+}
+
+} // namespace drv
