@@ -429,8 +429,15 @@ Driver::Result Driver::tap(float x, float y) {
 Driver::Result Driver::waitFor(const std::function<Result()>& attempt) {
     Result r = attempt();
     if (!mLive) return r;
-    const auto deadline = Clock::now() + std::chrono::duration<double>(mLiveWait);
+    const auto begin = Clock::now();
+    const auto deadline = begin + std::chrono::duration<double>(mLiveWait);
+    bool told = false;
     while ((!r.ok || r.pending) && !finished() && Clock::now() < deadline) {
+        if (!told && Clock::now() - begin > std::chrono::seconds(1)) {
+            // A person should know why nothing happens yet.
+            say("(waiting up to " + formatNumber(mLiveWait) + " s: " + r.message + ")");
+            told = true;
+        }
         stepFrames(1);
         r = attempt();
     }
@@ -441,6 +448,8 @@ Driver::Result Driver::execute(const std::string& line) {
     // Live, what a command looks for may still be on its way: it waits a while for it.
     Result r = waitFor([&] { return run(line); });
     r.pending = false;
+    // A game that quit inside the command (a button's work) ends here, with no frame after it.
+    if (mEngine.quitRequested() && !mEndReported) reportEvents();
     return r;
 }
 

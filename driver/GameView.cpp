@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/assets/csTableInfoManager.h"
+#include "core/logging/MLogConsoleWriter.h"
 #include "core/popups/csPopupController.h"
 #include "core/popups/csPopup_Indicator.h"
 #include "core/popups/csToastMessage.h"
@@ -16,6 +17,7 @@
 #include "core/text/csStringUtill.h"
 #include "driver/Driver.h"
 #include "engine/Engine.h"
+#include "engine/Resources.h"
 #include "engine/Widgets.h"
 
 namespace drv {
@@ -29,8 +31,10 @@ constexpr std::string_view kFatalAnswer = "ErrorToMoveStartScene : ";
 constexpr std::string_view kLaunchStopped = "Launch stopped: ";
 // A toast this recent when the game quits by itself says why.
 constexpr double kToastReasonSeconds = 6;
+constexpr const char* kTextTable = "UiLabelString";
 
 struct GameState {
+    std::optional<csTableRows> texts; // the text table, read on first use
     std::mutex mutex; // console lines may come from any thread
     std::vector<std::string> events;
     std::optional<std::string> fatal;
@@ -46,35 +50,39 @@ csPopupController* currentManager(eng::Engine& engine) {
 
 bool showing(const eng::Component* c) { return c && c->gameObject()->activeInHierarchy(); }
 
-/// A key's text in the player's language straight from the text table: a label that asked for it
-/// before the tables were read still holds the key.
-std::optional<std::string> keyText(eng::Engine& engine, const std::string& key) {
-    auto* tables = engine.findFirst<csTableInfoManager>(true);
-    if (!tables || key.empty()) return std::nullopt;
-    auto text = tables->GetTableData(csTableInfoManager::TABLEKEY_Language, key,
-                                     LO::ColumnOf(csStringUtill::GetLanguage()));
+/// A key's text in the player's language, read from the text table itself: a label that asked for
+/// it before the game had read its tables still holds the key.
+std::optional<std::string> keyText(eng::Engine& engine, GameState& state, const std::string& key) {
+    if (key.empty()) return std::nullopt;
+    if (!state.texts) {
+        const std::string file = std::string(kTextTable) + ".json";
+        state.texts = csTableInfoManager::ParseTable(file, engine.resources().loadText("TableData/" + file));
+    }
+    const csTableRow* row = state.texts->Find(key);
+    const std::string* text = row ? row->Find(LO::ColumnOf(csStringUtill::GetLanguage())) : nullptr;
     if (!text || text->empty()) return std::nullopt;
-    return text;
+    return *text;
 }
 
-std::optional<std::string> labelText(eng::Engine& engine, const eng::SceneObject& object, const eng::Label& label) {
+std::optional<std::string> labelText(eng::Engine& engine, GameState& state, const eng::SceneObject& object,
+                                     const eng::Label& label) {
     auto* converter = object.getComponent<csSimpleStringConverter>();
     if (!converter || label.text != converter->mStringKey) return std::nullopt;
-    return keyText(engine, converter->mStringKey);
+    return keyText(engine, state, converter->mStringKey);
 }
 
-std::string shownText(eng::Engine& engine, const eng::Label* label) {
+std::string shownText(eng::Engine& engine, GameState& state, const eng::Label* label) {
     if (!label) return {};
-    auto resolved = labelText(engine, *label->gameObject(), *label);
+    auto resolved = labelText(engine, state, *label->gameObject(), *label);
     return resolved ? *resolved : label->text;
 }
 
 /// The message a popup shows: its "Message" label, else its "Title".
-std::string popupText(eng::Engine& engine, const eng::SceneObject& popup) {
+std::string popupText(eng::Engine& engine, GameState& state, const eng::SceneObject& popup) {
     for (const char* name : {"Message", "Title"})
         if (auto* child = popup.find(name); child && child->activeSelf())
-            if (auto* label = child->getComponent<eng::Label>(); label && !shownText(engine, label).empty())
-                return shownText(engine, label);
+            if (auto* label = child->getComponent<eng::Label>())
+                if (std::string text = shownText(engine, state, label); !text.empty()) return text;
     return {};
 }
 
@@ -87,6 +95,7 @@ void attachGame(eng::Engine& engine, Driver& driver) {
     engine.console().addHook([state](const std::string& message, const std::string&, eng::LogType type) {
         std::lock_guard lock(state->mutex);
         std::string_view text = message;
+        if (text.starts_with(MLogConsoleWriter::kPrefix)) text.remove_prefix(std::string_view(MLogConsoleWriter::kPrefix).size());
         if (type == eng::LogType::Warning && text.starts_with(kRequestError)) {
             text.remove_prefix(kRequestError.size());
             state->events.push_back("request failed: " + std::string(text));
@@ -106,16 +115,16 @@ void attachGame(eng::Engine& engine, Driver& driver) {
         csPopupController* manager = currentManager(*e);
         if (!manager) return out;
         for (auto& entry : manager->mObjectContainer)
-            if (auto* popup = entry.get()) out.push_back({popup->name(), popupText(*e, *popup)});
+            if (auto* popup = entry.get()) out.push_back({popup->name(), popupText(*e, *state, *popup)});
         if (auto* toast = manager->mToastMessage.get(); showing(toast)) {
-            const std::string text = shownText(*e, toast->mMessageLabel.get());
+            const std::string text = shownText(*e, *state, toast->mMessageLabel.get());
             out.push_back({"Toast", text});
             std::lock_guard lock(state->mutex);
             state->lastToast = text;
             state->lastToastAt = e->time().unscaledTime;
         }
         if (auto* indicator = manager->mIndicator.get(); showing(indicator))
-            out.push_back({"Indicator", shownText(*e, indicator->mMessage.get())});
+            out.push_back({"Indicator", shownText(*e, *state, indicator->mMessage.get())});
         return out;
     };
     hooks.touchBlockers = [e] {
@@ -128,8 +137,8 @@ void attachGame(eng::Engine& engine, Driver& driver) {
         if (auto* indicator = manager->mIndicator.get(); showing(indicator)) out.push_back(indicator->gameObject());
         return out;
     };
-    hooks.labelText = [e](const eng::SceneObject& object, const eng::Label& label) {
-        return labelText(*e, object, label);
+    hooks.labelText = [e, state](const eng::SceneObject& object, const eng::Label& label) {
+        return labelText(*e, *state, object, label);
     };
     hooks.takeEvents = [state] {
         std::lock_guard lock(state->mutex);

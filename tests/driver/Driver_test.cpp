@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -245,4 +247,117 @@ TEST(Driver, AGameThatQuitsEndsTheScript) {
     EXPECT_EQ(f.script("press Quit\nexpect never checked\n"), 0) << f.out.str();
     EXPECT_TRUE(f.driver.finished());
     EXPECT_EQ(f.out.str().find("never checked"), std::string::npos);
+}
+
+TEST(Driver, TapsAndDragsStayOnTheScreen) {
+    DemoFixture f;
+    for (const char* off : {"tap -1 10", "tap 1920 10", "tap 10 1080", "tap 5000 5000", "drag 10 10 10 2000"}) {
+        auto r = f.driver.execute(off);
+        EXPECT_FALSE(r.ok) << off;
+        EXPECT_NE(r.message.find("is off the screen (1920x1080 pixels, 0,0 at the bottom left)"), std::string::npos)
+            << r.message;
+    }
+    EXPECT_EQ(f.label("DemoCanvas/Status"), "Back: 0  Taps: 0") << "a refused touch reaches nothing";
+    // A tap inside a control's box presses it; its child label passes the touch on to it.
+    auto r = f.driver.execute("tap 700 1000");
+    EXPECT_EQ(r.message, "tapped 700,1000: pressed DemoCanvas/PressButton");
+    EXPECT_EQ(f.label("DemoCanvas/Counter"), "Presses: 1");
+    EXPECT_EQ(f.driver.execute("tap 1919 0").message, "tapped 1919,0: nothing to press there");
+    EXPECT_EQ(f.label("DemoCanvas/Status"), "Back: 0  Taps: 2  Last tap: 1919,0");
+}
+
+TEST(Driver, AControlUnderAPopupIsNotReached) {
+    DemoFixture f;
+    SceneObject* popup = f.engine.createObject("Popup", f.engine.find("DemoCanvas"));
+    auto* rect = popup->addComponent<UiRect>();
+    rect->anchorMin = {0, 0.5f};
+    rect->anchorMax = {1, 1};
+    auto* ok = f.engine.createObject("OK", popup)->addComponent<Button>();
+    int oks = 0;
+    ok->onClick.addListener([&] { ++oks; });
+    drv::GameHooks hooks;
+    hooks.touchBlockers = [&] { return std::vector<SceneObject*>{popup}; };
+    f.driver.setGame(hooks);
+
+    auto r = f.driver.execute("press PressButton");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, "not pressed: DemoCanvas/PressButton is covered by DemoCanvas/Popup");
+    EXPECT_EQ(f.driver.execute("tap 700 1000").message, "tapped 700,1000: on DemoCanvas/Popup, nothing to press there");
+    EXPECT_EQ(f.label("DemoCanvas/Counter"), "Presses: 0");
+    EXPECT_TRUE(f.driver.execute("press OK").ok) << "what the popup holds is reachable";
+    EXPECT_EQ(oks, 1);
+    // Below the popup's lower edge a touch gets through again.
+    rect->anchorMin = {0, 0.95f};
+    rect->sizeDelta = {0, 0};
+    EXPECT_TRUE(f.driver.execute("press PressButton").ok);
+    EXPECT_EQ(f.label("DemoCanvas/Counter"), "Presses: 1");
+}
+
+TEST(Driver, ScenesPopupsAndGameReportsBecomeEventLines) {
+    DemoFixture f;
+    std::vector<drv::PopupEntry> popups;
+    std::vector<std::string> reports;
+    drv::GameHooks hooks;
+    hooks.popups = [&] { return popups; };
+    hooks.takeEvents = [&] { return std::exchange(reports, {}); };
+    hooks.unexpectedEnd = [] { return std::optional<std::string>("the server went away"); };
+    f.driver.setGame(hooks);
+    f.engine.registerScene("Other", [](Engine& e) { e.createObject("OtherRoot")->addComponent<Canvas>(); });
+
+    popups = {{"Popup_Choice", "Quit?"}, {"Toast", "Saved"}};
+    reports = {"request failed: somewhere"};
+    f.driver.stepFrames(1);
+    popups = {{"Popup_Choice", "Quit?"}, {"Toast", "Saved again"}};
+    f.driver.stepFrames(1);
+    popups.clear();
+    f.engine.load("Other");
+    f.driver.stepFrames(1);
+    EXPECT_NE(f.out.str().find("* scene DriverDemo\n"
+                               "* opened Popup_Choice \"Quit?\"\n"
+                               "* opened Toast \"Saved\"\n"
+                               "* request failed: somewhere\n"
+                               "* opened Toast \"Saved again\"\n"
+                               "* scene Other\n"
+                               "* closed Popup_Choice\n"
+                               "* closed Toast\n"),
+              std::string::npos)
+        << f.out.str();
+
+    // A game that quits by itself fails the script at the line that was running, with the reason.
+    f.engine.find("OtherRoot")->addComponent<Button>()->onClick.addListener([&f] { f.engine.quit(); });
+    EXPECT_EQ(f.script("step\npress OtherRoot\nexpect never checked\n"), 1);
+    EXPECT_NE(f.out.str().find("* game ended: the server went away\npressed OtherRoot\ntest.script:2: the game ended: the server went away\n"),
+              std::string::npos)
+        << f.out.str();
+}
+
+TEST(Driver, LiveFramesRunWhileTheInputWaits) {
+    DemoFixture f;
+    f.driver.setPacing(drv::Pacing::RealTime);
+    f.driver.setLiveWait(5);
+    // A button that turns up only after a few frames, as a scene's controls do after a load.
+    SceneObject* late = f.engine.createObject("Late", f.engine.find("DemoCanvas"));
+    late->setActive(false);
+    int presses = 0;
+    late->addComponent<Button>()->onClick.addListener([&] { ++presses; });
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const std::string input = "press Late\nexpect [label \"Presses: 0\"]\n";
+    ASSERT_EQ(write(pipeFds[1], input.data(), input.size()), ssize_t(input.size()));
+    close(pipeFds[1]);
+    const int frame = f.engine.time().frameCount;
+    // Switched on from another frame's work: the live driver must keep stepping to see it.
+    struct Reveal : Component {
+        SceneObject* target = nullptr;
+        int frames = 0;
+        void update() override {
+            if (++frames == 20) target->setActive(true);
+        }
+    };
+    f.engine.createObject("Revealer")->addComponent<Reveal>()->target = late;
+    EXPECT_EQ(f.driver.runLive(pipeFds[0], false), 0) << f.out.str();
+    close(pipeFds[0]);
+    EXPECT_EQ(presses, 1) << f.out.str();
+    EXPECT_GE(f.engine.time().frameCount - frame, 20);
+    EXPECT_NE(f.out.str().find("pressed DemoCanvas/Late"), std::string::npos) << f.out.str();
 }

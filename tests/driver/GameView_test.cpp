@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "core/popups/csPopupController.h"
+#include "core/scene/csGameController.h"
+#include "driver/Driver.h"
+#include "driver/GameView.h"
+#include "engine/Engine.h"
+#include "engine/HttpScripted.h"
+#include "scenes/csSceneBuilders.h"
+#include "state/playerdata/csDataReadWriteManager.h"
+
+using namespace eng;
+
+namespace {
+
+/// The game's scenes with the driver attached as the game program attaches it; no server.
+struct GameFixture {
+    Engine engine;
+    std::ostringstream out;
+    drv::Driver driver{engine, out};
+    /// The loading scene, and with `intro` the intro it opens within a second.
+    explicit GameFixture(bool intro = true) {
+        engine.http().useScripted();
+        csSceneBuilders::Register(engine);
+        drv::attachGame(engine, driver);
+        engine.load("SceneLoading");
+        driver.stepFrames(1);
+        if (intro) driver.runSeconds(1);
+    }
+    csPopupController& popups() { return *csGameController::GetCurrent()->mPopupController.get(); }
+    bool printed(const std::string& line) const { return out.str().find(line + "\n") != std::string::npos; }
+};
+
+} // namespace
+
+TEST(GameView, KeyedLabelsShowTheirTextBeforeTheTablesAreRead) {
+    GameFixture f(false);
+    const std::string text = f.driver.draw();
+    EXPECT_NE(text.find("Loading  [label \"Loading...\"]"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Launch_Loading"), std::string::npos) << text;
+}
+
+TEST(GameView, ToastsAndPopupsAreEventsAndPopupsCoverWhatIsBelow) {
+    GameFixture f;
+    EXPECT_TRUE(f.printed("* scene SceneIntro")) << f.out.str();
+
+    // A toast is among the popups while it shows, and lets touches through.
+    f.popups().ShowToastMessage("Saved", 0.5f);
+    f.driver.stepFrames(1);
+    EXPECT_TRUE(f.printed("* opened Toast \"Saved\"")) << f.out.str();
+    EXPECT_NE(f.driver.draw().find("popups: Toast \"Saved\"\n"), std::string::npos) << f.driver.draw();
+    EXPECT_EQ(f.driver.coveredBy(*f.engine.find("Canvas_UI/Button_Start")), nullptr);
+    f.driver.runSeconds(0.6);
+    EXPECT_TRUE(f.printed("* closed Toast")) << f.out.str();
+
+    bool answered = false, yes = true;
+    f.popups().ShowPopup_Choice([&](bool a) { answered = true, yes = a; }, "Quit now?", "Yes", "No");
+    f.driver.stepFrames(1);
+    EXPECT_TRUE(f.printed("* opened Popup_Choice \"Quit now?\"")) << f.out.str();
+
+    auto covered = f.driver.execute("press Button_Start");
+    EXPECT_FALSE(covered.ok);
+    EXPECT_EQ(covered.message, "not pressed: Canvas_UI/Button_Start is covered by Canvas_Popup/Popups/Popup_Choice");
+    EXPECT_FALSE(answered);
+
+    // A tap at the start button's place reaches the popup's topmost control, never the button below.
+    auto tapped = f.driver.execute("tap 960 540");
+    EXPECT_TRUE(tapped.ok);
+    EXPECT_EQ(tapped.message, "tapped 960,540: pressed Canvas_Popup/Popups/Popup_Choice/Button_No");
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(yes);
+    EXPECT_TRUE(f.printed("* closed Popup_Choice")) << f.out.str();
+    EXPECT_EQ(f.driver.coveredBy(*f.engine.find("Canvas_UI/Button_Start")), nullptr);
+}
+
+TEST(GameView, AFatalServerAnswerEndsTheScriptWithItsReason) {
+    GameFixture f;
+    // What the player data store does with a replaced token: stop, then quit two seconds later.
+    csDataReadWriteManager::GetInstance()->ErrorToMoveStartScene("Your session has expired.");
+    std::istringstream script("run 3s\nexpect never reached\n");
+    EXPECT_EQ(f.driver.runScript(script, "fatal.script"), 1);
+    EXPECT_TRUE(f.printed("* the server ended the session: Your session has expired.")) << f.out.str();
+    EXPECT_TRUE(f.printed("* game ended: Your session has expired.")) << f.out.str();
+    // The store's report of it finds no server here.
+    EXPECT_NE(f.out.str().find("* request failed: http://127.0.0.1:8893/drovel/log/setClient : No scripted answer\n"),
+              std::string::npos)
+        << f.out.str();
+    EXPECT_TRUE(f.printed("fatal.script:1: the game ended: Your session has expired.")) << f.out.str();
+    EXPECT_EQ(f.driver.unexpectedEnd(), "Your session has expired.");
+
+}
