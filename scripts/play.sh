@@ -1,19 +1,86 @@
 #!/usr/bin/env bash
-# Sets up, builds, starts the local game server and runs the game drawn as text.
-# Extra arguments go to the game (e.g. --script FILE).
+# Sets up, builds, starts the local game server and runs the game drawn as text, live.
+#
+#   scripts/play.sh [--port N] [--fresh] [--no-build] [GAME OPTIONS...]
+#
+#   --port N     the local server's port (default: GAME_SERVER_PORT, else 8893)
+#   --fresh      start from empty data: the game's data folder and the server's database go
+#   --no-build   use what is already built (no package check, no build)
+#   other options go to the game (e.g. --script FILE, --verbose; see game --help)
+#
+# Environment: GAME_SERVER_PORT (the port), BUILD_DIR (the build folder, default build),
+# GAME_PLAY_DIR (the game's data, the server's database and its log; default $BUILD_DIR/play).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
-cmake -S . -B build -G Ninja >/dev/null
-cmake --build build --target game game_server
-mkdir -p build/play
+
 port=${GAME_SERVER_PORT:-8893}
-./build/server/game_server --port "$port" --db build/play/server.db >build/play/server.log 2>&1 &
-server=$!
-trap 'kill $server 2>/dev/null || true' EXIT
-for _ in $(seq 50); do
-  (exec 3<>/dev/tcp/127.0.0.1/"$port") 2>/dev/null && break
-  sleep 0.1
+fresh=0
+build=1
+game_args=()
+while [ $# -gt 0 ]; do
+  case $1 in
+    --port)
+      [ $# -ge 2 ] || { echo "play.sh: --port needs a number" >&2; exit 2; }
+      port=$2
+      shift 2
+      ;;
+    --port=*) port=${1#--port=}; shift ;;
+    --fresh) fresh=1; shift ;;
+    --no-build) build=0; shift ;;
+    *) game_args+=("$1"); shift ;;
+  esac
 done
-# Frames follow the wall clock, so the server's replies arrive while the commands run.
-GAME_SERVER_PORT=$port ./build/game --realtime --data-dir build/play "$@"
+if ! [[ $port =~ ^[0-9]+$ ]] || [ "$port" -lt 1 ] || [ "$port" -gt 65535 ]; then
+  echo "play.sh: port '$port' is not a number from 1 to 65535" >&2
+  exit 2
+fi
+
+out=${BUILD_DIR:-build}
+if [ "$build" = 1 ]; then
+  bash scripts/setup.sh
+  cmake -S . -B "$out" -G Ninja >/dev/null
+  cmake --build "$out" --target game game_server
+fi
+for binary in "$out/game" "$out/server/game_server"; do
+  [ -x "$binary" ] || { echo "play.sh: $binary is not built (run without --no-build)" >&2; exit 2; }
+done
+
+play=${GAME_PLAY_DIR:-$out/play}
+if [ "$fresh" = 1 ]; then
+  rm -rf "$play"
+  echo "play.sh: starting from empty data"
+fi
+mkdir -p "$play"
+log="$play/server.log"
+
+# Another program on the port would answer the game in place of this server.
+if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+  echo "play.sh: port $port is taken by another program; choose another with --port N" >&2
+  exit 1
+fi
+
+"$out/server/game_server" --port "$port" --db "$play/server.db" >"$log" 2>&1 &
+server=$!
+trap 'kill $server 2>/dev/null || true; wait $server 2>/dev/null || true' EXIT
+up=0
+for _ in $(seq 100); do
+  if grep -q "listening on" "$log"; then up=1; break; fi
+  kill -0 "$server" 2>/dev/null || break
+  sleep 0.05
+done
+if [ "$up" = 0 ]; then
+  if kill -0 "$server" 2>/dev/null; then
+    reason="it did not say it was listening within 5 s"
+  else
+    wait "$server" && status=0 || status=$?
+    reason="it stopped with exit code $status"
+  fi
+  echo "play.sh: the local game server did not start on port $port: $reason. Its log ($log):" >&2
+  sed 's/^/  /' "$log" >&2
+  exit 1
+fi
+
+# Frames go on in real time while the prompt waits; a --script still steps only on its commands.
+status=0
+GAME_SERVER_PORT=$port "$out/game" --live --data-dir "$play" "${game_args[@]}" || status=$?
+exit "$status"
