@@ -602,7 +602,8 @@ int Driver::runLive(int fd, bool prompt) {
             buffer.erase(0, std::min(buffer.size(), nl + 1));
             mAtPrompt = false;
             printResult(mOut, execute(line));
-            showPrompt();
+            // Lines typed ahead run first; the prompt comes back once they are done.
+            if (buffer.find('\n') == std::string::npos) showPrompt();
             next = Clock::now() + frame;
         }
         if (ended || finished()) break;
