@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/csNumberText.h"
 #include "core/settings/csStaticGameSetting.h"
 #include "driver/Driver.h"
 #include "driver/GameView.h"
@@ -20,13 +21,12 @@ int main(int argc, char** argv) {
             drv::attachGame(engine, driver);
             // The local game server may listen elsewhere than its usual port (tests pick a free one).
             if (const char* port = std::getenv("GAME_SERVER_PORT"); port && *port) {
-                const std::string text = port;
-                const bool number = text.size() <= 5 && text.find_first_not_of("0123456789") == std::string::npos &&
-                                    std::stoi(text) > 0 && std::stoi(text) < 65536;
-                if (number)
-                    csStaticGameSetting::Settings().testServerBase = "http://127.0.0.1:" + text;
+                // It goes into every request's address: a port number and nothing else.
+                const auto number = csNumberText::ParseInt32(port);
+                if (number && *number > 0 && *number < 65536)
+                    csStaticGameSetting::Settings().testServerBase = "http://127.0.0.1:" + std::to_string(*number);
                 else
-                    std::cerr << "game: GAME_SERVER_PORT " << text << " is not a port; using the usual one\n";
+                    std::cerr << "game: GAME_SERVER_PORT " << port << " is not a port; using the usual one\n";
             }
         },
         "SceneLoading");

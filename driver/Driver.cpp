@@ -15,6 +15,7 @@
 #include <sstream>
 #include <thread>
 
+#include "core/base/csNumberText.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
@@ -57,18 +58,16 @@ std::string restOfLine(std::string_view rest) {
 }
 
 bool parseFloat(const std::string& s, float& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    out = std::strtof(s.c_str(), &end);
-    return end && *end == '\0' && std::isfinite(out);
+    const auto v = csNumberText::ParseFloat(s);
+    if (!v || !std::isfinite(*v)) return false;
+    out = *v;
+    return true;
 }
 
 bool parseInt(const std::string& s, int& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    long v = std::strtol(s.c_str(), &end, 10);
-    if (!end || *end != '\0' || v < 0 || v > 100000000) return false;
-    out = int(v);
+    const auto v = csNumberText::ParseInt32(s);
+    if (!v || *v < 0 || *v > 100000000) return false;
+    out = *v;
     return true;
 }
 
