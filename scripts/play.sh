@@ -46,8 +46,13 @@ for binary in "$out/game" "$out/server/game_server"; do
 done
 
 play=${GAME_PLAY_DIR:-$out/play}
-if [ "$fresh" = 1 ]; then
-  rm -rf "$play"
+if [ "$fresh" = 1 ] && [ -d "$play" ]; then
+  # Only a folder this script filled is emptied, whatever GAME_PLAY_DIR names.
+  if [ -n "$(ls -A "$play")" ] && [ ! -e "$play/server.db" ] && [ ! -e "$play/server.log" ]; then
+    echo "play.sh: $play holds no server.db or server.log; not emptying a folder this script did not fill" >&2
+    exit 2
+  fi
+  find "$play" -mindepth 1 -delete
   echo "play.sh: starting from empty data"
 fi
 mkdir -p "$play"
