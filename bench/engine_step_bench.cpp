@@ -1,11 +1,18 @@
-// One frame of 500 active objects, each with a repeating timer, a routine and an update hook.
+// Frame costs of the engine: the plain step per object, then a battle field of trigger units two
+// levels deep that move every frame, then units that check and arm a named timer every frame.
+// The field is a lane ten units high that grows in length with the count, so each unit meets
+// about as many neighbours at 800 as at 100 and the cost should grow about linearly.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 
+#include "engine/Collider2D.h"
 #include "engine/Engine.h"
 
 namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
 
 class Busy : public eng::Component {
 public:
@@ -28,14 +35,86 @@ void BM_EngineStep(benchmark::State& state) {
     const int objects = int(state.range(0));
     eng::Engine engine;
     for (int i = 0; i < objects; ++i) engine.createObject("o" + std::to_string(i))->addComponent<Busy>();
-    engine.step(1.0f / 60.0f);
-    for (auto _ : state) engine.step(1.0f / 60.0f);
+    engine.step(kFrame);
+    for (auto _ : state) engine.step(kFrame);
     const double frames = double(state.iterations());
     state.counters["ns_per_object_frame"] = benchmark::Counter(
         frames * objects, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+/// Sways along the lane so that it meets and leaves its neighbours; counts its contacts.
+class Swayer : public eng::Component {
+public:
+    explicit Swayer(float phase) : mPhase(phase) {}
+    void update() override {
+        mClock += engine().time().deltaTime;
+        auto* o = gameObject();
+        o->localPosition.x = mHome + 0.4f * std::sin(mClock * 3.0f + mPhase);
+    }
+    void start() override { mHome = gameObject()->localPosition.x; }
+    void onTriggerEnter2D(eng::Collider2D&) override { ++enters; }
+    void onTriggerExit2D(eng::Collider2D&) override { ++exits; }
+    long enters = 0, exits = 0;
+
+private:
+    float mPhase, mHome = 0, mClock = 0;
+};
+
+/// Field root, then squads of ten, then the units: each unit is two levels below the root.
+template <class Unit, class Make>
+void buildField(eng::Engine& engine, int units, Make make) {
+    auto* field = engine.createObject("Field");
+    for (int s = 0; s * 10 < units; ++s) {
+        auto* squad = engine.createObject("Squad" + std::to_string(s), field);
+        squad->localPosition = {float(s) * 1.1f, 0, 0};
+        for (int i = 0; i < 10 && s * 10 + i < units; ++i) {
+            auto* unit = engine.createObject("Unit", squad);
+            unit->localPosition = {0, float(i) * 1.1f, 0};
+            make(unit, s * 10 + i);
+        }
+    }
+}
+
+void BM_TriggerField(benchmark::State& state) {
+    const int units = int(state.range(0));
+    eng::Engine engine;
+    buildField<Swayer>(engine, units, [](eng::SceneObject* unit, int n) {
+        unit->addComponent<Swayer>(float(n % 7));
+        auto* c = unit->addComponent<eng::CircleCollider2D>();
+        c->radius = 0.5f;
+        c->isTrigger = true;
+    });
+    for (int i = 0; i < 10; ++i) engine.step(kFrame);
+    for (auto _ : state) engine.step(kFrame);
+    long enters = 0;
+    for (auto* s : engine.findAll<Swayer>()) enters += s->enters;
+    state.counters["enters"] = double(enters);
+}
+
+/// Arms its attack again whenever none is pending, the way a unit paces its hits.
+class Attacker : public eng::Component {
+public:
+    Attacker() { bind("Attack", [this] { ++hits; }); }
+    void update() override {
+        if (!isInvoking("Attack")) invoke("Attack", 0.25f);
+    }
+    long hits = 0;
+};
+
+void BM_TimerField(benchmark::State& state) {
+    const int units = int(state.range(0));
+    eng::Engine engine;
+    buildField<Attacker>(engine, units, [](eng::SceneObject* unit, int) { unit->addComponent<Attacker>(); });
+    for (int i = 0; i < 10; ++i) engine.step(kFrame);
+    for (auto _ : state) engine.step(kFrame);
+    long hits = 0;
+    for (auto* a : engine.findAll<Attacker>()) hits += a->hits;
+    state.counters["hits"] = double(hits);
+}
+
 } // namespace
 
 BENCHMARK(BM_EngineStep)->Arg(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TriggerField)->Arg(100)->Arg(400)->Arg(800)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TimerField)->Arg(100)->Arg(400)->Arg(800)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();
