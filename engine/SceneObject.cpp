@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/Engine.h"
 
@@ -35,6 +36,7 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPosition) {
     const Vec3 world = position();
     auto owned = mEngine->detach(this);
     mParent = parent;
+    mWorld.valid = false;
     if (parent)
         parent->mChildren.push_back(std::move(owned));
     else
@@ -133,15 +135,37 @@ Vec3 rotateZ(Vec3 v, float degrees) {
     const float c = float(std::cos(r)), s = float(std::sin(r));
     return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
 }
+
+// Bit for bit, so that a change between 0 and -0 or to NaN is seen too.
+bool same(Vec3 a, Vec3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool same(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 } // namespace
 
-Vec3 SceneObject::position() const {
-    if (!mParent) return localPosition;
-    const Vec3 ps = mParent->lossyScale();
+const SceneObject::WorldCache& SceneObject::world() const {
+    const WorldCache* up = mParent ? &mParent->world() : nullptr;
+    WorldCache& w = mWorld;
+    if (w.valid && w.fromParent == mParent && (!up || w.fromParentStamp == up->stamp) &&
+        same(w.fromPosition, localPosition) && same(w.fromScale, localScale) && same(w.fromAngle, localEulerAngles.z))
+        return w;
+    w.fromPosition = localPosition;
+    w.fromScale = localScale;
+    w.fromAngle = localEulerAngles.z;
+    w.fromParent = mParent;
+    w.fromParentStamp = up ? up->stamp : 0;
+    w.valid = true;
+    ++w.stamp;
+    if (!up) {
+        w.position = localPosition;
+        w.scale = localScale;
+        w.angle = localEulerAngles.z;
+        return w;
+    }
+    const Vec3 ps = up->scale;
     const Vec3 scaled{localPosition.x * ps.x, localPosition.y * ps.y, localPosition.z * ps.z};
-    float angle = 0;
-    for (auto* o = mParent; o; o = o->mParent) angle += o->localEulerAngles.z;
-    return mParent->position() + rotateZ(scaled, angle);
+    w.position = up->position + rotateZ(scaled, up->angle);
+    w.scale = {localScale.x * ps.x, localScale.y * ps.y, localScale.z * ps.z};
+    w.angle = localEulerAngles.z + up->angle;
+    return w;
 }
 
 void SceneObject::setPosition(Vec3 world) {
@@ -149,17 +173,10 @@ void SceneObject::setPosition(Vec3 world) {
         localPosition = world;
         return;
     }
-    float angle = 0;
-    for (auto* o = mParent; o; o = o->mParent) angle += o->localEulerAngles.z;
-    const Vec3 d = rotateZ(world - mParent->position(), -angle);
-    const Vec3 ps = mParent->lossyScale();
+    const WorldCache& up = mParent->world();
+    const Vec3 d = rotateZ(world - up.position, -up.angle);
+    const Vec3 ps = up.scale;
     localPosition = {ps.x != 0 ? d.x / ps.x : 0, ps.y != 0 ? d.y / ps.y : 0, ps.z != 0 ? d.z / ps.z : 0};
-}
-
-Vec3 SceneObject::lossyScale() const {
-    Vec3 s = localScale;
-    for (auto* o = mParent; o; o = o->mParent) s = {s.x * o->localScale.x, s.y * o->localScale.y, s.z * o->localScale.z};
-    return s;
 }
 
 } // namespace eng

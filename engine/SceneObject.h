@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -102,16 +103,31 @@ public:
     /// Calls the method of that name on every component that binds it.
     void sendMessage(const std::string& method);
 
-    // Transform
+    // Transform. World values are cached and worked out again only after this object or a
+    // parent changed its local values, so reading them is cheap in the steady state.
     Vec3 localPosition;
     Vec3 localScale{1, 1, 1};
     Vec3 localEulerAngles; // degrees
-    Vec3 position() const;
+    Vec3 position() const { return world().position; }
     void setPosition(Vec3 world);
-    Vec3 lossyScale() const;
+    Vec3 lossyScale() const { return world().scale; }
+    /// The turn about z of this object and every parent, in degrees.
+    float worldAngle() const { return world().angle; }
 
 private:
     friend class Engine;
+    /// World placement and the local values and parent stamp it was worked out from.
+    struct WorldCache {
+        Vec3 position, scale;
+        float angle = 0;
+        Vec3 fromPosition, fromScale;
+        float fromAngle = 0;
+        const SceneObject* fromParent = nullptr;
+        std::uint64_t fromParentStamp = 0;
+        std::uint64_t stamp = 0; // bumps whenever the world placement is worked out again
+        bool valid = false;
+    };
+    const WorldCache& world() const;
     void attach(std::unique_ptr<Component> component);
     void refreshHierarchyActive();
     template <class T>
@@ -131,6 +147,7 @@ private:
     SceneObject* mParent = nullptr;
     std::vector<std::unique_ptr<SceneObject>> mChildren;
     std::vector<std::unique_ptr<Component>> mComponents;
+    mutable WorldCache mWorld;
 };
 
 } // namespace eng
