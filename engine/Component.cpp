@@ -1,5 +1,7 @@
 #include "engine/Component.h"
 
+#include <unordered_map>
+
 #include "engine/Engine.h"
 
 namespace eng {
@@ -16,76 +18,92 @@ bool Component::isActiveAndEnabled() const {
     return !destroyed() && mEnabled && mObject && mObject->activeInHierarchy();
 }
 
+MethodId methodId(std::string_view name) {
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    static std::unordered_map<std::string, MethodId, Hash, std::equal_to<>> ids;
+    auto it = ids.find(name);
+    if (it == ids.end()) it = ids.emplace(std::string(name), MethodId(ids.size() + 1)).first;
+    return it->second;
+}
+
+Component::Method* Component::findMethod(MethodId id) {
+    for (auto& m : mMethods)
+        if (m.id == id) return &m;
+    return nullptr;
+}
+
+const Component::Method* Component::findMethod(MethodId id) const {
+    for (auto& m : mMethods)
+        if (m.id == id) return &m;
+    return nullptr;
+}
+
 void Component::bind(const std::string& name, std::function<void()> fn) {
-    for (auto& m : mMethods)
-        if (m.first == name) {
-            m.second = std::move(fn);
-            return;
-        }
-    mMethods.emplace_back(name, std::move(fn));
+    const MethodId id = methodId(name);
+    Method* m = findMethod(id);
+    if (!m) m = &mMethods.emplace_back(Method{id, nullptr, nullptr});
+    m->plain = std::make_shared<const std::function<void()>>(std::move(fn));
 }
 
-bool Component::hasMethod(const std::string& name) const {
-    for (auto& m : mMethods)
-        if (m.first == name) return true;
-    for (auto& m : mTextMethods)
-        if (m.first == name) return true;
-    return false;
-}
+bool Component::hasMethod(const std::string& name) const { return findMethod(methodId(name)) != nullptr; }
 
-bool Component::callMethod(const std::string& name) {
-    for (auto& m : mMethods)
-        if (m.first == name) {
-            auto fn = m.second; // the method may rebind or destroy us
-            fn();
-            return true;
-        }
-    for (auto& m : mTextMethods)
-        if (m.first == name) {
-            auto fn = m.second;
-            fn(std::string());
-            return true;
-        }
-    return false;
+bool Component::callMethod(MethodId id) {
+    const Method* m = findMethod(id);
+    if (!m) return false;
+    if (m->plain) {
+        auto fn = m->plain; // the method may bind again or destroy us
+        if (*fn) (*fn)();
+    } else {
+        auto fn = m->text;
+        if (*fn) (*fn)(std::string());
+    }
+    return true;
 }
 
 void Component::bindText(const std::string& name, std::function<void(const std::string&)> fn) {
-    for (auto& m : mTextMethods)
-        if (m.first == name) {
-            m.second = std::move(fn);
-            return;
-        }
-    mTextMethods.emplace_back(name, std::move(fn));
+    const MethodId id = methodId(name);
+    Method* m = findMethod(id);
+    if (!m) m = &mMethods.emplace_back(Method{id, nullptr, nullptr});
+    m->text = std::make_shared<const std::function<void(const std::string&)>>(std::move(fn));
 }
 
 bool Component::callMethodText(const std::string& name, const std::string& arg) {
-    for (auto& m : mTextMethods)
-        if (m.first == name) {
-            auto fn = m.second;
-            fn(arg);
-            return true;
-        }
-    for (auto& m : mMethods)
-        if (m.first == name) {
-            auto fn = m.second;
-            fn();
-            return true;
-        }
-    return false;
+    const Method* m = findMethod(methodId(name));
+    if (!m) return false;
+    if (m->text) {
+        auto fn = m->text;
+        if (*fn) (*fn)(arg);
+    } else {
+        auto fn = m->plain;
+        if (*fn) (*fn)();
+    }
+    return true;
 }
 
-void Component::invoke(const std::string& name, float delay) {
+void Component::invoke(MethodId name, float delay) {
     if (!destroyed()) engine().armTimer(this, name, delay, -1);
 }
 
-void Component::invokeRepeating(const std::string& name, float delay, float period) {
+void Component::invokeRepeating(MethodId name, float delay, float period) {
     if (!destroyed()) engine().armTimer(this, name, delay, period < 0 ? 0 : period);
 }
 
-bool Component::isInvoking(const std::string& name) const { return engine().timerPending(this, &name); }
-bool Component::isInvoking() const { return engine().timerPending(this, nullptr); }
-void Component::cancelInvoke(const std::string& name) { engine().cancelTimers(this, &name); }
-void Component::cancelInvoke() { engine().cancelTimers(this, nullptr); }
+bool Component::isInvoking(MethodId name) const {
+    for (auto& t : mTimerNames)
+        if (t.name == name) return t.count > 0;
+    return false;
+}
+
+void Component::cancelInvoke(MethodId name) {
+    if (mObject) engine().cancelTimers(this, &name);
+}
+
+void Component::cancelInvoke() {
+    if (mObject) engine().cancelTimers(this, nullptr);
+}
 
 RoutineId Component::startRoutine(Routine routine, const std::string& name) {
     if (destroyed() || !mObject->activeInHierarchy()) return 0;

@@ -1,6 +1,9 @@
 #pragma once
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -12,6 +15,11 @@ namespace eng {
 class Engine;
 class SceneObject;
 class Collider2D;
+
+/// A method name resolved once: the same name gives the same id for the whole process.
+using MethodId = std::uint32_t;
+/// The id of a name (main thread). Timers and calls by id skip hashing the name again.
+MethodId methodId(std::string_view name);
 
 /// A behaviour attached to a scene object. Hooks run as the lifecycle describes:
 /// awake once at first activation, onEnable on each activation, start once before the first update.
@@ -47,21 +55,30 @@ public:
     virtual void onApplicationFocus(bool) {}
     virtual void onApplicationQuit() {}
 
-    // Calls by name. A derived class binds the same name again to replace the method.
+    // Calls by name. A derived class binds the same name again to replace the method; calls by
+    // id look the id up in this registry at call time, so they reach the replacement.
     void bind(const std::string& name, std::function<void()> fn);
     bool hasMethod(const std::string& name) const;
     /// Calls the method bound under the name; false when there is none.
-    bool callMethod(const std::string& name);
+    bool callMethod(const std::string& name) { return callMethod(methodId(name)); }
+    bool callMethod(MethodId id);
     /// Calls with one text argument (device bridge messages, animation events with a text).
     void bindText(const std::string& name, std::function<void(const std::string&)> fn);
     bool callMethodText(const std::string& name, const std::string& arg);
 
-    // Named timers, keyed by (component, name); due on game time.
-    void invoke(const std::string& name, float delay);
-    void invokeRepeating(const std::string& name, float delay, float period);
-    bool isInvoking(const std::string& name) const;
-    bool isInvoking() const;
-    void cancelInvoke(const std::string& name);
+    // Named timers, keyed by (component, name); due on game time. Arming, asking and
+    // cancelling cost a look-up among this component's own timer names, not a scan of all timers.
+    void invoke(const std::string& name, float delay) { invoke(methodId(name), delay); }
+    void invoke(MethodId name, float delay);
+    void invokeRepeating(const std::string& name, float delay, float period) {
+        invokeRepeating(methodId(name), delay, period);
+    }
+    void invokeRepeating(MethodId name, float delay, float period);
+    bool isInvoking(const std::string& name) const { return isInvoking(methodId(name)); }
+    bool isInvoking(MethodId name) const;
+    bool isInvoking() const { return mTimerCount > 0; }
+    void cancelInvoke(const std::string& name) { cancelInvoke(methodId(name)); }
+    void cancelInvoke(MethodId name);
     void cancelInvoke();
 
     // Routines, owned by this component; they end when the object is deactivated or destroyed.
@@ -73,6 +90,24 @@ public:
 private:
     friend class Engine;
     friend class SceneObject;
+    friend class Timers;
+    friend class Physics2D;
+
+    struct Method {
+        MethodId id;
+        // Shared so that a call keeps its function alive while the method binds the name again.
+        std::shared_ptr<const std::function<void()>> plain;
+        std::shared_ptr<const std::function<void(const std::string&)>> text;
+    };
+    /// This component's pending timers of one name: a list through the engine's timer pool.
+    struct TimerName {
+        MethodId name;
+        std::uint32_t first;
+        std::uint32_t count;
+    };
+    Method* findMethod(MethodId id);
+    const Method* findMethod(MethodId id) const;
+
     SceneObject* mObject = nullptr;
     LivenessPtr mLiveness = std::make_shared<Liveness>();
     bool mEnabled = true;
@@ -80,8 +115,11 @@ private:
     bool mEnabledState = false; // onEnable ran without a matching onDisable
     bool mStarted = false;
     int mCreatedFrame = 0;
-    std::vector<std::pair<std::string, std::function<void()>>> mMethods;
-    std::vector<std::pair<std::string, std::function<void(const std::string&)>>> mTextMethods;
+    std::uint64_t mSerial = 0; // creation order across the run
+    std::vector<Method> mMethods;
+    std::vector<TimerName> mTimerNames;
+    std::uint32_t mTimerCount = 0;
+    std::vector<RoutineId> mRoutineIds; // started and not yet dropped
 };
 
 } // namespace eng

@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <stdexcept>
 
@@ -62,6 +63,7 @@ Engine::~Engine() {
     for (auto& r : mRoutines)
         if (r->handle) r->handle.destroy();
     mRoutines.clear();
+    mRoutineById.clear();
     mTimers.clear();
     // Run storage in reverse order of creation.
     while (!mRunOrder.empty()) mRunOrder.pop_back();
@@ -180,6 +182,7 @@ SceneObject* Engine::find(std::string_view path) const {
 
 void Engine::registerComponent(Component* c) {
     c->mCreatedFrame = mTime.frameCount;
+    c->mSerial = mNextSerial++;
     mComponents.push_back(c);
 }
 
@@ -302,66 +305,13 @@ SceneObject* Engine::instantiate(const std::string& path, SceneObject* parent) {
 
 // ---- timers ----
 
-void Engine::armTimer(Component* c, const std::string& name, double delay, double period) {
-    auto e = std::make_shared<TimerEntry>();
-    e->due = mTime.time + std::max(0.0, delay);
-    e->seq = mTimerSeq++;
-    e->owner = c;
-    e->token = c->liveness();
-    e->name = name;
-    e->period = period;
-    mTimers.emplace(std::make_pair(e->due, e->seq), std::move(e));
+void Engine::armTimer(Component* c, MethodId name, double delay, double period) {
+    mTimers.arm(c, name, mTime.time + std::max(0.0, delay), period);
 }
 
-bool Engine::timerPending(const Component* c, const std::string* name) const {
-    auto matches = [&](const TimerEntry& e) { return !e.cancelled && e.owner == c && (!name || e.name == *name); };
-    for (auto& [key, e] : mTimers)
-        if (matches(*e)) return true;
-    // Repeats waiting out the timer phase, including the one being called right now.
-    for (auto& e : mHeldTimers)
-        if (matches(*e)) return true;
-    return false;
-}
+void Engine::cancelTimers(Component* c, const MethodId* name) { mTimers.cancel(c, name); }
 
-void Engine::cancelTimers(const Component* c, const std::string* name) {
-    for (auto it = mTimers.begin(); it != mTimers.end();) {
-        auto& e = it->second;
-        if (e->owner == c && (!name || e->name == *name)) {
-            e->cancelled = true;
-            it = mTimers.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (auto& e : mHeldTimers)
-        if (e->owner == c && (!name || e->name == *name)) e->cancelled = true;
-}
-
-void Engine::runTimers() {
-    // Entries armed during this phase, and repeats, wait for the next frame.
-    const std::uint64_t limit = mTimerSeq;
-    auto& held = mHeldTimers;
-    held.clear();
-    while (!mTimers.empty()) {
-        auto it = mTimers.begin();
-        if (it->first.first > mTime.time) break;
-        auto e = it->second;
-        mTimers.erase(it);
-        if (e->seq >= limit) {
-            held.push_back(e);
-            continue;
-        }
-        if (e->cancelled || !e->token->alive) continue;
-        if (e->period >= 0) {
-            e->due += e->period;
-            held.push_back(e);
-        }
-        e->owner->callMethod(e->name);
-    }
-    for (auto& e : held)
-        if (!e->cancelled && e->token->alive) mTimers.emplace(std::make_pair(e->due, e->seq), e);
-    held.clear();
-}
+void Engine::runTimers() { mTimers.run(mTime.time); }
 
 // ---- routines ----
 
@@ -377,29 +327,49 @@ RoutineId Engine::startRoutine(Component* owner, Routine routine, const std::str
     handle.promise().id = rec->id;
     handle.promise().owner = owner;
     RoutineRecord& r = *rec;
+    mRoutineById.emplace(r.id, &r);
+    owner->mRoutineIds.push_back(r.id);
     mRoutines.push_back(std::move(rec));
     resumeRoutine(r);
     return r.id;
+}
+
+void Engine::routineEnded(RoutineRecord& r) {
+    if (r.counted) return;
+    r.counted = true;
+    ++mFinishedRoutines;
 }
 
 void Engine::resumeRoutine(RoutineRecord& r) {
     if (r.cancelled || !r.handle || r.handle.done()) return;
     r.handle.promise().wait = {};
     r.handle.resume();
+    if (r.handle.done()) routineEnded(r);
 }
 
 bool Engine::routineFinished(RoutineId id) const {
-    for (auto& r : mRoutines)
-        if (r->id == id) return r->cancelled || !r->handle || r->handle.done();
-    return true;
+    auto it = mRoutineById.find(id);
+    if (it == mRoutineById.end()) return true;
+    const RoutineRecord& r = *it->second;
+    return r.cancelled || !r.handle || r.handle.done();
 }
 
 void Engine::stopRoutines(const Component* owner, RoutineId id, const std::string* name) {
-    for (auto& r : mRoutines)
-        if (r->owner == owner && (id == 0 || r->id == id) && (!name || r->name == *name)) r->cancelled = true;
+    auto& ids = const_cast<Component*>(owner)->mRoutineIds;
+    std::erase_if(ids, [&](RoutineId rid) {
+        auto it = mRoutineById.find(rid);
+        if (it == mRoutineById.end()) return true;
+        RoutineRecord& r = *it->second;
+        if ((id != 0 && r.id != id) || (name && r.name != *name)) return false;
+        r.cancelled = true;
+        routineEnded(r);
+        return true;
+    });
 }
 
-void Engine::endRoutinesOf(Component* c) { stopRoutines(c, 0, nullptr); }
+void Engine::endRoutinesOf(Component* c) {
+    if (!c->mRoutineIds.empty()) stopRoutines(c, 0, nullptr);
+}
 
 void Engine::runRoutines(bool endOfFrame) {
     const std::size_t count = mRoutines.size();
@@ -437,8 +407,24 @@ void Engine::runStart() {
 }
 
 void Engine::runFixed() {
-    while (mTime.fixedTime + mTime.fixedDeltaTime <= mTime.time + 1e-9) {
-        mTime.fixedTime += mTime.fixedDeltaTime;
+    const double step = mTime.fixedDeltaTime;
+    if (!(step > 0)) return;
+    const double budget = std::max(double(mTime.maximumFixedStepTime), step);
+    const double start = mTime.fixedTime;
+    while (mTime.fixedTime + step <= mTime.time + 1e-9) {
+        if (mTime.fixedTime - start + step > budget + 1e-9) {
+            // The frame is too long to catch up on: the steps it still owes are dropped.
+            const double behind = std::floor((mTime.time + 1e-9 - mTime.fixedTime) / step);
+            mTime.fixedTime += behind * step;
+            if (!mWarnedFixedCap) {
+                mWarnedFixedCap = true;
+                mConsole.log(LogType::Warning, "Fixed steps capped: a frame of " + std::to_string(mTime.deltaTime) +
+                                                   " game seconds ran " + std::to_string(mTime.maximumFixedStepTime) +
+                                                   " of them and dropped the rest");
+            }
+            break;
+        }
+        mTime.fixedTime += step;
         const std::size_t count = mComponents.size();
         for (std::size_t i = 0; i < count; ++i) {
             Component* c = mComponents[i];
@@ -448,15 +434,23 @@ void Engine::runFixed() {
     }
 }
 
+void Engine::dropFinishedRoutines() {
+    std::erase_if(mRoutines, [this](const std::unique_ptr<RoutineRecord>& r) {
+        const bool finished = r->cancelled || !r->handle || r->handle.done() || !r->token->alive;
+        if (!finished) return false;
+        if (r->handle) r->handle.destroy();
+        mRoutineById.erase(r->id);
+        if (r->token->alive) std::erase(r->owner->mRoutineIds, r->id);
+        return true;
+    });
+    mFinishedRoutines = 0;
+}
+
 void Engine::freeDestroyed() {
     if (!mHaveDead) return;
     mHaveDead = false;
     std::erase_if(mComponents, [](Component* c) { return c->destroyed(); });
-    std::erase_if(mRoutines, [](const std::unique_ptr<RoutineRecord>& r) {
-        const bool finished = r->cancelled || !r->handle || r->handle.done() || !r->token->alive;
-        if (finished && r->handle) r->handle.destroy();
-        return finished;
-    });
+    dropFinishedRoutines();
     // Freeing may run destructors that destroy more; take the lists first.
     auto objects = std::move(mDeadObjects);
     auto components = std::move(mDeadComponents);
@@ -497,8 +491,8 @@ void Engine::step(float dt) {
 
     runRoutines(true);
     switchScene();
-    // Finished routines are dropped now and then, not every frame.
-    if (mRoutines.size() > 64 && mTime.frameCount % 32 == 0) mHaveDead = true;
+    // Finished routines go once they are a good share of all, so the sweep pays for itself.
+    if (mFinishedRoutines > 16 && mFinishedRoutines * 4 > mRoutines.size()) dropFinishedRoutines();
     freeDestroyed();
 }
 

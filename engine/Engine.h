@@ -13,6 +13,7 @@
 #include "engine/Routine.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
+#include "engine/Timers.h"
 
 namespace eng {
 
@@ -151,15 +152,6 @@ private:
     friend class SceneObject;
     friend struct Routine::promise_type;
 
-    struct TimerEntry {
-        double due;
-        std::uint64_t seq;
-        Component* owner;
-        LivenessPtr token;
-        std::string name;
-        double period; // < 0: once
-        bool cancelled = false;
-    };
     struct RoutineRecord {
         RoutineId id;
         std::string name;
@@ -167,19 +159,20 @@ private:
         LivenessPtr token;
         Routine::Handle handle;
         bool cancelled = false;
+        bool counted = false; // counted in mFinishedRoutines
     };
 
     // Called by objects and components
     void registerComponent(Component* c);
     void refreshLifecycle(SceneObject* object);
     void endRoutinesOf(Component* c);
-    void armTimer(Component* c, const std::string& name, double delay, double period);
-    bool timerPending(const Component* c, const std::string* name) const;
-    void cancelTimers(const Component* c, const std::string* name);
+    void armTimer(Component* c, MethodId name, double delay, double period);
+    void cancelTimers(Component* c, const MethodId* name);
     RoutineId startRoutine(Component* owner, Routine routine, const std::string& name);
     void stopRoutines(const Component* owner, RoutineId id, const std::string* name);
     bool routineFinished(RoutineId id) const;
     void resumeRoutine(RoutineRecord& r);
+    void routineEnded(RoutineRecord& r);
     void destroyTree(SceneObject* o);
     std::unique_ptr<SceneObject> detach(SceneObject* o);
 
@@ -188,6 +181,7 @@ private:
     void runTimers();
     void runRoutines(bool endOfFrame);
     void switchScene();
+    void dropFinishedRoutines();
     void freeDestroyed();
 
     EngineConfig mConfig;
@@ -222,11 +216,13 @@ private:
     std::shared_ptr<AsyncOperation> mPendingAsync;
     int mAsyncFrames = 0;
 
-    std::multimap<std::pair<double, std::uint64_t>, std::shared_ptr<TimerEntry>> mTimers;
-    std::uint64_t mTimerSeq = 0;
-    std::vector<std::shared_ptr<TimerEntry>> mHeldTimers; // popped during the timer phase
+    Timers mTimers;
     std::vector<std::unique_ptr<RoutineRecord>> mRoutines;
+    std::unordered_map<RoutineId, RoutineRecord*> mRoutineById;
+    std::size_t mFinishedRoutines = 0; // records that can go at the next clean-up
     RoutineId mNextRoutine = 1;
+    std::uint64_t mNextSerial = 1;
+    bool mWarnedFixedCap = false;
 
     SceneObject* mRunner = nullptr;
     std::unordered_map<std::type_index, std::shared_ptr<void>> mRunStorage;
