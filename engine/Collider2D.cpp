@@ -18,7 +18,25 @@ bool boxCircle(const Bounds2D& box, Vec2 center, float radius) {
 }
 } // namespace
 
-void Collider2D::awake() { engine().physics().colliderAdded(); }
+bool WorldShape::overlapsCircle(Vec2 c, float r) const {
+    if (circle) {
+        const Vec2 d = center - c;
+        const float sum = radius + r;
+        return dot(d, d) <= sum * sum;
+    }
+    return boxCircle(bounds, c, r);
+}
+
+bool WorldShape::overlapsBox(const Bounds2D& b) const {
+    if (circle) return boxCircle(b, center, radius);
+    return bounds.min.x <= b.max.x && b.min.x <= bounds.max.x && bounds.min.y <= b.max.y && b.min.y <= bounds.max.y;
+}
+
+bool WorldShape::overlaps(const WorldShape& o) const {
+    return o.circle ? overlapsCircle(o.center, o.radius) : overlapsBox(o.bounds);
+}
+
+void Collider2D::awake() { engine().physics().colliderAdded(*this); }
 
 void Collider2D::onDisable() { ++mSwitchOffs; }
 
@@ -28,10 +46,10 @@ void Collider2D::onDestroy() { engine().physics().colliderGone(*this); }
 
 Vec2 Collider2D::worldCenter() const {
     const SceneObject* o = gameObject();
+    if (offset == Vec2{}) return o->position().xy();
     const Vec3 scale = o->lossyScale();
     Vec2 local{offset.x * scale.x, offset.y * scale.y};
-    float angle = 0;
-    for (const SceneObject* p = o; p; p = p->parent()) angle += p->localEulerAngles.z;
+    const float angle = o->worldAngle();
     if (angle != 0) {
         const double r = double(angle) * 3.14159265358979323846 / 180.0;
         const float c = float(std::cos(r)), s = float(std::sin(r));
@@ -40,22 +58,22 @@ Vec2 Collider2D::worldCenter() const {
     return o->position().xy() + local;
 }
 
-bool Collider2D::overlaps(const Collider2D& other) const {
-    if (shape() == Shape::Circle && other.shape() == Shape::Circle) {
-        const auto& a = static_cast<const CircleCollider2D&>(*this);
-        const auto& b = static_cast<const CircleCollider2D&>(other);
-        const Vec2 d = a.worldCenter() - b.worldCenter();
-        const float r = a.worldRadius() + b.worldRadius();
-        return dot(d, d) <= r * r;
+WorldShape Collider2D::worldShape() const {
+    WorldShape w;
+    w.circle = shape() == Shape::Circle;
+    if (w.circle) {
+        const auto& c = static_cast<const CircleCollider2D&>(*this);
+        w.center = c.worldCenter();
+        w.radius = c.worldRadius();
+        w.bounds = {{w.center.x - w.radius, w.center.y - w.radius}, {w.center.x + w.radius, w.center.y + w.radius}};
+    } else {
+        w.bounds = bounds();
+        w.center = w.bounds.center();
     }
-    if (shape() == Shape::Box && other.shape() == Shape::Box) {
-        const Bounds2D a = bounds(), b = other.bounds();
-        return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y;
-    }
-    const auto& box = static_cast<const BoxCollider2D&>(shape() == Shape::Box ? *this : other);
-    const auto& circle = static_cast<const CircleCollider2D&>(shape() == Shape::Box ? other : *this);
-    return boxCircle(box.bounds(), circle.worldCenter(), circle.worldRadius());
+    return w;
 }
+
+bool Collider2D::overlaps(const Collider2D& other) const { return worldShape().overlaps(other.worldShape()); }
 
 // ---- box ----
 

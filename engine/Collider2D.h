@@ -13,8 +13,21 @@ struct Bounds2D {
     bool contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
 };
 
+/// A collider's shape placed in the world, as contacts and queries test it.
+struct WorldShape {
+    bool circle = false;
+    Vec2 center;
+    float radius = 0; // circles
+    Bounds2D bounds;  // the box itself, or the square around the circle
+    /// Touching edges count as overlapping.
+    bool overlaps(const WorldShape& other) const;
+    bool overlapsCircle(Vec2 center, float radius) const;
+    bool overlapsBox(const Bounds2D& box) const;
+};
+
 /// A 2D shape on a scene object, placed by the object's world position and lossy scale.
-/// Contacts count between pairs where at least one side is a trigger; queries see every collider.
+/// Contacts count between pairs where at least one side is a trigger and whose objects' layers
+/// meet (see Physics2D::setLayersMeet); queries see every collider their layer mask lets through.
 /// Shapes stay axis-aligned: a turn of the object moves the offset but does not turn a box.
 class Collider2D : public Component {
 public:
@@ -29,6 +42,7 @@ public:
     /// World centre of the shape.
     Vec2 worldCenter() const;
     virtual Bounds2D bounds() const = 0;
+    WorldShape worldShape() const;
     virtual bool overlapPoint(Vec2 point) const = 0;
     /// Touching edges count as overlapping.
     bool overlaps(const Collider2D& other) const;
@@ -38,7 +52,7 @@ public:
 
     void awake() final;
     void onDisable() override;
-    void onDestroy() override;
+    void onDestroy() final;
 
 private:
     friend class Physics2D;

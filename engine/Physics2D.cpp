@@ -1,6 +1,7 @@
 #include "engine/Physics2D.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/Collider2D.h"
@@ -8,143 +9,400 @@
 
 namespace eng {
 
-bool Physics2D::Contact::same(const Contact& o) const {
-    return a.get() == o.a.get() && b.get() == o.b.get() && offsA == o.offsA && offsB == o.offsB;
+struct Physics2D::Proxy {
+    Collider2D* collider;
+    SceneObject* object;
+    WorldShape shape;
+    std::uint64_t serial;
+    unsigned offs;
+    std::uint32_t layerBit, meets;
+    bool trigger;
+    bool big;
+    std::uint32_t firstCover, covers;
+    std::int32_t cx0, cy0, cx1, cy1;
+};
+
+namespace {
+int layerOf(const SceneObject* o) { return unsigned(o->layer) < unsigned(Physics2D::kLayers) ? o->layer : 0; }
+
+bool finite(const Bounds2D& b) {
+    return std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.max.x) && std::isfinite(b.max.y);
 }
 
-const std::vector<Ref<Collider2D>>& Physics2D::colliders() const {
-    if (mDirty) {
-        mDirty = false;
-        mColliders.clear();
-        for (auto* c : mEngine.findAll<Collider2D>(true)) mColliders.emplace_back(c);
+std::int32_t cellIndex(double v) {
+    constexpr double kLimit = 1 << 30; // far-off colliders share the edge cells; the exact test still decides
+    return std::int32_t(std::clamp(std::floor(v), -kLimit, kLimit));
+}
+
+std::uint64_t cellKey(std::int32_t x, std::int32_t y) {
+    return (std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(y);
+}
+
+// A collider covering more cells than this is tested against all others instead.
+constexpr std::int64_t kMaxCovers = 16;
+} // namespace
+
+Physics2D::Physics2D(Engine& engine) : mEngine(engine) { mMeets.fill(0xffffffffu); }
+Physics2D::~Physics2D() = default;
+
+void Physics2D::setLayersMeet(int a, int b, bool meet) {
+    if (unsigned(a) >= unsigned(kLayers) || unsigned(b) >= unsigned(kLayers)) return;
+    if (meet) {
+        mMeets[a] |= 1u << b;
+        mMeets[b] |= 1u << a;
     } else {
-        std::erase_if(mColliders, [](const Ref<Collider2D>& r) { return !r; });
+        mMeets[a] &= ~(1u << b);
+        mMeets[b] &= ~(1u << a);
     }
-    return mColliders;
 }
 
-std::vector<Collider2D*> Physics2D::live(std::string_view tag) const {
-    std::vector<Collider2D*> out;
-    for (auto& r : colliders())
-        if (r->isActiveAndEnabled() && (tag.empty() || r->gameObject()->compareTag(tag))) out.push_back(r.get());
-    return out;
+bool Physics2D::layersMeet(int a, int b) const {
+    if (unsigned(a) >= unsigned(kLayers) || unsigned(b) >= unsigned(kLayers)) return false;
+    return (mMeets[a] >> b) & 1u;
 }
 
-Physics2D::Contact* Physics2D::findContact(const Contact& c) {
-    for (auto& k : mContacts)
-        if (k.same(c)) return &k;
-    return nullptr;
+void Physics2D::colliderAdded(Collider2D& collider) {
+    compact();
+    const std::uint64_t serial = collider.mSerial;
+    if (mSerials.empty() || mSerials.back() < serial) {
+        mColliders.push_back(&collider);
+        mSerials.push_back(serial);
+        return;
+    }
+    // Created earlier but woken only now (an object made inactive and switched on later).
+    const auto at = std::lower_bound(mSerials.begin(), mSerials.end(), serial);
+    if (at != mSerials.end() && *at == serial) return;
+    const auto i = at - mSerials.begin();
+    mSerials.insert(at, serial);
+    mColliders.insert(mColliders.begin() + i, &collider);
+}
+
+void Physics2D::compact() const {
+    if (!mHoles) return;
+    mHoles = false;
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < mColliders.size(); ++i)
+        if (mColliders[i]) {
+            mColliders[out] = mColliders[i];
+            mSerials[out] = mSerials[i];
+            ++out;
+        }
+    mColliders.resize(out);
+    mSerials.resize(out);
+}
+
+template <class Keep>
+void Physics2D::forLive(std::string_view tag, LayerMask layers, Keep keep) const {
+    compact();
+    for (Collider2D* c : mColliders) {
+        if (!c || !c->isActiveAndEnabled()) continue;
+        const SceneObject* o = c->gameObject();
+        if (!((layers >> layerOf(o)) & 1u)) continue;
+        if (!tag.empty() && !o->compareTag(tag)) continue;
+        keep(c);
+    }
 }
 
 void Physics2D::deliver(Collider2D& self, Collider2D& other, Hook hook) {
     SceneObject* o = self.gameObject();
     if (!o || o->destroyed() || !o->activeInHierarchy()) return;
-    const Ref<Collider2D> otherRef(&other);
-    // Disabled components hear contacts too, so that a contact can switch them back on.
-    std::vector<Ref<Component>> receivers;
+    // Disabled components hear contacts too, so that a contact can switch them back on. The list
+    // is taken first: a handler may add or destroy components, and contacts may nest.
+    const std::size_t base = mReceivers.size();
     for (auto& c : o->components())
-        if (!c->destroyed()) receivers.emplace_back(c.get());
-    for (auto& r : receivers) {
-        if (!r || !otherRef) continue;
+        if (!c->destroyed()) mReceivers.push_back(c.get());
+    const std::size_t end = mReceivers.size();
+    for (std::size_t k = base; k < end; ++k) {
+        Component* r = mReceivers[k];
+        if (r->destroyed() || other.destroyed()) continue;
         switch (hook) {
         case Hook::Enter: r->onTriggerEnter2D(other); break;
         case Hook::Stay: r->onTriggerStay2D(other); break;
         case Hook::Exit: r->onTriggerExit2D(other); break;
         }
     }
+    mReceivers.resize(base);
+}
+
+void Physics2D::findPairs() {
+    const auto n = std::uint32_t(mProxies.size());
+    if (n < 2) return;
+
+    // Cells twice the colliders' mean extent: most colliders cover one to four cells.
+    double extent = 0;
+    std::uint32_t sized = 0;
+    for (auto& p : mProxies) {
+        const Bounds2D& b = p.shape.bounds;
+        if (!finite(b)) continue;
+        extent += std::max(b.max.x - b.min.x, b.max.y - b.min.y);
+        ++sized;
+    }
+    double cell = sized ? 2 * extent / sized : 1;
+    if (!(cell > 1e-6) || !std::isfinite(cell)) cell = 1;
+    const double inv = 1 / cell;
+    const double pad = cell * 1e-4; // a pair touching on a cell edge lands in a shared cell
+
+    std::uint64_t totalCovers = 0;
+    mBig.clear();
+    for (std::uint32_t i = 0; i < n; ++i) {
+        Proxy& p = mProxies[i];
+        const Bounds2D& b = p.shape.bounds;
+        p.big = !finite(b);
+        if (!p.big) {
+            p.cx0 = cellIndex((b.min.x - pad) * inv);
+            p.cy0 = cellIndex((b.min.y - pad) * inv);
+            p.cx1 = cellIndex((b.max.x + pad) * inv);
+            p.cy1 = cellIndex((b.max.y + pad) * inv);
+            const std::int64_t covers = (std::int64_t(p.cx1) - p.cx0 + 1) * (std::int64_t(p.cy1) - p.cy0 + 1);
+            p.big = covers > kMaxCovers;
+            if (!p.big) totalCovers += std::uint64_t(covers);
+        }
+        if (p.big) mBig.push_back(i);
+    }
+
+    std::size_t tableSize = 16;
+    while (tableSize < 2 * totalCovers) tableSize *= 2;
+    const int shift = 64 - std::countr_zero(tableSize);
+    mCells.assign(tableSize, Cell{0, 0, 0, 0});
+    mCellOf.clear();
+    for (auto& p : mProxies) {
+        p.firstCover = std::uint32_t(mCellOf.size());
+        p.covers = 0;
+        if (p.big) continue;
+        for (std::int32_t x = p.cx0; x <= p.cx1; ++x)
+            for (std::int32_t y = p.cy0; y <= p.cy1; ++y) {
+                const std::uint64_t key = cellKey(x, y);
+                std::size_t slot = std::size_t((key * 0x9E3779B97F4A7C15ull) >> shift);
+                while (mCells[slot].count && mCells[slot].key != key) slot = (slot + 1) & (tableSize - 1);
+                mCells[slot].key = key;
+                ++mCells[slot].count;
+                mCellOf.push_back(std::uint32_t(slot));
+                ++p.covers;
+            }
+    }
+    std::uint32_t running = 0;
+    for (auto& c : mCells) {
+        c.start = running;
+        running += c.count;
+    }
+    mMembers.resize(running);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const Proxy& p = mProxies[i];
+        for (std::uint32_t k = 0; k < p.covers; ++k) {
+            Cell& c = mCells[mCellOf[p.firstCover + k]];
+            mMembers[c.start + c.filled++] = i;
+        }
+    }
+
+    auto test = [&](std::uint32_t i, std::uint32_t j) {
+        const Proxy& a = mProxies[i];
+        const Proxy& b = mProxies[j];
+        if (!a.trigger && !b.trigger) return;
+        if (a.object == b.object || !(a.meets & b.layerBit)) return;
+        if (!a.shape.overlaps(b.shape)) return;
+        mContacts.push_back({a.collider, b.collider, a.serial, b.serial, a.offs, b.offs, false, false});
+    };
+    // Pairs come out in creation order of the first collider, then of the second.
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const Proxy& p = mProxies[i];
+        if (p.big) {
+            for (std::uint32_t j = i + 1; j < n; ++j) test(i, j);
+            continue;
+        }
+        mCandidates.clear();
+        for (std::uint32_t k = 0; k < p.covers; ++k) {
+            const Cell& c = mCells[mCellOf[p.firstCover + k]];
+            for (std::uint32_t m = c.start; m < c.start + c.count; ++m)
+                if (mMembers[m] > i) mCandidates.push_back(mMembers[m]);
+        }
+        for (std::uint32_t b : mBig)
+            if (b > i) mCandidates.push_back(b);
+        if (p.covers > 1 || !mBig.empty()) {
+            std::sort(mCandidates.begin(), mCandidates.end());
+            mCandidates.erase(std::unique(mCandidates.begin(), mCandidates.end()), mCandidates.end());
+        }
+        for (std::uint32_t j : mCandidates) test(i, j);
+    }
 }
 
 void Physics2D::fixedStep() {
-    const std::vector<Collider2D*> on = live({});
-    std::vector<Contact> now;
-    for (std::size_t i = 0; i < on.size(); ++i)
-        for (std::size_t j = i + 1; j < on.size(); ++j) {
-            Collider2D* a = on[i];
-            Collider2D* b = on[j];
-            if (!a->isTrigger && !b->isTrigger) continue;
-            if (a->gameObject() == b->gameObject() || !a->overlaps(*b)) continue;
-            now.push_back({Ref<Collider2D>(a), Ref<Collider2D>(b), a->mSwitchOffs, b->mSwitchOffs, false});
-        }
+    compact();
+    mProxies.clear();
+    for (Collider2D* c : mColliders) {
+        if (!c->isActiveAndEnabled()) continue;
+        SceneObject* o = c->gameObject();
+        const int layer = layerOf(o);
+        Proxy p{};
+        p.collider = c;
+        p.object = o;
+        p.shape = c->worldShape();
+        p.serial = c->mSerial;
+        p.offs = c->mSwitchOffs;
+        p.layerBit = 1u << layer;
+        p.meets = mMeets[std::size_t(layer)];
+        p.trigger = c->isTrigger;
+        mProxies.push_back(p);
+    }
+    mPrevious.swap(mContacts);
+    mContacts.clear();
+    findPairs();
 
-    std::vector<Contact> exits, enters, stays;
-    for (auto& was : mContacts) {
-        auto it = std::find_if(now.begin(), now.end(), [&](const Contact& c) { return c.same(was); });
-        if (it == now.end()) {
-            if (was.entered) exits.push_back(was);
-        } else if (was.entered) {
-            it->entered = true;
-            stays.push_back(*it);
+    // One pass over both sorted lists.
+    mExits.clear();
+    mEnters.clear();
+    mStays.clear();
+    std::size_t i = 0, j = 0;
+    while (i < mPrevious.size() || j < mContacts.size()) {
+        if (j == mContacts.size() || (i < mPrevious.size() && mPrevious[i].before(mContacts[j]))) {
+            if (mPrevious[i].entered) mExits.push_back(mPrevious[i]);
+            ++i;
+        } else if (i == mPrevious.size() || mContacts[j].before(mPrevious[i])) {
+            mEnters.push_back(std::uint32_t(j++));
+        } else {
+            const Contact& was = mPrevious[i++];
+            Contact& now = mContacts[j];
+            if (was.offsA == now.offsA && was.offsB == now.offsB && was.entered) {
+                now.entered = true;
+                mStays.push_back(std::uint32_t(j));
+            } else {
+                if (was.entered) mExits.push_back(was);
+                mEnters.push_back(std::uint32_t(j));
+            }
+            ++j;
         }
     }
-    for (auto& c : now)
-        if (!c.entered) enters.push_back(c);
-    mContacts = std::move(now);
 
     // A handler may destroy either side; a destroyed collider has already told the other side.
-    for (auto& c : exits)
-        if (c.a && c.b) {
+    mTelling = true;
+    auto alive = [](const Contact& c) { return !c.gone && !c.a->destroyed() && !c.b->destroyed(); };
+    for (const Contact& c : mExits)
+        if (alive(c)) {
             deliver(*c.a, *c.b, Hook::Exit);
-            if (c.a && c.b) deliver(*c.b, *c.a, Hook::Exit);
+            if (alive(c)) deliver(*c.b, *c.a, Hook::Exit);
         }
-    for (auto& c : enters) {
-        Contact* k = findContact(c);
-        if (!k || !c.a || !c.b) continue;
-        k->entered = true;
-        deliver(*c.a, *c.b, Hook::Enter);
-        if (c.a && c.b) deliver(*c.b, *c.a, Hook::Enter);
+    for (const std::uint32_t k : mEnters) {
+        if (!alive(mContacts[k])) continue;
+        mContacts[k].entered = true;
+        deliver(*mContacts[k].a, *mContacts[k].b, Hook::Enter);
+        if (alive(mContacts[k])) deliver(*mContacts[k].b, *mContacts[k].a, Hook::Enter);
     }
-    for (auto& c : stays) {
-        if (!findContact(c) || !c.a || !c.b) continue;
-        deliver(*c.a, *c.b, Hook::Stay);
-        if (c.a && c.b) deliver(*c.b, *c.a, Hook::Stay);
+    for (const std::uint32_t k : mStays) {
+        if (!alive(mContacts[k])) continue;
+        deliver(*mContacts[k].a, *mContacts[k].b, Hook::Stay);
+        if (alive(mContacts[k])) deliver(*mContacts[k].b, *mContacts[k].a, Hook::Stay);
+    }
+    mTelling = false;
+    if (mAnyGone) {
+        mAnyGone = false;
+        std::erase_if(mContacts, [](const Contact& c) { return c.gone; });
     }
 }
 
 void Physics2D::colliderGone(Collider2D& collider) {
-    std::vector<Ref<Collider2D>> others;
-    std::erase_if(mContacts, [&](const Contact& c) {
-        const bool a = c.a.rawUnchecked() == &collider, b = c.b.rawUnchecked() == &collider;
-        if (!a && !b) return false;
-        if (c.entered) others.push_back(a ? c.b : c.a);
+    const auto at = std::lower_bound(mSerials.begin(), mSerials.end(), collider.mSerial);
+    if (at != mSerials.end() && *at == collider.mSerial) {
+        mColliders[std::size_t(at - mSerials.begin())] = nullptr;
+        mHoles = true;
+    }
+    const std::size_t base = mOthers.size();
+    auto note = [&](Contact& c) {
+        const bool a = c.a == &collider, b = c.b == &collider;
+        if (c.gone || (!a && !b)) return false;
+        if (c.entered) mOthers.push_back(a ? c.b : c.a);
         return true;
-    });
-    if (mEngine.shuttingDown()) return;
-    for (auto& o : others)
-        if (o) deliver(*o, collider, Hook::Exit);
+    };
+    if (mTelling) {
+        // The lists being told are indexed: mark now, sweep after.
+        for (auto& c : mContacts)
+            if (note(c)) {
+                c.gone = true;
+                mAnyGone = true;
+            }
+    } else {
+        std::erase_if(mContacts, note);
+    }
+    if (!mEngine.shuttingDown())
+        for (std::size_t k = base; k < mOthers.size(); ++k)
+            if (!mOthers[k]->destroyed()) deliver(*mOthers[k], collider, Hook::Exit);
+    mOthers.resize(base);
 }
 
 bool Physics2D::touching(const Collider2D& a, const Collider2D& b) const {
-    for (auto& c : mContacts)
-        if (c.entered && ((c.a.get() == &a && c.b.get() == &b) || (c.a.get() == &b && c.b.get() == &a))) return true;
-    return false;
+    const Collider2D* first = a.mSerial < b.mSerial ? &a : &b;
+    const Collider2D* second = first == &a ? &b : &a;
+    const Contact key{nullptr, nullptr, first->mSerial, second->mSerial, 0, 0, false, false};
+    auto it = std::lower_bound(mContacts.begin(), mContacts.end(), key,
+                               [](const Contact& x, const Contact& y) { return x.before(y); });
+    return it != mContacts.end() && it->a == first && it->b == second && it->entered && !it->gone;
 }
 
-std::vector<Collider2D*> Physics2D::overlapPointAll(Vec2 point, std::string_view tag) const {
+std::vector<Collider2D*> Physics2D::overlapPointAll(Vec2 point, std::string_view tag, LayerMask layers) const {
     std::vector<Collider2D*> out;
-    for (auto* c : live(tag))
+    forLive(tag, layers, [&](Collider2D* c) {
         if (c->overlapPoint(point)) out.push_back(c);
+    });
     std::stable_sort(out.begin(), out.end(), [](Collider2D* a, Collider2D* b) {
         return a->gameObject()->position().z < b->gameObject()->position().z;
     });
     return out;
 }
 
-Collider2D* Physics2D::overlapPoint(Vec2 point, std::string_view tag) const {
-    auto all = overlapPointAll(point, tag);
+Collider2D* Physics2D::overlapPoint(Vec2 point, std::string_view tag, LayerMask layers) const {
+    auto all = overlapPointAll(point, tag, layers);
     return all.empty() ? nullptr : all.front();
 }
 
+std::vector<Collider2D*> Physics2D::overlapCircleAll(Vec2 center, float radius, std::string_view tag,
+                                                     LayerMask layers) const {
+    std::vector<Collider2D*> out;
+    const float r = std::abs(radius);
+    forLive(tag, layers, [&](Collider2D* c) {
+        if (c->worldShape().overlapsCircle(center, r)) out.push_back(c);
+    });
+    return out;
+}
+
+Collider2D* Physics2D::overlapCircle(Vec2 center, float radius, std::string_view tag, LayerMask layers) const {
+    Collider2D* found = nullptr;
+    const float r = std::abs(radius);
+    forLive(tag, layers, [&](Collider2D* c) {
+        if (!found && c->worldShape().overlapsCircle(center, r)) found = c;
+    });
+    return found;
+}
+
+std::vector<Collider2D*> Physics2D::overlapBoxAll(Vec2 center, Vec2 size, std::string_view tag,
+                                                  LayerMask layers) const {
+    std::vector<Collider2D*> out;
+    const Vec2 half{std::abs(size.x) / 2, std::abs(size.y) / 2};
+    const Bounds2D box{center - half, center + half};
+    forLive(tag, layers, [&](Collider2D* c) {
+        if (c->worldShape().overlapsBox(box)) out.push_back(c);
+    });
+    return out;
+}
+
+Collider2D* Physics2D::overlapBox(Vec2 center, Vec2 size, std::string_view tag, LayerMask layers) const {
+    Collider2D* found = nullptr;
+    const Vec2 half{std::abs(size.x) / 2, std::abs(size.y) / 2};
+    const Bounds2D box{center - half, center + half};
+    forLive(tag, layers, [&](Collider2D* c) {
+        if (!found && c->worldShape().overlapsBox(box)) found = c;
+    });
+    return found;
+}
+
 std::vector<RaycastHit2D> Physics2D::raycastAll(Vec2 origin, Vec2 direction, float maxDistance,
-                                                std::string_view tag) const {
+                                                std::string_view tag, LayerMask layers) const {
     const float length = direction.length();
     const Vec2 unit = length > 0 ? direction * (1.0f / length) : Vec2{};
     std::vector<RaycastHit2D> out;
-    for (auto* c : live(tag)) {
+    forLive(tag, layers, [&](Collider2D* c) {
         float distance = 0;
         Vec2 normal;
-        if (!c->intersectRay(origin, unit, std::max(0.0f, maxDistance), distance, normal)) continue;
+        if (!c->intersectRay(origin, unit, std::max(0.0f, maxDistance), distance, normal)) return;
         out.push_back({c, origin + unit * distance, normal, distance});
-    }
+    });
     std::stable_sort(out.begin(), out.end(), [](const RaycastHit2D& a, const RaycastHit2D& b) {
         if (a.distance != b.distance) return a.distance < b.distance;
         return a.collider->gameObject()->position().z < b.collider->gameObject()->position().z;
@@ -152,8 +410,9 @@ std::vector<RaycastHit2D> Physics2D::raycastAll(Vec2 origin, Vec2 direction, flo
     return out;
 }
 
-RaycastHit2D Physics2D::raycast(Vec2 origin, Vec2 direction, float maxDistance, std::string_view tag) const {
-    auto all = raycastAll(origin, direction, maxDistance, tag);
+RaycastHit2D Physics2D::raycast(Vec2 origin, Vec2 direction, float maxDistance, std::string_view tag,
+                                LayerMask layers) const {
+    auto all = raycastAll(origin, direction, maxDistance, tag, layers);
     return all.empty() ? RaycastHit2D{} : all.front();
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <cstdint>
 #include <limits>
 #include <string_view>
 #include <vector>
@@ -10,6 +12,9 @@ namespace eng {
 
 class Engine;
 class Collider2D;
+class Component;
+class SceneObject;
+struct WorldShape;
 
 /// One collider found by a ray: where the ray met it and how far along the ray.
 struct RaycastHit2D {
@@ -20,53 +25,108 @@ struct RaycastHit2D {
     explicit operator bool() const { return collider != nullptr; }
 };
 
-/// 2D trigger contacts and point/ray queries over the enabled colliders of active objects.
-/// Every fixed step compares the overlapping pairs with the last step's and tells every component
-/// of both objects: all exits first, then enters, then stays. A collider switched off, or on an
-/// object switched off, ends its contacts at the next fixed step; a destroyed one ends them at once
-/// for the side still alive. Objects switched off hear nothing. Colliders of one object never touch.
+/// A set of layers for queries: bit n lets layer n through.
+using LayerMask = std::uint32_t;
+inline constexpr LayerMask kAllLayers = 0xffffffffu;
+
+/// 2D trigger contacts and point, ray, circle and box queries over the enabled colliders of
+/// active objects.
+///
+/// Every fixed step finds the overlapping pairs through a uniform grid sized to the colliders
+/// (so the cost grows with the number of colliders, not with the number of pairs), matches
+/// them against the last step's in one pass over both sorted lists, and tells every component
+/// of both objects: all exits first, then enters, then stays, each in the order the pairs'
+/// colliders were created. A collider switched off, or on an object switched off, ends its
+/// contacts at the next fixed step; a destroyed one ends them at once for the side still alive.
+/// Objects switched off hear nothing. Colliders of one object never touch. Two colliders touch
+/// only when the layers of their objects meet (every layer meets every layer unless told).
 class Physics2D {
 public:
-    explicit Physics2D(Engine& engine) : mEngine(engine) {}
+    static constexpr int kLayers = 32;
+
+    explicit Physics2D(Engine& engine);
+    ~Physics2D();
     /// One fixed step: contact exits, enters and stays.
     void fixedStep();
 
+    /// Whether contacts happen between objects on layers `a` and `b` (0 to 31); both ways.
+    void setLayersMeet(int a, int b, bool meet);
+    bool layersMeet(int a, int b) const;
+
     /// Colliders containing the point, nearest the camera (lowest z) first; `tag` empty: any tag.
-    std::vector<Collider2D*> overlapPointAll(Vec2 point, std::string_view tag = {}) const;
-    Collider2D* overlapPoint(Vec2 point, std::string_view tag = {}) const;
+    std::vector<Collider2D*> overlapPointAll(Vec2 point, std::string_view tag = {}, LayerMask layers = kAllLayers) const;
+    Collider2D* overlapPoint(Vec2 point, std::string_view tag = {}, LayerMask layers = kAllLayers) const;
+    /// Colliders touching the circle (edges included), in creation order: range and area skills.
+    std::vector<Collider2D*> overlapCircleAll(Vec2 center, float radius, std::string_view tag = {},
+                                              LayerMask layers = kAllLayers) const;
+    Collider2D* overlapCircle(Vec2 center, float radius, std::string_view tag = {}, LayerMask layers = kAllLayers) const;
+    /// Colliders touching the axis-aligned box of that centre and full size, in creation order.
+    std::vector<Collider2D*> overlapBoxAll(Vec2 center, Vec2 size, std::string_view tag = {},
+                                           LayerMask layers = kAllLayers) const;
+    Collider2D* overlapBox(Vec2 center, Vec2 size, std::string_view tag = {}, LayerMask layers = kAllLayers) const;
     /// The first collider along the ray; a ray starting inside one hits it at distance 0, and a zero
     /// direction finds what contains the origin (a tap).
     RaycastHit2D raycast(Vec2 origin, Vec2 direction, float maxDistance = std::numeric_limits<float>::infinity(),
-                         std::string_view tag = {}) const;
+                         std::string_view tag = {}, LayerMask layers = kAllLayers) const;
     /// Every collider along the ray, nearest first.
     std::vector<RaycastHit2D> raycastAll(Vec2 origin, Vec2 direction,
                                          float maxDistance = std::numeric_limits<float>::infinity(),
-                                         std::string_view tag = {}) const;
+                                         std::string_view tag = {}, LayerMask layers = kAllLayers) const;
     /// True while the last fixed step left the two in contact.
     bool touching(const Collider2D& a, const Collider2D& b) const;
 
     // Called by colliders.
-    void colliderAdded() { mDirty = true; }
+    void colliderAdded(Collider2D& collider);
     void colliderGone(Collider2D& collider);
 
 private:
+    // Colliders of a contact are never freed while it is listed: a destroyed collider takes its
+    // contacts with it at once.
     struct Contact {
-        Ref<Collider2D> a, b; // a was created first
-        unsigned offsA = 0, offsB = 0;
-        bool entered = false;
-        bool same(const Contact& o) const;
+        Collider2D* a; // created first
+        Collider2D* b;
+        std::uint64_t serialA, serialB;
+        unsigned offsA, offsB;
+        bool entered;
+        bool gone; // a side was destroyed while contacts were being told
+        bool before(const Contact& o) const {
+            return serialA < o.serialA || (serialA == o.serialA && serialB < o.serialB);
+        }
     };
+    /// A collider as this fixed step sees it.
+    struct Proxy;
     enum class Hook { Enter, Stay, Exit };
 
-    const std::vector<Ref<Collider2D>>& colliders() const;
-    std::vector<Collider2D*> live(std::string_view tag) const;
+    template <class Keep>
+    void forLive(std::string_view tag, LayerMask layers, Keep keep) const;
+    void compact() const;
+    void findPairs();
     void deliver(Collider2D& self, Collider2D& other, Hook hook);
-    Contact* findContact(const Contact& c);
 
     Engine& mEngine;
-    mutable std::vector<Ref<Collider2D>> mColliders; // creation order
-    mutable bool mDirty = false;
-    std::vector<Contact> mContacts;
+    std::array<std::uint32_t, kLayers> mMeets;
+    mutable std::vector<Collider2D*> mColliders; // awake colliders in creation order; null: gone
+    mutable std::vector<std::uint64_t> mSerials; // theirs, kept for the holes too
+    mutable bool mHoles = false;
+    bool mAnyGone = false;
+    std::vector<Contact> mContacts; // sorted by the colliders' creation order
+    bool mTelling = false;
+
+    // Kept between steps so that a steady field allocates nothing.
+    std::vector<Proxy> mProxies;
+    std::vector<Contact> mPrevious, mExits;
+    std::vector<std::uint32_t> mEnters, mStays;
+    std::vector<Component*> mReceivers; // a stack: contacts told inside contacts push on top
+    std::vector<Collider2D*> mOthers;   // likewise, for a destroyed collider's other sides
+    struct Cell {
+        std::uint64_t key;
+        std::uint32_t count, start, filled;
+    };
+    std::vector<Cell> mCells; // open addressing on the cell key
+    std::vector<std::uint32_t> mCellOf;      // per proxy cover entry: its cell
+    std::vector<std::uint32_t> mMembers;     // proxies by cell, each cell in creation order
+    std::vector<std::uint32_t> mBig;         // proxies too large for the grid
+    std::vector<std::uint32_t> mCandidates;  // for one proxy
 };
 
 } // namespace eng
