@@ -13,6 +13,10 @@ void Console::log(LogType type, const std::string& message) {
     {
         std::lock_guard lock(mMutex);
         mLines.push_back({type, message});
+        if (mLines.size() > kMaxLines) {
+            mLines.pop_front();
+            ++mDropped;
+        }
         if (mEcho) std::cerr << message << '\n';
         // A hook that logs again must not loop forever.
         if (tDepth > 0) return;
@@ -36,7 +40,12 @@ void Console::removeHook(int id) {
 
 std::vector<Console::Line> Console::lines() const {
     std::lock_guard lock(mMutex);
-    return mLines;
+    return {mLines.begin(), mLines.end()};
+}
+
+std::size_t Console::droppedLines() const {
+    std::lock_guard lock(mMutex);
+    return mDropped;
 }
 
 void Console::clear() {

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/Log.h"
+
 namespace eng {
 
 // The file is one "kind<TAB>key<TAB>value" line per entry; keys and texts are escaped
@@ -41,7 +43,7 @@ std::string unescape(const std::string& s) {
 }
 } // namespace
 
-Preferences::Preferences(std::string filePath) : mPath(std::move(filePath)) {
+Preferences::Preferences(std::string filePath, Console* console) : mPath(std::move(filePath)), mConsole(console) {
     read();
 }
 
@@ -75,7 +77,7 @@ void Preferences::read() {
     }
 }
 
-void Preferences::save() {
+bool Preferences::save() {
     const std::string tmp = mPath + ".tmp";
     {
         std::ofstream out(tmp, std::ios::trunc);
@@ -100,12 +102,21 @@ void Preferences::save() {
         if (!out) {
             std::error_code ec;
             std::filesystem::remove(tmp, ec);
-            return;
+            if (mConsole) mConsole->log(LogType::Error, "Preferences not saved: could not write " + tmp);
+            return false;
         }
     }
     // Written aside and renamed, so a crash never leaves half a file.
     std::error_code ec;
     std::filesystem::rename(tmp, mPath, ec);
+    if (ec) {
+        std::error_code ignored;
+        std::filesystem::remove(tmp, ignored);
+        if (mConsole)
+            mConsole->log(LogType::Error, "Preferences not saved: could not replace " + mPath + " (" + ec.message() + ")");
+        return false;
+    }
+    return true;
 }
 
 int Preferences::getInt(const std::string& key, int fallback) const {

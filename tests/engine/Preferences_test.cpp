@@ -125,3 +125,18 @@ TEST_F(PrefsFolder, DamagedLinesAreSkippedAndTheRestIsRead) {
     for (const char* k : {"badint", "badfloat", "unknownkind"})
         EXPECT_FALSE(p.hasKey(k)) << k;
 }
+
+TEST_F(PrefsFolder, FailedRenameKeepsWhatWasThereAndIsLogged) {
+    // A folder where the file goes cannot be renamed over.
+    fs::create_directories(file());
+    std::ofstream(file() + "/inside") << "x";
+    Engine e(config);
+    e.prefs().setInt("new", 2);
+    EXPECT_FALSE(e.prefs().save());
+    EXPECT_TRUE(fs::is_regular_file(file() + "/inside"));
+    EXPECT_FALSE(fs::exists(file() + ".tmp"));
+    bool logged = false;
+    for (auto& line : e.console().lines())
+        logged |= line.type == LogType::Error && line.text.find("Preferences not saved") != std::string::npos;
+    EXPECT_TRUE(logged);
+}
