@@ -14,6 +14,7 @@
 #include "engine/Platform.h"
 #include "engine/Preferences.h"
 #include "engine/Resources.h"
+#include "engine/TcpClient.h"
 #include "engine/Tweens.h"
 
 namespace eng {
@@ -40,12 +41,13 @@ Engine::Engine(EngineConfig config) : mConfig(std::move(config)), mRandom(mConfi
     mPrevious = gCurrent;
     gCurrent = this;
     mResources = std::make_unique<Resources>(mConfig.resourceRoot);
-    mPrefs = std::make_unique<Preferences>(mConfig.persistentDataPath + "/prefs.txt");
+    mPrefs = std::make_unique<Preferences>(mConfig.persistentDataPath + "/prefs.txt", &mConsole);
     mDevice = std::make_unique<Device>(mConfig.persistentDataPath);
     mDevice->setQuitHandler([this] { quit(); });
     mInput = std::make_unique<Input>();
     mAudio = std::make_unique<Audio>();
     mHttp = std::make_unique<Http>(&mConsole);
+    mTcpClients = std::make_shared<TcpClients>();
     mPhysics = std::make_unique<Physics2D>(*this);
     mTweens = std::make_unique<Tweens>(*this);
     mAnimation = std::make_unique<Animation>(*this);
@@ -73,6 +75,7 @@ Engine::~Engine() {
     mTweens.reset();
     mPhysics.reset();
     mHttp.reset();
+    mTcpClients.reset();
     gCurrent = mPrevious == this ? nullptr : mPrevious;
     // A folder the engine made for itself is nobody else's; a chosen one is kept for the next run.
     if (mOwnsDataFolder) {
@@ -471,6 +474,7 @@ void Engine::step(float dt) {
     mDevice->advance(dt);
 
     mHttp->poll(dt);
+    mTcpClients->poll();
     runStart();
     runFixed();
 

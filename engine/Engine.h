@@ -27,6 +27,7 @@ class Physics2D;
 class Tweens;
 class Animation;
 class Platform;
+class TcpClients;
 
 /// A scene load in progress: progress rises over some frames, then the scene switches.
 class AsyncOperation {
@@ -55,7 +56,9 @@ public:
     static Engine& current();
     static Engine* currentOrNull();
 
-    /// Runs one frame of `dt` real seconds.
+    /// Runs one frame of `dt` real seconds: input, clocks, network (HTTP, then TCP), start, fixed
+    /// steps with contacts (capped, see Time::maximumFixedStepTime), update, routines, timers,
+    /// animators, tweens, lateUpdate, end of frame.
     void step(float dt);
     /// Runs frames of `dt` until `seconds` of real time have passed.
     void run(float seconds, float dt = 1.0f / 60.0f);
@@ -131,6 +134,8 @@ public:
     Input& input() { return *mInput; }
     Audio& audio() { return *mAudio; }
     Http& http() { return *mHttp; }
+    /// The TCP clients made during this run, polled in `step` right after HTTP.
+    const std::shared_ptr<TcpClients>& tcpClients() { return mTcpClients; }
     Physics2D& physics() { return *mPhysics; }
     Tweens& tweens() { return *mTweens; }
     Animation& animation() { return *mAnimation; }
@@ -196,6 +201,7 @@ private:
     std::unique_ptr<Input> mInput;
     std::unique_ptr<Audio> mAudio;
     std::unique_ptr<Http> mHttp;
+    std::shared_ptr<TcpClients> mTcpClients;
     std::unique_ptr<Physics2D> mPhysics;
     std::unique_ptr<Tweens> mTweens;
     std::unique_ptr<Animation> mAnimation;

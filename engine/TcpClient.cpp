@@ -11,19 +11,50 @@
 #include <chrono>
 #include <cstring>
 
+#include "engine/Engine.h"
+
 namespace eng {
+
+void TcpClients::add(TcpClient* client) { mClients.push_back(client); }
+
+void TcpClients::remove(TcpClient* client) {
+    for (auto& c : mClients)
+        if (c == client) c = nullptr;
+    mHoles = true;
+    if (!mPolling) std::erase(mClients, nullptr);
+}
+
+void TcpClients::poll() {
+    mPolling = true;
+    for (std::size_t i = 0; i < mClients.size(); ++i)
+        if (mClients[i]) mClients[i]->poll();
+    mPolling = false;
+    if (mHoles) {
+        mHoles = false;
+        std::erase(mClients, nullptr);
+    }
+}
+
+TcpClient::TcpClient() {
+    if (auto* engine = Engine::currentOrNull()) {
+        mOwner = engine->tcpClients();
+        if (auto owner = mOwner.lock()) owner->add(this);
+    }
+}
 
 TcpClient::~TcpClient() {
     close();
+    if (auto owner = mOwner.lock()) owner->remove(this);
 }
 
 void TcpClient::connectAsync(const std::string& ip, int port, ConnectDone done, double timeoutSeconds) {
-    if (mThread.joinable()) return;
+    if (mThread.joinable() || mClosing) return;
+    mConnectDone = std::move(done);
     if (::pipe(mWake) != 0) {
-        if (done) done(false, std::strerror(errno));
+        post({Event::Kind::Connect, false, std::strerror(errno), {}});
         return;
     }
-    mThread = std::thread(&TcpClient::run, this, ip, port, std::move(done), timeoutSeconds);
+    mThread = std::thread(&TcpClient::run, this, ip, port, timeoutSeconds);
 }
 
 void TcpClient::sendAsync(std::vector<std::uint8_t> bytes, SendDone done) {
@@ -34,8 +65,41 @@ void TcpClient::sendAsync(std::vector<std::uint8_t> bytes, SendDone done) {
             done = nullptr;
         }
     }
-    if (done) done(false);
+    if (done) post({Event::Kind::Sent, false, {}, std::move(done)});
     wake();
+}
+
+void TcpClient::post(Event event) {
+    std::lock_guard lock(mMutex);
+    mEvents.push_back(std::move(event));
+}
+
+void TcpClient::poll() {
+    {
+        std::lock_guard lock(mMutex);
+        if (mEvents.empty()) return;
+        mDelivering.swap(mEvents);
+    }
+    // A callback may close this client; what is taken is still told, in order.
+    for (auto& e : mDelivering) {
+        switch (e.kind) {
+        case Event::Kind::Connect: {
+            mConnected = e.ok && !mClosing;
+            auto done = std::move(mConnectDone);
+            mConnectDone = nullptr;
+            if (done) done(e.ok, e.text);
+            break;
+        }
+        case Event::Kind::Sent:
+            if (e.done) e.done(e.ok);
+            break;
+        case Event::Kind::Closed:
+            mConnected = false;
+            if (mClosed && !mClosing) mClosed(e.text);
+            break;
+        }
+    }
+    mDelivering.clear();
 }
 
 void TcpClient::wake() {
@@ -46,6 +110,8 @@ void TcpClient::wake() {
 }
 
 void TcpClient::close() {
+    mClosing = true;
+    mConnected = false;
     mStop = true;
     wake();
     if (mThread.joinable()) mThread.join();
@@ -58,38 +124,32 @@ void TcpClient::close() {
 }
 
 void TcpClient::failPending() {
-    std::deque<Pending> failed;
-    {
-        std::lock_guard lock(mMutex);
-        failed.swap(mPending);
-    }
-    for (auto& p : failed)
-        if (p.done) p.done(false);
+    std::lock_guard lock(mMutex);
+    for (auto& p : mPending) mEvents.push_back({Event::Kind::Sent, false, {}, std::move(p.done)});
+    mPending.clear();
 }
 
-void TcpClient::run(std::string ip, int port, ConnectDone done, double timeoutSeconds) {
-    runConnection(ip, port, std::move(done), timeoutSeconds);
+void TcpClient::run(std::string ip, int port, double timeoutSeconds) {
+    if (runConnection(ip, port, timeoutSeconds)) post({Event::Kind::Closed, false, "connection ended", {}});
     // Whatever ended the connection, later sends fail at once rather than wait for ever.
-    mConnected = false;
     mStop = true;
     failPending();
 }
 
-void TcpClient::runConnection(const std::string& ip, int port, ConnectDone done, double timeoutSeconds) {
+bool TcpClient::runConnection(const std::string& ip, int port, double timeoutSeconds) {
     auto fail = [&](const std::string& error) {
-        if (done) done(false, error);
+        post({Event::Kind::Connect, false, error, {}});
+        return false;
     };
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(std::uint16_t(port));
     if (port <= 0 || port > 65535 || ::inet_pton(AF_INET, ip.c_str(), &addr.sin_addr) != 1) {
-        fail("invalid address " + ip + ":" + std::to_string(port));
-        return;
+        return fail("invalid address " + ip + ":" + std::to_string(port));
     }
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) {
-        fail(std::strerror(errno));
-        return;
+        return fail(std::strerror(errno));
     }
     struct Closer {
         int fd;
@@ -98,25 +158,21 @@ void TcpClient::runConnection(const std::string& ip, int port, ConnectDone done,
 
     // Connect, waking for close() while it is under way.
     if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 && errno != EINPROGRESS) {
-        fail(std::strerror(errno));
-        return;
+        return fail(std::strerror(errno));
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
     for (;;) {
         if (mStop) {
-            fail("closed");
-            return;
+            return fail("closed");
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
-            fail("Connection timed out");
-            return;
+            return fail("Connection timed out");
         }
         pollfd fds[2] = {{fd, POLLOUT, 0}, {mWake[0], POLLIN, 0}};
         if (::poll(fds, 2, int(left.count())) < 0 && errno != EINTR) {
-            fail(std::strerror(errno));
-            return;
+            return fail(std::strerror(errno));
         }
         if (fds[1].revents & POLLIN) {
             char buf[64];
@@ -127,14 +183,12 @@ void TcpClient::runConnection(const std::string& ip, int port, ConnectDone done,
             socklen_t len = sizeof err;
             ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len);
             if (err != 0) {
-                fail(std::strerror(err));
-                return;
+                return fail(std::strerror(err));
             }
             break;
         }
     }
-    mConnected = true;
-    if (done) done(true, {});
+    post({Event::Kind::Connect, true, {}, {}});
 
     // Send what is queued, in order; read and drop what the peer sends.
     std::vector<char> sink(4096);
@@ -159,7 +213,6 @@ void TcpClient::runConnection(const std::string& ip, int port, ConnectDone done,
             if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) break;
         }
         if (fds[0].revents & POLLOUT) {
-            SendDone finished;
             bool broken = false;
             {
                 std::lock_guard lock(mMutex);
@@ -171,16 +224,15 @@ void TcpClient::runConnection(const std::string& ip, int port, ConnectDone done,
                     else if (n < 0 && errno != EAGAIN && errno != EINTR)
                         broken = true;
                     if (!broken && p.sent == p.bytes.size()) {
-                        finished = std::move(p.done);
+                        mEvents.push_back({Event::Kind::Sent, true, {}, std::move(p.done)});
                         mPending.pop_front();
-                        if (!finished) finished = [](bool) {};
                     }
                 }
             }
             if (broken) break;
-            if (finished) finished(true);
         }
     }
+    return true;
 }
 
 } // namespace eng

@@ -8,8 +8,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <future>
+#include <optional>
+#include <thread>
 
+#include "engine/Engine.h"
 #include "tests/engine/LoopbackListener.h"
 
 namespace {
@@ -22,59 +26,118 @@ int closedPort() {
     return l.port;
 }
 
+/// Steps frames until the condition holds or about two seconds pass.
+bool stepUntil(eng::Engine& engine, const std::function<bool()>& done) {
+    for (int i = 0; i < 400 && !done(); ++i) {
+        engine.step(0.005f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+}
+
 } // namespace
 
 TEST(TcpClient, SendsQueuedBytesInOrderAfterConnecting) {
+    eng::Engine engine;
     Listener listener;
     std::vector<std::uint8_t> expected;
     auto reader = std::async(std::launch::async, [&] { return listener.acceptAndRead(3 * 100000); });
     eng::TcpClient client;
-    std::promise<bool> connected;
-    std::atomic<int> sendsDone{0};
+    std::optional<bool> connected;
+    int sendsDone = 0;
     // Sent before the connection exists: they wait for it.
     for (int i = 0; i < 3; ++i) {
         std::vector<std::uint8_t> chunk(100000, std::uint8_t('a' + i));
         expected.insert(expected.end(), chunk.begin(), chunk.end());
         client.sendAsync(chunk, [&](bool ok) { sendsDone += ok; });
     }
-    client.connectAsync("127.0.0.1", listener.port,
-                        [&](bool ok, const std::string&) { connected.set_value(ok); });
-    EXPECT_TRUE(connected.get_future().get());
+    client.connectAsync("127.0.0.1", listener.port, [&](bool ok, const std::string&) { connected = ok; });
+    EXPECT_TRUE(stepUntil(engine, [&] { return sendsDone == 3; }));
+    EXPECT_EQ(connected, true);
     EXPECT_EQ(reader.get(), expected);
-    for (int i = 0; i < 200 && sendsDone < 3; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_EQ(sendsDone, 3);
+}
+
+TEST(TcpClient, EventsArriveOnlyInsideStepOnTheMainThread) {
+    eng::Engine engine;
+    Listener listener;
+    eng::TcpClient client;
+    std::vector<std::string> events;
+    std::vector<std::thread::id> threads;
+    client.setClosedHandler([&](const std::string&) {
+        events.push_back("closed");
+        threads.push_back(std::this_thread::get_id());
+    });
+    client.connectAsync("127.0.0.1", listener.port, [&](bool ok, const std::string&) {
+        events.push_back(ok ? "connected" : "failed");
+        threads.push_back(std::this_thread::get_id());
+    });
+    client.sendAsync({1, 2, 3}, [&](bool ok) {
+        events.push_back(ok ? "sent" : "not sent");
+        threads.push_back(std::this_thread::get_id());
+    });
+    const int peer = ::accept(listener.fd, nullptr, nullptr);
+    std::uint8_t got[3] = {};
+    ASSERT_EQ(::recv(peer, got, sizeof got, MSG_WAITALL), 3);
+    // The connection is made and the bytes are written, but nobody heard yet.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(events.empty());
+    EXPECT_FALSE(client.connected());
+    engine.step(0.01f);
+    EXPECT_EQ(events, (std::vector<std::string>{"connected", "sent"}));
+    EXPECT_TRUE(client.connected());
+    ::close(peer);
+    EXPECT_TRUE(stepUntil(engine, [&] { return events.size() == 3; }));
+    EXPECT_EQ(events.back(), "closed");
+    EXPECT_FALSE(client.connected());
+    for (auto id : threads) EXPECT_EQ(id, std::this_thread::get_id());
 }
 
 TEST(TcpClient, RefusedOrBadAddressReportsFailureAndSendsFail) {
+    eng::Engine engine;
     for (const auto& [ip, port] :
          {std::pair<std::string, int>{"127.0.0.1", closedPort()}, {"not an ip", 1898}, {"127.0.0.1", 0}}) {
         eng::TcpClient client;
-        std::promise<std::pair<bool, std::string>> result;
-        client.connectAsync(ip, port, [&](bool ok, const std::string& e) { result.set_value({ok, e}); });
-        auto [ok, error] = result.get_future().get();
-        EXPECT_FALSE(ok) << ip << ":" << port;
-        EXPECT_FALSE(error.empty());
+        std::optional<std::pair<bool, std::string>> result;
+        client.connectAsync(ip, port, [&](bool ok, const std::string& e) { result = {ok, e}; });
+        ASSERT_TRUE(stepUntil(engine, [&] { return result.has_value(); })) << ip << ":" << port;
+        EXPECT_FALSE(result->first) << ip << ":" << port;
+        EXPECT_FALSE(result->second.empty());
         EXPECT_FALSE(client.connected());
-        std::promise<bool> sent;
-        client.sendAsync({1, 2, 3}, [&](bool ok2) { sent.set_value(ok2); });
+        std::optional<bool> sent;
+        client.sendAsync({1, 2, 3}, [&](bool ok) { sent = ok; });
         client.close();
-        EXPECT_FALSE(sent.get_future().get());
+        EXPECT_TRUE(stepUntil(engine, [&] { return sent.has_value(); }));
+        EXPECT_EQ(sent, false);
     }
 }
 
 TEST(TcpClient, PeerClosingEndsTheConnection) {
+    eng::Engine engine;
     Listener listener;
     eng::TcpClient client;
-    std::promise<bool> connected;
-    client.connectAsync("127.0.0.1", listener.port,
-                        [&](bool ok, const std::string&) { connected.set_value(ok); });
+    std::optional<bool> connected;
+    client.connectAsync("127.0.0.1", listener.port, [&](bool ok, const std::string&) { connected = ok; });
     ::close(::accept(listener.fd, nullptr, nullptr));
-    ASSERT_TRUE(connected.get_future().get());
-    for (int i = 0; i < 400 && client.connected(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_FALSE(client.connected());
-    std::promise<bool> sent;
-    client.sendAsync({1}, [&](bool ok) { sent.set_value(ok); });
-    EXPECT_FALSE(sent.get_future().get());
+    ASSERT_TRUE(stepUntil(engine, [&] { return connected.has_value(); }));
+    EXPECT_TRUE(*connected);
+    EXPECT_TRUE(stepUntil(engine, [&] { return !client.connected(); }));
+    std::optional<bool> sent;
+    client.sendAsync({1}, [&](bool ok) { sent = ok; });
+    EXPECT_TRUE(stepUntil(engine, [&] { return sent.has_value(); }));
+    EXPECT_EQ(sent, false);
+}
+
+TEST(TcpClient, DestroyedClientCallsNothingMore) {
+    eng::Engine engine;
+    Listener listener;
+    bool called = false;
+    {
+        eng::TcpClient client;
+        client.connectAsync("127.0.0.1", listener.port, [&](bool, const std::string&) { called = true; });
+        client.sendAsync({1}, [&](bool) { called = true; });
+        ::close(::accept(listener.fd, nullptr, nullptr));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    engine.step(0.01f);
+    EXPECT_FALSE(called);
 }
