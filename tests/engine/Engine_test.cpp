@@ -418,3 +418,193 @@ TEST(EngineTimers, ARepeatingTimerSeesAndCancelsItselfWhileItRuns) {
     EXPECT_TRUE(p->sawItself);
     EXPECT_FALSE(p->isInvoking("Tick"));
 }
+
+// Timers against a plain list of what is pending: random arming, cancelling and destroying
+// across components that share names must fire the same calls in the same order.
+TEST(EngineTimers, MatchTheSimpleRuleUnderRandomArmingAndCancelling) {
+    struct Pending {
+        double due;
+        int seq, owner, name;
+        double period;
+    };
+    std::vector<std::string> log;
+    Engine e;
+    Random random(3);
+    const std::vector<std::string> names = {"A", "B", "C"};
+    class Caller : public Component {
+    public:
+        Caller(std::vector<std::string>* log, int id) {
+            for (std::string n : {"A", "B", "C"})
+                bind(n, [log, id, n] { log->push_back(std::to_string(id) + n); });
+        }
+    };
+    std::vector<Caller*> callers;
+    for (int i = 0; i < 4; ++i) callers.push_back(e.createObject("o")->addComponent<Caller>(&log, i));
+    std::vector<Pending> pending;
+    std::vector<std::string> expected;
+    std::vector<bool> alive(callers.size(), true);
+    int seq = 0;
+    double now = 0;
+    for (int frame = 0; frame < 300; ++frame) {
+        for (int op = 0; op < 3; ++op) {
+            const int who = random.range(0, int(callers.size()));
+            if (!alive[std::size_t(who)]) continue;
+            const int name = random.range(0, 3);
+            Caller& c = *callers[std::size_t(who)];
+            switch (random.range(0, 10)) {
+            case 0: {
+                c.cancelInvoke(names[std::size_t(name)]);
+                std::erase_if(pending, [&](const Pending& p) { return p.owner == who && p.name == name; });
+                break;
+            }
+            case 1:
+                if (random.range(0, 20) == 0) {
+                    c.cancelInvoke();
+                    std::erase_if(pending, [&](const Pending& p) { return p.owner == who; });
+                }
+                break;
+            case 2: {
+                const double period = 0.05 * random.range(1, 4);
+                const double delay = 0.05 * random.range(0, 6);
+                c.invokeRepeating(names[std::size_t(name)], float(delay), float(period));
+                pending.push_back({e.time().time + double(float(delay)), seq++, who, name, double(float(period))});
+                break;
+            }
+            default: {
+                const double delay = 0.05 * random.range(0, 10);
+                c.invoke(names[std::size_t(name)], float(delay));
+                pending.push_back({e.time().time + double(float(delay)), seq++, who, name, -1});
+            }
+            }
+            for (int n = 0; n < 3; ++n) {
+                const bool any = std::any_of(pending.begin(), pending.end(),
+                                             [&](const Pending& p) { return p.owner == who && p.name == n; });
+                ASSERT_EQ(c.isInvoking(names[std::size_t(n)]), any) << "frame " << frame;
+            }
+        }
+        if (frame == 150) { // destroying a component ends its timers
+            e.destroy(callers[1]);
+            alive[1] = false;
+            std::erase_if(pending, [](const Pending& p) { return p.owner == 1; });
+        }
+        e.step(0.05f);
+        now = e.time().time;
+        std::vector<Pending*> due;
+        for (auto& p : pending)
+            if (p.due <= now) due.push_back(&p);
+        std::sort(due.begin(), due.end(), [](const Pending* a, const Pending* b) {
+            return a->due < b->due || (a->due == b->due && a->seq < b->seq);
+        });
+        for (auto* p : due) {
+            expected.push_back(std::to_string(p->owner) + names[std::size_t(p->name)]);
+            if (p->period >= 0)
+                p->due += p->period;
+            else
+                p->seq = -1;
+        }
+        std::erase_if(pending, [](const Pending& p) { return p.seq < 0; });
+        ASSERT_EQ(log, expected) << "frame " << frame;
+    }
+    EXPECT_GT(expected.size(), 200u);
+}
+
+TEST(EngineTimers, CallsByIdReachTheMethodBoundLater) {
+    std::vector<std::string> log;
+    Engine e;
+    auto* p = e.createObject("o")->addComponent<Probe>(&log);
+    const MethodId late = methodId("Late");
+    EXPECT_EQ(late, methodId(std::string("Late")));
+    EXPECT_NE(late, methodId("Tick"));
+    p->invoke(late, 0.1f);
+    EXPECT_TRUE(p->isInvoking("Late"));
+    p->bind("Late", [&] { log.push_back("late"); });
+    p->bind("Late", [&] { log.push_back("late again"); }); // bound again: the later one answers
+    e.run(0.2f);
+    EXPECT_EQ(count(log, "late again"), 1);
+    EXPECT_EQ(count(log, "late"), 0);
+    p->invoke("Unknown", 0);
+    e.step(kFrame); // an unknown name does nothing
+    EXPECT_FALSE(p->isInvoking());
+}
+
+TEST(EngineTime, AFrameLongerThanTheCapRunsCappedFixedStepsOnceWarned) {
+    std::vector<std::string> log;
+    Engine e;
+    class Counter : public Component {
+    public:
+        void fixedUpdate() override { ++steps; }
+        int steps = 0;
+    };
+    auto* c = e.createObject("o")->addComponent<Counter>();
+    auto* timer = e.createObject("t")->addComponent<Probe>(&log);
+    e.step(0.02f);
+    c->steps = 0;
+    e.step(0.02f);
+    EXPECT_EQ(c->steps, 1);
+    auto warnings = [&] {
+        int n = 0;
+        for (auto& l : e.console().lines()) n += l.type == LogType::Warning && l.text.find("Fixed steps capped") == 0;
+        return n;
+    };
+    EXPECT_EQ(warnings(), 0);
+
+    timer->invoke("Tick", 500);
+    c->steps = 0;
+    e.step(600);
+    const int cap = int(e.time().maximumFixedStepTime / e.time().fixedDeltaTime);
+    EXPECT_EQ(c->steps, cap);
+    EXPECT_EQ(warnings(), 1);
+    EXPECT_EQ(count(log, "p:Tick"), 1) << "timers still see the whole frame";
+
+    // The dropped steps are not owed later: the next frames run one step each again.
+    c->steps = 0;
+    e.step(0.02f);
+    EXPECT_EQ(c->steps, 1);
+    e.step(600);
+    EXPECT_EQ(warnings(), 1) << "warned once per run";
+
+    // Up to the cap nothing is dropped.
+    c->steps = 0;
+    e.step(0.02f * float(cap));
+    EXPECT_EQ(c->steps, cap);
+}
+
+TEST(EngineObjects, WorldPlacementFollowsEveryChangeUpTheChain) {
+    Engine e;
+    auto* root = e.createObject("root");
+    auto* mid = e.createObject("mid", root);
+    auto* leaf = e.createObject("leaf", mid);
+    leaf->localPosition = {1, 0, 0};
+    EXPECT_EQ(leaf->position(), (Vec3{1, 0, 0}));
+    root->localPosition = {10, 0, 0};
+    EXPECT_EQ(leaf->position(), (Vec3{11, 0, 0}));
+    mid->localScale = {2, 3, 1};
+    EXPECT_EQ(leaf->position(), (Vec3{12, 0, 0}));
+    EXPECT_EQ(leaf->lossyScale(), (Vec3{2, 3, 1}));
+    mid->localPosition.y = 5; // a single field written in place
+    EXPECT_EQ(leaf->position(), (Vec3{12, 5, 0}));
+    root->localEulerAngles.z = 90;
+    const Vec3 turned = leaf->position();
+    EXPECT_NEAR(turned.x, 10 - 5, 1e-5);
+    EXPECT_NEAR(turned.y, 2, 1e-5);
+    EXPECT_FLOAT_EQ(leaf->worldAngle(), 90);
+    root->localEulerAngles.z = 0;
+    auto* other = e.createObject("other");
+    other->localPosition = {-100, 0, 0};
+    leaf->setParent(other);
+    EXPECT_EQ(leaf->position(), (Vec3{-99, 0, 0}));
+    leaf->setPosition({3, 4, 0});
+    EXPECT_EQ(leaf->localPosition, (Vec3{103, 4, 0}));
+    leaf->setParent(mid, true); // keeps the world place
+    EXPECT_EQ(leaf->position(), (Vec3{3, 4, 0}));
+}
+
+TEST(EngineConsole, KeepsOnlyTheLatestLines) {
+    Console console;
+    for (std::size_t i = 0; i < Console::kMaxLines + 5; ++i) console.log(LogType::Log, std::to_string(i));
+    const auto lines = console.lines();
+    ASSERT_EQ(lines.size(), Console::kMaxLines);
+    EXPECT_EQ(lines.front().text, "5");
+    EXPECT_EQ(lines.back().text, std::to_string(Console::kMaxLines + 4));
+    EXPECT_EQ(console.droppedLines(), 5u);
+}

@@ -302,3 +302,159 @@ TEST(Physics2D, RayFromInsideOrWithoutDirectionIsATap) {
     hero->setEnabled(false);
     EXPECT_EQ(w.physics.raycast({2.1f, 2.1f}, {}).collider, nullptr);
 }
+
+TEST(Physics2D, MovingAParentMovesItsChildrensContacts) {
+    World w;
+    auto* target = w.circle("target", {10, 0});
+    auto* squad = w.engine.createObject("squad");
+    auto* unit = w.engine.createObject("unit", w.engine.createObject("row", squad));
+    unit->localPosition = {1, 0, 0};
+    unit->addComponent<ContactLog>(&w.log);
+    auto* shape = unit->addComponent<CircleCollider2D>();
+    shape->isTrigger = true;
+    w.fixedSteps();
+    EXPECT_TRUE(w.take().empty());
+
+    squad->localPosition = {8.5f, 0, 0}; // the unit now sits at 9.5, touching the target
+    w.fixedSteps();
+    EXPECT_EQ(w.take(), (Log{"target:enter:unit", "unit:enter:target"}));
+    squad->localPosition = {0, 0, 0};
+    w.fixedSteps();
+    EXPECT_EQ(w.take(), (Log{"target:exit:unit", "unit:exit:target"}));
+
+    squad->localPosition = {4.5f, 0, 0};
+    squad->localScale = {2, 2, 1}; // the unit goes to 6.5 with radius 1, the target's edge is at 9.5
+    w.fixedSteps();
+    EXPECT_TRUE(w.take().empty());
+    squad->localScale = {5, 5, 1}; // unit at 9.5 with radius 2.5
+    w.fixedSteps();
+    EXPECT_EQ(w.take(), (Log{"target:enter:unit", "unit:enter:target"}));
+    EXPECT_TRUE(w.physics.touching(*shape, *target));
+}
+
+TEST(Physics2D, LayersThatDoNotMeetNeverTouch) {
+    World w;
+    auto* hero = w.circle("hero", {0, 0});
+    auto* shot = w.circle("shot", {0.5f, 0});
+    auto* wall = w.box("wall", {-0.5f, 0});
+    hero->gameObject()->layer = 1;
+    shot->gameObject()->layer = 2;
+    wall->gameObject()->layer = 3;
+    EXPECT_TRUE(w.physics.layersMeet(1, 2));
+    w.fixedSteps();
+    EXPECT_EQ(w.take().size(), 6u); // every layer meets every layer unless told
+
+    w.physics.setLayersMeet(2, 1, false); // a hero's own shots pass through heroes
+    EXPECT_FALSE(w.physics.layersMeet(1, 2));
+    w.fixedSteps();
+    EXPECT_EQ(w.take(), (Log{"hero:exit:shot", "shot:exit:hero", "hero:stay:wall", "wall:stay:hero",
+                             "shot:stay:wall", "wall:stay:shot"}));
+    EXPECT_FALSE(w.physics.touching(*hero, *shot));
+    EXPECT_TRUE(w.physics.touching(*shot, *wall));
+
+    // Queries filter by a mask of layers of their own.
+    EXPECT_EQ(w.physics.overlapPointAll({0, 0}, {}, 1u << 2).size(), 1u);
+    EXPECT_EQ(w.physics.overlapPointAll({0, 0}, {}, (1u << 1) | (1u << 3)).size(), 2u);
+    EXPECT_EQ(w.physics.overlapPoint({0, 0}, {}, 0), nullptr);
+    EXPECT_EQ(w.physics.raycast({-5, 0}, {1, 0}, 100, {}, 1u << 2).collider, shot);
+}
+
+TEST(Physics2D, CircleAndBoxQueriesIncludeTheirEdges) {
+    World w;
+    auto* box = w.box("box", {0, 0}, {2, 2}); // x and y from -1 to 1
+    auto* circle = w.circle("circle", {0, 5}, 1);
+    w.object("plain", {100, 100});
+    struct Case {
+        const char* name;
+        std::vector<Collider2D*> (*query)(Physics2D&);
+        std::vector<Collider2D*> expected;
+    };
+    const std::vector<Case> cases = {
+        {"circle touching the box edge", [](Physics2D& p) { return p.overlapCircleAll({3, 0}, 2); }, {box}},
+        {"circle short of the box edge", [](Physics2D& p) { return p.overlapCircleAll({3, 0}, 1.99f); }, {}},
+        {"circle touching the box corner", [](Physics2D& p) { return p.overlapCircleAll({4, 5}, 5); }, {box, circle}},
+        {"circle touching the circle", [](Physics2D& p) { return p.overlapCircleAll({0, 7}, 1); }, {circle}},
+        {"circle short of the circle", [](Physics2D& p) { return p.overlapCircleAll({0, 7}, 0.99f); }, {}},
+        {"circle of no radius inside", [](Physics2D& p) { return p.overlapCircleAll({0.5f, 0.5f}, 0); }, {box}},
+        {"box touching the box edge", [](Physics2D& p) { return p.overlapBoxAll({2.5f, 0}, {3, 1}); }, {box}},
+        {"box short of the box edge", [](Physics2D& p) { return p.overlapBoxAll({2.5f, 0}, {2.75f, 1}); }, {}},
+        {"box touching the circle", [](Physics2D& p) { return p.overlapBoxAll({0, 7}, {1, 2}); }, {circle}},
+        {"box short of the circle", [](Physics2D& p) { return p.overlapBoxAll({0, 7}, {1, 1.5f}); }, {}},
+        {"box across both, creation order", [](Physics2D& p) { return p.overlapBoxAll({0, 2}, {1, 8}); },
+         {box, circle}},
+        {"tag filter", [](Physics2D& p) { return p.overlapBoxAll({0, 2}, {1, 8}, "nothing"); }, {}},
+    };
+    for (const auto& k : cases) EXPECT_EQ(k.query(w.physics), k.expected) << k.name;
+    EXPECT_EQ(w.physics.overlapCircle({0, 7}, 1), circle);
+    EXPECT_EQ(w.physics.overlapBox({0, 2}, {1, 8}), box);
+    box->setEnabled(false);
+    EXPECT_EQ(w.physics.overlapBox({0, 2}, {1, 8}), circle) << "switched off colliders are not found";
+}
+
+// The broad phase must find exactly the pairs that testing every pair finds, for colliders of
+// any size (a screen-wide one included), in any hierarchy, as they move, on several layers.
+TEST(Physics2D, BroadPhaseFindsExactlyThePairsEveryPairTestFinds) {
+    World w;
+    Random random(7);
+    std::vector<SceneObject*> groups;
+    for (int g = 0; g < 6; ++g) groups.push_back(w.engine.createObject("group" + std::to_string(g)));
+    std::vector<Collider2D*> all;
+    for (int i = 0; i < 240; ++i) {
+        SceneObject* parent = random.range(0, 3) == 0 ? nullptr : groups[std::size_t(random.range(0, 6))];
+        auto* o = w.engine.createObject("c" + std::to_string(i), parent);
+        o->localPosition = {random.range(-20.0f, 20.0f), random.range(-20.0f, 20.0f), 0};
+        o->layer = random.range(0, 3);
+        const bool trigger = random.range(0, 4) != 0;
+        const float size = i == 17 ? 60.0f : random.range(0.0f, 3.0f);
+        if (random.range(0, 2) == 0) {
+            auto* b = o->addComponent<BoxCollider2D>();
+            b->size = {size, random.range(0.0f, 3.0f)};
+            b->isTrigger = trigger;
+            all.push_back(b);
+        } else {
+            auto* c = o->addComponent<CircleCollider2D>();
+            c->radius = size / 2;
+            c->isTrigger = trigger;
+            all.push_back(c);
+        }
+        if (i % 5 == 0) { // a second shape on the same object never touches the first
+            auto* c = o->addComponent<CircleCollider2D>();
+            c->isTrigger = true;
+            all.push_back(c);
+        }
+    }
+    w.physics.setLayersMeet(0, 2, false);
+    w.physics.setLayersMeet(1, 1, false);
+    for (int round = 0; round < 6; ++round) {
+        w.fixedSteps();
+        int pairs = 0;
+        for (std::size_t i = 0; i < all.size(); ++i)
+            for (std::size_t j = i + 1; j < all.size(); ++j) {
+                const Collider2D& a = *all[i];
+                const Collider2D& b = *all[j];
+                const bool expected = (a.isTrigger || b.isTrigger) && a.gameObject() != b.gameObject() &&
+                                      w.physics.layersMeet(a.gameObject()->layer, b.gameObject()->layer) &&
+                                      a.overlaps(b);
+                pairs += expected;
+                ASSERT_EQ(w.physics.touching(a, b), expected)
+                    << "round " << round << ": " << a.gameObject()->name() << " and " << b.gameObject()->name();
+            }
+        EXPECT_GT(pairs, 20) << "the field is meant to be crowded";
+        for (auto* g : groups) g->localPosition = {random.range(-3.0f, 3.0f), random.range(-3.0f, 3.0f), 0};
+        for (int k = 0; k < 40; ++k) {
+            auto* o = all[std::size_t(random.range(0, int(all.size())))]->gameObject();
+            o->localPosition = {random.range(-20.0f, 20.0f), random.range(-20.0f, 20.0f), 0};
+        }
+        w.take();
+    }
+}
+
+TEST(Physics2D, EntersComeInCreationOrderOfThePairs) {
+    World w;
+    // Created in an order unlike their places along x.
+    w.box("c", {2, 0});
+    w.box("a", {0, 0});
+    w.box("b", {1, 0});
+    w.fixedSteps();
+    EXPECT_EQ(w.take(), (Log{"c:enter:b", "b:enter:c", "a:enter:b", "b:enter:a"}));
+}
