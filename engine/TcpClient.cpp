@@ -43,6 +43,7 @@ TcpClient::TcpClient() {
 }
 
 TcpClient::~TcpClient() {
+    *mAlive = false;
     close();
     if (auto owner = mOwner.lock()) owner->remove(this);
 }
@@ -80,8 +81,13 @@ void TcpClient::poll() {
         if (mEvents.empty()) return;
         mDelivering.swap(mEvents);
     }
-    // A callback may close this client; what is taken is still told, in order.
-    for (auto& e : mDelivering) {
+    // A callback may close this client (what was taken is still told, in order) or destroy it
+    // (then nothing more is).
+    const auto alive = mAlive;
+    for (std::size_t i = 0; i < mDelivering.size(); ++i) {
+        if (!*alive) return;
+        // Taken out of the list first: it goes if the callback destroys us.
+        Event e = std::move(mDelivering[i]);
         switch (e.kind) {
         case Event::Kind::Connect: {
             mConnected = e.ok && !mClosing;
@@ -95,11 +101,14 @@ void TcpClient::poll() {
             break;
         case Event::Kind::Closed:
             mConnected = false;
-            if (mClosed && !mClosing) mClosed(e.text);
+            if (mClosed && !mClosing) {
+                auto closed = mClosed;
+                closed(e.text);
+            }
             break;
         }
     }
-    mDelivering.clear();
+    if (*alive) mDelivering.clear();
 }
 
 void TcpClient::wake() {

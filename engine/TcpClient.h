@@ -40,6 +40,7 @@ public:
     /// A connection that was made has ended from the other side or by an error.
     using Closed = std::function<void(const std::string& reason)>;
 
+    /// Made on the main thread.
     TcpClient();
     /// Closes the socket; callbacks not yet delivered are dropped.
     ~TcpClient();
@@ -79,6 +80,7 @@ private:
     void wake();
 
     std::weak_ptr<TcpClients> mOwner;
+    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true); // a callback may destroy us
     // Main thread only.
     ConnectDone mConnectDone;
     Closed mClosed;

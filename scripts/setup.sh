@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential g++ cmake ninja-build pkg-config git
+  build-essential g++ libtsan2 cmake ninja-build pkg-config git
   clang libclang-rt-14-dev llvm clang-16 libclang-rt-16-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libgmp-dev libssl-dev libcurl4-openssl-dev libpugixml-dev

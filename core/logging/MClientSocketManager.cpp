@@ -92,7 +92,6 @@ void MClientSocketManager::start() {
 void MClientSocketManager::connect() {
     const std::string address = mIp + ":" + std::to_string(mPort);
     eng::Console* console = mConsole;
-    // Runs on the socket's thread: only the console, which is thread-safe, is touched.
     _socket.connectAsync(mIp, mPort, [console, address](bool ok, const std::string&) {
         if (!ok)
             console->log(eng::LogType::Warning,

@@ -17,6 +17,8 @@ class Console;
 
 /// The one connection to the log viewer: connects once, 3 seconds after it is made, then sends
 /// one queued record per frame, each as a 4-byte little-endian length and the record's bytes.
+/// The socket's callbacks arrive inside the engine's frame on the main thread; only the queue is
+/// shared with other threads, since records may be written from any of them.
 class MClientSocketManager : public std::enable_shared_from_this<MClientSocketManager> {
 public:
     /// Records kept while the viewer is not there; past this the oldest go.
@@ -52,8 +54,8 @@ private:
     std::mutex mQueueMutex;
     std::deque<std::shared_ptr<const MLogData>> _sendLogDataQueue;
     std::atomic<std::size_t> mDropped{0};
-    std::atomic<bool> _isSocketWorking{false};
+    bool _isSocketWorking = false; // a send is under way; main thread only
     std::shared_ptr<MRoutiner> mConnecting;
     std::shared_ptr<MRoutiner> mSending;
-    eng::TcpClient _socket; // last, so its thread has ended before the rest is freed
+    eng::TcpClient _socket; // last: gone first, so no callback of it outlives the rest
 };

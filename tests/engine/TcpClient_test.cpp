@@ -141,3 +141,19 @@ TEST(TcpClient, DestroyedClientCallsNothingMore) {
     engine.step(0.01f);
     EXPECT_FALSE(called);
 }
+
+TEST(TcpClient, ACallbackMayDestroyItsClient) {
+    eng::Engine engine;
+    Listener listener;
+    auto client = std::make_unique<eng::TcpClient>();
+    bool sendHeard = false;
+    client->connectAsync("127.0.0.1", listener.port, [&](bool, const std::string&) { client.reset(); });
+    client->sendAsync({1}, [&](bool) { sendHeard = true; });
+    const int peer = ::accept(listener.fd, nullptr, nullptr);
+    std::uint8_t got = 0;
+    ASSERT_EQ(::recv(peer, &got, 1, MSG_WAITALL), 1); // connected and sent: both events wait
+    EXPECT_TRUE(stepUntil(engine, [&] { return !client; }));
+    engine.step(0.01f);
+    EXPECT_FALSE(sendHeard);
+    ::close(peer);
+}

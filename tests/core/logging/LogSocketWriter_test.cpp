@@ -125,10 +125,16 @@ TEST(MLogSocketWriter, WithNoViewerOneWarningNoFramesAndABoundedQueue) {
             n += l.type == eng::LogType::Warning && l.text == warning;
         return n;
     };
+    std::vector<std::thread::id> warnedOn;
+    const int hook = run.engine->console().addHook([&](const std::string& text, const std::string&, eng::LogType) {
+        if (text == warning) warnedOn.push_back(std::this_thread::get_id());
+    });
     ASSERT_TRUE(stepUntil(*run.engine, [&] { return warnings() > 0; }));
     for (int i = 0; i < 40; ++i)
         run.engine->step(0.05f);
     EXPECT_EQ(warnings(), 1);
+    run.engine->console().removeHook(hook);
+    EXPECT_EQ(warnedOn, std::vector<std::thread::id>{std::this_thread::get_id()}) << "told inside a frame";
     EXPECT_FALSE(conn->connected());
     for (int i = 0; i < int(MClientSocketManager::kMaxQueued) + 99; ++i)
         Debug::Log("r" + std::to_string(i));
