@@ -84,8 +84,7 @@ void TcpClient::poll() {
     // A callback may close this client (what was taken is still told, in order) or destroy it
     // (then nothing more is).
     const auto alive = mAlive;
-    for (std::size_t i = 0; i < mDelivering.size(); ++i) {
-        if (!*alive) return;
+    for (std::size_t i = 0; *alive && i < mDelivering.size(); ++i) {
         // Taken out of the list first: it goes if the callback destroys us.
         Event e = std::move(mDelivering[i]);
         switch (e.kind) {
