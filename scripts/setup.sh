@@ -8,7 +8,7 @@ packages=(
   clang libclang-rt-14-dev llvm clang-16 libclang-rt-16-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libgmp-dev libssl-dev libcurl4-openssl-dev libpugixml-dev
-  libcpp-httplib-dev libsqlite3-dev sqlite3 rapidjson-dev nlohmann-json3-dev libzip-dev
+  libcpp-httplib-dev libboost-dev libsqlite3-dev sqlite3 rapidjson-dev nlohmann-json3-dev libzip-dev
   ca-certificates curl jq python3
 )
 

@@ -88,6 +88,20 @@ const Setter kSetters[] = {
          c.threads = static_cast<int>(n);
          return true;
      }},
+    {"--request-timeout", nullptr,
+     [](Config& c, const std::string& v) {
+         int64_t n;
+         if (!parse_int64(v, 1, 3600, n)) return false;
+         c.request_timeout_seconds = static_cast<int>(n);
+         return true;
+     }},
+    {"--max-per-address", nullptr,
+     [](Config& c, const std::string& v) {
+         int64_t n;
+         if (!parse_int64(v, 1, 100000, n)) return false;
+         c.max_per_address = static_cast<int>(n);
+         return true;
+     }},
 };
 
 } // namespace
@@ -112,6 +126,8 @@ std::string usage_text() {
            "  --closed               auth/state answers \"android\" \"0\"\n"
            "  --max-data-bytes N     largest player data field (16777216)\n"
            "  --threads N            request threads (8)\n"
+           "  --request-timeout SEC  longest time to read one request, and the keep-alive wait (5)\n"
+           "  --max-per-address N    open connections from one address (8)\n"
            "  --no-admin             turn the loopback /admin/ requests off\n"
            "  --verbose              one log line per request on stderr\n"
            "  --help                 this text\n";

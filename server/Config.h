@@ -22,11 +22,15 @@ struct Config {
     std::string android_ver = "1.0.0";      ///< --min-app-version: auth/state "android_ver"
     std::size_t max_data_bytes = 16u << 20; ///< --max-data-bytes: cap of a player data form field
     int threads = 8;                        ///< --threads: request worker threads
+    int request_timeout_seconds = 5;        ///< --request-timeout: whole request, and the keep-alive wait
+    int max_per_address = 8;                ///< --max-per-address: open connections from one address
     bool admin = true;                      ///< --no-admin turns the /admin/ requests off
     bool verbose = false;                   ///< --verbose logs one line per request (never bodies or tokens)
 
-    /// Largest request body accepted (form encoding of a capped data field, plus room).
+    /// Largest request body of the player data requests (form encoding of a capped data
+    /// field, plus room); every other request is held to `kSmallBodyBytes`.
     std::size_t max_body_bytes() const { return max_data_bytes * 2 + (1u << 20); }
+    static constexpr std::size_t kSmallBodyBytes = 256 * 1024;
 };
 
 /// Reads the settings from the arguments (without the program name) and a lookup of

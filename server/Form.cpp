@@ -77,22 +77,131 @@ std::optional<std::string> percent_decode(std::string_view text, bool plus_is_bl
     return out;
 }
 
-bool parse_urlencoded(std::string_view body, Fields& out) {
+namespace {
+
+// The decoded size of a percent-escaped text, without decoding it.
+std::size_t decoded_size(std::string_view text) {
+    std::size_t escapes = 0;
+    for (char c : text)
+        if (c == '%') ++escapes;
+    return escapes * 2 >= text.size() ? 0 : text.size() - escapes * 2;
+}
+
+bool fits(const FormLimits& limits, std::string_view name, std::size_t value_size) {
+    if (name.size() > limits.max_name_bytes) return false;
+    return !limits.value_bytes || value_size <= limits.value_bytes(name);
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool same_word(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// The value of a "key=value" parameter in a header value of ";"-separated parts, quotes removed.
+std::optional<std::string> header_parameter(std::string_view value, std::string_view key) {
     std::size_t start = 0;
+    while (start <= value.size()) {
+        std::size_t end = value.find(';', start);
+        if (end == std::string_view::npos) end = value.size();
+        std::string_view part = trim(value.substr(start, end - start));
+        start = end + 1;
+        std::size_t eq = part.find('=');
+        if (eq == std::string_view::npos || !same_word(trim(part.substr(0, eq)), key)) continue;
+        std::string_view v = trim(part.substr(eq + 1));
+        if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+        return std::string(v);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+FormResult read_urlencoded(std::string_view body, Fields& out, const FormLimits& limits) {
+    std::size_t start = 0, count = 0;
     while (start <= body.size()) {
         std::size_t end = body.find('&', start);
         if (end == std::string_view::npos) end = body.size();
         std::string_view pair = body.substr(start, end - start);
         start = end + 1;
         if (pair.empty()) continue;
+        if (++count > limits.max_fields) return FormResult::TooManyFields;
         std::size_t eq = pair.find('=');
-        auto name = percent_decode(pair.substr(0, eq), true);
-        auto value =
-            percent_decode(eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1), true);
-        if (!name || !value || name->empty()) return false;
+        std::string_view raw_name = pair.substr(0, eq);
+        std::string_view raw_value = eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1);
+        if (raw_name.size() > limits.max_name_bytes * 3) return FormResult::TooLarge;
+        auto name = percent_decode(raw_name, true);
+        if (!name || name->empty()) return FormResult::Malformed;
+        if (!fits(limits, *name, decoded_size(raw_value))) return FormResult::TooLarge;
+        auto value = percent_decode(raw_value, true);
+        if (!value) return FormResult::Malformed;
         out.emplace(std::move(*name), std::move(*value));
     }
-    return true;
+    return FormResult::Ok;
+}
+
+bool parse_urlencoded(std::string_view body, Fields& out) {
+    return read_urlencoded(body, out, FormLimits{}) == FormResult::Ok;
+}
+
+std::optional<std::string> multipart_boundary(std::string_view content_type) {
+    std::size_t semi = content_type.find(';');
+    if (!same_word(trim(content_type.substr(0, semi)), "multipart/form-data")) return std::nullopt;
+    if (semi == std::string_view::npos) return std::nullopt;
+    auto boundary = header_parameter(content_type.substr(semi + 1), "boundary");
+    if (!boundary || boundary->empty() || boundary->size() > 200) return std::nullopt;
+    return boundary;
+}
+
+FormResult read_multipart(std::string_view body, std::string_view boundary, Fields& out,
+                          const FormLimits& limits) {
+    constexpr std::size_t kMaxPartHead = 4096;
+    const std::string delimiter = "--" + std::string(boundary);
+    const std::string next_delimiter = "\r\n" + delimiter;
+    std::size_t pos = body.find(delimiter);
+    if (pos == std::string_view::npos) return FormResult::Malformed;
+    pos += delimiter.size();
+    std::size_t count = 0;
+    for (;;) {
+        if (body.substr(pos, 2) == "--") return FormResult::Ok;
+        while (pos < body.size() && (body[pos] == ' ' || body[pos] == '\t'))
+            ++pos;
+        if (body.substr(pos, 2) != "\r\n") return FormResult::Malformed;
+        pos += 2;
+        const std::size_t head_end = body.find("\r\n\r\n", pos);
+        if (head_end == std::string_view::npos || head_end - pos > kMaxPartHead) return FormResult::Malformed;
+        std::optional<std::string> name;
+        std::string_view head = body.substr(pos, head_end - pos);
+        while (!head.empty()) {
+            std::size_t eol = head.find("\r\n");
+            std::string_view line = head.substr(0, eol);
+            head = eol == std::string_view::npos ? std::string_view() : head.substr(eol + 2);
+            std::size_t colon = line.find(':');
+            if (colon != std::string_view::npos && same_word(trim(line.substr(0, colon)), "content-disposition"))
+                name = header_parameter(line.substr(colon + 1), "name");
+        }
+        if (!name || name->empty()) return FormResult::Malformed;
+        pos = head_end + 4;
+        const std::size_t end = body.find(next_delimiter, pos);
+        if (end == std::string_view::npos) return FormResult::Malformed;
+        if (++count > limits.max_fields) return FormResult::TooManyFields;
+        if (!fits(limits, *name, end - pos)) return FormResult::TooLarge;
+        out.emplace(std::move(*name), std::string(body.substr(pos, end - pos)));
+        pos = end + next_delimiter.size();
+    }
 }
 
 std::optional<std::string> decode_escaped_json(std::string_view value) {

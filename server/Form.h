@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -13,9 +15,28 @@ using Fields = std::map<std::string, std::string>;
 /// Decodes %XX escapes, and "+" as a blank when `plus_is_blank`; nothing on a broken escape.
 std::optional<std::string> percent_decode(std::string_view text, bool plus_is_blank);
 
-/// Reads an application/x-www-form-urlencoded body into `out`; false on a broken escape
-/// or an empty field name.
+/// What a form may hold; each limit is checked before the field is decoded.
+struct FormLimits {
+    std::size_t max_fields = static_cast<std::size_t>(-1);
+    std::size_t max_name_bytes = static_cast<std::size_t>(-1);
+    /// Largest value of a field by its name, after decoding; none: no limit.
+    std::function<std::size_t(std::string_view name)> value_bytes;
+};
+
+enum class FormResult { Ok, Malformed, TooManyFields, TooLarge };
+
+/// Reads an application/x-www-form-urlencoded body into `out`: Malformed on a broken
+/// escape or an empty field name.
+FormResult read_urlencoded(std::string_view body, Fields& out, const FormLimits& limits);
+/// The same without limits; false unless Ok.
 bool parse_urlencoded(std::string_view body, Fields& out);
+
+/// The boundary of a "multipart/form-data" content type; nothing for another type or none.
+std::optional<std::string> multipart_boundary(std::string_view content_type);
+/// Reads a multipart/form-data body into `out`: Malformed on broken framing or a part
+/// without a name.
+FormResult read_multipart(std::string_view body, std::string_view boundary, Fields& out,
+                          const FormLimits& limits);
 
 /// Decodes the double-escaped JSON text of userdata/setAll and userdata/clearDataAll:
 /// the client URL-escapes the JSON text before the form encoding. A value that already

@@ -1,6 +1,5 @@
 #include "server/Routes.h"
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 #include <openssl/rand.h>
 
@@ -32,6 +31,9 @@ constexpr std::size_t kSmallField = 1024;
 constexpr std::size_t kLogField = 64 * 1024;
 constexpr std::size_t kListField = 64 * 1024;
 constexpr std::size_t kMaxListItems = 1000;
+constexpr std::size_t kMaxFormFields = 64;
+constexpr std::size_t kMaxFieldName = 64;
+constexpr std::size_t kMaxTokenBytes = 256;
 constexpr int kChatLimit = 50;
 constexpr int kRankListLimit = 100;
 // Ranking seasons are weeks from Monday 2020-01-06 09:00 in the server's zone.
@@ -144,7 +146,7 @@ std::string percent_text(int64_t rank, int64_t total) {
 } // namespace
 
 GameServer::GameServer(Config config, Store& store, Clock& clock)
-    : config_(std::move(config)), store_(store), clock_(clock), http_(std::make_unique<httplib::Server>()),
+    : config_(std::move(config)), store_(store), clock_(clock),
       android_open_(config_.android_open), android_ver_(config_.android_ver) {
     auto add = [&](const char* path, Handler h, bool token, bool get = false) {
         endpoints_[path] = Endpoint{h, token, get, false};
@@ -188,29 +190,26 @@ GameServer::GameServer(Config config, Store& store, Clock& clock)
         admin("/admin/user", &GameServer::admin_user);
     }
 
-    const int threads = config_.threads;
-    http_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
-    http_->set_payload_max_length(config_.max_body_bytes());
-    http_->set_read_timeout(10, 0);
-    http_->set_write_timeout(10, 0);
-    http_->Post(".*", [this](const httplib::Request& req, httplib::Response& res,
-                             const httplib::ContentReader& reader) { serve(req, res, &reader); });
-    http_->Get(".*",
-               [this](const httplib::Request& req, httplib::Response& res) { serve(req, res, nullptr); });
-    http_->set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (res.body.empty())
-            res.set_content(R"({"status":"-1","message":"bad request"})", "application/json; charset=utf-8");
-    });
-    http_->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-        res.status = 500;
-        res.set_content(R"({"status":"-4","message":"internal error"})", "application/json; charset=utf-8");
-    });
+    HttpOptions options;
+    options.threads = config_.threads;
+    options.request_timeout = std::chrono::seconds(config_.request_timeout_seconds);
+    options.idle_timeout = options.request_timeout;
+    options.max_per_address = config_.max_per_address;
+    // A few data uploads at their cap may be held at once, and never less than 64 MiB.
+    options.max_buffered_bytes = std::max<std::size_t>(4 * config_.max_body_bytes(), 64u << 20);
+    HttpServer::Logger logger;
     if (config_.verbose) {
-        http_->set_logger([](const httplib::Request& req, const httplib::Response& res) {
-            std::fprintf(stderr, "game_server: %s %s -> %d\n", req.method.c_str(), req.path.c_str(),
-                         res.status);
-        });
+        logger = [](const HttpRequest& req, int status) {
+            std::fprintf(stderr, "game_server: %s %s -> %d\n", req.method.c_str(), req.path.c_str(), status);
+        };
     }
+    http_ = std::make_unique<HttpServer>(
+        options, [this](const HttpRequest& head) { return body_limit(head); },
+        [this](HttpRequest& req) { return serve(req); },
+        [](int http, const char* message) {
+            return status_reply(http == 500 || http == 503 ? kError : kParamError, message, http).body;
+        },
+        std::move(logger));
 }
 
 GameServer::~GameServer() {
@@ -218,151 +217,108 @@ GameServer::~GameServer() {
 }
 
 int GameServer::bind() {
-    if (config_.port == 0) {
-        port_ = http_->bind_to_any_port(config_.host);
-    } else {
-        port_ = http_->bind_to_port(config_.host, config_.port) ? config_.port : -1;
-    }
+    port_ = http_->bind(config_.host, config_.port);
     if (port_ <= 0) port_ = -1;
     return port_;
 }
 
 bool GameServer::run() {
     if (port_ < 0) return false;
-    run_started_ = true;
-    bool ok = http_->listen_after_bind();
-    run_ended_ = true;
-    return ok;
+    return http_->run();
 }
 
 void GameServer::stop() {
-    if (run_started_) {
-        // listen_after_bind marks itself running only once it has begun; wait for that.
-        for (int i = 0; i < 5000 && !http_->is_running() && !run_ended_; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
     http_->stop();
 }
 
-std::size_t GameServer::field_limit(const std::string& name) const {
+std::size_t GameServer::field_limit(std::string_view name) const {
     if (name == "userdata" || name == "elements" || name == "elementKeys") return config_.max_data_bytes;
     if (name == "exp") return kLogField;
     if (name == "mailNoArr") return kListField;
     return kSmallField;
 }
 
-void GameServer::serve(const httplib::Request& req, httplib::Response& res,
-                       const httplib::ContentReader* reader) {
+std::size_t GameServer::body_limit(const HttpRequest& head) const {
+    // Only the player data requests of a caller with a token may send large bodies; the
+    // admin requests are trusted from loopback alone.
+    auto it = endpoints_.find(head.path);
+    if (it == endpoints_.end()) return Config::kSmallBodyBytes;
+    const Endpoint& ep = it->second;
+    if (ep.admin) return is_loopback(head.remote) ? config_.max_body_bytes() : Config::kSmallBodyBytes;
+    const bool data_request = ep.handler == &GameServer::data_set_all ||
+                              ep.handler == &GameServer::data_set_elements ||
+                              ep.handler == &GameServer::data_get_elements;
+    const std::string& token = head.header("accesstoken");
+    if (data_request && !token.empty() && token.size() <= kMaxTokenBytes) return config_.max_body_bytes();
+    return Config::kSmallBodyBytes;
+}
+
+HttpResponse GameServer::serve(HttpRequest& req) {
     Reply out;
     try {
         auto it = endpoints_.find(req.path);
         const bool is_admin_path = req.path.rfind("/admin/", 0) == 0;
-        bool too_large = false;
-        std::string body;
+        const bool is_post = req.method == "POST";
+        const std::string& type = req.header("content-type");
+        const std::optional<std::string> boundary = multipart_boundary(type);
+        const bool multipart_type = type.size() >= 10 && type.compare(0, 10, "multipart/") == 0;
+
+        FormLimits limits;
+        limits.max_fields = kMaxFormFields;
+        limits.max_name_bytes = kMaxFieldName;
+        limits.value_bytes = [this](std::string_view name) { return field_limit(name); };
         Fields fields;
-        bool multipart_ok = true;
-
-        // Read the whole body first (also for refused requests, so the connection stays usable).
-        if (reader) {
-            const std::size_t body_cap = config_.max_body_bytes();
-            if (req.is_multipart_form_data()) {
-                std::string name;
-                std::string content;
-                auto flush = [&] {
-                    if (!name.empty()) fields.emplace(std::move(name), std::move(content));
-                    name.clear();
-                    content.clear();
-                };
-                bool read_ok = (*reader)(
-                    [&](const httplib::MultipartFormData& part) {
-                        flush();
-                        name = part.name;
-                        if (name.empty()) multipart_ok = false;
-                        return true;
-                    },
-                    [&](const char* data, std::size_t len) {
-                        if (content.size() + len > field_limit(name)) {
-                            too_large = true;
-                            return false;
-                        }
-                        content.append(data, len);
-                        return true;
-                    });
-                flush();
-                if (!read_ok && !too_large) {
-                    too_large = res.status == 413;
-                    if (!too_large) multipart_ok = false;
-                }
-            } else {
-                bool read_ok = (*reader)([&](const char* data, std::size_t len) {
-                    if (body.size() + len > body_cap) {
-                        too_large = true;
-                        return false;
-                    }
-                    body.append(data, len);
-                    return true;
-                });
-                if (!read_ok && !too_large) {
-                    // The library refuses a body over its payload limit before we see it.
-                    too_large = res.status == 413;
-                    if (!too_large) multipart_ok = false;
-                }
-            }
-        }
-
+        std::optional<std::string> json_body;
+        FormResult form = FormResult::Ok;
         if (it == endpoints_.end()) {
             out = status_reply(kParamError, "unknown request", 404);
-        } else if (too_large) {
-            out = status_reply(kParamError, "request too large", 413);
-        } else if (!multipart_ok) {
+        } else if (is_post && multipart_type && !boundary) {
             out = status_reply(kParamError, "unreadable request body", 400);
-        } else if (!reader && !it->second.allows_get) {
+        } else if (req.method != "POST" && !(req.method == "GET" && it->second.allows_get)) {
             out = status_reply(kParamError, "use POST", 405);
         } else {
-            const Endpoint& ep = it->second;
-            Call call;
-            call.path = req.path;
-            call.remote = req.remote_addr;
-            call.token = req.get_header_value("accesstoken");
-            bool form_ok = true;
-            if (!reader) {
-                for (const auto& [k, v] : req.params)
-                    fields.emplace(k, v);
-            } else if (!req.is_multipart_form_data()) {
-                const std::string type = req.get_header_value("Content-Type");
-                const std::size_t first = body.find_first_not_of(" \t\r\n");
+            if (!is_post) {
+                form = read_urlencoded(req.query, fields, limits);
+            } else if (boundary) {
+                form = read_multipart(req.body, *boundary, fields, limits);
+            } else {
+                const std::size_t first = req.body.find_first_not_of(" \t\r\n");
                 const bool json_sent = type.find("application/json") != std::string::npos ||
-                                       (first != std::string::npos && body[first] == '{');
+                                       (first != std::string::npos && req.body[first] == '{');
                 if (is_admin_path && json_sent)
-                    call.json_body = std::move(body);
+                    json_body = std::move(req.body);
                 else
-                    form_ok = parse_urlencoded(body, fields);
+                    form = read_urlencoded(req.body, fields, limits);
             }
-            bool fields_fit = true;
-            for (const auto& [k, v] : fields)
-                if (v.size() > field_limit(k) || k.size() > 64) fields_fit = false;
-            if (!form_ok) {
-                out = status_reply(kParamError, "malformed form", 400);
-            } else if (!fields_fit) {
+            if (form == FormResult::Malformed) {
+                out = status_reply(kParamError, boundary ? "unreadable request body" : "malformed form", 400);
+            } else if (form == FormResult::TooManyFields) {
+                out = status_reply(kParamError, "too many form fields", 413);
+            } else if (form == FormResult::TooLarge) {
                 out = status_reply(kParamError, "field too large", 413);
-            } else if (is_admin_path && !is_loopback(req.remote_addr)) {
+            } else if (is_admin_path && !is_loopback(req.remote)) {
                 out = status_reply(kParamError, "admin requests are for loopback only", 403);
             } else {
+                Call call;
+                call.path = req.path;
+                call.remote = req.remote;
+                call.token = req.header("accesstoken");
+                call.json_body = std::move(json_body);
                 call.fields = std::move(fields);
-                out = dispatch(ep, call);
+                req.body = std::string();
+                out = dispatch(it->second, call);
             }
         }
     } catch (const std::exception&) {
         out = status_reply(kError, "internal error", 500);
     }
-    res.status = out.http;
-    res.set_content(out.body, "application/json; charset=utf-8");
+    return {out.http, std::move(out.body)};
 }
 
 GameServer::Reply GameServer::dispatch(const Endpoint& ep, Call& call) {
     try {
         if (ep.needs_token) {
-            if (call.token.empty() || call.token.size() > 256)
+            if (call.token.empty() || call.token.size() > kMaxTokenBytes)
                 return status_reply(kTokenExpired, "no valid token");
             call.user = store_.user_by_token(sha256_hex(call.token));
             if (!call.user) return status_reply(kTokenExpired, "no valid token");
@@ -468,7 +424,7 @@ GameServer::Reply GameServer::recent_chat(Call& c) {
 
 GameServer::Reply GameServer::client_log(Call& c) {
     std::optional<int64_t> user;
-    if (!c.token.empty() && c.token.size() <= 256)
+    if (!c.token.empty() && c.token.size() <= kMaxTokenBytes)
         if (auto u = store_.user_by_token(sha256_hex(c.token))) user = u->id;
     store_.add_log(user, field(c, "type"), field(c, "exp"), clock_.now());
     return status_reply(kSuccess);

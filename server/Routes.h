@@ -10,14 +10,8 @@
 #include "server/Clock.h"
 #include "server/Config.h"
 #include "server/Form.h"
+#include "server/Http.h"
 #include "server/Store.h"
-
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-class ContentReader;
-} // namespace httplib
 
 namespace gs {
 
@@ -35,7 +29,7 @@ class GameServer {
     int bind();
     /// Serves until `stop`; false when it was not bound.
     bool run();
-    /// Ends `run` (waits for it to have started, when it is starting).
+    /// Ends `run` soon, whatever the clients do (also before it has begun).
     void stop();
     int port() const { return port_; }
 
@@ -62,9 +56,10 @@ class GameServer {
         bool admin = false;
     };
 
-    void serve(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader* reader);
+    HttpResponse serve(HttpRequest& req);
+    std::size_t body_limit(const HttpRequest& head) const;
     Reply dispatch(const Endpoint& ep, Call& call);
-    std::size_t field_limit(const std::string& name) const;
+    std::size_t field_limit(std::string_view name) const;
 
     // Start-up and time.
     Reply state(Call&);
@@ -110,10 +105,8 @@ class GameServer {
     Store& store_;
     Clock& clock_;
     std::unordered_map<std::string, Endpoint> endpoints_;
-    std::unique_ptr<httplib::Server> http_;
+    std::unique_ptr<HttpServer> http_;
     int port_ = -1;
-    std::atomic<bool> run_started_{false};
-    std::atomic<bool> run_ended_{false};
 
     std::mutex state_mutex_; ///< guards the two auth/state values
     std::string android_open_;
