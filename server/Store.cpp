@@ -27,6 +27,11 @@ class Stmt {
         return *this;
     }
     Stmt& bind(int i, const std::string& v) { return bind(i, std::string_view(v)); }
+    /// A text that outlives the statement, bound without a copy.
+    Stmt& bind_static(int i, std::string_view v) {
+        check(sqlite3_bind_text64(s_, i, v.data(), v.size(), SQLITE_STATIC, SQLITE_UTF8));
+        return *this;
+    }
     Stmt& bind(int i, const char* v) { return bind(i, std::string_view(v)); }
     Stmt& bind(int i, const std::optional<int64_t>& v) {
         if (v) return bind(i, *v);
@@ -185,11 +190,13 @@ CREATE TABLE IF NOT EXISTS client_logs (
   user_id INTEGER,
   type TEXT NOT NULL,
   text TEXT NOT NULL,
-  created_at INTEGER NOT NULL
+  created_at INTEGER NOT NULL,
+  bytes INTEGER NOT NULL DEFAULT 0
 );
 )sql";
 
 constexpr int64_t kMaxLogRows = 10000;
+constexpr int64_t kMaxLogBytes = 16 << 20;
 
 const char* kUserColumns =
     "user_id, auth_type, auth_id, device_id, nick, leader, leader_bg, barred, bar_reason FROM users ";
@@ -243,6 +250,23 @@ Store::Store(const std::string& path) {
         exec("PRAGMA synchronous=FULL");
         Tx tx(db_);
         exec(kSchema);
+        // Files made before the log kept its sizes.
+        bool has_bytes = false;
+        {
+            Stmt columns(db_, "PRAGMA table_info(client_logs)");
+            while (columns.step())
+                if (columns.text(1) == "bytes") has_bytes = true;
+        }
+        if (!has_bytes) {
+            exec("ALTER TABLE client_logs ADD COLUMN bytes INTEGER NOT NULL DEFAULT 0");
+            exec("UPDATE client_logs SET bytes = length(CAST(type AS BLOB)) + length(CAST(text AS BLOB))");
+        }
+        {
+            Stmt totals(db_, "SELECT COUNT(*), COALESCE(SUM(bytes), 0) FROM client_logs");
+            totals.step();
+            log_rows_ = totals.i64(0);
+            log_bytes_ = totals.i64(1);
+        }
         tx.commit();
     } catch (...) {
         sqlite3_close(db_);
@@ -387,23 +411,48 @@ std::optional<std::string> Store::data(int64_t user_id) {
     return s.text(0);
 }
 
+/// Holds one user's lock: that user's data changes one at a time, other users' do not wait.
+class Store::UserGuard {
+  public:
+    UserGuard(Store& store, int64_t user_id) : store_(store), user_id_(user_id) {
+        {
+            std::lock_guard lock(store_.user_locks_mutex_);
+            std::shared_ptr<std::mutex>& slot = store_.user_locks_[user_id];
+            if (!slot) slot = std::make_shared<std::mutex>();
+            mutex_ = slot;
+        }
+        mutex_->lock();
+    }
+    ~UserGuard() {
+        mutex_->unlock();
+        mutex_.reset();
+        std::lock_guard lock(store_.user_locks_mutex_);
+        auto it = store_.user_locks_.find(user_id_);
+        if (it != store_.user_locks_.end() && it->second.use_count() == 1) store_.user_locks_.erase(it);
+    }
+    UserGuard(const UserGuard&) = delete;
+    UserGuard& operator=(const UserGuard&) = delete;
+
+  private:
+    Store& store_;
+    int64_t user_id_;
+    std::shared_ptr<std::mutex> mutex_;
+};
+
 bool Store::update_data(
     int64_t user_id,
     const std::function<std::optional<std::string>(const std::optional<std::string>&)>& change, int64_t now) {
+    // The change reads and builds the whole object, which can be large: it runs under the
+    // user's own lock only, and the database is locked just to write the result.
+    UserGuard user(*this, user_id);
+    std::optional<std::string> next = change(data(user_id));
+    if (!next) return false;
     std::lock_guard lock(mutex_);
     Tx tx(db_);
-    std::optional<std::string> current;
-    {
-        Stmt s(db_, "SELECT data FROM userdata WHERE user_id = ?1");
-        s.bind(1, user_id);
-        if (s.step()) current = s.text(0);
-    }
-    std::optional<std::string> next = change(current);
-    if (!next) return false;
     Stmt(db_, "INSERT INTO userdata (user_id, data, updated_at) VALUES (?1, ?2, ?3) "
               "ON CONFLICT (user_id) DO UPDATE SET data = excluded.data, updated_at = excluded.updated_at")
         .bind(1, user_id)
-        .bind(2, *next)
+        .bind_static(2, *next)
         .bind(3, now)
         .run();
     tx.commit();
@@ -411,6 +460,7 @@ bool Store::update_data(
 }
 
 bool Store::clear_data(int64_t user_id) {
+    UserGuard user(*this, user_id);
     std::lock_guard lock(mutex_);
     Tx tx(db_);
     Stmt(db_, "DELETE FROM userdata WHERE user_id = ?1").bind(1, user_id).run();
@@ -463,14 +513,15 @@ int Store::mark_mails(int64_t user_id, const std::vector<int64_t>& numbers, bool
         Stmt check(db_, visible.c_str());
         check.bind(1, user_id).bind(2, now).bind(3, no);
         if (!check.step()) continue;
+        // A mail counts once: reading it again, or naming it twice, changes nothing.
         Stmt(db_, deleted ? "INSERT INTO mail_state (mail_no, user_id, is_deleted) VALUES (?1, ?2, 1) "
-                            "ON CONFLICT (mail_no, user_id) DO UPDATE SET is_deleted = 1"
+                            "ON CONFLICT (mail_no, user_id) DO UPDATE SET is_deleted = 1 WHERE is_deleted = 0"
                           : "INSERT INTO mail_state (mail_no, user_id, is_read) VALUES (?1, ?2, 1) "
-                            "ON CONFLICT (mail_no, user_id) DO UPDATE SET is_read = 1")
+                            "ON CONFLICT (mail_no, user_id) DO UPDATE SET is_read = 1 WHERE is_read = 0")
             .bind(1, no)
             .bind(2, user_id)
             .run();
-        ++marked;
+        marked += sqlite3_changes(db_) > 0 ? 1 : 0;
     }
     tx.commit();
     return marked;
@@ -633,16 +684,29 @@ void Store::add_log(std::optional<int64_t> user_id, const std::string& type, con
                     int64_t now) {
     std::lock_guard lock(mutex_);
     Tx tx(db_);
-    Stmt(db_, "INSERT INTO client_logs (user_id, type, text, created_at) VALUES (?1, ?2, ?3, ?4)")
+    const int64_t bytes = static_cast<int64_t>(type.size() + text.size());
+    Stmt(db_, "INSERT INTO client_logs (user_id, type, text, created_at, bytes) VALUES (?1, ?2, ?3, ?4, ?5)")
         .bind(1, user_id)
         .bind(2, type)
         .bind(3, text)
         .bind(4, now)
+        .bind(5, bytes)
         .run();
-    Stmt(db_, "DELETE FROM client_logs WHERE id <= (SELECT MAX(id) FROM client_logs) - ?1")
-        .bind(1, kMaxLogRows)
-        .run();
+    int64_t rows = log_rows_ + 1, total = log_bytes_ + bytes;
+    if (rows > kMaxLogRows || total > kMaxLogBytes) {
+        // The oldest records go, until both the count and the bytes fit.
+        int64_t cut = 0;
+        Stmt oldest(db_, "SELECT id, bytes FROM client_logs ORDER BY id");
+        while ((rows > kMaxLogRows || total > kMaxLogBytes) && oldest.step()) {
+            cut = oldest.i64(0);
+            --rows;
+            total -= oldest.i64(1);
+        }
+        Stmt(db_, "DELETE FROM client_logs WHERE id <= ?1").bind(1, cut).run();
+    }
     tx.commit();
+    log_rows_ = rows;
+    log_bytes_ = total;
 }
 
 int64_t Store::log_count() {

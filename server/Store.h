@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -102,9 +104,11 @@ class Store {
 
     // Player data: one JSON object text per user.
     std::optional<std::string> data(int64_t user_id);
-    /// Runs `change` inside one write transaction with the stored text (nothing when the user
-    /// has none); it returns the new text, or nothing to leave the data as it is. Returns
-    /// whether a text was written. An exception from `change` rolls back and passes through.
+    /// Runs `change` with the stored text (nothing when the user has none) while no other
+    /// change of this user's data can run; it returns the new text, written in one
+    /// transaction, or nothing to leave the data as it is. Returns whether a text was
+    /// written. An exception from `change` writes nothing and passes through. Other users'
+    /// requests do not wait for `change`.
     bool
     update_data(int64_t user_id,
                 const std::function<std::optional<std::string>(const std::optional<std::string>&)>& change,
@@ -118,7 +122,7 @@ class Store {
     /// The user's mails that are neither deleted nor outside their dates, oldest first.
     std::vector<Mail> mails(int64_t user_id, int64_t now);
     /// Marks the user's listed mails read (or deleted); numbers the user cannot see are
-    /// skipped. Returns how many were marked.
+    /// skipped. Returns how many changed: a mail already read (or named twice) counts once.
     int mark_mails(int64_t user_id, const std::vector<int64_t>& numbers, bool deleted, int64_t now);
 
     // Event list.
@@ -143,7 +147,7 @@ class Store {
     std::optional<RankPos> rank_of(int64_t season, const std::string& kind, int64_t user_id);
     std::vector<RankRow> top_ranks(int64_t season, const std::string& kind, int limit);
 
-    // Client log.
+    // Client log: the newest records, at most 10000 and 16 MiB of text.
     void add_log(std::optional<int64_t> user_id, const std::string& type, const std::string& text,
                  int64_t now);
     int64_t log_count();
@@ -154,8 +158,13 @@ class Store {
     std::pair<CouponState, std::optional<Coupon>> check_coupon_locked(const std::string& id, int64_t user_id,
                                                                       int64_t now);
 
+    class UserGuard;
+
     sqlite3* db_ = nullptr;
-    std::mutex mutex_;
+    std::mutex mutex_; ///< guards the connection
+    std::mutex user_locks_mutex_;
+    std::unordered_map<int64_t, std::shared_ptr<std::mutex>> user_locks_;
+    int64_t log_rows_ = 0, log_bytes_ = 0;
 };
 
 /// Lower-case hex SHA-256 of a text.
