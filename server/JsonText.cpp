@@ -3,6 +3,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "server/Form.h"
+
 namespace gs::jsontext {
 
 namespace {
@@ -174,6 +176,7 @@ bool is_null(std::string_view text) {
 }
 
 bool is_value(std::string_view text, int max_depth) {
+    if (!utf8_length(text)) return false;
     Reader r(text, max_depth);
     if (!r.value(0)) return false;
     r.skip_blanks();
@@ -181,6 +184,7 @@ bool is_value(std::string_view text, int max_depth) {
 }
 
 std::optional<std::vector<Member>> parse_object(std::string_view text, int max_depth) {
+    if (!utf8_length(text)) return std::nullopt;
     Reader r(text, max_depth);
     r.skip_blanks();
     if (!r.peek('{')) return std::nullopt;

@@ -11,7 +11,7 @@ namespace gs::jsontext {
 /// byte for byte, so that every string comes back with the escapes the client wrote.
 /// The reader is as lenient as the client's own (raw control characters and any
 /// escape inside strings, true/false/null in any letter case) but rejects broken
-/// structure and nesting deeper than `kMaxDepth`.
+/// structure, text that is not valid UTF-8 and nesting deeper than `kMaxDepth`.
 inline constexpr int kMaxDepth = 100;
 
 struct Member {

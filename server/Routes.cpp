@@ -5,7 +5,8 @@
 
 #include <chrono>
 #include <cstdio>
-#include <thread>
+#include <string_view>
+#include <unordered_map>
 
 #include "server/Admin.h"
 #include "server/JsonText.h"
@@ -446,12 +447,17 @@ GameServer::Reply GameServer::data_get_elements(Call& c) {
     if (!data) return status_reply(kNoData, "no data");
     auto members = jsontext::parse_object(*data);
     if (!members) throw StoreError("stored data unreadable");
+    // Keys are compared with the stored key text, as the client wrote it; the first member
+    // of a key answers.
+    std::unordered_map<std::string_view, const jsontext::Member*> first;
+    first.reserve(members->size());
+    for (const jsontext::Member& m : *members)
+        first.emplace(m.key, &m);
     std::vector<jsontext::Member> picked;
     for (const json& k : keys) {
         if (!k.is_string()) throw ParamError("elementKeys must hold texts");
-        // Keys are compared with the stored key text, as the client wrote it.
-        const std::string key = k.get<std::string>();
-        if (const jsontext::Member* m = jsontext::find(*members, key)) picked.push_back(*m);
+        auto found = first.find(k.get_ref<const std::string&>());
+        if (found != first.end()) picked.push_back(*found->second);
     }
     return {200, R"({"status":"1","result":{"VERSION":)" + dump(json(config_.data_version)) + R"(,"DATA":)" +
                      jsontext::build_object(picked) + "}}"};

@@ -709,6 +709,11 @@ void Store::add_log(std::optional<int64_t> user_id, const std::string& type, con
     log_bytes_ = total;
 }
 
+int64_t Store::log_bytes() {
+    std::lock_guard lock(mutex_);
+    return log_bytes_;
+}
+
 int64_t Store::log_count() {
     std::lock_guard lock(mutex_);
     Stmt s(db_, "SELECT COUNT(*) FROM client_logs");
@@ -717,3 +722,4 @@ int64_t Store::log_count() {
 }
 
 } // namespace gs
+

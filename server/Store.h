@@ -151,6 +151,7 @@ class Store {
     void add_log(std::optional<int64_t> user_id, const std::string& type, const std::string& text,
                  int64_t now);
     int64_t log_count();
+    int64_t log_bytes();
 
   private:
     void exec(const char* sql);

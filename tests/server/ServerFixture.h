@@ -54,6 +54,9 @@ class ServerTest : public ::testing::Test {
         std::filesystem::remove_all(dir_);
     }
 
+    /// Settings of a test's own, applied over the fixture's.
+    virtual void configure(gs::Config&) {}
+
     /// Starts the server over the database file (again, after `shut_down`).
     void start() {
         gs::Config config;
@@ -61,6 +64,7 @@ class ServerTest : public ::testing::Test {
         config.db_path = db_path_;
         config.threads = 4;
         config.max_data_bytes = 64 * 1024;
+        configure(config);
         store_ = std::make_unique<gs::Store>(db_path_);
         clock_ = std::make_unique<gs::Clock>(config.utc_offset_minutes, 0);
         server_ = std::make_unique<gs::GameServer>(config, *store_, *clock_);

@@ -2,6 +2,7 @@
 #include "tests/server/ServerFixture.h"
 
 #include <fstream>
+#include <thread>
 
 #include "server/Admin.h"
 
@@ -157,6 +158,37 @@ TEST_F(ServerTest, ProfileRankCouponChatAndState) {
 
     EXPECT_EQ(post("/drovel/log/setClient", {{"type", "SetStringData"}, {"exp", "k - v"}}).status(), "1");
     EXPECT_EQ(store_->log_count(), 1);
+}
+
+TEST_F(ServerTest, ACouponAndAMailReadCountOnceHoweverOftenTheyArrive) {
+    ASSERT_EQ(admin("coupon", {{"couponId", "ONCE"}, {"MAIL_INFO", {{"title", "Once"}, {"item", "Gem"}}}}).status(),
+              "1");
+    const std::string token = login("eager");
+    // The same coupon sent eight times at once, each on its own connection.
+    std::vector<std::string> statuses(8);
+    std::vector<std::thread> senders;
+    for (std::size_t i = 0; i < statuses.size(); ++i) {
+        senders.emplace_back([&, i] {
+            httplib::Client c("127.0.0.1", port_);
+            auto r = c.Post("/drovel/coupon/use", httplib::Headers{{"accesstoken", token}},
+                            httplib::Params{{"couponId", "ONCE"}});
+            if (r) statuses[i] = json::parse(r->body, nullptr, false).value("status", "");
+        });
+    }
+    for (std::thread& t : senders)
+        t.join();
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), "1"), 1);
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), "-4"), 7);
+    EXPECT_EQ(post("/drovel/coupon/use", {{"couponId", "ONCE"}}, token).status(), "-4");
+
+    Answer list = post("/drovel/mail/getList", {}, token);
+    ASSERT_EQ(list.j["result"].size(), 1u) << "one reward mail";
+    const std::string no = list.j["result"][0]["MAIL_NO"];
+    const std::string twice = "[\"" + no + "\"," + no + "]";
+    EXPECT_EQ(post("/drovel/mail/readIndividual", {{"mailNoArr", twice}}, token).j["result"]["count"], 1);
+    EXPECT_EQ(post("/drovel/mail/readIndividual", {{"mailNoArr", twice}}, token).j["result"]["count"], 0);
+    EXPECT_EQ(post("/drovel/mail/delete", {{"mailNo", no}}, token).j["result"]["count"], 1);
+    EXPECT_EQ(post("/drovel/mail/delete", {{"mailNo", no}}, token).j["result"]["count"], 0);
 }
 
 } // namespace
