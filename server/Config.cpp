@@ -125,7 +125,7 @@ std::string usage_text() {
            "  --min-app-version V    auth/state \"android_ver\" (1.0.0)\n"
            "  --closed               auth/state answers \"android\" \"0\"\n"
            "  --max-data-bytes N     largest player data field (16777216)\n"
-           "  --threads N            request threads (8)\n"
+           "  --threads N            request threads (32)\n"
            "  --request-timeout SEC  longest time to read one request, and the keep-alive wait (5)\n"
            "  --max-per-address N    open connections from one address (8)\n"
            "  --no-admin             turn the loopback /admin/ requests off\n"

@@ -21,7 +21,7 @@ struct Config {
     std::string android_open = "1";         ///< --closed sets "0": auth/state "android"
     std::string android_ver = "1.0.0";      ///< --min-app-version: auth/state "android_ver"
     std::size_t max_data_bytes = 16u << 20; ///< --max-data-bytes: cap of a player data form field
-    int threads = 8;                        ///< --threads: request worker threads
+    int threads = 32;                       ///< --threads: request workers (most of their time is a wait for the disk)
     int request_timeout_seconds = 5;        ///< --request-timeout: whole request, and the keep-alive wait
     int max_per_address = 8;                ///< --max-per-address: open connections from one address
     bool admin = true;                      ///< --no-admin turns the /admin/ requests off

@@ -3,6 +3,8 @@
 #include <openssl/evp.h>
 #include <sqlite3.h>
 
+#include <chrono>
+#include <exception>
 #include <string_view>
 
 namespace gs {
@@ -235,9 +237,8 @@ std::string sha256_hex(const std::string& text) {
     return out;
 }
 
-Store::Store(const std::string& path) {
-    if (sqlite3_open_v2(path.c_str(), &db_,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+Store::Store(const std::string& path) : path_(path) {
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK) {
         std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
@@ -248,6 +249,7 @@ Store::Store(const std::string& path) {
         sqlite3_busy_timeout(db_, 5000);
         exec("PRAGMA journal_mode=WAL");
         exec("PRAGMA synchronous=FULL");
+        exec("PRAGMA journal_size_limit=67108864");
         Tx tx(db_);
         exec(kSchema);
         // Files made before the log kept its sizes.
@@ -261,14 +263,19 @@ Store::Store(const std::string& path) {
             exec("ALTER TABLE client_logs ADD COLUMN bytes INTEGER NOT NULL DEFAULT 0");
             exec("UPDATE client_logs SET bytes = length(CAST(type AS BLOB)) + length(CAST(text AS BLOB))");
         }
-        {
-            Stmt totals(db_, "SELECT COUNT(*), COALESCE(SUM(bytes), 0) FROM client_logs");
-            totals.step();
-            log_rows_ = totals.i64(0);
-            log_bytes_ = totals.i64(1);
-        }
+        load_log_totals();
         tx.commit();
+        // Copying the journal back into the file is left to a thread of its own, so that a
+        // large write does not also make the next writes wait for that copy.
+        if (sqlite3_open_v2(path.c_str(), &checkpoint_db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK)
+            throw StoreError("open " + path + ": " + sqlite3_errmsg(checkpoint_db_));
+        sqlite3_busy_timeout(checkpoint_db_, 5000);
+        sqlite3_wal_hook(db_, &Store::on_wal_commit, this);
+        checkpointer_ = std::thread([this] { checkpoint_loop(); });
     } catch (...) {
+        if (checkpoint_db_) sqlite3_close(checkpoint_db_);
+        checkpoint_db_ = nullptr;
         sqlite3_close(db_);
         db_ = nullptr;
         throw;
@@ -276,7 +283,41 @@ Store::Store(const std::string& path) {
 }
 
 Store::~Store() {
+    {
+        std::lock_guard lock(checkpoint_mutex_);
+        closing_ = true;
+    }
+    checkpoint_cv_.notify_all();
+    if (checkpointer_.joinable()) checkpointer_.join();
+    if (checkpoint_db_) sqlite3_close(checkpoint_db_);
+    for (sqlite3* r : readers_)
+        sqlite3_close(r);
     if (db_) sqlite3_close(db_);
+}
+
+void Store::checkpoint_loop() {
+    constexpr int kPagesBeforeCheckpoint = 1000;
+    std::unique_lock lock(checkpoint_mutex_);
+    while (!closing_) {
+        checkpoint_cv_.wait_for(lock, std::chrono::milliseconds(500),
+                                [&] { return closing_ || wal_pages_ >= kPagesBeforeCheckpoint; });
+        if (closing_ || wal_pages_ == 0) continue;
+        wal_pages_ = 0;
+        lock.unlock();
+        // Passive: it never blocks a reader or the writer; what it cannot copy now waits.
+        sqlite3_wal_checkpoint_v2(checkpoint_db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        lock.lock();
+    }
+}
+
+int Store::on_wal_commit(void* self, sqlite3*, const char*, int pages) {
+    Store& store = *static_cast<Store*>(self);
+    {
+        std::lock_guard lock(store.checkpoint_mutex_);
+        store.wal_pages_ = pages;
+    }
+    store.checkpoint_cv_.notify_one();
+    return SQLITE_OK;
 }
 
 void Store::exec(const char* sql) {
@@ -288,8 +329,111 @@ void Store::exec(const char* sql) {
     }
 }
 
-std::optional<User> Store::user_where(const char* where, const std::function<void(Stmt&)>& bind) {
-    Stmt s(db_, (std::string("SELECT ") + kUserColumns + where).c_str());
+void Store::load_log_totals() {
+    Stmt totals(db_, "SELECT COUNT(*), COALESCE(SUM(bytes), 0) FROM client_logs");
+    totals.step();
+    log_rows_ = totals.i64(0);
+    log_bytes_ = totals.i64(1);
+}
+
+/// A read connection of its own for the time of one read: reads see the last commit and
+/// never wait for a write that is syncing to disk.
+class Store::Reader {
+  public:
+    explicit Reader(Store& store) : store_(store) {
+        {
+            std::lock_guard lock(store_.readers_mutex_);
+            if (!store_.idle_readers_.empty()) {
+                db = store_.idle_readers_.back();
+                store_.idle_readers_.pop_back();
+                return;
+            }
+        }
+        if (sqlite3_open_v2(store_.path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+            SQLITE_OK) {
+            std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
+            sqlite3_close(db);
+            throw StoreError("open " + store_.path_ + ": " + msg);
+        }
+        sqlite3_busy_timeout(db, 5000);
+        std::lock_guard lock(store_.readers_mutex_);
+        store_.readers_.push_back(db);
+    }
+    ~Reader() {
+        std::lock_guard lock(store_.readers_mutex_);
+        store_.idle_readers_.push_back(db);
+    }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    sqlite3* db = nullptr;
+
+  private:
+    Store& store_;
+};
+
+struct Store::PendingWrite {
+    const std::function<void()>* work;
+    std::exception_ptr error;
+    bool done = false;
+};
+
+void Store::write(const std::function<void()>& work) {
+    // Group commit: the writes that queue while one batch syncs to disk go together in the
+    // next transaction, each in a savepoint of its own, and share its one sync.
+    PendingWrite me{&work, nullptr, false};
+    std::unique_lock queue(queue_mutex_);
+    queue_.push_back(&me);
+    while (!me.done) {
+        if (writing_) {
+            queue_cv_.wait(queue);
+            continue;
+        }
+        writing_ = true;
+        std::vector<PendingWrite*> batch;
+        batch.swap(queue_);
+        queue.unlock();
+        run_batch(batch);
+        queue.lock();
+        for (PendingWrite* p : batch)
+            p->done = true;
+        writing_ = false;
+        queue_cv_.notify_all();
+    }
+    if (me.error) std::rethrow_exception(me.error);
+}
+
+void Store::run_batch(const std::vector<PendingWrite*>& batch) {
+    std::lock_guard lock(mutex_);
+    try {
+        Tx tx(db_);
+        for (PendingWrite* p : batch) {
+            exec("SAVEPOINT one_write");
+            try {
+                (*p->work)();
+                exec("RELEASE one_write");
+            } catch (...) {
+                p->error = std::current_exception();
+                // A failed statement can end the whole transaction; then nothing commits.
+                if (sqlite3_get_autocommit(db_)) throw;
+                exec("ROLLBACK TO one_write");
+                exec("RELEASE one_write");
+            }
+        }
+        tx.commit();
+    } catch (...) {
+        std::exception_ptr failed = std::current_exception();
+        for (PendingWrite* p : batch)
+            if (!p->error) p->error = failed;
+        try {
+            load_log_totals();
+        } catch (...) {
+        }
+    }
+}
+
+std::optional<User> Store::user_where(sqlite3* db, const char* where, const std::function<void(Stmt&)>& bind) {
+    Stmt s(db, (std::string("SELECT ") + kUserColumns + where).c_str());
     bind(s);
     if (!s.step()) return std::nullopt;
     return read_user(s);
@@ -297,115 +441,114 @@ std::optional<User> Store::user_where(const char* where, const std::function<voi
 
 Store::LoginOutcome Store::login(const std::string& auth_type, const std::string& auth_id,
                                  const std::string& device_id, const std::string& token_hash, int64_t now) {
-    std::lock_guard lock(mutex_);
-    Tx tx(db_);
-    auto by_auth = [&](Stmt& s) { s.bind(1, auth_type).bind(2, auth_id); };
-    std::optional<User> user = user_where("WHERE auth_type = ?1 AND auth_id = ?2", by_auth);
-    if (!user) {
-        Stmt(db_, "INSERT INTO users (auth_type, auth_id, device_id, created_at) VALUES (?1, ?2, ?3, ?4)")
-            .bind(1, auth_type)
-            .bind(2, auth_id)
-            .bind(3, device_id)
-            .bind(4, now)
-            .run();
-        user = user_where("WHERE auth_type = ?1 AND auth_id = ?2", by_auth);
-        if (!user) throw StoreError("user not created");
-    }
-    LoginOutcome out{*user, user->barred};
-    if (!user->barred) {
-        Stmt(db_, "UPDATE users SET device_id = ?2, last_login_at = ?3 WHERE user_id = ?1")
-            .bind(1, user->id)
-            .bind(2, device_id)
-            .bind(3, now)
-            .run();
-        Stmt(db_, "DELETE FROM tokens WHERE user_id = ?1").bind(1, user->id).run();
-        Stmt(db_, "INSERT INTO tokens (token_hash, user_id, created_at) VALUES (?1, ?2, ?3)")
-            .bind(1, token_hash)
-            .bind(2, user->id)
-            .bind(3, now)
-            .run();
-        out.user.device_id = device_id;
-    }
-    tx.commit();
+    LoginOutcome out;
+    write([&] {
+        auto by_auth = [&](Stmt& s) { s.bind(1, auth_type).bind(2, auth_id); };
+        std::optional<User> user = user_where(db_, "WHERE auth_type = ?1 AND auth_id = ?2", by_auth);
+        if (!user) {
+            Stmt(db_, "INSERT INTO users (auth_type, auth_id, device_id, created_at) VALUES (?1, ?2, ?3, ?4)")
+                .bind(1, auth_type)
+                .bind(2, auth_id)
+                .bind(3, device_id)
+                .bind(4, now)
+                .run();
+            user = user_where(db_, "WHERE auth_type = ?1 AND auth_id = ?2", by_auth);
+            if (!user) throw StoreError("user not created");
+        }
+        out = LoginOutcome{*user, user->barred};
+        if (!user->barred) {
+            Stmt(db_, "UPDATE users SET device_id = ?2, last_login_at = ?3 WHERE user_id = ?1")
+                .bind(1, user->id)
+                .bind(2, device_id)
+                .bind(3, now)
+                .run();
+            Stmt(db_, "DELETE FROM tokens WHERE user_id = ?1").bind(1, user->id).run();
+            Stmt(db_, "INSERT INTO tokens (token_hash, user_id, created_at) VALUES (?1, ?2, ?3)")
+                .bind(1, token_hash)
+                .bind(2, user->id)
+                .bind(3, now)
+                .run();
+            out.user.device_id = device_id;
+        }
+    });
     return out;
 }
 
 std::optional<User> Store::user_by_token(const std::string& token_hash) {
-    std::lock_guard lock(mutex_);
-    return user_where("WHERE user_id = (SELECT user_id FROM tokens WHERE token_hash = ?1)",
+    Reader r(*this);
+    return user_where(r.db, "WHERE user_id = (SELECT user_id FROM tokens WHERE token_hash = ?1)",
                       [&](Stmt& s) { s.bind(1, token_hash); });
 }
 
 std::optional<User> Store::user_by_id(int64_t id) {
-    std::lock_guard lock(mutex_);
-    return user_where("WHERE user_id = ?1", [&](Stmt& s) { s.bind(1, id); });
+    Reader r(*this);
+    return user_where(r.db, "WHERE user_id = ?1", [&](Stmt& s) { s.bind(1, id); });
 }
 
 std::optional<User> Store::user_by_auth(const std::string& auth_type, const std::string& auth_id) {
-    std::lock_guard lock(mutex_);
-    return user_where("WHERE auth_type = ?1 AND auth_id = ?2",
+    Reader r(*this);
+    return user_where(r.db, "WHERE auth_type = ?1 AND auth_id = ?2",
                       [&](Stmt& s) { s.bind(1, auth_type).bind(2, auth_id); });
 }
 
 std::optional<User> Store::set_barred(std::optional<int64_t> id, const std::string& auth_type,
                                       const std::string& auth_id, bool barred, const std::string& reason,
                                       int64_t now) {
-    std::lock_guard lock(mutex_);
-    Tx tx(db_);
     std::optional<User> user;
-    if (id) {
-        user = user_where("WHERE user_id = ?1", [&](Stmt& s) { s.bind(1, *id); });
-    } else {
-        auto by_auth = [&](Stmt& s) { s.bind(1, auth_type).bind(2, auth_id); };
-        user = user_where("WHERE auth_type = ?1 AND auth_id = ?2", by_auth);
-        if (!user) {
-            Stmt(db_, "INSERT INTO users (auth_type, auth_id, created_at) VALUES (?1, ?2, ?3)")
-                .bind(1, auth_type)
-                .bind(2, auth_id)
-                .bind(3, now)
-                .run();
-            user = user_where("WHERE auth_type = ?1 AND auth_id = ?2", by_auth);
+    write([&] {
+        if (id) {
+            user = user_where(db_, "WHERE user_id = ?1", [&](Stmt& s) { s.bind(1, *id); });
+        } else {
+            auto by_auth = [&](Stmt& s) { s.bind(1, auth_type).bind(2, auth_id); };
+            user = user_where(db_, "WHERE auth_type = ?1 AND auth_id = ?2", by_auth);
+            if (!user) {
+                Stmt(db_, "INSERT INTO users (auth_type, auth_id, created_at) VALUES (?1, ?2, ?3)")
+                    .bind(1, auth_type)
+                    .bind(2, auth_id)
+                    .bind(3, now)
+                    .run();
+                user = user_where(db_, "WHERE auth_type = ?1 AND auth_id = ?2", by_auth);
+            }
         }
-    }
-    if (!user) return std::nullopt;
-    Stmt(db_, "UPDATE users SET barred = ?2, bar_reason = ?3 WHERE user_id = ?1")
-        .bind(1, user->id)
-        .bind(2, int64_t(barred ? 1 : 0))
-        .bind(3, reason)
-        .run();
-    tx.commit();
-    user->barred = barred;
-    user->bar_reason = reason;
+        if (!user) return;
+        Stmt(db_, "UPDATE users SET barred = ?2, bar_reason = ?3 WHERE user_id = ?1")
+            .bind(1, user->id)
+            .bind(2, int64_t(barred ? 1 : 0))
+            .bind(3, reason)
+            .run();
+        user->barred = barred;
+        user->bar_reason = reason;
+    });
     return user;
 }
 
 bool Store::set_nick(int64_t user_id, const std::string& nick) {
-    std::lock_guard lock(mutex_);
-    Tx tx(db_);
-    Stmt taken(db_, "SELECT 1 FROM users WHERE nick = ?1 AND user_id <> ?2");
-    taken.bind(1, nick).bind(2, user_id);
-    if (taken.step()) return false;
-    Stmt(db_, "UPDATE users SET nick = ?2 WHERE user_id = ?1").bind(1, user_id).bind(2, nick).run();
-    tx.commit();
-    return true;
+    bool set = false;
+    write([&] {
+        Stmt taken(db_, "SELECT 1 FROM users WHERE nick = ?1 AND user_id <> ?2");
+        taken.bind(1, nick).bind(2, user_id);
+        if (taken.step()) return;
+        Stmt(db_, "UPDATE users SET nick = ?2 WHERE user_id = ?1").bind(1, user_id).bind(2, nick).run();
+        set = true;
+    });
+    return set;
 }
 
 void Store::set_leader(int64_t user_id, const std::optional<std::string>& leader,
                        const std::optional<std::string>& leader_bg) {
-    std::lock_guard lock(mutex_);
-    Tx tx(db_);
-    Stmt(db_, "UPDATE users SET leader = COALESCE(?2, leader), leader_bg = COALESCE(?3, leader_bg) "
-              "WHERE user_id = ?1")
-        .bind(1, user_id)
-        .bind(2, leader)
-        .bind(3, leader_bg)
-        .run();
-    tx.commit();
+    write([&] {
+        Stmt(db_, "UPDATE users SET leader = COALESCE(?2, leader), leader_bg = COALESCE(?3, leader_bg) "
+                  "WHERE user_id = ?1")
+            .bind(1, user_id)
+            .bind(2, leader)
+            .bind(3, leader_bg)
+            .run();
+    });
 }
 
 std::optional<std::string> Store::data(int64_t user_id) {
-    std::lock_guard lock(mutex_);
-    Stmt s(db_, "SELECT data FROM userdata WHERE user_id = ?1");
+    Reader r(*this);
+    Stmt s(r.db, "SELECT data FROM userdata WHERE user_id = ?1");
     s.bind(1, user_id);
     if (!s.step()) return std::nullopt;
     return s.text(0);
@@ -447,48 +590,47 @@ bool Store::update_data(
     UserGuard user(*this, user_id);
     std::optional<std::string> next = change(data(user_id));
     if (!next) return false;
-    std::lock_guard lock(mutex_);
-    Tx tx(db_);
-    Stmt(db_, "INSERT INTO userdata (user_id, data, updated_at) VALUES (?1, ?2, ?3) "
-              "ON CONFLICT (user_id) DO UPDATE SET data = excluded.data, updated_at = excluded.updated_at")
-        .bind(1, user_id)
-        .bind_static(2, *next)
-        .bind(3, now)
-        .run();
-    tx.commit();
+    write([&] {
+        Stmt(db_, "INSERT INTO userdata (user_id, data, updated_at) VALUES (?1, ?2, ?3) "
+                  "ON CONFLICT (user_id) DO UPDATE SET data = excluded.data, updated_at = excluded.updated_at")
+            .bind(1, user_id)
+            .bind_static(2, *next)
+            .bind(3, now)
+            .run();
+    });
     return true;
 }
 
 bool Store::clear_data(int64_t user_id) {
     UserGuard user(*this, user_id);
-    std::lock_guard lock(mutex_);
-    Tx tx(db_);
-    Stmt(db_, "DELETE FROM userdata WHERE user_id = ?1").bind(1, user_id).run();
-    bool removed = sqlite3_changes(db_) > 0;
-    tx.commit();
+    bool removed = false;
+    write([&] {
+        Stmt(db_, "DELETE FROM userdata WHERE user_id = ?1").bind(1, user_id).run();
+        removed = sqlite3_changes(db_) > 0;
+    });
     return removed;
 }
 
 int64_t Store::add_mail(const NewMail& mail, int64_t now) {
-    std::lock_guard lock(mutex_);
-    Tx tx(db_);
-    Stmt(db_, "INSERT OR IGNORE INTO mails (user_id, info, start_at, end_at, seed_key, created_at) "
-              "VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
-        .bind(1, mail.user_id)
-        .bind(2, mail.info)
-        .bind(3, mail.start_at)
-        .bind(4, mail.end_at)
-        .bind(5, mail.seed_key)
-        .bind(6, now)
-        .run();
-    int64_t no = sqlite3_changes(db_) > 0 ? sqlite3_last_insert_rowid(db_) : 0;
-    tx.commit();
+    int64_t no = 0;
+    write([&] {
+        Stmt(db_, "INSERT OR IGNORE INTO mails (user_id, info, start_at, end_at, seed_key, created_at) "
+                  "VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
+            .bind(1, mail.user_id)
+            .bind(2, mail.info)
+            .bind(3, mail.start_at)
+            .bind(4, mail.end_at)
+            .bind(5, mail.seed_key)
+            .bind(6, now)
+            .run();
+        no = sqlite3_changes(db_) > 0 ? sqlite3_last_insert_rowid(db_) : 0;
+    });
     return no;
 }
 
 std::vector<Mail> Store::mails(int64_t user_id, int64_t now) {
-    std::lock_guard lock(mutex_);
-    Stmt s(db_,
+    Reader r(*this);
+    Stmt s(r.db,
            (std::string("SELECT m.mail_no, m.info, m.start_at, m.end_at, COALESCE(s.is_read, 0) "
                         "FROM mails m LEFT JOIN mail_state s ON s.mail_no = m.mail_no AND s.user_id = ?1 "
                         "WHERE") +
@@ -502,50 +644,50 @@ std::vector<Mail> Store::mails(int64_t user_id, int64_t now) {
 }
 
 int Store::mark_mails(int64_t user_id, const std::vector<int64_t>& numbers, bool deleted, int64_t now) {
-    std::lock_guard lock(mutex_);
-    Tx tx(db_);
     int marked = 0;
-    const std::string visible =
-        std::string("SELECT 1 FROM mails m LEFT JOIN mail_state s "
-                    "ON s.mail_no = m.mail_no AND s.user_id = ?1 WHERE m.mail_no = ?3 AND") +
-        kVisibleMail;
-    for (int64_t no : numbers) {
-        Stmt check(db_, visible.c_str());
-        check.bind(1, user_id).bind(2, now).bind(3, no);
-        if (!check.step()) continue;
-        // A mail counts once: reading it again, or naming it twice, changes nothing.
-        Stmt(db_, deleted ? "INSERT INTO mail_state (mail_no, user_id, is_deleted) VALUES (?1, ?2, 1) "
+    write([&] {
+        marked = 0;
+        const std::string visible =
+            std::string("SELECT 1 FROM mails m LEFT JOIN mail_state s "
+                        "ON s.mail_no = m.mail_no AND s.user_id = ?1 WHERE m.mail_no = ?3 AND") +
+            kVisibleMail;
+        for (int64_t no : numbers) {
+            Stmt check(db_, visible.c_str());
+            check.bind(1, user_id).bind(2, now).bind(3, no);
+            if (!check.step()) continue;
+            // A mail counts once: reading it again, or naming it twice, changes nothing.
+            Stmt(db_, deleted
+                          ? "INSERT INTO mail_state (mail_no, user_id, is_deleted) VALUES (?1, ?2, 1) "
                             "ON CONFLICT (mail_no, user_id) DO UPDATE SET is_deleted = 1 WHERE is_deleted = 0"
                           : "INSERT INTO mail_state (mail_no, user_id, is_read) VALUES (?1, ?2, 1) "
                             "ON CONFLICT (mail_no, user_id) DO UPDATE SET is_read = 1 WHERE is_read = 0")
-            .bind(1, no)
-            .bind(2, user_id)
-            .run();
-        marked += sqlite3_changes(db_) > 0 ? 1 : 0;
-    }
-    tx.commit();
+                .bind(1, no)
+                .bind(2, user_id)
+                .run();
+            marked += sqlite3_changes(db_) > 0 ? 1 : 0;
+        }
+    });
     return marked;
 }
 
 void Store::replace_events(const std::vector<EventRow>& events) {
-    std::lock_guard lock(mutex_);
-    Tx tx(db_);
-    Stmt(db_, "DELETE FROM events").run();
-    int64_t pos = 0;
-    for (const EventRow& e : events) {
-        Stmt(db_, "INSERT INTO events (pos, event_key, event_start, event_end) VALUES (?1, ?2, ?3, ?4)")
-            .bind(1, pos++)
-            .bind(2, e.key)
-            .bind(3, e.start)
-            .bind(4, e.end)
-            .run();
-    }
-    tx.commit();
+    write([&] {
+        Stmt(db_, "DELETE FROM events").run();
+        int64_t pos = 0;
+        for (const EventRow& e : events) {
+            Stmt(db_, "INSERT INTO events (pos, event_key, event_start, event_end) VALUES (?1, ?2, ?3, ?4)")
+                .bind(1, pos++)
+                .bind(2, e.key)
+                .bind(3, e.start)
+                .bind(4, e.end)
+                .run();
+        }
+    });
 }
 
 std::vector<EventRow> Store::events() {
-    std::lock_guard lock(mutex_);
-    Stmt s(db_, "SELECT event_key, event_start, event_end FROM events ORDER BY pos");
+    Reader r(*this);
+    Stmt s(r.db, "SELECT event_key, event_start, event_end FROM events ORDER BY pos");
     std::vector<EventRow> out;
     while (s.step())
         out.push_back({s.text(0), s.text(1), s.text(2)});
@@ -553,25 +695,24 @@ std::vector<EventRow> Store::events() {
 }
 
 void Store::add_chat(const ChatRow& r) {
-    std::lock_guard lock(mutex_);
-    Tx tx(db_);
-    Stmt(db_, "INSERT INTO chat (user_id, nick, message_type, message, veviv_point, guild_id, created_at) "
-              "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)")
-        .bind(1, r.user_id)
-        .bind(2, r.nick)
-        .bind(3, r.message_type)
-        .bind(4, r.message)
-        .bind(5, r.veviv_point)
-        .bind(6, r.guild_id)
-        .bind(7, r.created_at)
-        .run();
-    tx.commit();
+    write([&] {
+        Stmt(db_, "INSERT INTO chat (user_id, nick, message_type, message, veviv_point, guild_id, created_at) "
+                  "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)")
+            .bind(1, r.user_id)
+            .bind(2, r.nick)
+            .bind(3, r.message_type)
+            .bind(4, r.message)
+            .bind(5, r.veviv_point)
+            .bind(6, r.guild_id)
+            .bind(7, r.created_at)
+            .run();
+    });
 }
 
 std::vector<ChatRow> Store::recent_chat(const std::string& guild_id, int limit) {
-    std::lock_guard lock(mutex_);
-    Stmt s(db_, "SELECT user_id, nick, message_type, message, veviv_point, guild_id, created_at FROM chat "
-                "WHERE guild_id = ?1 ORDER BY id DESC LIMIT ?2");
+    Reader r(*this);
+    Stmt s(r.db, "SELECT user_id, nick, message_type, message, veviv_point, guild_id, created_at FROM chat "
+                 "WHERE guild_id = ?1 ORDER BY id DESC LIMIT ?2");
     s.bind(1, guild_id).bind(2, int64_t(limit));
     std::vector<ChatRow> out;
     while (s.step())
@@ -580,28 +721,27 @@ std::vector<ChatRow> Store::recent_chat(const std::string& guild_id, int limit) 
 }
 
 void Store::put_coupon(const Coupon& c) {
-    std::lock_guard lock(mutex_);
-    Tx tx(db_);
-    Stmt(db_, "INSERT INTO coupons (coupon_id, info, max_uses, end_at) VALUES (?1, ?2, ?3, ?4) "
-              "ON CONFLICT (coupon_id) DO UPDATE SET info = excluded.info, max_uses = excluded.max_uses, "
-              "end_at = excluded.end_at")
-        .bind(1, c.id)
-        .bind(2, c.info)
-        .bind(3, c.max_uses)
-        .bind(4, c.end_at)
-        .run();
-    tx.commit();
+    write([&] {
+        Stmt(db_, "INSERT INTO coupons (coupon_id, info, max_uses, end_at) VALUES (?1, ?2, ?3, ?4) "
+                  "ON CONFLICT (coupon_id) DO UPDATE SET info = excluded.info, max_uses = excluded.max_uses, "
+                  "end_at = excluded.end_at")
+            .bind(1, c.id)
+            .bind(2, c.info)
+            .bind(3, c.max_uses)
+            .bind(4, c.end_at)
+            .run();
+    });
 }
 
-std::pair<CouponState, std::optional<Coupon>> Store::check_coupon_locked(const std::string& id,
-                                                                         int64_t user_id, int64_t now) {
-    Stmt s(db_, "SELECT coupon_id, info, max_uses, end_at, "
-                "(SELECT COUNT(*) FROM coupon_uses u WHERE u.coupon_id = c.coupon_id) FROM coupons c "
-                "WHERE coupon_id = ?1");
+std::pair<CouponState, std::optional<Coupon>> Store::check_coupon_on(sqlite3* db, const std::string& id,
+                                                                     int64_t user_id, int64_t now) {
+    Stmt s(db, "SELECT coupon_id, info, max_uses, end_at, "
+               "(SELECT COUNT(*) FROM coupon_uses u WHERE u.coupon_id = c.coupon_id) FROM coupons c "
+               "WHERE coupon_id = ?1");
     s.bind(1, id);
     if (!s.step()) return {CouponState::Unknown, std::nullopt};
     Coupon c{s.text(0), s.text(1), s.opt_i64(2), s.opt_i64(3), s.i64(4)};
-    Stmt used(db_, "SELECT 1 FROM coupon_uses WHERE coupon_id = ?1 AND user_id = ?2");
+    Stmt used(db, "SELECT 1 FROM coupon_uses WHERE coupon_id = ?1 AND user_id = ?2");
     used.bind(1, id).bind(2, user_id);
     if (used.step()) return {CouponState::AlreadyUsed, c};
     if (c.end_at && *c.end_at <= now) return {CouponState::Expired, c};
@@ -611,68 +751,71 @@ std::pair<CouponState, std::optional<Coupon>> Store::check_coupon_locked(const s
 
 std::pair<CouponState, std::optional<Coupon>> Store::check_coupon(const std::string& id, int64_t user_id,
                                                                   int64_t now) {
-    std::lock_guard lock(mutex_);
-    return check_coupon_locked(id, user_id, now);
+    Reader r(*this);
+    return check_coupon_on(r.db, id, user_id, now);
 }
 
 std::pair<CouponState, int64_t> Store::use_coupon(const std::string& id, int64_t user_id, int64_t now) {
-    std::lock_guard lock(mutex_);
-    Tx tx(db_);
-    auto [state, coupon] = check_coupon_locked(id, user_id, now);
-    if (state != CouponState::Usable) return {state, 0};
-    Stmt(db_, "INSERT INTO coupon_uses (coupon_id, user_id, used_at) VALUES (?1, ?2, ?3)")
-        .bind(1, id)
-        .bind(2, user_id)
-        .bind(3, now)
-        .run();
-    Stmt(db_, "INSERT INTO mails (user_id, info, start_at, end_at, created_at) VALUES (?1, ?2, ?3, ?4, ?3)")
-        .bind(1, user_id)
-        .bind(2, coupon->info)
-        .bind(3, now)
-        .bind(4, now + 30 * 86400)
-        .run();
-    int64_t no = sqlite3_last_insert_rowid(db_);
-    tx.commit();
-    return {state, no};
+    std::pair<CouponState, int64_t> out{CouponState::Unknown, 0};
+    write([&] {
+        // Checked and used in one transaction: a use sent many times gives one mail.
+        auto [state, coupon] = check_coupon_on(db_, id, user_id, now);
+        out = {state, 0};
+        if (state != CouponState::Usable) return;
+        Stmt(db_, "INSERT INTO coupon_uses (coupon_id, user_id, used_at) VALUES (?1, ?2, ?3)")
+            .bind(1, id)
+            .bind(2, user_id)
+            .bind(3, now)
+            .run();
+        Stmt(db_,
+             "INSERT INTO mails (user_id, info, start_at, end_at, created_at) VALUES (?1, ?2, ?3, ?4, ?3)")
+            .bind(1, user_id)
+            .bind(2, coupon->info)
+            .bind(3, now)
+            .bind(4, now + 30 * 86400)
+            .run();
+        out.second = sqlite3_last_insert_rowid(db_);
+    });
+    return out;
 }
 
 void Store::record_rank(int64_t season, const std::string& kind, int64_t user_id, int64_t floor, int64_t time,
                         int64_t now) {
-    std::lock_guard lock(mutex_);
-    Tx tx(db_);
-    Stmt(db_, "INSERT INTO ranks (season, kind, user_id, floor, time_sec, updated_at) VALUES (?1, ?2, ?3, "
-              "?4, ?5, ?6) "
-              "ON CONFLICT (season, kind, user_id) DO UPDATE SET floor = excluded.floor, "
-              "time_sec = excluded.time_sec, updated_at = excluded.updated_at "
-              "WHERE excluded.floor > ranks.floor OR (excluded.floor = ranks.floor AND excluded.time_sec < "
-              "ranks.time_sec)")
-        .bind(1, season)
-        .bind(2, kind)
-        .bind(3, user_id)
-        .bind(4, floor)
-        .bind(5, time)
-        .bind(6, now)
-        .run();
-    tx.commit();
+    write([&] {
+        Stmt(db_,
+             "INSERT INTO ranks (season, kind, user_id, floor, time_sec, updated_at) VALUES (?1, ?2, ?3, "
+             "?4, ?5, ?6) "
+             "ON CONFLICT (season, kind, user_id) DO UPDATE SET floor = excluded.floor, "
+             "time_sec = excluded.time_sec, updated_at = excluded.updated_at "
+             "WHERE excluded.floor > ranks.floor OR (excluded.floor = ranks.floor AND excluded.time_sec < "
+             "ranks.time_sec)")
+            .bind(1, season)
+            .bind(2, kind)
+            .bind(3, user_id)
+            .bind(4, floor)
+            .bind(5, time)
+            .bind(6, now)
+            .run();
+    });
 }
 
 std::optional<RankPos> Store::rank_of(int64_t season, const std::string& kind, int64_t user_id) {
-    std::lock_guard lock(mutex_);
-    Stmt s(db_, "SELECT r.floor, r.time_sec, "
-                "(SELECT COUNT(*) FROM ranks b WHERE b.season = r.season AND b.kind = r.kind AND "
-                " (b.floor > r.floor OR (b.floor = r.floor AND b.time_sec < r.time_sec))), "
-                "(SELECT COUNT(*) FROM ranks t WHERE t.season = r.season AND t.kind = r.kind) "
-                "FROM ranks r WHERE r.season = ?1 AND r.kind = ?2 AND r.user_id = ?3");
+    Reader r(*this);
+    Stmt s(r.db, "SELECT r.floor, r.time_sec, "
+                 "(SELECT COUNT(*) FROM ranks b WHERE b.season = r.season AND b.kind = r.kind AND "
+                 " (b.floor > r.floor OR (b.floor = r.floor AND b.time_sec < r.time_sec))), "
+                 "(SELECT COUNT(*) FROM ranks t WHERE t.season = r.season AND t.kind = r.kind) "
+                 "FROM ranks r WHERE r.season = ?1 AND r.kind = ?2 AND r.user_id = ?3");
     s.bind(1, season).bind(2, kind).bind(3, user_id);
     if (!s.step()) return std::nullopt;
     return RankPos{s.i64(2) + 1, s.i64(3), s.i64(0), s.i64(1)};
 }
 
 std::vector<RankRow> Store::top_ranks(int64_t season, const std::string& kind, int limit) {
-    std::lock_guard lock(mutex_);
-    Stmt s(db_, "SELECT r.user_id, r.floor, r.time_sec, u.nick, u.leader, u.leader_bg FROM ranks r "
-                "JOIN users u ON u.user_id = r.user_id WHERE r.season = ?1 AND r.kind = ?2 "
-                "ORDER BY r.floor DESC, r.time_sec ASC, r.updated_at ASC, r.user_id ASC LIMIT ?3");
+    Reader r(*this);
+    Stmt s(r.db, "SELECT r.user_id, r.floor, r.time_sec, u.nick, u.leader, u.leader_bg FROM ranks r "
+                 "JOIN users u ON u.user_id = r.user_id WHERE r.season = ?1 AND r.kind = ?2 "
+                 "ORDER BY r.floor DESC, r.time_sec ASC, r.updated_at ASC, r.user_id ASC LIMIT ?3");
     s.bind(1, season).bind(2, kind).bind(3, int64_t(limit));
     std::vector<RankRow> out;
     while (s.step())
@@ -682,31 +825,31 @@ std::vector<RankRow> Store::top_ranks(int64_t season, const std::string& kind, i
 
 void Store::add_log(std::optional<int64_t> user_id, const std::string& type, const std::string& text,
                     int64_t now) {
-    std::lock_guard lock(mutex_);
-    Tx tx(db_);
-    const int64_t bytes = static_cast<int64_t>(type.size() + text.size());
-    Stmt(db_, "INSERT INTO client_logs (user_id, type, text, created_at, bytes) VALUES (?1, ?2, ?3, ?4, ?5)")
-        .bind(1, user_id)
-        .bind(2, type)
-        .bind(3, text)
-        .bind(4, now)
-        .bind(5, bytes)
-        .run();
-    int64_t rows = log_rows_ + 1, total = log_bytes_ + bytes;
-    if (rows > kMaxLogRows || total > kMaxLogBytes) {
-        // The oldest records go, until both the count and the bytes fit.
-        int64_t cut = 0;
-        Stmt oldest(db_, "SELECT id, bytes FROM client_logs ORDER BY id");
-        while ((rows > kMaxLogRows || total > kMaxLogBytes) && oldest.step()) {
-            cut = oldest.i64(0);
-            --rows;
-            total -= oldest.i64(1);
+    write([&] {
+        const int64_t bytes = static_cast<int64_t>(type.size() + text.size());
+        Stmt(db_,
+             "INSERT INTO client_logs (user_id, type, text, created_at, bytes) VALUES (?1, ?2, ?3, ?4, ?5)")
+            .bind(1, user_id)
+            .bind(2, type)
+            .bind(3, text)
+            .bind(4, now)
+            .bind(5, bytes)
+            .run();
+        int64_t rows = log_rows_ + 1, total = log_bytes_ + bytes;
+        if (rows > kMaxLogRows || total > kMaxLogBytes) {
+            // The oldest records go, until both the count and the bytes fit.
+            int64_t cut = 0;
+            Stmt oldest(db_, "SELECT id, bytes FROM client_logs ORDER BY id");
+            while ((rows > kMaxLogRows || total > kMaxLogBytes) && oldest.step()) {
+                cut = oldest.i64(0);
+                --rows;
+                total -= oldest.i64(1);
+            }
+            Stmt(db_, "DELETE FROM client_logs WHERE id <= ?1").bind(1, cut).run();
         }
-        Stmt(db_, "DELETE FROM client_logs WHERE id <= ?1").bind(1, cut).run();
-    }
-    tx.commit();
-    log_rows_ = rows;
-    log_bytes_ = total;
+        log_rows_ = rows;
+        log_bytes_ = total;
+    });
 }
 
 int64_t Store::log_bytes() {
@@ -715,11 +858,10 @@ int64_t Store::log_bytes() {
 }
 
 int64_t Store::log_count() {
-    std::lock_guard lock(mutex_);
-    Stmt s(db_, "SELECT COUNT(*) FROM client_logs");
+    Reader r(*this);
+    Stmt s(r.db, "SELECT COUNT(*) FROM client_logs");
     s.step();
     return s.i64(0);
 }
 
 } // namespace gs
-

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -7,6 +8,7 @@
 #include <unordered_map>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -72,9 +74,10 @@ struct RankRow {
 };
 
 /// The players, their data and the server's tables, in one SQLite file (WAL journal,
-/// synchronous FULL). Each write is one transaction that has been committed to disk
-/// when the call returns; any failure throws `StoreError` and leaves the file as it was.
-/// Every statement is parameterised. Safe to call from several threads.
+/// synchronous FULL). Each write has been committed to disk when the call returns
+/// (writes that arrive together share one commit); any failure throws `StoreError` and
+/// leaves the file as it was. Reads use connections of their own and do not wait for
+/// writes. Every statement is parameterised. Safe to call from several threads.
 class Store {
   public:
     explicit Store(const std::string& path);
@@ -154,18 +157,45 @@ class Store {
     int64_t log_bytes();
 
   private:
-    void exec(const char* sql);
-    std::optional<User> user_where(const char* where, const std::function<void(Stmt&)>& bind);
-    std::pair<CouponState, std::optional<Coupon>> check_coupon_locked(const std::string& id, int64_t user_id,
-                                                                      int64_t now);
-
+    class Reader;
     class UserGuard;
+    struct PendingWrite;
 
-    sqlite3* db_ = nullptr;
-    std::mutex mutex_; ///< guards the connection
+    void exec(const char* sql);
+    void load_log_totals();
+    /// Runs `work` on the write connection inside a transaction, shared with the writes that
+    /// queued meanwhile (one sync to disk for all); returns once it is committed. An
+    /// exception from `work` undoes its own changes only and passes through.
+    void write(const std::function<void()>& work);
+    void run_batch(const std::vector<PendingWrite*>& batch);
+    void checkpoint_loop();
+    static int on_wal_commit(void* self, sqlite3* db, const char* name, int pages);
+    std::optional<User> user_where(sqlite3* db, const char* where, const std::function<void(Stmt&)>& bind);
+    std::pair<CouponState, std::optional<Coupon>> check_coupon_on(sqlite3* db, const std::string& id,
+                                                                  int64_t user_id, int64_t now);
+
+    std::string path_;
+    sqlite3* db_ = nullptr; ///< the write connection
+    std::mutex mutex_;      ///< guards the write connection and the log totals
+    int64_t log_rows_ = 0, log_bytes_ = 0;
+
+    std::mutex readers_mutex_;
+    std::vector<sqlite3*> readers_, idle_readers_;
+
+    std::mutex queue_mutex_;
+    std::condition_variable queue_cv_;
+    std::vector<PendingWrite*> queue_;
+    bool writing_ = false;
+
     std::mutex user_locks_mutex_;
     std::unordered_map<int64_t, std::shared_ptr<std::mutex>> user_locks_;
-    int64_t log_rows_ = 0, log_bytes_ = 0;
+
+    sqlite3* checkpoint_db_ = nullptr;
+    std::mutex checkpoint_mutex_;
+    std::condition_variable checkpoint_cv_;
+    int wal_pages_ = 0; ///< pages in the journal at the last commit
+    bool closing_ = false;
+    std::thread checkpointer_;
 };
 
 /// Lower-case hex SHA-256 of a text.

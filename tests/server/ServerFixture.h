@@ -15,27 +15,11 @@
 #include "server/Config.h"
 #include "server/Routes.h"
 #include "server/Store.h"
+#include "tests/server/RawClient.h"
 
 namespace gs_test {
 
 using json = nlohmann::json;
-
-/// Percent-escapes every byte but the unreserved ones, as the client does before the form encoding.
-inline std::string url_escape(const std::string& s) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : s) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-            c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
 
 class ServerTest : public ::testing::Test {
   protected:

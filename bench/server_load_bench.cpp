@@ -1,0 +1,223 @@
+// The local game server under load: 50 keep-alive players doing login, getAll and
+// setElements, first alone and then while one more player uploads 15 MB objects in a loop
+// (its peer run); and the cost of getElements and setElements against their size.
+//
+// Counters of ServerLoad: p50_ms, p99_ms and rps of the 50 players alone; the same with
+// "_upload" while the large uploader runs; p50_ratio = p50_upload / p50 (goal: under 2);
+// uploads = the large objects stored meanwhile. Goal for both p99: under 50 ms.
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <thread>
+#include <unistd.h>
+
+#include "server/Clock.h"
+#include "server/Config.h"
+#include "server/Routes.h"
+#include "server/Store.h"
+#include "tests/server/RawClient.h"
+
+namespace {
+
+using gs_test::RawClient;
+using gs_test::url_escape;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kPlayers = 50;
+constexpr auto kPhase = std::chrono::seconds(4);
+constexpr int kMaxRounds = 5000; // a bound on each player's loop besides the time
+
+/// The server in this process on a free loopback port, over a fresh database file.
+class LocalServer {
+  public:
+    LocalServer() {
+        dir_ = std::filesystem::temp_directory_path() / ("game_server_bench_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        gs::Config config;
+        config.port = 0;
+        config.db_path = (dir_ / "game.db").string();
+        store_ = std::make_unique<gs::Store>(config.db_path);
+        clock_ = std::make_unique<gs::Clock>(config.utc_offset_minutes, 0);
+        server_ = std::make_unique<gs::GameServer>(config, *store_, *clock_);
+        port_ = server_->bind();
+        thread_ = std::thread([this] { server_->run(); });
+    }
+    ~LocalServer() {
+        server_->stop();
+        thread_.join();
+        server_.reset();
+        store_.reset();
+        std::filesystem::remove_all(dir_);
+    }
+    int port() const { return port_; }
+
+  private:
+    std::filesystem::path dir_;
+    std::unique_ptr<gs::Store> store_;
+    std::unique_ptr<gs::Clock> clock_;
+    std::unique_ptr<gs::GameServer> server_;
+    std::thread thread_;
+    int port_ = 0;
+};
+
+bool ok(const RawClient::Reply& r) {
+    return r.http == 200 && r.body.find("\"status\":\"1\"") != std::string::npos;
+}
+
+std::string login(RawClient& c, const std::string& id) {
+    RawClient::Reply r = c.post("/drovel/auth/login", "authType=guest&deviceId=" + id + "&authId=" + id);
+    auto j = nlohmann::json::parse(r.body, nullptr, false);
+    if (!j.is_object() || !j.contains("result")) return "";
+    return j["result"].value("ACCESSTOKEN", "");
+}
+
+/// An object of about `bytes`, in members of 1 KiB.
+std::string large_object(std::size_t bytes, const std::string& tag) {
+    std::string out = "{";
+    const std::string value(1000, 'v');
+    for (std::size_t i = 0; out.size() < bytes; ++i) {
+        if (i) out += ',';
+        out += "\"Key" + std::to_string(i) + "\":\"" + tag + value + "\"";
+    }
+    return out + "}";
+}
+
+struct Figures {
+    double p50_ms = 0, p99_ms = 0, rps = 0;
+    int failures = 0;
+};
+
+/// Runs the players for one phase (and the uploader when asked); their latencies.
+Figures run_phase(int port, const char* phase, bool with_uploader, int* uploads) {
+    std::atomic<bool> stop{false};
+    std::atomic<int> failures{0};
+    std::vector<std::vector<double>> latencies(kPlayers);
+    std::vector<std::thread> players;
+    const auto start = Clock::now();
+    for (int p = 0; p < kPlayers; ++p) {
+        players.emplace_back([&, p] {
+            RawClient c;
+            // One address per player, as real players have.
+            if (!c.connect(port, "127.0.1." + std::to_string(p + 1))) {
+                ++failures;
+                return;
+            }
+            const std::string id = std::string(phase) + "-player-" + std::to_string(p);
+            auto timed = [&](auto&& request) {
+                const auto t0 = Clock::now();
+                bool good = request();
+                latencies[p].push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+                if (!good) ++failures;
+            };
+            std::string token;
+            for (int round = 0; round < kMaxRounds && !stop; ++round) {
+                timed([&] {
+                    token = login(c, id);
+                    return !token.empty();
+                });
+                timed([&] {
+                    RawClient::Reply r = c.post("/drovel/userdata/getAll", "", token);
+                    return r.http == 200;
+                });
+                timed([&] {
+                    const std::string elements = "{\"Gold\":\"" + std::to_string(round * 10) + "\",\"Round\":\"" +
+                                                 std::to_string(round) + "\"}";
+                    return ok(c.post("/drovel/userdata/setElements", "elements=" + url_escape(elements), token));
+                });
+            }
+        });
+    }
+    std::thread uploader;
+    std::atomic<int> stored{0};
+    if (with_uploader) {
+        uploader = std::thread([&] {
+            RawClient c;
+            if (!c.connect(port, "127.0.2.1")) return;
+            const std::string token = login(c, std::string(phase) + "-uploader");
+            for (int i = 0; i < 1000 && !stop; ++i) {
+                const std::string body = "elements=" + url_escape(large_object(15'000'000, std::to_string(i)));
+                if (ok(c.post("/drovel/userdata/setElements", body, token, std::chrono::seconds(60)))) ++stored;
+            }
+        });
+    }
+    std::this_thread::sleep_for(kPhase);
+    stop = true;
+    for (std::thread& t : players)
+        t.join();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (uploader.joinable()) uploader.join();
+    if (uploads) *uploads = stored;
+
+    std::vector<double> all;
+    for (const auto& l : latencies)
+        all.insert(all.end(), l.begin(), l.end());
+    Figures f;
+    f.failures = failures;
+    if (all.empty()) return f;
+    std::sort(all.begin(), all.end());
+    f.p50_ms = all[all.size() / 2];
+    f.p99_ms = all[std::min(all.size() - 1, all.size() * 99 / 100)];
+    f.rps = static_cast<double>(all.size()) / seconds;
+    return f;
+}
+
+void ServerLoad(benchmark::State& state) {
+    LocalServer server;
+    for (auto _ : state) {
+        Figures alone = run_phase(server.port(), "alone", false, nullptr);
+        int uploads = 0;
+        Figures loaded = run_phase(server.port(), "loaded", true, &uploads);
+        state.counters["p50_ms"] = alone.p50_ms;
+        state.counters["p99_ms"] = alone.p99_ms;
+        state.counters["rps"] = alone.rps;
+        state.counters["p50_upload_ms"] = loaded.p50_ms;
+        state.counters["p99_upload_ms"] = loaded.p99_ms;
+        state.counters["rps_upload"] = loaded.rps;
+        state.counters["p50_ratio"] = alone.p50_ms > 0 ? loaded.p50_ms / alone.p50_ms : 0;
+        state.counters["uploads"] = uploads;
+        state.counters["failures"] = alone.failures + loaded.failures;
+    }
+}
+BENCHMARK(ServerLoad)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One getElements asking for every key of an object of n keys, and one setElements of n
+// keys over it: the time per request should grow about linearly with n.
+void ElementsBySize(benchmark::State& state) {
+    static LocalServer server;
+    const int n = static_cast<int>(state.range(0));
+    RawClient c;
+    c.connect(server.port());
+    const std::string token = login(c, "size-" + std::to_string(n));
+    std::string object = "{", keys = "[";
+    for (int i = 0; i < n; ++i) {
+        object += (i ? ",\"K" : "\"K") + std::to_string(i) + "\":\"" + std::to_string(i) + "\"";
+        keys += (i ? ",\"K" : "\"K") + std::to_string(i) + "\"";
+    }
+    object += "}";
+    keys += "]";
+    const std::string set_body = "elements=" + url_escape(object);
+    const std::string get_body = "elementKeys=" + url_escape(keys);
+    if (!ok(c.post("/drovel/userdata/setElements", set_body, token))) state.SkipWithError("setElements failed");
+    for (auto _ : state) {
+        if (!ok(c.post("/drovel/userdata/getElements", get_body, token, std::chrono::seconds(60))))
+            state.SkipWithError("getElements failed");
+        if (!ok(c.post("/drovel/userdata/setElements", set_body, token, std::chrono::seconds(60))))
+            state.SkipWithError("setElements failed");
+    }
+    state.SetComplexityN(n);
+}
+BENCHMARK(ElementsBySize)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Complexity(benchmark::oN);
+
+} // namespace
+
+BENCHMARK_MAIN();
