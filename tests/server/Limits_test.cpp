@@ -86,6 +86,31 @@ TEST_F(ServerTest, KeepAliveConnectionServesRequestAfterRequest) {
     EXPECT_NE(all.body.find("{\"K\":19}"), std::string::npos) << all.body;
 }
 
+class LargeDataTest : public ServerTest {
+  protected:
+    void configure(gs::Config& c) override { c.max_data_bytes = 4 << 20; }
+};
+
+TEST_F(LargeDataTest, LargeObjectsArriveWholeAlsoAfterAContinue) {
+    const std::string token = login("large");
+    const std::string object = "{\"Big\":\"" + std::string(3 << 20, 'b') + "\"}";
+    const std::string body = "elements=" + url_escape(object);
+    RawClient c;
+    ASSERT_TRUE(c.connect(port_));
+    // As some clients send large posts: the head first, the body once the server says to go on.
+    ASSERT_TRUE(c.send("POST /drovel/userdata/setElements HTTP/1.1\r\nHost: x\r\naccesstoken: " + token +
+                       "\r\nContent-Type: application/x-www-form-urlencoded\r\nExpect: 100-continue\r\n"
+                       "Content-Length: " +
+                       std::to_string(body.size()) + "\r\n\r\n"));
+    EXPECT_EQ(c.read_reply(5s).http, 100);
+    ASSERT_TRUE(c.send(body));
+    RawClient::Reply stored = c.read_reply(20s);
+    EXPECT_EQ(stored.http, 200);
+    EXPECT_NE(stored.body.find("\"status\":\"1\""), std::string::npos) << stored.body;
+    RawClient::Reply all = c.post("/drovel/userdata/getAll", "", token, 20s);
+    EXPECT_NE(all.body.find(object), std::string::npos);
+}
+
 TEST(ServerProgram, StopsWithinFiveSecondsOfSigtermWhateverClientsDo) {
     const auto dir = std::filesystem::temp_directory_path() / ("game_server_stop_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
