@@ -205,7 +205,7 @@ class Session : public std::enable_shared_from_this<Session> {
             HttpResponse out;
             try {
                 out = self->server_.handler(self->request_);
-            } catch (const std::exception&) {
+            } catch (...) {
                 out = {500, self->server_.error_body(500, "internal error")};
             }
             self->request_.body = std::string();
@@ -347,7 +347,7 @@ bool HttpServer::run() {
             try {
                 impl_->ioc.run();
                 return;
-            } catch (const std::exception&) {
+            } catch (...) {
                 // A failed connection must not end the server; its session is gone already.
             }
         }
