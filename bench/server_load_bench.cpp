@@ -4,7 +4,7 @@
 //
 // Counters of ServerLoad: p50_ms, p99_ms and rps of the 50 players alone; the same with
 // "_upload" while the large uploader runs; p50_ratio = p50_upload / p50 (goal: under 2);
-// uploads = the large objects stored meanwhile. Goal for both p99: under 50 ms.
+// uploads = the large objects stored meanwhile. Goal for p99: under 50 ms.
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
@@ -217,6 +217,19 @@ BENCHMARK(ElementsBySize)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Complexity(benchmark::oN);
+
+// One player asking again and again on one kept-alive connection: a round trip must not
+// wait for delayed acknowledgements.
+void KeepAliveRoundTrip(benchmark::State& state) {
+    static LocalServer server;
+    RawClient c;
+    c.connect(server.port());
+    const std::string token = login(c, "round-trip");
+    c.post("/drovel/userdata/setElements", "elements=" + url_escape(R"({"Gold":"1"})"), token);
+    for (auto _ : state)
+        if (c.post("/drovel/userdata/getAll", "", token).http != 200) state.SkipWithError("getAll failed");
+}
+BENCHMARK(KeepAliveRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 
