@@ -38,6 +38,17 @@ TEST(Form, DecodesFormsAndEscapes) {
     EXPECT_EQ(escape_non_ascii("a\xed\x95\x9c\xf0\x9f\x98\x80"), "a\\ud55c\\ud83d\\ude00");
     EXPECT_EQ(utf8_length("\xed\x95\x9cz"), 2u);
     EXPECT_FALSE(utf8_length("\xff"));
+
+    EXPECT_EQ(multipart_boundary("Multipart/Form-Data; charset=utf-8; boundary=\"a b\"").value_or(""), "a b");
+    EXPECT_FALSE(multipart_boundary("application/x-www-form-urlencoded; boundary=x"));
+    Fields parts;
+    EXPECT_EQ(read_multipart("preamble\r\n--b\r\nContent-Disposition: form-data; filename=\"f\"; name=\"x\"\r\n\r\n"
+                             "1\r\n2\r\n--b--\r\n",
+                             "b", parts, {}),
+              FormResult::Ok);
+    EXPECT_EQ(parts["x"], "1\r\n2");
+    EXPECT_EQ(read_multipart("--b\r\nContent-Disposition: form-data; name=\"x\"\r\n\r\nopen", "b", parts, {}),
+              FormResult::Malformed);
 }
 
 TEST(Clock, WritesAndReadsDatesInItsZone) {
@@ -68,6 +79,11 @@ TEST(Config, FlagsWinOverEnvironment) {
     EXPECT_FALSE(parse_config({"--port", "70000"}, nullptr, error));
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(parse_config({"--bogus"}, nullptr, error));
+    auto limits = parse_config({"--request-timeout", "2", "--max-per-address=3"}, nullptr, error);
+    ASSERT_TRUE(limits) << error;
+    EXPECT_EQ(limits->request_timeout_seconds, 2);
+    EXPECT_EQ(limits->max_per_address, 3);
+    EXPECT_FALSE(parse_config({"--request-timeout", "0"}, nullptr, error));
 }
 
 } // namespace
