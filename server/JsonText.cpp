@@ -216,25 +216,30 @@ std::string build_object(const std::vector<Member>& members) {
 }
 
 std::vector<Member> merge(std::vector<Member> base, const std::vector<Member>& changes) {
-    std::unordered_map<std::string_view, std::size_t> first; // key -> index in base
+    std::unordered_map<std::string_view, std::size_t> first; // key -> its first index in base
+    first.reserve(base.size());
     for (std::size_t i = 0; i < base.size(); ++i)
         first.emplace(base[i].key, i);
-    std::unordered_set<std::string_view> seen;     // change keys already applied
-    std::unordered_set<std::string_view> replaced; // base keys whose duplicates go
+    std::unordered_set<std::string_view> seen; // change keys already applied
+    seen.reserve(changes.size());
+    std::vector<char> replaced(base.size(), 0); // by first index: its later duplicates go
     std::vector<Member> appended;
     for (const Member& c : changes) {
         if (!seen.insert(c.key).second) continue;
         auto it = first.find(c.key);
         if (it != first.end()) {
             base[it->second].value = c.value;
-            replaced.insert(c.key);
+            replaced[it->second] = 1;
         } else {
             appended.push_back(c);
         }
     }
-    std::vector<bool> keep(base.size(), true);
-    for (std::size_t i = 0; i < base.size(); ++i)
-        if (first.find(base[i].key)->second != i && replaced.count(base[i].key)) keep[i] = false;
+    // Decided before any member moves: the map's keys look into the members.
+    std::vector<char> keep(base.size(), 1);
+    for (std::size_t i = 0; i < base.size(); ++i) {
+        const std::size_t f = first.find(base[i].key)->second;
+        if (f != i && replaced[f]) keep[i] = 0;
+    }
     std::vector<Member> out;
     out.reserve(base.size() + appended.size());
     for (std::size_t i = 0; i < base.size(); ++i)
