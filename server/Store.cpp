@@ -247,6 +247,10 @@ Store::Store(const std::string& path) : path_(path) {
     }
     try {
         sqlite3_busy_timeout(db_, 5000);
+        // Larger pages and cache: a player object of megabytes is written in far fewer steps
+        // (the page size takes effect for a new file only).
+        exec("PRAGMA page_size=16384");
+        exec("PRAGMA cache_size=-65536");
         exec("PRAGMA journal_mode=WAL");
         exec("PRAGMA synchronous=FULL");
         exec("PRAGMA journal_size_limit=67108864");
