@@ -307,19 +307,20 @@ void csDataReadWriteManager::PartUpload() {
     Http()->SetUserDataElement(
         [self, keys](JSONObject& reply, csZavikHttpManager::ResponseStatus) {
             auto* store = self.get();
-            if (store && !store->OnSaveDataElement(reply, {})) store->KeepForNextPartUpload(std::move(*keys));
+            if (store && !store->OnSaveDataElement(reply, {})) store->KeepForNextPartUpload(*keys);
         },
         *keys);
 }
 
-void csDataReadWriteManager::KeepForNextPartUpload(JSONObject keys) {
+void csDataReadWriteManager::KeepForNextPartUpload(const JSONObject& keys) {
     if (!keys.IsObject() || keys.Count() <= 0) return;
-    // A key written again since holds the newer value; the others go up with the next part upload.
+    // The keys go up again with their values as they are now: another part upload may have
+    // carried a newer value since, and the failed one's must not come back over it.
     JSONObject merged(JSONObject::Type::OBJECT);
     for (int i = 0; i < keys.Count(); ++i) {
         const std::string key(keys.KeyAt(i));
-        if (mChangedDataJson.HasField(key)) continue;
-        if (JSONObject* value = keys[i]) merged.AddField(key, std::move(*value));
+        if (mChangedDataJson.HasField(key) || merged.HasField(key)) continue;
+        if (const JSONObject* value = mInfoJson.GetField(key)) merged.AddField(key, value->Copy());
     }
     if (mChangedDataJson.IsObject())
         for (int i = 0; i < mChangedDataJson.Count(); ++i)

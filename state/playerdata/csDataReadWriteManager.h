@@ -120,8 +120,8 @@ private:
     void PartUpload();
     /// True when the part upload was taken (status 1).
     bool OnSaveDataElement(JSONObject& reply, const FlushEventHandler& handler);
-    /// Puts the keys of a failed part upload back, under any written since.
-    void KeepForNextPartUpload(JSONObject keys);
+    /// Puts the keys of a failed part upload back for the next one, with their current values.
+    void KeepForNextPartUpload(const JSONObject& keys);
     void SendQuitUpload(const FlushEventHandler& handler);
     void OfferQuitRetry(const FlushEventHandler& handler);
     /// A whole upload may go: the scene allows it and there is loaded data to send.

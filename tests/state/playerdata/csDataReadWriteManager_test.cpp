@@ -685,6 +685,31 @@ TEST(csDataReadWriteManager, AFailedPartUploadKeepsItsKeysForTheNextOne) {
     }
 }
 
+// Two part uploads in flight: the older one failing after the newer one was taken must not bring
+// its older value back.
+TEST(csDataReadWriteManager, AKeptKeyGoesUpAgainWithItsNewestValue) {
+    PlayerDataRun run;
+    run.Load();
+    run.ZeroClocks();
+    auto* secure = csPlayerSecure::GetInstance();
+    run.held = {"userdata/setElements"};
+    secure->SetString("PLAYER_GOLD", "10");
+    run.RunHalves(10);
+    secure->SetString("PLAYER_GOLD", "20");
+    run.RunHalves(10);
+    const auto waiting = run.http->waiting();
+    ASSERT_EQ(waiting.size(), 2u);
+    run.held.clear();
+    ASSERT_TRUE(run.http->answer(waiting[1], eng::HttpAnswer::reply(200, R"({"status":"1"})")));
+    run.Step(1, 0.5f);
+    ASSERT_TRUE(run.http->answer(waiting[0], eng::HttpAnswer::networkError()));
+    run.RunHalves(9.5f);
+    const auto parts = run.Sent("userdata/setElements");
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_EQ(parts[0].field("elements"), R"({"PLAYER_GOLD":"10"})");
+    EXPECT_EQ(parts[2].field("elements"), R"({"PLAYER_GOLD":"20"})");
+}
+
 TEST(csDataReadWriteManager, AFailedQuitUploadSaysSoAndOffersToTryAgainOrQuitAnyway) {
     PlayerDataRun run;
     run.Load();
