@@ -2,8 +2,8 @@
 #include "core/base/csNumberText.h"
 
 #include <charconv>
-#include <memory>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -226,13 +226,17 @@ void csDataReadWriteManager::OnUserDataAll(JSONObject& reply, const StartEventLi
             JSONObject());
         return;
     }
-    const std::string fatal = FatalText(*status, ServerMessage(reply, *status));
-    if (!fatal.empty()) {
-        ErrorFlushListener(*status, ServerMessage(reply, *status));
-        if (listener) listener(ResultType_Fail_Fatal, fatal);
-        return;
-    }
+    if (EndIfFatal(reply, *status, listener)) return;
     LoadFailed(listener, "status " + std::to_string(*status));
+}
+
+bool csDataReadWriteManager::EndIfFatal(const JSONObject& reply, int status, const StartEventListener& listener) {
+    const std::string message = ServerMessage(reply, status);
+    const std::string fatal = FatalText(status, message);
+    if (fatal.empty()) return false;
+    ErrorFlushListener(status, message);
+    if (listener) listener(ResultType_Fail_Fatal, fatal);
+    return true;
 }
 
 void csDataReadWriteManager::OnFirstUpload(JSONObject& reply, const StartEventListener& listener,
@@ -251,6 +255,7 @@ void csDataReadWriteManager::OnFirstUpload(JSONObject& reply, const StartEventLi
         LoadAll(listener, false);
         return;
     }
+    if (status && EndIfFatal(reply, *status, listener)) return;
     LoadFailed(listener, "the first upload was not taken: " + reply.ToString());
 }
 

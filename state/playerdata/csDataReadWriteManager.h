@@ -116,6 +116,8 @@ private:
     void OnUserDataAll(JSONObject& reply, const StartEventListener& listener, bool mayAskAgain);
     void OnFirstUpload(JSONObject& reply, const StartEventListener& listener, bool mayAskAgain);
     void LoadFailed(const StartEventListener& listener, const std::string& why);
+    /// A fatal status ends the run and answers the load with its text; false for any other.
+    bool EndIfFatal(const JSONObject& reply, int status, const StartEventListener& listener);
     /// The part upload of the keys written since the last one; they come back when it fails.
     void PartUpload();
     /// True when the part upload was taken (status 1).
