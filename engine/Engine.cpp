@@ -13,6 +13,7 @@
 #include "engine/Physics2D.h"
 #include "engine/Platform.h"
 #include "engine/Preferences.h"
+#include "engine/PrivateFiles.h"
 #include "engine/Resources.h"
 #include "engine/TcpClient.h"
 #include "engine/Tweens.h"
@@ -38,6 +39,7 @@ Engine::Engine(EngineConfig config) : mConfig(std::move(config)), mRandom(mConfi
         mOwnsDataFolder = true;
     }
     std::filesystem::create_directories(mConfig.persistentDataPath);
+    makeFolderPrivate(mConfig.persistentDataPath);
     mPrevious = gCurrent;
     gCurrent = this;
     mResources = std::make_unique<Resources>(mConfig.resourceRoot);

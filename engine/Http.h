@@ -58,7 +58,8 @@ struct HttpRequest {
     std::string field(std::string_view name) const;
 };
 
-/// What came back. A network error means no reply arrived; an HTTP error status is a reply.
+/// What came back. A network error means no reply arrived (the request may still have reached the
+/// server: the client never sends it again by itself); an HTTP error status is a reply.
 struct HttpResponse {
     bool networkError = false;
     bool timedOut = false; // a network error because the time limit passed

@@ -16,6 +16,10 @@ struct CurlHttp::Transfer {
     curl_slist* headers = nullptr;
     HttpResponse response;
     bool tooLarge = false;
+    // The request went out, and whether anything of a reply came back since.
+    bool sent = false;
+    bool answered = false;
+    bool replayRefused = false;
     char errorText[CURL_ERROR_SIZE] = {};
 };
 
@@ -42,6 +46,7 @@ bool sameName(std::string_view a, std::string_view b) {
 std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto* t = static_cast<CurlHttp::Transfer*>(user);
     const std::size_t n = size * count;
+    t->answered = true;
     if (t->response.body.size() + n > CurlHttp::kMaxBody) {
         t->tooLarge = true;
         return 0;
@@ -53,6 +58,7 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) 
 std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) {
     auto* t = static_cast<CurlHttp::Transfer*>(user);
     const std::size_t n = size * count;
+    t->answered = true;
     std::string_view line(data, n);
     // A status line starts a new reply (after a redirect or a 100 Continue): keep only the last.
     if (line.starts_with("HTTP/")) {
@@ -63,6 +69,21 @@ std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user
     if (colon != std::string_view::npos && colon > 0)
         t->response.headers.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
     return n;
+}
+
+// Called before every send of the request on a connection. libcurl sends a request again by itself
+// when a reused connection closes before any reply; the server may well have acted on it already
+// (a coupon used, a mail claimed), so a second send without an answer to the first is refused and
+// the request fails like any other lost answer. A redirect comes after a reply and still goes.
+int beforeSend(void* user, char*, char*, int, int) {
+    auto* t = static_cast<CurlHttp::Transfer*>(user);
+    if (t->sent && !t->answered) {
+        t->replayRefused = true;
+        return CURL_PREREQFUNC_ABORT;
+    }
+    t->sent = true;
+    t->answered = false;
+    return CURL_PREREQFUNC_OK;
 }
 
 void initCurlOnce() {
@@ -111,6 +132,8 @@ void CurlHttp::start(HttpRequestId id, const HttpRequest& request) {
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
+    curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, beforeSend);
+    curl_easy_setopt(e, CURLOPT_PREREQDATA, t.get());
     // No signals: timeouts must not interrupt the game's main thread.
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -193,7 +216,9 @@ void CurlHttp::poll(double, Finished& finished) {
             r.status = static_cast<int>(status);
         } else {
             const std::string detail = t->errorText[0] ? t->errorText : curl_easy_strerror(code);
-            r = HttpResponse::failure(t->tooLarge ? "Reply too large" : detail);
+            r = HttpResponse::failure(t->tooLarge        ? "Reply too large"
+                                      : t->replayRefused ? "The connection closed before the reply"
+                                                         : detail);
             if (code == CURLE_OPERATION_TIMEDOUT) {
                 r.timedOut = true;
                 // Callers look for "timed out" in the text to tell a timeout from other failures.

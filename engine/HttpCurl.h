@@ -8,7 +8,8 @@
 namespace eng {
 
 /// The real backend: libcurl's multi interface, driven without blocking from `poll`.
-/// HTTPS peers and host names are always verified.
+/// HTTPS peers and host names are always verified. A request goes on the wire once: when the
+/// connection is lost before the reply, it fails and is never sent again behind the caller's back.
 class CurlHttp : public HttpBackend {
 public:
     CurlHttp();

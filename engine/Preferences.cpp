@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/Log.h"
+#include "engine/PrivateFiles.h"
 
 namespace eng {
 
@@ -81,6 +82,8 @@ bool Preferences::save() {
     const std::string tmp = mPath + ".tmp";
     {
         std::ofstream out(tmp, std::ios::trunc);
+        // The access token lives here: the file is the user's alone before anything is written.
+        makeFilePrivate(tmp);
         for (auto& [key, v] : mValues) {
             switch (v.kind) {
             case Value::Kind::Int:

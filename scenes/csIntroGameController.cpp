@@ -35,8 +35,6 @@ struct IntroSlot {
     eng::Ref<csIntroGameController> instance;
 };
 
-constexpr const char* kWatchTimer = "LaunchStepTimeout";
-
 /// The text of a field, or none when the node is not an object or lacks it.
 std::optional<std::string> FieldText(const JSONObject* node, const char* name) {
     if (!node || !node->IsObject()) return std::nullopt;
@@ -77,9 +75,6 @@ std::vector<std::int64_t> VersionParts(const std::string& version) {
 csIntroGameController::csIntroGameController() {
     bind("QuitApp", [this] { QuitApp(); });
     bind("InitHeroData", [this] { InitHeroData(); });
-    bind(kWatchTimer, [this] {
-        if (mIsActiveAction) DeadEnd(LO::String("Launch_NoReply"));
-    });
     bind("MoveScene", [this] { MoveScene(); });
     bind("ButtonActionStart", [this] { ButtonActionStart(); });
 }
@@ -143,27 +138,22 @@ void csIntroGameController::ShowWaitIndicator() {
     if (auto* indicator = mLoadingIndicator.get()) indicator->ShowPopup("Please Wait", 8);
 }
 
-void csIntroGameController::WatchStep() {
-    cancelInvoke(kWatchTimer);
-    invoke(kWatchTimer, kStepTimeoutSeconds);
-}
-
-void csIntroGameController::EndWatch() {
-    cancelInvoke(kWatchTimer);
-}
-
 void csIntroGameController::DeadEnd(const std::string& message) {
     Debug::LogWarning("Launch stopped: " + message);
-    EndWatch();
     if (auto* indicator = mLoadingIndicator.get()) indicator->HideIndicator();
     if (auto* popups = mPopupController.get()) popups->ShowToastMessage(message, 3);
     mIsActiveAction = false;
 }
 
 void csIntroGameController::QuitLater(const std::string& message) {
-    EndWatch();
     if (auto* popups = mPopupController.get()) popups->ShowToastMessage(message, 2);
     invoke("QuitApp", 3);
+}
+
+void csIntroGameController::FatalEnd(const std::string& message) {
+    Debug::LogWarning("Launch ended: " + message);
+    if (auto* indicator = mLoadingIndicator.get()) indicator->HideIndicator();
+    if (auto* popups = mPopupController.get()) popups->ShowToastMessage(message, 2);
 }
 
 void csIntroGameController::QuitApp() {
@@ -176,7 +166,6 @@ void csIntroGameController::ButtonActionStart() {
     mIsActiveAction = true;
     const int chain = ++mChain;
     ShowWaitIndicator();
-    WatchStep();
     eng::Ref<csIntroGameController> self(this);
     csZavikHttpManager::GetInstance()->ServerStateCheck([self, chain](JSONObject& reply, Status) {
         if (auto* intro = self.get()) intro->OnServerState(reply, chain);
@@ -197,7 +186,6 @@ int csIntroGameController::CompareVersions(const std::string& a, const std::stri
 
 void csIntroGameController::OnServerState(JSONObject& reply, int chain) {
     if (!Current(chain)) return;
-    EndWatch();
     Debug::Log("ServerStateCheck : " + reply.ToString());
     const auto platform = FieldText(&reply, kPlatformKey);
     if (!platform) {
@@ -241,14 +229,12 @@ void csIntroGameController::CheckLoginProcess() {
 
     const int chain = mChain;
     eng::Ref<csIntroGameController> self(this);
-    WatchStep();
     csZavikAccountManager::GetInstance()->LoginAccount(
         csZavikAccountManager::LoginType_GoogleGameService,
         [self, chain](const std::string& type, const std::string& userId, const std::string& email) {
             auto* intro = self.get();
             if (!intro || !intro->Current(chain)) return;
             csZavikAccountManager::GetInstance()->SetUserLoginInfo(type, userId, email);
-            intro->WatchStep();
             csZavikHttpManager::GetInstance()->CheckPlayerLogin(
                 [self, chain](JSONObject& reply, Status) {
                     if (auto* again = self.get()) again->OnLogin(reply, chain);
@@ -259,7 +245,6 @@ void csIntroGameController::CheckLoginProcess() {
 
 void csIntroGameController::OnLogin(JSONObject& reply, int chain) {
     if (!Current(chain)) return;
-    EndWatch();
     const auto status = FieldText(&reply, "status");
     if (!status) {
         DeadEnd(LO::String("Launch_NoReply"));
@@ -305,22 +290,21 @@ void csIntroGameController::LocalLoadAndMoveScene() {
         }
         tables->LoadScenarioTable();
         Debug::Log("LoadScenarioTable");
-        // The store answers only a successful load; the watchdog covers the rest.
-        intro->WatchStep();
         csDataReadWriteManager::GetInstance()->TryToStartSaveManager(
-            [self, chain](csDataReadWriteManager::ResultType result) {
+            [self, chain](csDataReadWriteManager::ResultType result, const std::string& message) {
                 auto* again = self.get();
                 if (!again || !again->Current(chain)) return;
-                again->EndWatch();
-                if (result != csDataReadWriteManager::ResultType_Success) {
-                    again->QuitLater(LO::String("Text_623"));
+                if (result == csDataReadWriteManager::ResultType_Fail_Fatal) {
+                    again->FatalEnd(message);
                     return;
                 }
-                again->WatchStep();
+                if (result != csDataReadWriteManager::ResultType_Success) {
+                    again->DeadEnd(message);
+                    return;
+                }
                 csZavikTimeSyncManager::GetInstance()->Init([self, chain](bool synced) {
                     auto* last = self.get();
                     if (!last || !last->Current(chain)) return;
-                    last->EndWatch();
                     if (!synced) {
                         last->QuitLater(LO::String("Text_622"));
                         return;
@@ -346,7 +330,6 @@ void csIntroGameController::CheckingEventInfo() {
         Set(flag, "N");
     const int chain = mChain;
     eng::Ref<csIntroGameController> self(this);
-    WatchStep();
     csZavikHttpManager::GetInstance()->CheckGameEventState([self, chain](JSONObject& reply, Status) {
         if (auto* intro = self.get()) intro->OnEventState(reply, chain);
     });
@@ -354,7 +337,6 @@ void csIntroGameController::CheckingEventInfo() {
 
 void csIntroGameController::OnEventState(JSONObject& reply, int chain) {
     if (!Current(chain)) return;
-    EndWatch();
     const auto status = FieldText(&reply, "status");
     if (!status) {
         DeadEnd(LO::String("Launch_NoReply"));
@@ -383,11 +365,9 @@ void csIntroGameController::OnEventState(JSONObject& reply, int chain) {
 void csIntroGameController::CheckTimeServer_Legacy(const csEventListener::ActionListener& done) {
     const int chain = mChain;
     eng::Ref<csIntroGameController> self(this);
-    WatchStep();
     csZavikHttpManager::GetInstance()->GetTime([self, chain, done](JSONObject& reply, Status) {
         auto* intro = self.get();
         if (!intro || !intro->Current(chain)) return;
-        intro->EndWatch();
         if (!reply.IsObject()) {
             intro->DeadEnd(LO::String("Launch_NoReply"));
             return;

@@ -15,17 +15,17 @@ class csPopup_Indicator;
 /// ("SceneStory" for a new player, "SceneStory_Animation" once after the first heaven clear,
 /// otherwise "SceneHouse").
 ///
-/// Every way the chain can stop short (no readable reply, a refused login, a failed event list, a
-/// cancelled nickname, a step that never answers) tells the player and gives the start button back.
+/// Every way the chain can stop short (no readable reply, a refused login, a failed load or event
+/// list, a cancelled nickname) tells the player and gives the start button back; a fatal answer of
+/// the data load tells the player and the run ends. No step keeps a clock of its own: every request
+/// ends within the HTTP client's deadline, and the platform sign-in answers as a guest when the
+/// platform stays silent.
 class csIntroGameController : public csGameController {
 public:
     using JSONObject = Raradivav::JSON::JSONObject;
 
     static constexpr const char* kPlatformKey = "android";
     static constexpr const char* kVersionKey = "android_ver";
-    /// Seconds a step may wait for its answer before the chain gives up (the client itself gives
-    /// up on a request after 30 s).
-    static constexpr float kStepTimeoutSeconds = 45;
 
     eng::Ref<eng::Canvas> mCanvas;
     eng::Ref<eng::Image> mBlurImage;
@@ -85,12 +85,11 @@ private:
     void OnRecentChat(JSONObject& reply, int chain);
     void ShowWaitIndicator();
     void SetBlurSize(float size);
-    /// Arms the step watchdog for the chain now running.
-    void WatchStep();
-    void EndWatch();
     /// Tells the player why the chain stopped and gives the start button back.
     void DeadEnd(const std::string& message);
     void QuitLater(const std::string& message);
+    /// The data load was answered fatally: the store ends the run; the player reads why.
+    void FatalEnd(const std::string& message);
     bool Current(int chain) const { return chain == mChain && mIsActiveAction; }
 
     int mChain = 0;

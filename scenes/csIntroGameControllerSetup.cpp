@@ -54,7 +54,6 @@ constexpr std::initializer_list<int> kLargeSet = {6, 7, 10, 11, 19, 30, 31, 32, 
 } // namespace
 
 void csIntroGameController::ReadyToMoveScene() {
-    EndWatch();
     auto* wallet = Wallet();
     Set("BoxAutoOpenState", "Y");
     wallet->SetItemCount("Autobox_Month_Package", std::string("1"));
@@ -219,7 +218,6 @@ void csIntroGameController::CheckUserNickName() {
 void csIntroGameController::LoadChattingInfo() {
     const int chain = mChain;
     eng::Ref<csIntroGameController> self(this);
-    WatchStep();
     csZavikHttpManager::GetInstance()->GetRecent_ChatList(
         [self, chain](JSONObject& reply, csZavikHttpManager::ResponseStatus) {
             if (auto* intro = self.get()) intro->OnRecentChat(reply, chain);
@@ -228,7 +226,6 @@ void csIntroGameController::LoadChattingInfo() {
 
 void csIntroGameController::OnRecentChat(JSONObject& reply, int chain) {
     if (!Current(chain)) return;
-    EndWatch();
     const JSONObject* list = reply.IsObject() ? reply.GetField("normalChat") : nullptr;
     const JSONObject* status = reply.IsObject() ? reply.GetField("status") : nullptr;
     if (!status || status->Text() != "1") {
@@ -279,7 +276,6 @@ void csIntroGameController::OnRecentChat(JSONObject& reply, int chain) {
 
 void csIntroGameController::MoveScene() {
     cancelInvoke("MoveScene");
-    EndWatch();
     csBGMManager::PlayEffect("Sound_0_01_button1");
     if (mIsFirst) {
         engine().load("SceneStory");

@@ -8,6 +8,7 @@
 #include "core/logging/MUtilVexo.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
+#include "engine/PrivateFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -76,6 +77,8 @@ void MLogFileWriter::Init() {
         fail("can not open " + _logPath);
         return;
     }
+    // Logs tell what the player did; they are the user's alone, like the rest of the data folder.
+    eng::makeFilePrivate(_logPath);
     std::fseek(_sw, 0, SEEK_END);
     if (std::ftell(_sw) == 0) {
         const std::string skeleton = logFileType == LogFileType::XML ? std::string(kXmlHead) + kXmlTail

@@ -81,18 +81,12 @@ eng::Routine openSheet(std::shared_ptr<MLogSpreadsheetWriter::Shared> s) {
         ++s->currentRetry;
         // The path holds "/", ":" and "+" of the start time; unescaped it would be read as other parts of the
         // URL.
-        auto op = engine.http().send(eng::HttpRequest::get(s->url + "?path=" + eng::urlEscape(s->path)));
+        // The client's own deadline ends the request; a timed-out one is tried again below.
+        auto op = engine.http().send(eng::HttpRequest::get(s->url + "?path=" + eng::urlEscape(s->path))
+                                         .setTimeout(MLogSpreadsheetWriter::TimeoutDelay));
         s->endTime = realNow() + MLogSpreadsheetWriter::TimeoutDelay;
-        bool abandoned = false;
-        while (!op->isDone) {
+        while (!op->isDone)
             co_await MRoutineRealtime::Create(0.1f)->Wait();
-            if (!op->isDone && realNow() > s->endTime) {
-                engine.http().cancel(op->id);
-                abandoned = true;
-                break;
-            }
-        }
-        if (abandoned) continue;
         const auto& r = op->response;
         std::string error = r.networkError ? r.error : "";
         if (!r.networkError && r.status >= 400) error = "HTTP/1.1 " + std::to_string(r.status);

@@ -39,18 +39,11 @@ eng::Routine MSpreadsheetWriteItem::body() {
                                  "[SpreadsheetWriteItem] sendLog() retry : " + std::to_string(_currentRetry) +
                                      "\n _logData : " + _logData);
         ++_currentRetry;
-        auto op = engine.http().send(eng::HttpRequest::postForm(_url, form));
+        // The client's own deadline ends the request; its timed-out error is retried below.
+        auto op = engine.http().send(eng::HttpRequest::postForm(_url, form).setTimeout(TimeoutDelay));
         _endTime = realNow() + TimeoutDelay;
-        bool abandoned = false;
-        while (!op->isDone) {
+        while (!op->isDone)
             co_await eng::nextFrame();
-            if (!op->isDone && realNow() > _endTime) {
-                engine.http().cancel(op->id);
-                abandoned = true;
-                break;
-            }
-        }
-        if (abandoned) continue;
         const auto& r = op->response;
         std::string error = r.networkError ? r.error : "";
         if (!r.networkError && r.status >= 400) error = "HTTP/1.1 " + std::to_string(r.status);

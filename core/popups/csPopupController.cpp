@@ -142,7 +142,7 @@ void csPopupController::QuitAction() {
 
 void csPopupController::QuitApplication() {
     auto* engine = eng::Engine::currentOrNull();
-    // The upload's answer and the quit timer race; the first one ends the run.
+    // Only the first call ends the run.
     if (!engine || engine->quitRequested()) return;
     if (auto* links = links::PlatformLinks::Get()) links->DestoryInAPP();
     engine->quit();
@@ -166,10 +166,9 @@ void csPopupController::OnQuitAnswer(bool quit) {
     if (!quit) return;
     // A second back press while the upload runs must not ask again (and upload again).
     mIsWaitingQuit = true;
-    if (auto* indicator = mIndicator.get()) {
-        indicator->ShowPopup(LO::String("Text_1_2238"), 8, {});
-        invoke("QuitAction", 10);
-    }
+    // No timer of its own: the upload ends within the HTTP client's deadline, and a failed one
+    // asks the player before the game closes.
+    if (auto* indicator = mIndicator.get()) indicator->ShowPopup(LO::String("Text_1_2238"), 8, {});
     auto* store = links::PlayerDataUpload::Get();
     if (!store) {
         // No player data store in this run: nothing to upload.

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -19,7 +20,6 @@
 #include "engine/Ref.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csPlayerSecure.h"
-#include "core/links/SceneRoots.h"
 #include "state/server/csZavikAccountManager.h"
 #include "state/server/csZavikHttpManager.h"
 
@@ -60,6 +60,15 @@ std::optional<int> ReadStatus(const JSONObject& reply, std::string* failure = nu
     if (auto value = ParseInt32(status->Text())) return value;
     if (failure) *failure = "the status is not a number: " + status->ToString();
     return std::nullopt;
+}
+
+// The decoded "EXP" reason a barred user's reply may carry; "" otherwise.
+std::string ServerMessage(const JSONObject& reply, int status) {
+    if (status != csZavikHttpManager::ResponseStatus_AbusingUser) return "";
+    const JSONObject* result = reply.GetField("result");
+    const JSONObject* exp = result ? result->GetField("EXP") : nullptr;
+    if (!exp || !exp->IsString() || exp->str().empty()) return "";
+    return csZavikHttpManager::DecodeEncodedNonAsciiCharacters(std::string(exp->str()));
 }
 
 std::optional<std::string> OptionValue(const std::string& row) {
@@ -159,22 +168,41 @@ void csDataReadWriteManager::SetJsonData(const std::string& key, JSONObject node
 // ---- load ----
 
 void csDataReadWriteManager::TryToStartSaveManager(StartEventListener listener) {
-    if (!csZavikAccountManager::GetInstance()->GetLoginInfo()) return;
+    // Without them nothing would be sent and nothing would ever answer.
+    if (!csZavikAccountManager::GetInstance()->GetLoginInfo() || !csZavikHttpManager::HasPlayerAccessToken()) {
+        Debug::LogError("userdata/getAll: no stored login to load with");
+        if (listener) listener(ResultType_Fail_UserInfoNone, LO::String("Save_LoadFailed"));
+        return;
+    }
+    LoadAll(listener, true);
+}
+
+void csDataReadWriteManager::LoadAll(const StartEventListener& listener, bool mayAskAgain) {
     eng::Ref<csDataReadWriteManager> self(this);
-    Http()->GetUserDataAll([self, listener](JSONObject& reply, csZavikHttpManager::ResponseStatus) {
-        if (auto* store = self.get()) store->OnUserDataAll(reply, listener);
+    Http()->GetUserDataAll([self, listener, mayAskAgain](JSONObject& reply, csZavikHttpManager::ResponseStatus) {
+        if (auto* store = self.get()) store->OnUserDataAll(reply, listener, mayAskAgain);
     });
 }
 
-void csDataReadWriteManager::OnUserDataAll(JSONObject& reply, const StartEventListener& listener) {
-    const auto status = ReadStatus(reply);
-    if (!status) return;
+void csDataReadWriteManager::LoadFailed(const StartEventListener& listener, const std::string& why) {
+    Debug::LogError("userdata/getAll failed: " + why);
+    if (listener) listener(ResultType_Fail_Load, LO::String("Save_LoadFailed"));
+}
+
+void csDataReadWriteManager::OnUserDataAll(JSONObject& reply, const StartEventListener& listener,
+                                           bool mayAskAgain) {
+    std::string failure;
+    const auto status = ReadStatus(reply, &failure);
+    if (!status) {
+        LoadFailed(listener, failure + " " + reply.ToString());
+        return;
+    }
     if (*status == 1) {
         JSONObject* result = reply.GetField("result");
         JSONObject* data = result ? result->GetField("DATA") : nullptr;
         // Taking a broken answer as the player's data would upload it over the real one.
         if (!data || !data->IsObject()) {
-            Debug::LogError("userdata/getAll answered without player data: " + reply.ToString());
+            LoadFailed(listener, "no player data in " + reply.ToString());
             return;
         }
         mInfoJson = std::move(*data);
@@ -184,20 +212,51 @@ void csDataReadWriteManager::OnUserDataAll(JSONObject& reply, const StartEventLi
         mLoaded = true;
         // Saving runs before the listener, so what the listener writes is kept.
         EnableSaveManager();
-        if (listener) listener(ResultType_Success);
-    } else if (*status == 4) {
-        // A new player: the server learns of the (still empty) object before anything is written.
+        if (listener) listener(ResultType_Success, "");
+        return;
+    }
+    if (*status == 4) {
+        // A new player as far as this answer goes. Only the JSON text null goes up: the server
+        // refuses it over data it holds, and nothing of this session can overwrite that data.
         eng::Ref<csDataReadWriteManager> self(this);
         Http()->SetUserDataAll(
-            [self, listener](JSONObject&, csZavikHttpManager::ResponseStatus) {
-                auto* store = self.get();
-                if (!store) return;
-                store->mLoaded = true;
-                store->EnableSaveManager();
-                if (listener) listener(ResultType_Success);
+            [self, listener, mayAskAgain](JSONObject& answer, csZavikHttpManager::ResponseStatus) {
+                if (auto* store = self.get()) store->OnFirstUpload(answer, listener, mayAskAgain);
             },
-            mInfoJson);
+            JSONObject());
+        return;
     }
+    if (EndIfFatal(reply, *status, listener)) return;
+    LoadFailed(listener, "status " + std::to_string(*status));
+}
+
+bool csDataReadWriteManager::EndIfFatal(const JSONObject& reply, int status, const StartEventListener& listener) {
+    const std::string message = ServerMessage(reply, status);
+    const std::string fatal = FatalText(status, message);
+    if (fatal.empty()) return false;
+    ErrorFlushListener(status, message);
+    if (listener) listener(ResultType_Fail_Fatal, fatal);
+    return true;
+}
+
+void csDataReadWriteManager::OnFirstUpload(JSONObject& reply, const StartEventListener& listener,
+                                           bool mayAskAgain) {
+    const auto status = ReadStatus(reply);
+    if (status && *status == 1) {
+        mLoaded = true;
+        EnableSaveManager();
+        if (listener) listener(ResultType_Success, "");
+        return;
+    }
+    if (status && *status == csZavikHttpManager::ResponseStatus_Fail && mayAskAgain) {
+        // The server holds data after all: this player is not new. Once only, so two servers
+        // that disagree cannot keep the launch going round.
+        Debug::LogWarning("userdata/setAll refused the first upload: the server holds data; loading again");
+        LoadAll(listener, false);
+        return;
+    }
+    if (status && EndIfFatal(reply, *status, listener)) return;
+    LoadFailed(listener, "the first upload was not taken: " + reply.ToString());
 }
 
 void csDataReadWriteManager::EnableSaveManager() {
@@ -218,8 +277,7 @@ void csDataReadWriteManager::update() {
     if (mSave_Time <= mSave_Time_Current) {
         mSave_Time_Current = 0;
         Check_Network();
-        SaveDataElement_Server(mChangedDataJson);
-        mChangedDataJson = JSONObject();
+        PartUpload();
     }
     if (mTotal_Save_Time <= mTotal_Save_Time_Current) {
         mTotal_Save_Time_Current = 0;
@@ -241,26 +299,55 @@ void csDataReadWriteManager::SaveDataElement_Server(const JSONObject& object, Fl
     }
 }
 
-void csDataReadWriteManager::OnSaveDataElement(JSONObject& reply, const FlushEventHandler& handler) {
-    if (reply.ToString() == "null") return;
+void csDataReadWriteManager::PartUpload() {
+    const auto enabled = OptionValue("Parts_Save_Enable");
+    auto keys = std::make_shared<JSONObject>(std::move(mChangedDataJson));
+    mChangedDataJson = JSONObject();
+    // With part uploads off the keys are not sent; the next whole upload carries their values.
+    if (!enabled || *enabled != "Y") {
+        SaveDataElement_Server(*keys);
+        return;
+    }
+    eng::Ref<csDataReadWriteManager> self(this);
+    Http()->SetUserDataElement(
+        [self, keys](JSONObject& reply, csZavikHttpManager::ResponseStatus) {
+            auto* store = self.get();
+            if (store && !store->OnSaveDataElement(reply, {})) store->KeepForNextPartUpload(*keys);
+        },
+        *keys);
+}
+
+void csDataReadWriteManager::KeepForNextPartUpload(const JSONObject& keys) {
+    if (!keys.IsObject() || keys.Count() <= 0) return;
+    // The keys go up again with their values as they are now: another part upload may have
+    // carried a newer value since, and the failed one's must not come back over it.
+    JSONObject merged(JSONObject::Type::OBJECT);
+    for (int i = 0; i < keys.Count(); ++i) {
+        const std::string key(keys.KeyAt(i));
+        if (mChangedDataJson.HasField(key) || merged.HasField(key)) continue;
+        if (const JSONObject* value = mInfoJson.GetField(key)) merged.AddField(key, value->Copy());
+    }
+    if (mChangedDataJson.IsObject())
+        for (int i = 0; i < mChangedDataJson.Count(); ++i)
+            if (JSONObject* value = mChangedDataJson[i])
+                merged.AddField(std::string(mChangedDataJson.KeyAt(i)), std::move(*value));
+    mChangedDataJson = std::move(merged);
+}
+
+bool csDataReadWriteManager::OnSaveDataElement(JSONObject& reply, const FlushEventHandler& handler) {
+    if (reply.ToString() == "null") return false;
     std::string failure;
     const auto status = ReadStatus(reply, &failure);
     if (!status) {
         SendClientLog("SaveDataElement_Server", mChangedDataJson.ToString() + "==>" + failure);
-        return;
+        return false;
     }
     if (*status == 1) {
         if (handler) handler();
-        return;
+        return true;
     }
-    std::string message;
-    if (*status == csZavikHttpManager::ResponseStatus_AbusingUser) {
-        const JSONObject* result = reply.GetField("result");
-        const JSONObject* exp = result ? result->GetField("EXP") : nullptr;
-        if (exp && exp->IsString() && !exp->str().empty())
-            message = csZavikHttpManager::DecodeEncodedNonAsciiCharacters(std::string(exp->str()));
-    }
-    ErrorFlushListener(*status, message);
+    ErrorFlushListener(*status, ServerMessage(reply, *status));
+    return false;
 }
 
 // ---- whole uploads ----
@@ -294,12 +381,48 @@ void csDataReadWriteManager::WaitForQuit(const FlushEventHandler& handler) {
         if (handler) handler();
         return;
     }
+    SendQuitUpload(handler);
+}
+
+void csDataReadWriteManager::SendQuitUpload(const FlushEventHandler& handler) {
+    eng::Ref<csDataReadWriteManager> self(this);
     Http()->SetUserDataAll(
-        [handler](JSONObject& reply, csZavikHttpManager::ResponseStatus) {
+        [self, handler](JSONObject& reply, csZavikHttpManager::ResponseStatus) {
             Debug::Log("SETALL" + reply.ToString());
-            if (handler) handler();
+            const auto status = ReadStatus(reply);
+            if (status && *status == 1) {
+                if (handler) handler();
+                return;
+            }
+            if (auto* store = self.get()) {
+                store->OfferQuitRetry(handler);
+            } else if (handler) {
+                handler();
+            }
         },
         mInfoJson);
+}
+
+void csDataReadWriteManager::OfferQuitRetry(const FlushEventHandler& handler) {
+    Debug::LogError("The quit upload was not taken");
+    auto* controller = csGameController::GetCurrent();
+    auto* popups = controller ? controller->mPopupController.get() : nullptr;
+    if (!popups) {
+        // Nowhere to ask: quitting is what the player chose.
+        if (handler) handler();
+        return;
+    }
+    eng::Ref<csDataReadWriteManager> self(this);
+    popups->ShowPopup_Choice(
+        [self, handler](bool again) {
+            auto* store = self.get();
+            if (again && store) {
+                store->SendQuitUpload(handler);
+            } else if (handler) {
+                handler();
+            }
+        },
+        LO::String("Save_QuitFailed"), LO::String("Save_TryAgain"), LO::String("Save_QuitAnyway"));
 }
 
 void csDataReadWriteManager::onApplicationPause(bool paused) {
@@ -310,13 +433,25 @@ void csDataReadWriteManager::onApplicationPause(bool paused) {
 
 // ---- fatal answers and the network watch ----
 
-void csDataReadWriteManager::ErrorFlushListener(int status, const std::string& message) {
-    auto shown = [&message](const char* key) { return message.empty() ? LO::String(key) : message; };
+std::string csDataReadWriteManager::FatalText(int status, const std::string& message) {
+    const char* key = nullptr;
     switch (status) {
-    case csZavikHttpManager::ResponseStatus_ServerChecking:
-    case csZavikHttpManager::ResponseStatus_Game_Version_Error: {
-        const std::string text = shown(
-            status == csZavikHttpManager::ResponseStatus_ServerChecking ? "Text_1_1822" : "Text_1_1823");
+    case csZavikHttpManager::ResponseStatus_ServerChecking: key = "Text_1_1822"; break;
+    case csZavikHttpManager::ResponseStatus_Game_Version_Error: key = "Text_1_1823"; break;
+    case csZavikHttpManager::ResponseStatus_Data_Version_Error: key = "Text_1_1824"; break;
+    case csZavikHttpManager::ResponseStatus_Token_Expire: key = "Text_1_1826"; break;
+    case 10001: key = "Text_1_1821"; break;
+    case csZavikHttpManager::ResponseStatus_AbusingUser: key = "Text_1_1825"; break;
+    default: return "";
+    }
+    return message.empty() ? LO::String(key) : message;
+}
+
+void csDataReadWriteManager::ErrorFlushListener(int status, const std::string& message) {
+    const std::string text = FatalText(status, message);
+    if (text.empty()) return;
+    if (status == csZavikHttpManager::ResponseStatus_ServerChecking ||
+        status == csZavikHttpManager::ResponseStatus_Game_Version_Error) {
         // The last upload is a courtesy; where none may go, the run still has to end.
         if (!WholeUploadAllowed()) {
             StopSaveModule();
@@ -332,21 +467,7 @@ void csDataReadWriteManager::ErrorFlushListener(int status, const std::string& m
         }));
         return;
     }
-    case csZavikHttpManager::ResponseStatus_Data_Version_Error:
-        ErrorToMoveStartScene(shown("Text_1_1824"));
-        return;
-    case csZavikHttpManager::ResponseStatus_Token_Expire:
-        ErrorToMoveStartScene(shown("Text_1_1826"));
-        return;
-    case 10001:
-        ErrorToMoveStartScene(shown("Text_1_1821"));
-        return;
-    case csZavikHttpManager::ResponseStatus_AbusingUser:
-        ErrorToMoveStartScene(shown("Text_1_1825"));
-        return;
-    default:
-        return;
-    }
+    ErrorToMoveStartScene(text);
 }
 
 void csDataReadWriteManager::ErrorToMoveStartScene(const std::string& message) {
@@ -356,8 +477,9 @@ void csDataReadWriteManager::ErrorToMoveStartScene(const std::string& message) {
     Debug::LogError("ErrorToMoveStartScene : " + message);
     SendClientLog("ErrorToMoveStartScene", message);
     if (message.empty()) return;
-    for (auto* root : {links::SceneRoots::HouseRoot(), links::SceneRoots::BattleRoot()})
-        if (auto* popups = root ? root->mPopupController.get() : nullptr) popups->ShowToastMessage(message, 2);
+    // Whatever the scene, the player learns why the game closes.
+    if (auto* controller = csGameController::GetCurrent())
+        if (auto* popups = controller->mPopupController.get()) popups->ShowToastMessage(message, 2);
 }
 
 bool csDataReadWriteManager::Check_Network() {

@@ -24,7 +24,12 @@ public:
     };
     enum ResultType {
         ResultType_Success = 0,
+        /// No stored login or access token to load with.
         ResultType_Fail_UserInfoNone = 1,
+        /// No usable answer (a lost request, an error, a reply without data); the player may try again.
+        ResultType_Fail_Load = 2,
+        /// The server ended this session (96, 97, 98, 99, 10001, -66); the run ends as after a part upload.
+        ResultType_Fail_Fatal = 3,
     };
     /// The mode of SetStringData; it changes nothing.
     enum FlushState {
@@ -32,8 +37,8 @@ public:
         FlushState_Compulsion = 1,
         FlushState_Wait = 2,
     };
-    /// Answers the load (only ever with ResultType_Success).
-    using StartEventListener = csMulticast<ResultType>;
+    /// Answers the load once: the result, and for a failure the text to show the player.
+    using StartEventListener = csMulticast<ResultType, const std::string&>;
     using FlushEventHandler = links::PlayerDataUpload::FlushEventHandler;
 
     /// Writes are kept and the upload cycle runs only while Ing.
@@ -54,7 +59,9 @@ public:
     void CustomInit();
 
     /// Downloads the player data of the stored login; the listener hears when it is in and saving
-    /// runs. When the server holds no data yet, the (still empty) object is uploaded first.
+    /// runs, or at once why it failed. When the server holds no data yet, the JSON text null is
+    /// uploaded first; the server refusing it (-3: it holds data after all) means the player is not
+    /// new, and the data is asked for again.
     void TryToStartSaveManager(StartEventListener listener);
 
     /// Stores a text value while saving runs and the key is valid; a bad key is reported.
@@ -67,8 +74,9 @@ public:
     void SaveDataAll_Server() override;
     /// As above; the handler runs on the answer, never when nothing was sent.
     void SaveDataAll_Server(FlushEventHandler handler);
-    /// Whole upload before quitting, in any scene; the handler runs on the answer. Before the player
-    /// data was ever loaded there is nothing to keep: the handler runs at once and nothing is sent.
+    /// Whole upload before quitting, in any scene; the handler runs once the server took it. When it
+    /// did not, the player is told and chooses to try again or to quit anyway (the handler).
+    /// Before the player data was ever loaded there is nothing to keep: the handler runs at once.
     void WaitForQuit(const FlushEventHandler& handler) override;
 
     /// The player data version sent with every request ("0" until set); an empty text is ignored.
@@ -89,7 +97,10 @@ public:
     void SaveDataElement_Server(const JSONObject& object, FlushEventHandler handler = {});
     /// What a fatal status of a part upload does (96, 97, 98, 99, 10001, -66; others nothing).
     void ErrorFlushListener(int status, const std::string& message);
-    /// Stops saving and quits 2 s later, with a toast of the message in the town or battle scene.
+    /// The text a fatal status ends the run with (the server's own message when it gave one), or
+    /// "" for a status that is not fatal.
+    static std::string FatalText(int status, const std::string& message);
+    /// Stops saving and quits 2 s later, with a toast of the message in whatever scene is current.
     void ErrorToMoveStartScene(const std::string& message);
     void StopSaveModule() { mMachineState = SaveMachineState_Stop; }
     /// True while the device can reach the internet; the 11th failed check in a row ends the run.
@@ -101,8 +112,20 @@ public:
 
 private:
     void EnableSaveManager();
-    void OnUserDataAll(JSONObject& reply, const StartEventListener& listener);
-    void OnSaveDataElement(JSONObject& reply, const FlushEventHandler& handler);
+    void LoadAll(const StartEventListener& listener, bool mayAskAgain);
+    void OnUserDataAll(JSONObject& reply, const StartEventListener& listener, bool mayAskAgain);
+    void OnFirstUpload(JSONObject& reply, const StartEventListener& listener, bool mayAskAgain);
+    void LoadFailed(const StartEventListener& listener, const std::string& why);
+    /// A fatal status ends the run and answers the load with its text; false for any other.
+    bool EndIfFatal(const JSONObject& reply, int status, const StartEventListener& listener);
+    /// The part upload of the keys written since the last one; they come back when it fails.
+    void PartUpload();
+    /// True when the part upload was taken (status 1).
+    bool OnSaveDataElement(JSONObject& reply, const FlushEventHandler& handler);
+    /// Puts the keys of a failed part upload back for the next one, with their current values.
+    void KeepForNextPartUpload(const JSONObject& keys);
+    void SendQuitUpload(const FlushEventHandler& handler);
+    void OfferQuitRetry(const FlushEventHandler& handler);
     /// A whole upload may go: the scene allows it and there is loaded data to send.
     bool WholeUploadAllowed() const { return IsLoaded() && CheckEnableSaveMode(); }
     void SendWholeUpload(FlushEventHandler handler);

@@ -11,6 +11,7 @@
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Platform.h"
+#include "engine/PrivateFiles.h"
 
 using Raradivav::JSON::JSONObject;
 using Raradivav::JSON::StringMap;
@@ -56,8 +57,11 @@ void csZavikAccountManager::LoadFile() {
     std::error_code ec;
     if (!std::filesystem::exists(mFilePath, ec)) {
         std::ofstream(mFilePath, std::ios::binary | std::ios::trunc);
+        eng::makeFilePrivate(mFilePath);
         return;
     }
+    // A file an older build left readable to others becomes the user's alone.
+    eng::makeFilePrivate(mFilePath);
     std::ifstream in(mFilePath, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -101,6 +105,7 @@ void csZavikAccountManager::SaveFile() const {
     const std::string temp = mFilePath + ".tmp";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        eng::makeFilePrivate(temp);
         out << object.ToString();
         if (!out.flush()) {
             Debug::LogError("accountInfo could not be written");

@@ -15,7 +15,9 @@
 /// Builders marked "token" send nothing and never call back while no access token is stored.
 /// A request that fails on the network, or whose reply is not JSON, calls back with the null node
 /// and ResponseStatus_Client_Error; a reply that arrived calls back with ResponseStatus_Success and
-/// its outcome is the reply's "status" field.
+/// its outcome is the reply's "status" field. Every request sent calls back by the deadline of the
+/// HTTP client ("requestTimeoutSeconds"), so no caller keeps a timer of its own; it goes on the
+/// wire once, and a lost answer is a failure, never a second send.
 class csZavikHttpManager : public eng::Component {
 public:
     enum ResponseStatus {

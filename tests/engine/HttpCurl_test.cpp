@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -190,6 +191,78 @@ private:
     std::string mRequest;
 };
 
+/// Reads one whole request (head and Content-Length body) from the connection into `got`.
+bool readRequest(int c, std::string& got) {
+    char buf[4096];
+    while (true) {
+        const auto head = got.find("\r\n\r\n");
+        if (head != std::string::npos) {
+            const auto cl = got.find("Content-Length: ");
+            const std::size_t length = cl == std::string::npos ? 0 : std::stoul(got.substr(cl + 16));
+            if (got.size() >= head + 4 + length) {
+                got.erase(0, head + 4 + length);
+                return true;
+            }
+        }
+        const auto n = ::recv(c, buf, sizeof buf, 0);
+        if (n <= 0) return false;
+        got.append(buf, std::size_t(n));
+    }
+}
+
+/// Answers the first request on the first connection and keeps it open, then reads the second
+/// request on it and closes without a word, as a server that acted and then died would. Every
+/// later connection gets a normal answer. Counts the requests that arrived.
+class DroppingListener {
+public:
+    DroppingListener() {
+        mSocket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(mSocket, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        socklen_t len = sizeof addr;
+        ::getsockname(mSocket, reinterpret_cast<sockaddr*>(&addr), &len);
+        mPort = ntohs(addr.sin_port);
+        ::listen(mSocket, 8);
+        mThread = std::thread([this] { serve(); });
+    }
+    ~DroppingListener() {
+        ::shutdown(mSocket, SHUT_RDWR);
+        mThread.join();
+        ::close(mSocket);
+    }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(mPort) + path;
+    }
+    int hits() const { return mHits.load(); }
+
+private:
+    void serve() {
+        const std::string keepOpen = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nfirst";
+        const std::string closing = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\nagain";
+        for (int connection = 0;; ++connection) {
+            const int c = ::accept(mSocket, nullptr, nullptr);
+            if (c < 0) return;
+            std::string got;
+            if (readRequest(c, got)) {
+                ++mHits;
+                if (connection == 0) {
+                    ::send(c, keepOpen.data(), keepOpen.size(), MSG_NOSIGNAL);
+                    if (readRequest(c, got)) ++mHits;
+                } else {
+                    ::send(c, closing.data(), closing.size(), MSG_NOSIGNAL);
+                }
+            }
+            ::close(c);
+        }
+    }
+    int mSocket = -1;
+    int mPort = 0;
+    std::thread mThread;
+    std::atomic<int> mHits{0};
+};
+
 /// Writes a fresh self-signed certificate for 127.0.0.1 and its key as PEM files.
 bool writeSelfSigned(const std::string& certPath, const std::string& keyPath) {
     EVP_PKEY* key = EVP_EC_gen("P-256");
@@ -311,6 +384,38 @@ TEST_F(HttpCurl, SlowServerTimesOut) {
     EXPECT_TRUE(got->networkError);
     EXPECT_TRUE(got->timedOut);
     EXPECT_NE(got->error.find("timed out"), std::string::npos) << got->error;
+}
+
+// A POST the server read and then lost the connection over is a failed request: sending it again on
+// a fresh connection could apply it twice.
+TEST_F(HttpCurl, APostLostOnAReusedConnectionGoesOnTheWireOnce) {
+    DroppingListener peer;
+    std::optional<HttpResponse> first, second;
+    engine.http().send(HttpRequest::postForm(peer.url("/drovel/coupon/use"), {{"couponId", "A"}}),
+                       [&](const HttpResponse& r) { first = r; });
+    ASSERT_TRUE(stepUntil(engine, [&] { return first.has_value(); }));
+    ASSERT_EQ(first->body, "first");
+
+    engine.http().send(HttpRequest::postForm(peer.url("/drovel/coupon/use"), {{"couponId", "B"}}),
+                       [&](const HttpResponse& r) { second = r; });
+    ASSERT_TRUE(stepUntil(engine, [&] { return second.has_value(); }));
+    EXPECT_TRUE(second->networkError);
+    EXPECT_EQ(second->status, 0);
+    EXPECT_NE(second->body, "again");
+    // Give a replay every chance to arrive before counting.
+    for (int i = 0; i < 30; ++i) {
+        engine.step(kFrame);
+        std::this_thread::sleep_for(2ms);
+    }
+    EXPECT_EQ(peer.hits(), 2);
+
+    // The client is not stuck: the next request goes out on a fresh connection.
+    std::optional<HttpResponse> third;
+    engine.http().send(HttpRequest::postForm(peer.url("/drovel/coupon/use"), {{"couponId", "C"}}),
+                       [&](const HttpResponse& r) { third = r; });
+    ASSERT_TRUE(stepUntil(engine, [&] { return third.has_value(); }));
+    EXPECT_EQ(third->body, "again");
+    EXPECT_EQ(peer.hits(), 3);
 }
 
 TEST_F(HttpCurl, NoCallbackAfterTheEngineIsGone) {

@@ -2,6 +2,7 @@
 
 #include "LaunchTestSupport.h"
 #include "core/popups/csPopupController.h"
+#include "core/text/LO.h"
 #include "core/text/csStringUtill.h"
 #include "engine/Audio.h"
 #include "engine/Device.h"
@@ -172,14 +173,88 @@ TEST_F(LaunchTest, EveryDeadEndTellsThePlayerAndReleasesTheStartButton) {
     }
 }
 
-TEST_F(LaunchTest, AStepThatNeverAnswersGivesUpAfterItsTimeout) {
+// No step keeps its own clock: a request that never answers ends at the HTTP client's deadline.
+TEST_F(LaunchTest, ARequestThatNeverAnswersEndsAtTheClientsDeadline) {
     held = {"userdata/getAll"};
     auto* intro = OpenIntro();
     Start(2);
     EXPECT_TRUE(intro->mIsActiveAction);
-    Run(csIntroGameController::kStepTimeoutSeconds, 0.5f);
+    const auto deadline = static_cast<float>(csStaticGameSetting::Settings().requestTimeoutSeconds);
+    Run(deadline - 2.5f, 0.5f);
+    EXPECT_TRUE(intro->mIsActiveAction);
+    Run(1, 0.5f);
     EXPECT_FALSE(intro->mIsActiveAction);
-    EXPECT_EQ(Toast(), "The server did not answer. Please try again.");
+    EXPECT_EQ(Toast(), LO::String("Save_LoadFailed"));
+}
+
+// A failed load says so as soon as its answer is in, and the player may start again.
+TEST_F(LaunchTest, AFailedLoadToastsAtOnceAndReleasesTheStartButton) {
+    for (const char* reply : {"", R"({"status":"-2"})", "<html>bad gateway</html>"}) {
+        SCOPED_TRACE(reply);
+        TearDown();
+        SetUp();
+        if (*reply)
+            replies["userdata/getAll"] = reply;
+        else
+            replies.erase("userdata/getAll");
+        auto* intro = OpenIntro();
+        Start(1);
+        EXPECT_EQ(Toast(), LO::String("Save_LoadFailed"));
+        EXPECT_NE(Toast(), "Save_LoadFailed");
+        EXPECT_FALSE(intro->mIsActiveAction);
+        EXPECT_EQ(Sent("userdata/setAll"), 0);
+        EXPECT_EQ(nickName.shown, 0);
+        EXPECT_FALSE(engine->quitRequested());
+    }
+}
+
+TEST_F(LaunchTest, AFatalLoadAnswerEndsTheRunWithItsText) {
+    for (const auto& [reply, key] : std::vector<std::pair<std::string, std::string>>{
+             {R"({"status":"98"})", "Text_1_1824"},
+             {R"({"status":"99"})", "Text_1_1826"},
+             {R"({"status":"10001"})", "Text_1_1821"},
+             {R"({"status":"-66","result":{}})", "Text_1_1825"}}) {
+        SCOPED_TRACE(reply);
+        TearDown();
+        SetUp();
+        replies["userdata/getAll"] = reply;
+        auto* intro = OpenIntro();
+        Start(1);
+        EXPECT_EQ(Toast(), LO::String(key));
+        EXPECT_TRUE(intro->mIsActiveAction); // the run is ending: no new chain
+        Run(2.5f);
+        EXPECT_TRUE(engine->quitRequested());
+        EXPECT_EQ(engine->activeScene(), "SceneIntro");
+    }
+}
+
+// One "no data" answer for a player who has data: the refused null upload shows the player is not
+// new; the data is loaded again and nothing of a new player is set up or uploaded over it.
+TEST_F(LaunchTest, ARefusedFirstUploadLoadsTheHeldDataAndSetsUpNoNewPlayer) {
+    int getAlls = 0;
+    const std::string held =
+        R"({"status":"1","result":{"VERSION":"3","DATA":{"OpenHeroButtonSlot_0":"Y","TutorialSate":"Y","UserNickName":"Kept","PLAYER_GOLD":"900"}}})";
+    http->setHandler([&](const eng::HttpRequest& request) -> std::optional<eng::HttpAnswer> {
+        const std::string path = Path(request.url);
+        if (path == "userdata/getAll")
+            return eng::HttpAnswer::reply(200, ++getAlls == 1 ? R"({"status":"4"})" : held);
+        if (path == "userdata/setAll") {
+            EXPECT_EQ(eng::urlUnescape(request.field("userdata")), "null");
+            return eng::HttpAnswer::reply(200, R"({"status":"-3"})");
+        }
+        auto it = replies.find(path);
+        if (it == replies.end()) return std::nullopt;
+        return eng::HttpAnswer::reply(200, it->second);
+    });
+    OpenIntro();
+    Start();
+    EXPECT_EQ(engine->activeScene(), "SceneHouse");
+    EXPECT_EQ(getAlls, 2);
+    EXPECT_EQ(nickName.shown, 0);
+    EXPECT_EQ(Value("TutorialSate"), "Y");
+    EXPECT_EQ(Value("UserNickName"), "Kept");
+    EXPECT_EQ(Value("PLAYER_GOLD"), "900");
+    EXPECT_EQ(Value("NewPlayerState"), "");
 }
 
 TEST_F(LaunchTest, AFailedClockToastsAndQuits) {

@@ -192,7 +192,7 @@ public:
     /// Loads the player data and waits for the listener.
     void Load() {
         bool answered = false;
-        store()->TryToStartSaveManager([&](Store::ResultType) { answered = true; });
+        store()->TryToStartSaveManager([&](Store::ResultType, const std::string&) { answered = true; });
         Step(3, 0.5f);
         ASSERT_TRUE(answered) << "the load was not answered";
         ASSERT_EQ(store()->mMachineState, Store::SaveMachineState_Ing);

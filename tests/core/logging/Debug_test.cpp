@@ -138,6 +138,9 @@ TEST(Debug, ExistingLogFileIsContinuedWithTheCounterFromOne) {
     LogRun run(&settings);
     logtest::writeFile(run.logFile("xml"), "<root>\n<log index=\"1\">old</log>\n</root>");
     Debug::Log("new");
+    // Whatever mode the file had, the log is the user's alone.
+    EXPECT_EQ(std::filesystem::status(run.logFile("xml")).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_file(run.logFile("xml").c_str()));
     auto logs = doc.child("root").children("log");

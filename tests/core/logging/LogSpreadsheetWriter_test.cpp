@@ -57,15 +57,14 @@ template <class F> bool stepUntil(eng::Engine& engine, F condition, float dt = 0
     return condition();
 }
 
-/// A spreadsheet service on 127.0.0.1 that answers the opening GET at once, slowly, with 500
-/// or not at all, and records the posts.
+/// A spreadsheet service on 127.0.0.1 that answers the opening GET at once, slowly or with 500,
+/// and records the posts.
 struct SheetServer {
-    enum class Mode { AtOnce, Slowly, Error500, Never };
+    enum class Mode { AtOnce, Slowly, Error500 };
     Mode mode = Mode::AtOnce;
     httplib::Server server;
     int port = 0;
     std::thread thread;
-    std::atomic<bool> releasing{false};
     std::atomic<int> gets{0};
     std::mutex mutex;
     std::vector<std::string> paths;
@@ -77,11 +76,6 @@ struct SheetServer {
             {
                 std::lock_guard lock(mutex);
                 paths.push_back(req.get_param_value("path"));
-            }
-            if (mode == Mode::Never) {
-                while (!releasing)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                return;
             }
             if (mode == Mode::Slowly) std::this_thread::sleep_for(std::chrono::milliseconds(300));
             if (mode == Mode::Error500) {
@@ -102,7 +96,6 @@ struct SheetServer {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~SheetServer() {
-        releasing = true;
         server.stop();
         thread.join();
     }
@@ -180,24 +173,28 @@ TEST(MLogSpreadsheetWriter, AnOpeningThatIsRefusedStopsForGoodWithABoundedQueue)
     EXPECT_EQ(sheetWriter().queuedCount(), MLogSpreadsheetWriter::kMaxQueued);
 }
 
+// Each attempt ends at the request's own 10 s deadline.
 TEST(MLogSpreadsheetWriter, AnUnansweredOpeningIsTriedFiveTimesThenLeft) {
-    SheetServer peer(SheetServer::Mode::Never);
-    const auto settings = sheetSettings(peer.url());
+    const auto settings = sheetSettings("http://sheet.test/exec");
     LogRun run(&settings);
+    auto& http = run.engine->http().useScripted();
+    int gets = 0;
+    http.setHandler([&](const eng::HttpRequest& r) -> std::optional<eng::HttpAnswer> {
+        if (r.method == "GET") ++gets;
+        EXPECT_EQ(r.timeout, 10.0);
+        return eng::HttpAnswer::hold();
+    });
     Debug::Log("nobody home");
-    // Ten seconds of real time per attempt, stepped quickly.
-    for (int i = 0; i < 80; ++i) {
+    for (int i = 0; i < 80; ++i)
         run.engine->step(1.0f);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    EXPECT_EQ(peer.gets, 5);
+    EXPECT_EQ(gets, 5);
     EXPECT_EQ(sheetWriter().state(), LogWriterState::INITIALIZING);
     for (int n = 1; n <= 4; ++n)
         EXPECT_EQ(consoleCount(*run.engine,
                                "[MLogSpreadsheetWriter] initSpreadsheet() retry : " + std::to_string(n)),
                   1);
     EXPECT_EQ(consoleCount(*run.engine, "[MLogSpreadsheetWriter] initSpreadsheet() retry : 5"), 0);
-    EXPECT_EQ(peer.postCount(), 0u);
+    EXPECT_TRUE(posts(http).empty());
 }
 
 TEST(MLogSpreadsheetWriter, AtMostFiftyPostsInFlight) {
@@ -233,7 +230,7 @@ TEST(MLogSpreadsheetWriter, PostsAreRetriedOnTimeOutsAndTheirOwnTimeLimit) {
         if (r.field("type") == "ADDITION") return eng::HttpAnswer::reply(200, "ok");
         ++logAttempts;
         if (logAttempts <= 2) return eng::HttpAnswer::timedOut();
-        if (logAttempts == 3) return eng::HttpAnswer::hold(); // never answered: our own 10 s limit
+        if (logAttempts == 3) return eng::HttpAnswer::hold(); // never answered: the 10 s request deadline
         return eng::HttpAnswer::reply(200, "ok");
     });
     Debug::Log("persistent");

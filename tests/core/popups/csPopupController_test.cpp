@@ -188,12 +188,13 @@ TEST(csPopupController, QuittingShowsTheIndicatorAndQuitsOnTheUploadsAnswer) {
     EXPECT_TRUE(s.engine.quitRequested());
     EXPECT_EQ(s.links.releases, 1);
 
-    // The 10-second timer finds the run already ending.
-    s.Run(8);
+    // A second answer finds the run already ending.
+    s.store.quitUploads[0]();
     EXPECT_EQ(s.links.releases, 1);
 }
 
-TEST(csPopupController, QuittingEndsAfterTenSecondsWhenTheUploadDoesNotAnswer) {
+// The upload ends within the HTTP client's deadline; no timer closes the game while it may still fail.
+TEST(csPopupController, QuittingWaitsForTheUploadsAnswerWhateverTheTime) {
     PopupScene s;
     s.PressBack();
     s.manager->mCurrentShowedObject->find("Button_Yes")->getComponent<eng::Button>()->click();
@@ -201,14 +202,11 @@ TEST(csPopupController, QuittingEndsAfterTenSecondsWhenTheUploadDoesNotAnswer) {
 
     s.Run(8.1f);
     EXPECT_FALSE(indicator->activeSelf()); // the indicator hides itself after 8 s
+    s.Run(20);
     EXPECT_FALSE(s.engine.quitRequested());
-    s.Run(1.8f);
-    EXPECT_FALSE(s.engine.quitRequested());
-    s.Run(0.2f);
+    ASSERT_EQ(s.store.quitUploads.size(), 1u);
+    s.store.quitUploads[0]();
     EXPECT_TRUE(s.engine.quitRequested());
-    EXPECT_EQ(s.links.releases, 1);
-
-    s.store.quitUploads[0](); // a late answer changes nothing
     EXPECT_EQ(s.links.releases, 1);
 }
 

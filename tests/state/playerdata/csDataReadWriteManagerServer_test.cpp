@@ -91,7 +91,10 @@ protected:
         ASSERT_TRUE(Until([&] { return done; })) << "no login answer";
 
         bool loaded = false;
-        Store::GetInstance()->TryToStartSaveManager([&](Store::ResultType) { loaded = true; });
+        Store::GetInstance()->TryToStartSaveManager([&](Store::ResultType result, const std::string&) {
+            EXPECT_EQ(result, Store::ResultType_Success);
+            loaded = true;
+        });
         ASSERT_TRUE(Until([&] { return loaded; })) << "the load was not answered";
     }
 

@@ -6,6 +6,7 @@
 #include "core/text/LO.h"
 #include "core/links/PlayerDataUpload.h"
 #include "core/popups/csPopupController.h"
+#include "core/popups/csPopup_Choice.h"
 #include "engine/Input.h"
 #include "engine/Widgets.h"
 #include "state/playerdata/csDataReadWriteManager.h"
@@ -114,7 +115,7 @@ TEST(csDataReadWriteManager, LoadTakesTheServersObjectAndKeepsTheListenersWrites
 
     std::string goldInListener;
     int answers = 0;
-    run.store()->TryToStartSaveManager([&](Store::ResultType result) {
+    run.store()->TryToStartSaveManager([&](Store::ResultType result, const std::string&) {
         ++answers;
         EXPECT_EQ(result, Store::ResultType_Success);
         goldInListener = Value("PLAYER_GOLD");
@@ -144,7 +145,10 @@ TEST(csDataReadWriteManager, ANewPlayersFirstUploadCarriesNullAndThenSavingStart
     run.answers["userdata/getAll"] = R"({"status":"4","result":{}})";
     run.held = {"userdata/setAll"};
     bool answered = false;
-    run.store()->TryToStartSaveManager([&](Store::ResultType) { answered = true; });
+    run.store()->TryToStartSaveManager([&](Store::ResultType result, const std::string&) {
+        EXPECT_EQ(result, Store::ResultType_Success);
+        answered = true;
+    });
     run.Step(3, 0.5f);
 
     const auto uploads = run.Sent("userdata/setAll");
@@ -161,45 +165,125 @@ TEST(csDataReadWriteManager, ANewPlayersFirstUploadCarriesNullAndThenSavingStart
     EXPECT_EQ(Value("UserNickName"), "Rookie");
 }
 
+// One "no data" answer for a player who has data: the server refuses the null upload (-3), so the
+// player is not new and the data is asked for again.
+TEST(csDataReadWriteManager, ARefusedFirstUploadMeansThePlayerIsNotNewAndLoadsAgain) {
+    PlayerDataRun run;
+    const std::string held = R"({"status":"1","result":{"VERSION":"5","DATA":{"UserNickName":"Kept","TutorialSate":"Y"}}})";
+    int getAlls = 0;
+    run.http->setHandler([&](const eng::HttpRequest& request) -> std::optional<eng::HttpAnswer> {
+        const std::string action = PlayerDataRun::ActionOf(request);
+        if (action == "userdata/getAll")
+            return eng::HttpAnswer::reply(200, ++getAlls == 1 ? R"({"status":"4"})" : held);
+        if (action == "userdata/setAll") return eng::HttpAnswer::reply(200, R"({"status":"-3","message":"held"})");
+        return run.Answer(request);
+    });
+    std::vector<Store::ResultType> results;
+    run.store()->TryToStartSaveManager([&](Store::ResultType result, const std::string&) { results.push_back(result); });
+    run.Step(6, 0.5f);
+
+    EXPECT_EQ(results, std::vector<Store::ResultType>{Store::ResultType_Success});
+    EXPECT_EQ(getAlls, 2);
+    EXPECT_EQ(Value("UserNickName"), "Kept");
+    EXPECT_EQ(Store::GetCurrentUserDataVersion(), "5");
+    // The only whole upload was the refused null.
+    const auto uploads = run.Sent("userdata/setAll");
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(PlayerDataRun::UserData(uploads[0]), "null");
+}
+
+TEST(csDataReadWriteManager, AServerThatKeepsSayingNoDataAndRefusingNullFailsTheLoad) {
+    PlayerDataRun run;
+    run.answers["userdata/getAll"] = R"({"status":"4"})";
+    run.answers["userdata/setAll"] = R"({"status":"-3"})";
+    std::vector<Store::ResultType> results;
+    run.store()->TryToStartSaveManager([&](Store::ResultType result, const std::string&) { results.push_back(result); });
+    run.Step(10, 0.5f);
+    EXPECT_EQ(results, std::vector<Store::ResultType>{Store::ResultType_Fail_Load});
+    EXPECT_EQ(run.Sent("userdata/getAll").size(), 2u);
+    EXPECT_FALSE(run.store()->IsLoaded());
+}
+
 struct FailedLoad {
     const char* name;
     bool storeLogin;
     bool storeToken;
-    const char* answer; // "" is a network failure
-    bool requestSent;
+    const char* getAll;  // "" is a network failure
+    const char* setAll;  // the answer to the null upload
+    Store::ResultType result;
+    const char* textKey; // what the player is shown
 };
 
 class csDataReadWriteManagerFailedLoadTest : public ::testing::TestWithParam<FailedLoad> {};
 
-TEST_P(csDataReadWriteManagerFailedLoadTest, NeverAnswersAndNeverSaves) {
+TEST_P(csDataReadWriteManagerFailedLoadTest, AnswersAtOnceWithItsTextAndNeverSaves) {
     const FailedLoad& c = GetParam();
     RunOptions options;
     options.storeLogin = c.storeLogin;
     options.storeToken = c.storeToken;
+    options.scene = "SceneIntro";
     PlayerDataRun run(options);
-    run.answers["userdata/getAll"] = c.answer;
-    bool answered = false;
-    run.store()->TryToStartSaveManager([&](Store::ResultType) { answered = true; });
-    run.Step(4, 0.5f);
+    run.answers["userdata/getAll"] = c.getAll;
+    run.answers["userdata/setAll"] = c.setAll;
+    std::vector<Store::ResultType> results;
+    std::string message;
+    run.store()->TryToStartSaveManager([&](Store::ResultType result, const std::string& text) {
+        results.push_back(result);
+        message = text;
+    });
+    run.Step(2, 0.5f); // a reply is in by the next frame
 
-    EXPECT_EQ(run.Sent("userdata/getAll").size(), c.requestSent ? 1u : 0u);
-    EXPECT_FALSE(answered);
+    EXPECT_EQ(results, std::vector<Store::ResultType>{c.result});
+    EXPECT_EQ(message, LO::String(c.textKey));
+    EXPECT_NE(message, c.textKey) << "the text row is missing";
     EXPECT_FALSE(run.store()->IsLoaded());
     EXPECT_EQ(run.store()->mMachineState, Store::SaveMachineState_Stop);
-    EXPECT_TRUE(run.Sent("userdata/setAll").empty());
+    for (const auto& upload : run.Sent("userdata/setAll"))
+        EXPECT_EQ(PlayerDataRun::UserData(upload), "null");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Loads, csDataReadWriteManagerFailedLoadTest,
     ::testing::Values(
-        FailedLoad{"NoStoredLogin", false, true, R"({"status":"1","result":{"DATA":{}}})", false},
-        FailedLoad{"NoAccessToken", true, false, R"({"status":"1","result":{"DATA":{}}})", false},
-        FailedLoad{"NetworkFailure", true, true, "", true},
-        FailedLoad{"OtherStatus", true, true, R"({"status":"-1"})", true},
-        FailedLoad{"NoStatus", true, true, R"({"result":{"DATA":{}}})", true},
-        FailedLoad{"StatusNotANumber", true, true, R"({"status":"ok","result":{"DATA":{}}})", true},
-        FailedLoad{"SuccessWithoutData", true, true, R"({"status":"1","result":{}})", true}),
+        FailedLoad{"NoStoredLogin", false, true, "", "", Store::ResultType_Fail_UserInfoNone, "Save_LoadFailed"},
+        FailedLoad{"NoAccessToken", true, false, "", "", Store::ResultType_Fail_UserInfoNone, "Save_LoadFailed"},
+        FailedLoad{"NetworkFailure", true, true, "", "", Store::ResultType_Fail_Load, "Save_LoadFailed"},
+        FailedLoad{"ErrorPage", true, true, "<html>502</html>", "", Store::ResultType_Fail_Load, "Save_LoadFailed"},
+        FailedLoad{"DbError", true, true, R"({"status":"-2"})", "", Store::ResultType_Fail_Load, "Save_LoadFailed"},
+        FailedLoad{"NoStatus", true, true, R"({"result":{"DATA":{}}})", "", Store::ResultType_Fail_Load,
+                   "Save_LoadFailed"},
+        FailedLoad{"StatusNotANumber", true, true, R"({"status":"ok","result":{"DATA":{}}})", "",
+                   Store::ResultType_Fail_Load, "Save_LoadFailed"},
+        FailedLoad{"SuccessWithoutData", true, true, R"({"status":"1","result":{}})", "",
+                   Store::ResultType_Fail_Load, "Save_LoadFailed"},
+        FailedLoad{"FirstUploadLost", true, true, R"({"status":"4"})", "", Store::ResultType_Fail_Load,
+                   "Save_LoadFailed"},
+        FailedLoad{"FirstUploadError", true, true, R"({"status":"4"})", R"({"status":"-2"})",
+                   Store::ResultType_Fail_Load, "Save_LoadFailed"},
+        FailedLoad{"DataVersion", true, true, R"({"status":"98"})", "", Store::ResultType_Fail_Fatal, "Text_1_1824"},
+        FailedLoad{"TokenExpired", true, true, R"({"status":"99"})", "", Store::ResultType_Fail_Fatal, "Text_1_1826"},
+        FailedLoad{"Status10001", true, true, R"({"status":"10001"})", "", Store::ResultType_Fail_Fatal,
+                   "Text_1_1821"},
+        FailedLoad{"Barred", true, true, R"({"status":"-66","result":{}})", "", Store::ResultType_Fail_Fatal,
+                   "Text_1_1825"},
+        FailedLoad{"ServerChecking", true, true, R"({"status":"96"})", "", Store::ResultType_Fail_Fatal,
+                   "Text_1_1822"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(csDataReadWriteManager, AFatalLoadAnswerEndsTheRunWithItsToast) {
+    RunOptions options;
+    options.scene = "SceneIntro";
+    PlayerDataRun run(options);
+    run.answers["userdata/getAll"] = R"({"status":"99"})";
+    run.store()->TryToStartSaveManager({});
+    run.Step(1, 0.5f);
+    EXPECT_EQ(run.Toast(), LO::String("Text_1_1826"));
+    EXPECT_EQ(run.ClientLogs("ErrorToMoveStartScene"), std::vector<std::string>{LO::String("Text_1_1826")});
+    run.RunHalves(1.5f);
+    EXPECT_FALSE(run.engine->quitRequested());
+    run.RunHalves(0.5f);
+    EXPECT_TRUE(run.engine->quitRequested());
+}
 
 // ---- the upload cycle ----
 
@@ -362,14 +446,14 @@ INSTANTIATE_TEST_SUITE_P(
 struct FatalSceneCase {
     const char* scene;
     const char* reply;
-    bool toast;
     bool uploadsFirst;
 };
 
 class csDataReadWriteManagerFatalSceneTest : public ::testing::TestWithParam<FatalSceneCase> {};
 
-// In a scene without whole uploads, 96 and 97 still end the run (with no last upload).
-TEST_P(csDataReadWriteManagerFatalSceneTest, EndsInEverySceneAndToastsOnlyInTownAndBattle) {
+// In a scene without whole uploads, 96 and 97 still end the run (with no last upload); in every
+// scene the player reads why.
+TEST_P(csDataReadWriteManagerFatalSceneTest, EndsInEverySceneWithAToast) {
     const FatalSceneCase& c = GetParam();
     RunOptions options;
     options.scene = c.scene;
@@ -381,21 +465,21 @@ TEST_P(csDataReadWriteManagerFatalSceneTest, EndsInEverySceneAndToastsOnlyInTown
 
     EXPECT_EQ(run.store()->mMachineState, Store::SaveMachineState_Stop);
     EXPECT_EQ(run.Sent("userdata/setAll").size(), c.uploadsFirst ? 1u : 0u);
-    EXPECT_EQ(run.Toast().empty(), !c.toast) << run.Toast();
+    EXPECT_FALSE(run.Toast().empty());
     EXPECT_EQ(run.ClientLogs("ErrorToMoveStartScene").size(), 1u);
     run.RunHalves(2.5f);
     EXPECT_TRUE(run.engine->quitRequested());
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, csDataReadWriteManagerFatalSceneTest,
-                         ::testing::Values(FatalSceneCase{"SceneHouse", R"({"status":"98"})", true, false},
-                                           FatalSceneCase{"SceneBattle", R"({"status":"98"})", true, false},
-                                           FatalSceneCase{"SceneStory", R"({"status":"98"})", false, false},
-                                           FatalSceneCase{"SceneCrack", R"({"status":"98"})", false, false},
-                                           FatalSceneCase{"SceneStory", R"({"status":"96"})", false, true},
-                                           FatalSceneCase{"SceneCrack", R"({"status":"96"})", false, false},
-                                           FatalSceneCase{"SceneCrack", R"({"status":"97"})", false, false},
-                                           FatalSceneCase{"SceneIntro", R"({"status":"97"})", false, false}),
+                         ::testing::Values(FatalSceneCase{"SceneHouse", R"({"status":"98"})", false},
+                                           FatalSceneCase{"SceneBattle", R"({"status":"98"})", false},
+                                           FatalSceneCase{"SceneStory", R"({"status":"98"})", false},
+                                           FatalSceneCase{"SceneCrack", R"({"status":"98"})", false},
+                                           FatalSceneCase{"SceneStory", R"({"status":"96"})", true},
+                                           FatalSceneCase{"SceneCrack", R"({"status":"96"})", false},
+                                           FatalSceneCase{"SceneCrack", R"({"status":"97"})", false},
+                                           FatalSceneCase{"SceneIntro", R"({"status":"97"})", false}),
                          [](const auto& info) {
                              const std::string reply = info.param.reply;
                              return std::string(info.param.scene) + "_" + reply.substr(11, 2);
@@ -567,4 +651,113 @@ TEST(csDataReadWriteManager, TheQuitDialogUploadsTheWholeObjectAndQuitsOnTheAnsw
     ASSERT_TRUE(run.http->answerHeld(eng::HttpAnswer::reply(200, R"({"status":"1"})")));
     run.Step(2);
     EXPECT_TRUE(run.engine->quitRequested());
+}
+
+// ---- failed saves ----
+
+TEST(csDataReadWriteManager, AFailedPartUploadKeepsItsKeysForTheNextOne) {
+    for (const char* failure : {"", R"({"status":"-2"})", R"({"result":{}})"}) {
+        SCOPED_TRACE(failure);
+        PlayerDataRun run;
+        run.Load();
+        run.ZeroClocks();
+        auto* secure = csPlayerSecure::GetInstance();
+        secure->SetString("PLAYER_GOLD", "10");
+        secure->SetString("MapNumber", "Number_2");
+        run.answers["userdata/setElements"] = failure;
+        run.RunHalves(10);
+        ASSERT_EQ(run.Sent("userdata/setElements").size(), 1u);
+
+        // Written again after the failed upload: the newer value goes up with the kept ones.
+        secure->SetString("PLAYER_GOLD", "11");
+        secure->SetString("Wave", "Wave_2");
+        run.answers["userdata/setElements"] = R"({"status":"1"})";
+        run.RunHalves(10);
+        auto parts = run.Sent("userdata/setElements");
+        ASSERT_EQ(parts.size(), 2u);
+        EXPECT_EQ(parts[1].field("elements"), R"({"MapNumber":"Number_2","PLAYER_GOLD":"11","Wave":"Wave_2"})");
+
+        // Taken: nothing is kept for the one after.
+        run.RunHalves(10);
+        parts = run.Sent("userdata/setElements");
+        ASSERT_EQ(parts.size(), 3u);
+        EXPECT_EQ(parts[2].field("elements"), "null");
+    }
+}
+
+// Two part uploads in flight: the older one failing after the newer one was taken must not bring
+// its older value back.
+TEST(csDataReadWriteManager, AKeptKeyGoesUpAgainWithItsNewestValue) {
+    PlayerDataRun run;
+    run.Load();
+    run.ZeroClocks();
+    auto* secure = csPlayerSecure::GetInstance();
+    run.held = {"userdata/setElements"};
+    secure->SetString("PLAYER_GOLD", "10");
+    run.RunHalves(10);
+    secure->SetString("PLAYER_GOLD", "20");
+    run.RunHalves(10);
+    const auto waiting = run.http->waiting();
+    ASSERT_EQ(waiting.size(), 2u);
+    run.held.clear();
+    ASSERT_TRUE(run.http->answer(waiting[1], eng::HttpAnswer::reply(200, R"({"status":"1"})")));
+    run.Step(1, 0.5f);
+    ASSERT_TRUE(run.http->answer(waiting[0], eng::HttpAnswer::networkError()));
+    run.RunHalves(9.5f);
+    const auto parts = run.Sent("userdata/setElements");
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_EQ(parts[0].field("elements"), R"({"PLAYER_GOLD":"10"})");
+    EXPECT_EQ(parts[2].field("elements"), R"({"PLAYER_GOLD":"20"})");
+}
+
+TEST(csDataReadWriteManager, AFailedQuitUploadSaysSoAndOffersToTryAgainOrQuitAnyway) {
+    PlayerDataRun run;
+    run.Load();
+    csPlayerSecure::GetInstance()->SetString("StageNumber", "Number_2");
+    int quits = 0;
+    auto choice = [&]() -> csPopup_Choice* {
+        auto* shown = run.Popups()->mCurrentShowedObject.get();
+        return shown ? shown->getComponent<csPopup_Choice>() : nullptr;
+    };
+
+    for (const char* failure : {"", R"({"status":"-2"})"}) {
+        SCOPED_TRACE(failure);
+        run.answers["userdata/setAll"] = failure;
+        run.store()->WaitForQuit([&] { ++quits; });
+        run.Step(2, 0.5f);
+        EXPECT_EQ(quits, 0);
+        ASSERT_NE(choice(), nullptr);
+        EXPECT_EQ(choice()->mMessageText->text, LO::String("Save_QuitFailed"));
+        EXPECT_EQ(choice()->mPositiveText->text, LO::String("Save_TryAgain"));
+        EXPECT_EQ(choice()->mNegativeText->text, LO::String("Save_QuitAnyway"));
+        EXPECT_NE(choice()->mMessageText->text, "Save_QuitFailed");
+
+        // Trying again while the server is still failing asks again.
+        choice()->ButtonActionResult(true);
+        run.Step(2, 0.5f);
+        EXPECT_EQ(quits, 0);
+        ASSERT_NE(choice(), nullptr);
+        EXPECT_EQ(run.Sent("userdata/setAll").size(), 2u);
+
+        // Once the server takes it, the game quits.
+        run.answers["userdata/setAll"] = R"({"status":"1"})";
+        choice()->ButtonActionResult(true);
+        run.Step(2, 0.5f);
+        EXPECT_EQ(quits, 1);
+        const auto uploads = run.Sent("userdata/setAll");
+        ASSERT_EQ(uploads.size(), 3u);
+        EXPECT_EQ(PlayerDataRun::UserData(uploads[2]), R"({"StageNumber":"Number_2"})");
+        quits = 0;
+        run.http->clearRequests();
+    }
+
+    // Quitting anyway sends nothing more.
+    run.answers["userdata/setAll"] = "";
+    run.store()->WaitForQuit([&] { ++quits; });
+    run.Step(2, 0.5f);
+    ASSERT_NE(choice(), nullptr);
+    choice()->ButtonActionResult(false);
+    run.Step(2, 0.5f);
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(run.Sent("userdata/setAll").size(), 1u);
 }

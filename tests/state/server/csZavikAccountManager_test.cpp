@@ -13,6 +13,7 @@
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Platform.h"
+#include "engine/Preferences.h"
 #include "engine/Random.h"
 #include "state/server/csZavikAccountManager.h"
 
@@ -124,6 +125,28 @@ TEST_F(csZavikAccountManagerTest, GuestLoginIsStoredEncipheredAndReadBackNextRun
     ASSERT_TRUE(info);
     EXPECT_EQ(*info,
               (Raradivav::JSON::StringMap{{"TYPE", "guest"}, {"UID", "DEVICE-77"}, {"EMAIL", "NULL"}}));
+}
+
+// The access token (preferences) and the login (account file) are for the user alone, whatever
+// mode an older build left the folder and the file in.
+TEST_F(csZavikAccountManagerTest, TheDataFolderAndItsFilesAreTheUsersAlone) {
+    const auto userOnly = fs::perms::owner_read | fs::perms::owner_write;
+    auto mode = [](const fs::path& path) { return fs::status(path).permissions() & fs::perms::all; };
+    engine.reset();
+    fs::permissions(dataDir, fs::perms::all & ~fs::perms::others_write & ~fs::perms::group_write);
+    WriteFile("");
+    fs::permissions(FilePath(), userOnly | fs::perms::group_read | fs::perms::others_read);
+    Restart();
+    EXPECT_EQ(mode(dataDir), fs::perms::owner_all);
+
+    Account::GetInstance();
+    EXPECT_EQ(mode(FilePath()), userOnly);
+    SignIn(Account::LoginType_Guest);
+    EXPECT_EQ(mode(FilePath()), userOnly); // the rewritten file too
+
+    engine->prefs().setString("PlayerAccessToken", "secret");
+    engine->prefs().save();
+    EXPECT_EQ(mode(dataDir / "prefs.txt"), userOnly);
 }
 
 TEST_F(csZavikAccountManagerTest, AStoredPlatformLoginAnswersAtOnceWithoutThePlatform) {
