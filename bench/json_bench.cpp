@@ -1,5 +1,6 @@
-// Reading and printing of a player data object of about 200 KB, ours beside RapidJSON's DOM in the
-// same run. At the end the ratios ours/RapidJSON are printed (below 1 means ours is faster).
+// Reading, printing and freeing of a player data object of about 200 KB and of an indented event
+// catalogue of about 1.7 MB, and lookups on an object of 5,000 keys: ours beside RapidJSON's DOM in
+// the same run. At the end the ratios ours/RapidJSON are printed (below 1 means ours is faster).
 #include "core/json/JSONObject.h"
 
 #include <benchmark/benchmark.h>
@@ -7,10 +8,12 @@
 // RapidJSON at its best on this machine: SSE2 scanning, as our reader uses.
 #define RAPIDJSON_SSE2
 #include <rapidjson/document.h>
+#include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -198,6 +201,98 @@ const std::string& PlayerData() {
     return text;
 }
 
+// ---- The indented event catalogue: many objects, arrays of small integers, deep indentation
+
+using RapidWriterBuffer = rapidjson::GenericStringBuffer<rapidjson::UTF8<>, CountingCrtAllocator>;
+
+struct Catalogue {
+    std::string indented;
+    std::string compact; // the same document as our printer writes it
+};
+
+Catalogue MakeCatalogue() {
+    std::mt19937 random(20240715);
+    auto number = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    RapidDocument doc;
+    auto& a = doc.GetAllocator();
+    auto text = [&](const std::string& s) { return RapidValue(s.c_str(), static_cast<rapidjson::SizeType>(s.size()), a); };
+    auto integers = [&](int count, int high) {
+        RapidValue list(rapidjson::kArrayType);
+        for (int k = 0; k < count; ++k)
+            list.PushBack(number(0, high), a);
+        return list;
+    };
+    doc.SetObject();
+    RapidValue events(rapidjson::kArrayType);
+    for (int e = 0; e < 330; ++e) {
+        RapidValue event(rapidjson::kObjectType);
+        event.AddMember("Key", text("Event_" + std::to_string(e)), a);
+        event.AddMember("Type", text(e % 3 ? "Attendance" : "Mission"), a);
+        event.AddMember("Time_Start", number(1717000000, 1719999999), a);
+        event.AddMember("Days", integers(7, 7), a);
+        RapidValue steps(rapidjson::kArrayType);
+        for (int s = 0; s < 6; ++s) {
+            RapidValue step(rapidjson::kObjectType);
+            step.AddMember("Index", s, a);
+            step.AddMember("Goal", number(1, 500), a);
+            RapidValue reward(rapidjson::kObjectType);
+            reward.AddMember("RewardType", text(s % 2 ? "GEM" : "BOX"), a);
+            reward.AddMember("Values", integers(8, 99), a);
+            RapidValue chance(rapidjson::kObjectType);
+            chance.AddMember("Weights", integers(6, 9), a);
+            reward.AddMember("Chance", chance, a);
+            step.AddMember("Reward", reward, a);
+            steps.PushBack(step, a);
+        }
+        event.AddMember("Steps", steps, a);
+        events.PushBack(event, a);
+    }
+    doc.AddMember("EventList", events, a);
+
+    Catalogue catalogue;
+    RapidWriterBuffer pretty;
+    rapidjson::PrettyWriter<RapidWriterBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, CountingCrtAllocator> prettyWriter(pretty);
+    prettyWriter.SetIndent(' ', 4);
+    doc.Accept(prettyWriter);
+    catalogue.indented = pretty.GetString();
+    RapidWriterBuffer compact;
+    rapidjson::Writer<RapidWriterBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, CountingCrtAllocator> compactWriter(compact);
+    doc.Accept(compactWriter);
+    catalogue.compact = compact.GetString();
+    return catalogue;
+}
+
+const Catalogue& EventCatalogue() {
+    static const Catalogue catalogue = MakeCatalogue();
+    return catalogue;
+}
+
+double BlankShare() {
+    const std::string& text = EventCatalogue().indented;
+    std::size_t blanks = 0;
+    for (char c : text)
+        blanks += c == ' ' || c == '\n' || c == '\t' || c == '\r';
+    return static_cast<double>(blanks) / static_cast<double>(text.size());
+}
+
+// ---- An object of 5,000 keys
+
+constexpr int kWideKeys = 5000;
+
+std::string WideKey(int k) {
+    return "Count_Stage_" + std::to_string(k);
+}
+
+const std::string& WideObject() {
+    static const std::string text = [] {
+        std::string s = "{";
+        for (int k = 0; k < kWideKeys; ++k)
+            s += (k ? ",\"" : "\"") + WideKey(k) + "\":" + std::to_string(k);
+        return s + "}";
+    }();
+    return text;
+}
+
 std::size_t CountNodes(const JSONObject& root) {
     std::size_t count = 0;
     std::vector<const JSONObject*> pending{&root};
@@ -228,8 +323,8 @@ std::size_t CountNodes(const RapidValue& root) {
     return count;
 }
 
-void ReportPerNode(benchmark::State& state, std::size_t nodes, std::uint64_t heapBefore,
-                   const Raradivav::JSON::PoolCounters* poolBefore) {
+void ReportPerNode(benchmark::State& state, const std::string& text, std::size_t nodes,
+                   std::uint64_t heapBefore, const Raradivav::JSON::PoolCounters* poolBefore) {
     const double perIteration = static_cast<double>(state.iterations()) * static_cast<double>(nodes);
     state.counters["nodes"] = static_cast<double>(nodes);
     state.counters["heap_allocs/node"] =
@@ -239,11 +334,11 @@ void ReportPerNode(benchmark::State& state, std::size_t nodes, std::uint64_t hea
         state.counters["pool_blocks/node"] =
             static_cast<double>(pool.blocks - poolBefore->blocks) / perIteration;
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * PlayerData().size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
-void Parse_Ours(benchmark::State& state) {
-    const std::string& text = PlayerData();
+// Parsing includes freeing the document, as a caller pays both.
+void ParseOurs(benchmark::State& state, const std::string& text) {
     const std::size_t nodes = CountNodes(JSONObject::Parse(text));
     const std::uint64_t heapBefore = gHeapAllocations.load();
     const auto poolBefore = Raradivav::JSON::CurrentPoolCounters();
@@ -251,11 +346,10 @@ void Parse_Ours(benchmark::State& state) {
         JSONObject root = JSONObject::Parse(text);
         benchmark::DoNotOptimize(root);
     }
-    ReportPerNode(state, nodes, heapBefore, &poolBefore);
+    ReportPerNode(state, text, nodes, heapBefore, &poolBefore);
 }
 
-void Parse_RapidJSON(benchmark::State& state) {
-    const std::string& text = PlayerData();
+void ParseRapid(benchmark::State& state, const std::string& text) {
     std::size_t nodes;
     {
         RapidDocument doc;
@@ -268,11 +362,11 @@ void Parse_RapidJSON(benchmark::State& state) {
         doc.Parse(text.data(), text.size());
         benchmark::DoNotOptimize(doc);
     }
-    ReportPerNode(state, nodes, heapBefore, nullptr);
+    ReportPerNode(state, text, nodes, heapBefore, nullptr);
 }
 
-void Print_Ours(benchmark::State& state) {
-    const JSONObject root = JSONObject::Parse(PlayerData());
+void PrintOurs(benchmark::State& state, const std::string& text) {
+    const JSONObject root = JSONObject::Parse(text);
     const std::size_t nodes = CountNodes(root);
     const std::uint64_t heapBefore = gHeapAllocations.load();
     const auto poolBefore = Raradivav::JSON::CurrentPoolCounters();
@@ -280,28 +374,84 @@ void Print_Ours(benchmark::State& state) {
         std::string printed = root.ToString();
         benchmark::DoNotOptimize(printed);
     }
-    ReportPerNode(state, nodes, heapBefore, &poolBefore);
+    ReportPerNode(state, text, nodes, heapBefore, &poolBefore);
 }
 
-void Print_RapidJSON(benchmark::State& state) {
+void PrintRapid(benchmark::State& state, const std::string& text) {
     RapidDocument doc;
-    doc.Parse(PlayerData().data(), PlayerData().size());
+    doc.Parse(text.data(), text.size());
     const std::size_t nodes = CountNodes(doc);
     const std::uint64_t heapBefore = gHeapAllocations.load();
     for (auto _ : state) {
-        rapidjson::GenericStringBuffer<rapidjson::UTF8<>, CountingCrtAllocator> buffer;
-        rapidjson::Writer<decltype(buffer), rapidjson::UTF8<>, rapidjson::UTF8<>, CountingCrtAllocator>
-            writer(buffer);
+        RapidWriterBuffer buffer;
+        rapidjson::Writer<RapidWriterBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, CountingCrtAllocator> writer(buffer);
         doc.Accept(writer);
         benchmark::DoNotOptimize(buffer.GetString());
     }
-    ReportPerNode(state, nodes, heapBefore, nullptr);
+    ReportPerNode(state, text, nodes, heapBefore, nullptr);
 }
 
-BENCHMARK(Parse_Ours);
-BENCHMARK(Parse_RapidJSON);
-BENCHMARK(Print_Ours);
-BENCHMARK(Print_RapidJSON);
+// Only the freeing is timed; the document is read again before each round.
+void FreeOurs(benchmark::State& state, const std::string& text) {
+    for (auto _ : state) {
+        auto* root = new JSONObject(JSONObject::Parse(text));
+        const auto start = std::chrono::steady_clock::now();
+        delete root;
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+
+void FreeRapid(benchmark::State& state, const std::string& text) {
+    for (auto _ : state) {
+        auto* doc = new RapidDocument;
+        doc->Parse(text.data(), text.size());
+        const auto start = std::chrono::steady_clock::now();
+        delete doc;
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+
+void LookupOurs(benchmark::State& state, const std::string& key) {
+    const JSONObject root = JSONObject::Parse(WideObject());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(root.GetField(key));
+}
+
+void LookupRapid(benchmark::State& state, const std::string& key) {
+    RapidDocument doc;
+    doc.Parse(WideObject().data(), WideObject().size());
+    const RapidValue name(rapidjson::StringRef(key.data(), static_cast<rapidjson::SizeType>(key.size())));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(doc.FindMember(name));
+}
+
+void RegisterAll() {
+    using Text = const std::string& (*)();
+    struct Document {
+        const char* name;
+        Text text;
+    };
+    static const Document documents[] = {
+        {"player", [] () -> const std::string& { return PlayerData(); }},
+        {"indented", [] () -> const std::string& { return EventCatalogue().indented; }},
+    };
+    for (const Document& d : documents) {
+        const std::string& text = d.text();
+        const std::string name = d.name;
+        benchmark::RegisterBenchmark(("Parse/" + name + "/Ours").c_str(), ParseOurs, text);
+        benchmark::RegisterBenchmark(("Parse/" + name + "/RapidJSON").c_str(), ParseRapid, text);
+        benchmark::RegisterBenchmark(("Print/" + name + "/Ours").c_str(), PrintOurs, text);
+        benchmark::RegisterBenchmark(("Print/" + name + "/RapidJSON").c_str(), PrintRapid, text);
+        benchmark::RegisterBenchmark(("Free/" + name + "/Ours").c_str(), FreeOurs, text)->UseManualTime()->Iterations(200);
+        benchmark::RegisterBenchmark(("Free/" + name + "/RapidJSON").c_str(), FreeRapid, text)->UseManualTime()->Iterations(200);
+    }
+    static const std::string nearEnd = WideKey(kWideKeys - 10);
+    static const std::string missing = "Count_Stage_Missing";
+    benchmark::RegisterBenchmark("Lookup/near_end/Ours", LookupOurs, nearEnd);
+    benchmark::RegisterBenchmark("Lookup/near_end/RapidJSON", LookupRapid, nearEnd);
+    benchmark::RegisterBenchmark("Lookup/missing/Ours", LookupOurs, missing);
+    benchmark::RegisterBenchmark("Lookup/missing/RapidJSON", LookupRapid, missing);
+}
 
 // Keeps the time of every run so the ratios can be printed after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -311,7 +461,7 @@ public:
         for (const Run& run : runs) {
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (run.run_type == Run::RT_Iteration || median) {
-                std::string name = run.run_name.function_name;
+                const std::string name = run.run_name.function_name;
                 if (!mHasMedian[name] || median) mTimes[name] = run.GetAdjustedRealTime();
                 mHasMedian[name] = mHasMedian[name] || median;
             }
@@ -319,12 +469,15 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
     void PrintRatios() const {
-        std::printf("\nplayer data: %zu bytes\n", PlayerData().size());
-        for (const char* op : {"Parse", "Print"}) {
-            auto ours = mTimes.find(std::string(op) + "_Ours");
-            auto rapid = mTimes.find(std::string(op) + "_RapidJSON");
-            if (ours == mTimes.end() || rapid == mTimes.end() || rapid->second <= 0) continue;
-            std::printf("ratio %s ours/RapidJSON: %.3f\n", op, ours->second / rapid->second);
+        std::printf("\nplayer data: %zu bytes; indented catalogue: %zu bytes, %.0f %% blanks\n",
+                    PlayerData().size(), EventCatalogue().indented.size(), 100.0 * BlankShare());
+        for (const auto& [name, time] : mTimes) {
+            const std::size_t cut = name.rfind("/Ours");
+            if (cut == std::string::npos || cut + 5 != name.size()) continue;
+            const std::string op = name.substr(0, cut);
+            auto rapid = mTimes.find(op + "/RapidJSON");
+            if (rapid == mTimes.end() || rapid->second <= 0) continue;
+            std::printf("ratio %-20s ours/RapidJSON: %.3f\n", op.c_str(), time / rapid->second);
         }
     }
 
@@ -347,8 +500,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "RapidJSON cannot read the player data\n");
         return 1;
     }
+    if (JSONObject::Parse(EventCatalogue().indented).ToString() != EventCatalogue().compact) {
+        std::fprintf(stderr, "the indented catalogue does not read as its compact form\n");
+        return 1;
+    }
+    const JSONObject wide = JSONObject::Parse(WideObject());
+    if (wide.Count() != kWideKeys || !wide.GetField(WideKey(kWideKeys - 10)) || wide.GetField("Count_Stage_Missing")) {
+        std::fprintf(stderr, "the wide object does not answer its lookups\n");
+        return 1;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RegisterAll();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();

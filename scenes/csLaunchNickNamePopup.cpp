@@ -1,8 +1,6 @@
 #include "scenes/csLaunchNickNamePopup.h"
 
-#include <cstdint>
-#include <cstdio>
-
+#include "core/base/csJsonEscape.h"
 #include "core/text/LO.h"
 #include "core/text/csSimpleStringConverter.h"
 #include "engine/Engine.h"
@@ -22,12 +20,6 @@ public:
         }
     }
 };
-
-void AppendEscape(std::string& out, std::uint32_t unit) {
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "\\u%04X", static_cast<unsigned>(unit & 0xFFFF));
-    out += buffer;
-}
 
 eng::SceneObject* BuildNickNamePopup(eng::Engine& engine, eng::SceneObject* parent) {
     auto* root = engine.createObject(csLaunchNickNamePopup::kTemplateName, parent);
@@ -106,38 +98,7 @@ void csLaunchNickNamePopup::Finish(bool changed) {
 }
 
 std::string csLaunchNickNamePopup::EncodeNonAsciiCharacters(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x80) {
-            out += static_cast<char>(byte);
-            ++i;
-            continue;
-        }
-        const int length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-        std::uint32_t code = length == 4 ? byte & 0x07 : length == 3 ? byte & 0x0F : byte & 0x1F;
-        bool valid = length > 1 && i + length <= text.size();
-        for (int k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3F);
-        }
-        if (!valid) {
-            // A broken byte becomes the replacement character rather than a lone escape of junk.
-            AppendEscape(out, 0xFFFD);
-            ++i;
-            continue;
-        }
-        if (code > 0xFFFF) {
-            code -= 0x10000;
-            AppendEscape(out, 0xD800 + (code >> 10));
-            AppendEscape(out, 0xDC00 + (code & 0x3FF));
-        } else {
-            AppendEscape(out, code);
-        }
-        i += length;
-    }
-    return out;
+    return csJsonEscape::Escape(text, csJsonEscape::kNonAscii);
 }
 
 void csLaunchNickNamePopup::Register(eng::Engine& engine) {

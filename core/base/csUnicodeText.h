@@ -9,6 +9,9 @@ namespace csUnicodeText {
 
 /// Appends one code point as UTF-8.
 void AppendUtf8(std::string& out, std::uint32_t codePoint);
+/// Length of the valid UTF-8 sequence at text[at] with its code point in codePoint, or 0 when the
+/// bytes there are not one (a stray byte, a cut or overlong sequence, a surrogate, past U+10FFFF).
+std::size_t Utf8SequenceAt(std::string_view text, std::size_t at, char32_t& codePoint);
 /// The value of a hex digit, -1 for any other character.
 int HexDigitValue(char c);
 

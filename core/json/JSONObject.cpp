@@ -1,9 +1,11 @@
 #include "core/json/JSONObject.h"
 
 #include "core/logging/Debug.h"
+#include "core/base/csJsonEscape.h"
 #include "core/base/csUnicodeText.h"
 
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -312,7 +314,30 @@ inline bool IsBomAt(const char* p, const char* end) {
            static_cast<unsigned char>(p[1]) == 0xBB && static_cast<unsigned char>(p[2]) == 0xBF;
 }
 
+#ifdef __SSE2__
+// Index of the first byte of v that is not a space, tab, CR or LF; 16 when all are.
+inline int FirstNonBlank(__m128i v) {
+    const __m128i blank = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+    const unsigned mask = ~static_cast<unsigned>(_mm_movemask_epi8(blank)) & 0xFFFFu;
+    return mask ? __builtin_ctz(mask) : 16;
+}
+#endif
+
 inline const char* SkipBlanks(const char* p, const char* end) {
+    // Compact text has no blank or a single one here: only longer runs take the wide path.
+    if (p < end && !(ClassOf(*p) & (kBlank | kMaybeBom))) return p;
+#ifdef __SSE2__
+    while (end - p >= 16) {
+        const int skip = FirstNonBlank(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+        p += skip;
+        if (skip < 16) {
+            if (!IsBomAt(p, end)) return p;
+            p += 3;
+        }
+    }
+#endif
     while (p < end) {
         const std::uint8_t cls = ClassOf(*p);
         if (cls & kBlank)
@@ -356,48 +381,90 @@ inline const char* FindQuoteOrBackslash(const char* p, const char* end) {
     return p;
 }
 
-bool NeedsEscape(std::string_view text) {
-    for (char c : text)
-        if (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20) return true;
-    return false;
+// Where stored string text stops being valid JSON string content: a control character or a
+// backslash that starts no escape. Text read leniently may hold either; all else is valid.
+constexpr auto kStringSpecial = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 0x20; ++c)
+        table[c] = true;
+    table['\\'] = true;
+    return table;
+}();
+
+inline bool IsStringSpecial(char c) {
+    return kStringSpecial[static_cast<unsigned char>(c)];
 }
 
-std::string Escape(std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
+long ReadHex4(std::string_view text, std::size_t at);
+
+// Length of the valid escape at text[at] (a backslash), 0 when it is not one.
+std::size_t EscapeLengthAt(std::string_view text, std::size_t at) {
+    if (at + 1 >= text.size()) return 0;
+    switch (text[at + 1]) {
+    case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't':
+        return 2;
+    case 'u':
+        return ReadHex4(text, at + 2) >= 0 ? 6 : 0;
+    default:
+        return 0;
+    }
+}
+
+bool IsValidStringContent(std::string_view text) {
+    const char* const begin = text.data();
+    const char* p = begin;
+    const char* const end = p + text.size();
+    for (;;) {
+#ifdef __SSE2__
+        // Any byte below 0x20 or a backslash: signed compare catches the controls after a bias.
+        const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
+        const __m128i limit = _mm_set1_epi8(static_cast<char>(0x20 ^ 0x80));
+        const __m128i backslash = _mm_set1_epi8('\\');
+        while (end - p >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i special = _mm_or_si128(_mm_cmplt_epi8(_mm_xor_si128(v, bias), limit),
+                                                 _mm_cmpeq_epi8(v, backslash));
+            const int mask = _mm_movemask_epi8(special);
+            if (mask) {
+                p += __builtin_ctz(static_cast<unsigned>(mask));
+                break;
+            }
+            p += 16;
+        }
+#endif
+        while (p < end && !IsStringSpecial(*p))
+            ++p;
+        if (p == end) return true;
+        if (*p != '\\') return false;
+        const std::size_t length = EscapeLengthAt(text, static_cast<std::size_t>(p - begin));
+        if (length == 0) return false;
+        p += length;
+    }
+}
+
+// The text with what breaks a JSON string escaped: a backslash that starts no escape becomes
+// "\\" (so Text() reads the same), a control character its escape. Valid escapes stay as written.
+std::string RepairStringContent(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 8);
-    for (char c : text) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                out += "\\u00";
-                out += kHex[(c >> 4) & 0xF];
-                out += kHex[c & 0xF];
+    for (std::size_t k = 0; k < text.size();) {
+        const char c = text[k];
+        if (c == '\\') {
+            const std::size_t length = EscapeLengthAt(text, k);
+            if (length) {
+                out.append(text.substr(k, length));
+                k += length;
             } else {
-                out += c;
+                out += "\\\\";
+                ++k;
             }
+            continue;
         }
+        if (IsStringSpecial(c))
+            csJsonEscape::Append(out, text.substr(k, 1));
+        else
+            out += c;
+        ++k;
     }
     return out;
 }
@@ -406,8 +473,8 @@ std::string Escape(std::string_view text) {
 class StoredText {
 public:
     explicit StoredText(std::string_view text) {
-        if (NeedsEscape(text)) {
-            mEscaped = Escape(text);
+        if (csJsonEscape::NeedsEscape(text)) {
+            mEscaped = csJsonEscape::Escape(text);
             mView = mEscaped;
         } else {
             mView = text;
@@ -447,6 +514,166 @@ long ReadHex4(std::string_view text, std::size_t at) {
 }
 
 } // namespace
+
+namespace {
+
+std::string DecodeText(std::string_view raw) {
+    std::string out;
+    out.reserve(raw.size());
+    for (std::size_t k = 0; k < raw.size(); ++k) {
+        const char c = raw[k];
+        if (c != '\\' || k + 1 >= raw.size()) {
+            out += c;
+            continue;
+        }
+        const char e = raw[k + 1];
+        switch (e) {
+        case '"':
+        case '\\':
+        case '/':
+            out += e;
+            break;
+        case 'b':
+            out += '\b';
+            break;
+        case 'f':
+            out += '\f';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'u': {
+            long unit = ReadHex4(raw, k + 2);
+            if (unit < 0) {
+                out += "\\u"; // not an escape after all: kept as written
+                break;
+            }
+            std::uint32_t cp = static_cast<std::uint32_t>(unit);
+            std::size_t used = 6;
+            if (cp >= 0xD800 && cp <= 0xDBFF) {
+                long low = (k + 7 < raw.size() && raw[k + 6] == '\\' && raw[k + 7] == 'u')
+                               ? ReadHex4(raw, k + 8)
+                               : -1;
+                if (low >= 0xDC00 && low <= 0xDFFF) {
+                    cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<std::uint32_t>(low) - 0xDC00);
+                    used = 12;
+                } else {
+                    cp = 0xFFFD;
+                }
+            } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+                cp = 0xFFFD;
+            }
+            csUnicodeText::AppendUtf8(out, cp);
+            k += used - 2;
+            break;
+        }
+        default: // an unknown escape stays as written
+            out += c;
+            out += e;
+            break;
+        }
+        ++k;
+    }
+    return out;
+}
+
+// A key as code stores it. Read text may spell the same name another way ("\u0041" for "A").
+std::string CanonicalKey(std::string_view raw) {
+    return csJsonEscape::Escape(DecodeText(raw));
+}
+
+// Whether a stored key may differ from its canonical form (a raw escape or control character).
+inline bool MayNeedCanonical(std::string_view text) {
+    return csJsonEscape::NeedsEscape(text);
+}
+
+// Whether a stored key is the name code gives in stored form.
+inline bool KeyMatches(std::string_view key, std::string_view storedName) {
+    if (key == storedName) return true;
+    return MayNeedCanonical(key) && CanonicalKey(key) == storedName;
+}
+
+std::uint32_t HashOf(std::string_view storedName) {
+    return static_cast<std::uint32_t>(std::hash<std::string_view>{}(storedName));
+}
+
+std::uint32_t KeyHash(std::string_view key) {
+    return MayNeedCanonical(key) ? HashOf(CanonicalKey(key)) : HashOf(key);
+}
+
+} // namespace
+
+// ---- Key index
+//
+// Open addressing over member pointers, so members keep no position that removal would shift.
+// It holds the first member of each key, which is what lookups give among duplicates.
+
+struct JSONObject::KeyIndex {
+    struct Slot {
+        JSONObject* node; // none: empty
+        std::uint32_t hash;
+    };
+    std::vector<Slot> slots; // a power of two, at most three quarters used
+    std::uint32_t used = 0;
+    bool duplicates = false; // some key is held by more than one member
+
+    std::size_t Mask() const { return slots.size() - 1; }
+
+    JSONObject* Find(std::string_view key, std::uint32_t hash) const {
+        for (std::size_t k = hash & Mask();; k = (k + 1) & Mask()) {
+            const Slot& slot = slots[k];
+            if (!slot.node) return nullptr;
+            if (slot.hash == hash && KeyMatches(slot.node->mKey.view(), key)) return slot.node;
+        }
+    }
+    // Adds the member unless its key is held already.
+    void Insert(JSONObject* node) {
+        const std::string_view key = node->mKey.view();
+        const std::uint32_t hash = KeyHash(key);
+        const std::string canonical = MayNeedCanonical(key) ? CanonicalKey(key) : std::string();
+        const std::string_view name = MayNeedCanonical(key) ? std::string_view(canonical) : key;
+        std::size_t k = hash & Mask();
+        for (; slots[k].node; k = (k + 1) & Mask()) {
+            if (slots[k].hash == hash && KeyMatches(slots[k].node->mKey.view(), name)) {
+                duplicates = true;
+                return;
+            }
+        }
+        slots[k] = {node, hash};
+        ++used;
+    }
+    // Drops the member if it is the one held for its key; true when it was.
+    bool Erase(const JSONObject* node) {
+        const std::uint32_t hash = KeyHash(node->mKey.view());
+        std::size_t k = hash & Mask();
+        for (; slots[k].node != node; k = (k + 1) & Mask())
+            if (!slots[k].node) return false;
+        // Shift the rest of the run back over the hole, so probes never meet a gap.
+        for (std::size_t next = (k + 1) & Mask(); slots[next].node; next = (next + 1) & Mask()) {
+            const std::size_t home = slots[next].hash & Mask();
+            if (((next - home) & Mask()) >= ((next - k) & Mask())) {
+                slots[k] = slots[next];
+                k = next;
+            }
+        }
+        slots[k] = {nullptr, 0};
+        --used;
+        return true;
+    }
+    void Reset(std::uint32_t members) {
+        std::size_t size = 16;
+        while (size < static_cast<std::size_t>(members) * 2)
+            size *= 2;
+        slots.assign(size, Slot{nullptr, 0});
+        used = 0;
+    }
+};
 
 // ---- Node storage
 
@@ -505,7 +732,7 @@ JSONObject::JSONObject() noexcept : mNum{0, 0.0f}, mType(Type::Null), mFlags(0) 
 JSONObject::JSONObject(Type type) noexcept : JSONObject() {
     mType = type;
     if (IsContainer())
-        mList = {nullptr, 0, 0};
+        mList = {nullptr, 0, 0, nullptr};
     else if (HasText())
         mStr.len = 0;
 }
@@ -579,6 +806,7 @@ void JSONObject::ReleaseContent() noexcept {
                 pending = child;
             }
             if (list.cap) PoolFree(list.items, list.cap * sizeof(JSONObject*));
+            delete list.index;
         };
         takeChildren(mList);
         while (pending) {
@@ -606,6 +834,13 @@ void JSONObject::PushChild(JSONObject* child) {
         mList.cap = cap;
     }
     mList.items[mList.count++] = child;
+    if (KeyIndex* index = mList.index) {
+        if ((index->used + 1) * 4 > index->slots.size() * 3) {
+            DropIndex(); // made again, larger, by the next lookup
+        } else {
+            index->Insert(child);
+        }
+    }
 }
 
 void JSONObject::RemoveAt(std::uint32_t index) {
@@ -613,28 +848,70 @@ void JSONObject::RemoveAt(std::uint32_t index) {
     std::memmove(mList.items + index, mList.items + index + 1,
                  (mList.count - index - 1) * sizeof(JSONObject*));
     --mList.count;
+    if (KeyIndex* keys = mList.index) {
+        if (keys->Erase(child) && keys->duplicates) {
+            // A later member of the same key is now the first.
+            const std::string_view key = child->mKey.view();
+            const std::string name = MayNeedCanonical(key) ? CanonicalKey(key) : std::string(key);
+            for (std::uint32_t k = index; k < mList.count; ++k)
+                if (KeyMatches(mList.items[k]->mKey.view(), name)) {
+                    keys->Insert(mList.items[k]);
+                    break;
+                }
+        }
+    }
     child->~JSONObject();
     PoolFree(child, sizeof(JSONObject));
 }
 
-std::ptrdiff_t JSONObject::IndexOfKey(std::string_view storedName) const {
-    if (!IsObject()) return -1;
-    const std::uint32_t len = static_cast<std::uint32_t>(storedName.size());
-    for (std::uint32_t k = 0; k < mList.count; ++k) {
-        const Chars& key = mList.items[k]->mKey;
-        if (key.len == len && (len == 0 || std::memcmp(key.data(), storedName.data(), len) == 0)) return k;
-    }
-    return -1;
+namespace {
+// Below this many members a scan is as quick as hashing the key.
+constexpr std::uint32_t kIndexFrom = 32;
+} // namespace
+
+const JSONObject::KeyIndex* JSONObject::EnsureIndex() const {
+    // Lookups on a shared object may race to build it: the first one in is kept.
+    std::atomic_ref<KeyIndex*> slot(const_cast<List&>(mList).index);
+    if (KeyIndex* index = slot.load(std::memory_order_acquire)) return index;
+    auto* built = new KeyIndex;
+    built->Reset(mList.count);
+    for (std::uint32_t k = 0; k < mList.count; ++k)
+        built->Insert(mList.items[k]);
+    KeyIndex* expected = nullptr;
+    if (slot.compare_exchange_strong(expected, built, std::memory_order_acq_rel)) return built;
+    delete built;
+    return expected;
+}
+
+void JSONObject::DropIndex() noexcept {
+    delete mList.index;
+    mList.index = nullptr;
+}
+
+JSONObject* JSONObject::FindStored(std::string_view storedName) const {
+    if (!IsObject()) return nullptr;
+    if (mList.count >= kIndexFrom) return EnsureIndex()->Find(storedName, HashOf(storedName));
+    for (std::uint32_t k = 0; k < mList.count; ++k)
+        if (KeyMatches(mList.items[k]->mKey.view(), storedName)) return mList.items[k];
+    return nullptr;
+}
+
+std::uint32_t JSONObject::PositionOf(const JSONObject* child) const {
+    std::uint32_t k = 0;
+    while (mList.items[k] != child)
+        ++k;
+    return k;
 }
 
 void JSONObject::MakeArray() {
     if (mType == Type::ARRAY) return;
     if (mType == Type::OBJECT) {
+        DropIndex();
         for (std::uint32_t k = 0; k < mList.count; ++k)
             mList.items[k]->mKey.Release();
     } else {
         ReleaseContent();
-        mList = {nullptr, 0, 0};
+        mList = {nullptr, 0, 0, nullptr};
     }
     mType = Type::ARRAY;
 }
@@ -649,7 +926,7 @@ void JSONObject::MakeObject() {
         }
     } else {
         ReleaseContent();
-        mList = {nullptr, 0, 0};
+        mList = {nullptr, 0, 0, nullptr};
     }
     mType = Type::OBJECT;
 }
@@ -675,71 +952,7 @@ std::string_view JSONObject::str() const {
 }
 
 std::string JSONObject::Text() const {
-    if (!IsString()) return {};
-    const std::string_view raw = mStr.view();
-    std::string out;
-    out.reserve(raw.size());
-    for (std::size_t k = 0; k < raw.size(); ++k) {
-        const char c = raw[k];
-        if (c != '\\' || k + 1 >= raw.size()) {
-            out += c;
-            continue;
-        }
-        const char e = raw[k + 1];
-        switch (e) {
-        case '"':
-        case '\\':
-        case '/':
-            out += e;
-            break;
-        case 'b':
-            out += '\b';
-            break;
-        case 'f':
-            out += '\f';
-            break;
-        case 'n':
-            out += '\n';
-            break;
-        case 'r':
-            out += '\r';
-            break;
-        case 't':
-            out += '\t';
-            break;
-        case 'u': {
-            long unit = ReadHex4(raw, k + 2);
-            if (unit < 0) {
-                out += "\\u"; // not an escape after all: kept as written
-                break;
-            }
-            std::uint32_t cp = static_cast<std::uint32_t>(unit);
-            std::size_t used = 6;
-            if (cp >= 0xD800 && cp <= 0xDBFF) {
-                long low = (k + 7 < raw.size() && raw[k + 6] == '\\' && raw[k + 7] == 'u')
-                               ? ReadHex4(raw, k + 8)
-                               : -1;
-                if (low >= 0xDC00 && low <= 0xDFFF) {
-                    cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<std::uint32_t>(low) - 0xDC00);
-                    used = 12;
-                } else {
-                    cp = 0xFFFD;
-                }
-            } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
-                cp = 0xFFFD;
-            }
-            csUnicodeText::AppendUtf8(out, cp);
-            k += used - 2;
-            break;
-        }
-        default: // an unknown escape stays as written
-            out += c;
-            out += e;
-            break;
-        }
-        ++k;
-    }
-    return out;
+    return IsString() ? DecodeText(mStr.view()) : std::string();
 }
 
 JSONObject* JSONObject::operator[](int index) {
@@ -757,12 +970,13 @@ std::string_view JSONObject::KeyAt(int index) const {
     return mList.items[index]->mKey.view();
 }
 
+std::string JSONObject::KeyText(int index) const {
+    return DecodeText(KeyAt(index));
+}
+
 JSONObject* JSONObject::GetField(std::string_view name) {
-    if (!IsObject()) return nullptr;
-    const std::ptrdiff_t index = IndexOfKey(StoredText(name).view());
-    if (index < 0) return nullptr;
-    JSONObject* child = mList.items[index];
-    return (child->mFlags & kNoValue) ? nullptr : child;
+    JSONObject* child = FindStored(StoredText(name).view());
+    return child && !(child->mFlags & kNoValue) ? child : nullptr;
 }
 
 const JSONObject* JSONObject::GetField(std::string_view name) const {
@@ -770,7 +984,7 @@ const JSONObject* JSONObject::GetField(std::string_view name) const {
 }
 
 bool JSONObject::HasField(std::string_view name) const {
-    return IsObject() && IndexOfKey(StoredText(name).view()) >= 0;
+    return FindStored(StoredText(name).view()) != nullptr;
 }
 
 // ---- Changes
@@ -791,14 +1005,12 @@ void JSONObject::AddField(std::string_view name, JSONObject value) {
 void JSONObject::SetField(std::string_view name, JSONObject value) {
     // A copy of the name: it may be the key of the member that is about to go.
     const std::string key(StoredText(name).view());
-    const std::ptrdiff_t index = IndexOfKey(key);
-    if (index >= 0) RemoveAt(static_cast<std::uint32_t>(index));
+    if (const JSONObject* old = FindStored(key)) RemoveAt(PositionOf(old));
     AddStoredField(key, value);
 }
 
 void JSONObject::RemoveField(std::string_view name) {
-    const std::ptrdiff_t index = IndexOfKey(StoredText(name).view());
-    if (index >= 0) RemoveAt(static_cast<std::uint32_t>(index));
+    if (const JSONObject* old = FindStored(StoredText(name).view())) RemoveAt(PositionOf(old));
 }
 
 void JSONObject::Add(JSONObject value) {
@@ -1067,7 +1279,7 @@ bool Parser::ReadInto(JSONObject& root) {
     if (*mP != '[' && *mP != '{') return ReadScalar(root) && SkipBlanks(mP, mEnd) == mEnd;
 
     root.mType = *mP == '[' ? Type::ARRAY : Type::OBJECT;
-    root.mList = {nullptr, 0, 0};
+    root.mList = {nullptr, 0, 0, nullptr};
     ++mP;
     mFrames.push({&root, 0, false});
     for (;;) {
@@ -1107,7 +1319,7 @@ bool Parser::ReadInto(JSONObject& root) {
         if (isObject) node->mKey.AssignFromInput(key, mEnd);
         if (*mP == '[' || *mP == '{') {
             node->mType = *mP == '[' ? Type::ARRAY : Type::OBJECT;
-            node->mList = {nullptr, 0, 0};
+            node->mList = {nullptr, 0, 0, nullptr};
             ++mP;
             if (mFrames.size() >= static_cast<std::size_t>(JSONObject::kMaxReadDepth)) {
                 mTooDeep = true;
@@ -1155,6 +1367,13 @@ private:
         mP += s.size();
     }
     void PutQuoted(std::string_view s) {
+        if (!IsValidStringContent(s)) {
+            PutQuotedAsIs(RepairStringContent(s));
+            return;
+        }
+        PutQuotedAsIs(s);
+    }
+    void PutQuotedAsIs(std::string_view s) {
         Reserve(s.size() + 3);
         *mP++ = '"';
         if (!s.empty()) std::memcpy(mP, s.data(), s.size());
@@ -1225,10 +1444,10 @@ std::string Printer::Print(const JSONObject& root) {
             const JSONObject& child = *list.items[frame.next++];
             if (child.mFlags & JSONObject::kNoValue) continue; // a member without a value
             const bool inObject = frame.node->mType == Type::OBJECT;
-            if (child.mType == Type::STRING) {
+            const std::string_view key = inObject ? child.mKey.view() : std::string_view();
+            const std::string_view text = child.mType == Type::STRING ? child.mStr.view() : std::string_view();
+            if (child.mType == Type::STRING && IsValidStringContent(key) && IsValidStringContent(text)) {
                 // The common member, written in one go: ,"key":"text"
-                const std::string_view key = inObject ? child.mKey.view() : std::string_view();
-                const std::string_view text = child.mStr.view();
                 out.Reserve(key.size() + text.size() + 6);
                 if (!frame.first) *out.mP++ = ',';
                 if (inObject) {
@@ -1248,7 +1467,7 @@ std::string Printer::Print(const JSONObject& root) {
             if (!frame.first) out.Put(',');
             frame.first = false;
             if (inObject) {
-                out.PutQuoted(child.mKey.view());
+                out.PutQuoted(key);
                 out.Put(':');
             }
             if (child.IsContainer()) {

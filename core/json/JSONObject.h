@@ -69,7 +69,8 @@ private:
 /// SetField with text, the object made from a map) is stored escaped (quote, backslash, control
 /// characters), so a nickname holding a quote cannot corrupt the uploaded player data. `Text()`
 /// decodes the escapes and gives the plain text, for code that reads a value. Keys follow the same
-/// rule: names given by code are escaped before they are stored or looked up.
+/// rule: names given by code are escaped before they are stored or looked up, a name matches a
+/// read key that spells the same text, and `KeyText` gives a key back in the form code passes in.
 ///
 /// Children belong to their parent; index and field lookups hand out pointers that stay valid
 /// until that child is removed or its parent is cleared or destroyed. Nodes are move-only; `Copy`
@@ -159,6 +160,9 @@ public:
     const JSONObject* operator[](std::string_view name) const { return GetField(name); }
     /// The key of the member at index as stored (empty past the end or for an array).
     std::string_view KeyAt(int index) const;
+    /// The key of the member at index as plain text, the form code passes in: GetField, SetField
+    /// and RemoveField with it reach that member's name.
+    std::string KeyText(int index) const;
 
     /// The first member of that name, or none (also for a node that is not an object).
     JSONObject* GetField(std::string_view name);
@@ -212,7 +216,9 @@ public:
     void Clear();
     /// An independent tree: this node printed and read again (so it carries the print's limits).
     JSONObject Copy() const;
-    /// Compact JSON text: no blanks or line breaks; strings between quotes as stored; integers in
+    /// Compact JSON text: no blanks or line breaks; strings and keys between quotes as stored, except
+    /// that what leniently read text may hold and JSON forbids (a backslash that starts no escape, a
+    /// control character) is printed escaped, so the text is always valid JSON; integers in
     /// plain decimal, other numbers in the float's general form with up to 7 significant digits
     /// (a code-made NaN or infinity as the quoted words "NaN", "INFINITY", "NEGINFINITY").
     std::string ToString() const;
@@ -246,10 +252,13 @@ private:
         std::int64_t i;
         float n;
     };
+    struct KeyIndex;
     struct List {
         JSONObject** items;
         std::uint32_t count;
         std::uint32_t cap;
+        // Lookup by key on a large object, made by the first lookup that needs it.
+        KeyIndex* index;
     };
     enum : std::uint8_t { kUseInt = 1, kTrue = 2, kNoValue = 4 };
 
@@ -260,7 +269,11 @@ private:
     void TakeContent(JSONObject& other) noexcept;
     void PushChild(JSONObject* child);
     void RemoveAt(std::uint32_t index);
-    std::ptrdiff_t IndexOfKey(std::string_view storedName) const;
+    // The first member with that stored key, or none; the position of a member.
+    JSONObject* FindStored(std::string_view storedName) const;
+    std::uint32_t PositionOf(const JSONObject* child) const;
+    const KeyIndex* EnsureIndex() const;
+    void DropIndex() noexcept;
     void AddStoredField(std::string_view storedName, JSONObject& value);
     void MakeArray();
     void MakeObject();

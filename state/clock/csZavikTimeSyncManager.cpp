@@ -141,7 +141,7 @@ void csZavikTimeSyncManager::FinishSync(JSONObject& stampReply, JSONObject& time
         for (int i = 0; i < stored->Count(); ++i) {
             const JSONObject* end = (*stored)[i];
             if (!end) continue;
-            const std::string key(stored->KeyAt(i));
+            const std::string key = stored->KeyText(i);
             if (auto* present = FindCountdown(key))
                 present->second = BigAmount::Parse(end->Text());
             else

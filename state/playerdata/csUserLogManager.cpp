@@ -40,7 +40,7 @@ void csUserLogManager::AddLogInfo(const std::string& logKey, const JSONObject& r
     const std::string key = "LOG_TYPE_" + logKey;
     JSONObject log = StoredObject(key);
     // The trim comes before the addition, so the log settles at one more than the cap.
-    if (log.Count() > MaxCOUNT) log.RemoveField(std::string(log.KeyAt(0)));
+    if (log.Count() > MaxCOUNT) log.RemoveField(log.KeyText(0));
     log.AddField(CreateLogPid(logKey), record.Copy());
     csPlayerSecure::GetInstance()->SetJsonObject(key, std::move(log));
 }

@@ -65,7 +65,7 @@ void csMailController::AddMailKeyHistory(const std::string& mailNo, const std::s
                                          const std::string& itemdesc, const std::string& itemCount,
                                          const std::string& startDate, const std::string& itemdesc2) {
     JSONObject history = StoredObject(kHistoryKey);
-    if (history.Count() > 50) history.RemoveField(std::string(history.KeyAt(0)));
+    if (history.Count() > 50) history.RemoveField(history.KeyText(0));
     const csRecord entry{{"mailNo", mailNo},       {"title", title},        {"message", message},
                          {"item", item},           {"itemdesc", itemdesc},  {"itemdesc2", itemdesc2},
                          {"itemCount", itemCount}, {"startDate", startDate}};

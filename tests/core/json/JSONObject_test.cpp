@@ -661,3 +661,160 @@ TEST(JSONStringMap, LargeMapsFindEveryKey) {
     EXPECT_EQ(*map.Find("key199"), "199");
     EXPECT_EQ(map.Find("key0"), nullptr);
 }
+
+// ---- Lenient input prints as valid JSON
+
+TEST(JSONObject, LenientStringsPrintAsValidJsonWithTheSameText) {
+    // Read as now; printed with the offending characters escaped, the plain text unchanged.
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {R"(["\x"])", R"(["\\x"])"},
+        {R"(["\a\U0041"])", R"(["\\a\\U0041"])"},
+        {R"(["\u00A"])", R"(["\\u00A"])"},
+        {R"(["\uqqqq"])", R"(["\\uqqqq"])"},
+        {"[\"a\tb\"]", R"(["a\tb"])"},
+        {"[\"a\nb\rc\"]", R"(["a\nb\rc"])"},
+        {std::string("[\"a\0b\"]", 7), R"(["a\u0000b"])"},
+        {"[\"\\\x01\"]", R"(["\\\u0001"])"},
+        {"{\"k\tey\\q\":\"v\"}", R"({"k\tey\\q":"v"})"},
+        {"{\"key\":\"long text past the inline size\\x with\ta tab\"}",
+         R"({"key":"long text past the inline size\\x with\ta tab"})"},
+    };
+    for (const auto& [text, printed] : cases) {
+        const JSONObject node = JSONObject::Parse(text);
+        ASSERT_TRUE(node.IsArray() || node.IsObject()) << text;
+        EXPECT_EQ(node.ToString(), printed) << text;
+        EXPECT_TRUE(IsValidJson(node.ToString())) << text;
+        const JSONObject back = JSONObject::Parse(node.ToString());
+        EXPECT_EQ(back[0]->Text(), node[0]->Text()) << text;
+        EXPECT_EQ(back.KeyText(0), node.KeyText(0)) << text;
+    }
+}
+
+TEST(JSONObject, ValidStringsPrintByteForByte) {
+    const std::string text =
+        R"({"a\"b\\c\/d\b\f\n\r\t":"\u00e9\uD83D\uDE00 \" \\ \/ plain","s":"x\u0000y","e":""})";
+    EXPECT_EQ(JSONObject::Parse(text).ToString(), text);
+}
+
+// ---- Blanks
+
+TEST(JSONObject, BlanksOfEveryKindAndLengthAroundEveryToken) {
+    const std::vector<std::string> tokens = {"{", "\"k\"", ":", "[", "1", ",", "-2.5", ",", "\"s\"", ",",
+                                             "true", ",", "null", ",", "{", "}", "]", ",", "\"e\"", ":",
+                                             "false", "}"};
+    const char kinds[] = {' ', '\t', '\n', '\r'};
+    for (std::size_t length : {0u, 1u, 2u, 15u, 16u, 17u, 31u, 33u, 70u}) {
+        for (std::size_t kind = 0; kind < 5; ++kind) {
+            std::string blanks;
+            for (std::size_t k = 0; k < length; ++k)
+                blanks += kind < 4 ? kinds[kind] : kinds[k % 4]; // the last kind mixes them
+            std::string text = blanks;
+            for (const std::string& token : tokens)
+                text += token + blanks;
+            const JSONObject node = JSONObject::Parse(text);
+            EXPECT_EQ(node.ToString(), R"({"k":[1,-2.5,"s",true,null,{}],"e":false})")
+                << "length " << length << " kind " << kind;
+        }
+    }
+}
+
+TEST(JSONObject, BlanksAtTheEndsOfABufferAndAByteOrderMarkInside) {
+    // Text cut out of a larger buffer: the bytes after it must not be read.
+    const std::string buffer = std::string(40, ' ') + "[1" + std::string(37, '\n') + "]" + "garbage";
+    EXPECT_EQ(JSONObject::Parse(std::string_view(buffer).substr(0, buffer.size() - 7)).ToString(), "[1]");
+    EXPECT_TRUE(JSONObject::Parse(std::string_view(buffer).substr(0, buffer.size() - 8)).IsNull());
+    const std::string bom = "\xEF\xBB\xBF";
+    EXPECT_EQ(JSONObject::Parse("[" + std::string(20, ' ') + bom + "1," + bom + std::string(18, '\t') + "2]").ToString(),
+              "[1,2]");
+}
+
+// ---- The key index of large objects
+
+namespace {
+
+// The first member of that key by a plain scan: what every lookup must agree with.
+const JSONObject* ScanFor(const JSONObject& node, const std::string& key) {
+    for (int k = 0; k < node.Count(); ++k)
+        if (node.KeyText(k) == key) return node[k];
+    return nullptr;
+}
+
+bool ScanHas(const JSONObject& node, const std::string& key) {
+    for (int k = 0; k < node.Count(); ++k)
+        if (node.KeyText(k) == key) return true;
+    return false;
+}
+
+void ExpectLookupsMatchAScan(const JSONObject& node, int keys, const std::string& when) {
+    for (int k = 0; k < keys; ++k) {
+        const std::string key = "k" + std::to_string(k);
+        EXPECT_EQ(node.GetField(key), ScanFor(node, key)) << when << " " << key;
+        EXPECT_EQ(node.HasField(key), ScanHas(node, key)) << when << " " << key;
+    }
+}
+
+} // namespace
+
+TEST(JSONObject, KeyIndexStaysExactThroughDuplicatesChangesAndCopies) {
+    constexpr int kKeys = 120;
+    std::string text = "{";
+    for (int k = 0; k < kKeys; ++k) // every key a third time a duplicate
+        text += (k ? "," : "") + ("\"k" + std::to_string(k % 80) + "\":" + std::to_string(k));
+    JSONObject node = JSONObject::Parse(text + "}");
+    ExpectLookupsMatchAScan(node, 90, "read");
+    EXPECT_EQ(node.GetField("k5")->i(), 5) << "the first of duplicates";
+
+    struct Step {
+        const char* what;
+        void (*apply)(JSONObject&);
+    };
+    const Step steps[] = {
+        {"set", [](JSONObject& n) { n.SetField("k5", 1000); }},  // moves to the end; k5 of 85 is first
+        {"remove", [](JSONObject& n) { n.RemoveField("k6"); }},  // k6 of 86 becomes the first
+        {"remove again", [](JSONObject& n) { n.RemoveField("k6"); }},
+        {"add new", [](JSONObject& n) { n.AddField("k85", 1); }}, // beyond the read keys
+        {"add duplicate", [](JSONObject& n) { n.AddField("k7", -7); }},
+        {"remove unique", [](JSONObject& n) { n.RemoveField("k50"); }},
+        {"no value", [](JSONObject& n) { n.SetItem(0, nullptr); }},
+        {"many adds", [](JSONObject& n) {
+             for (int k = 0; k < 200; ++k) n.AddField("k" + std::to_string(k % 90), k);
+         }},
+        {"many removes", [](JSONObject& n) {
+             for (int k = 0; k < 300; ++k) n.RemoveField("k" + std::to_string(k % 90));
+         }},
+    };
+    for (const Step& step : steps) {
+        step.apply(node);
+        ExpectLookupsMatchAScan(node, 90, step.what);
+    }
+
+    JSONObject refill(Type::OBJECT);
+    for (int k = 0; k < 100; ++k)
+        refill.SetField("k" + std::to_string(k % 60), k); // SetField keeps one of each, in order of last set
+    ASSERT_EQ(refill.Count(), 60);
+    EXPECT_EQ(refill.KeyAt(0), "k40");
+    ExpectLookupsMatchAScan(refill, 70, "set only");
+    const JSONObject copy = refill.Copy();
+    ExpectLookupsMatchAScan(copy, 70, "copy");
+    EXPECT_EQ(copy.ToString(), refill.ToString());
+    JSONObject moved = std::move(refill);
+    ExpectLookupsMatchAScan(moved, 70, "moved");
+    moved.Add(1); // an object becoming an array loses its keys
+    EXPECT_EQ(moved.GetField("k50"), nullptr);
+}
+
+// ---- Keys given by code and read back
+
+TEST(JSONObject, KeysReadBackReachTheirMember) {
+    JSONObject node = JSONObject::Parse(R"({"\u0041":1,"q\"b\\s":2,"\/":3,"t\tx":4})");
+    ASSERT_EQ(node.Count(), 4);
+    EXPECT_EQ(node.KeyText(0), "A");
+    EXPECT_EQ(node.KeyText(1), "q\"b\\s");
+    for (int k = 0; k < node.Count(); ++k)
+        EXPECT_EQ(node.GetField(node.KeyText(k)), node[k]) << node.KeyAt(k);
+    node.AddField("code \"key\"", 5);
+    EXPECT_EQ(node.KeyText(4), "code \"key\"");
+    node.RemoveField(node.KeyText(0));
+    EXPECT_FALSE(node.HasField("A"));
+    EXPECT_EQ(node.Count(), 4);
+}

@@ -254,6 +254,23 @@ TEST_F(csZavikTimeSyncManagerTest, CountdownsSurviveARestartThroughTheSavedTable
     EXPECT_EQ(journal.back(), "over:Respawn_Hero_05");
 }
 
+TEST_F(csZavikTimeSyncManagerTest, ACountdownNameHoldingAQuoteOrABackslashSurvivesRestarts) {
+    const std::string odd = "Event_\"Box\\1";
+    ASSERT_TRUE(Sync());
+    Clock::GetInstance()->AddTimeTableItem(odd, 100);
+    const std::string saved = StoredText(Clock::kTimeTableKey);
+    for (int round = 0; round < 2; ++round) {
+        Restart();
+        server.now = server.now.plusSeconds(10);
+        ASSERT_TRUE(Sync());
+        auto* clock = Clock::GetInstance();
+        ASSERT_TRUE(clock->IsContainsKey_DestTime(odd)) << round;
+        EXPECT_EQ(clock->GetRestTime(odd), BigAmount(90 - 10 * round));
+        clock->AddTime(odd, BigAmount(0)); // saves the table again
+        EXPECT_EQ(StoredText(Clock::kTimeTableKey), saved) << "the name is stored once escaped";
+    }
+}
+
 TEST_F(csZavikTimeSyncManagerTest, AddTimeMovesTheEndAndEndsADueCountdown) {
     ASSERT_TRUE(Sync());
     auto* clock = Clock::GetInstance();

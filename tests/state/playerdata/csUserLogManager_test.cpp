@@ -55,6 +55,22 @@ TEST(csUserLogManager, ALogKeepsTheNewestHundredAndOneEntries) {
     EXPECT_EQ((*log)["LOCAL_50"]->GetField("Key")->Text(), "Item_50");
 }
 
+TEST(csUserLogManager, TheTrimRemovesAKeyHoldingAQuoteOrABackslash) {
+    PlayerDataRun run;
+    run.Load();
+    const std::string odd = "LOCAL_\"0\\";
+    JSONObject seeded(JSONObject::Type::OBJECT);
+    seeded.AddField(odd, Record("Item_0"));
+    csPlayerSecure::GetInstance()->SetJsonObject("LOG_TYPE_GET_ITEM", std::move(seeded));
+    for (int i = 1; i <= 101; ++i)
+        csUserLogManager::GetItem_Log(Record("Item_" + std::to_string(i)));
+    const auto log = csPlayerSecure::GetInstance()->GetJsonObject("LOG_TYPE_GET_ITEM");
+    ASSERT_TRUE(log && log->IsObject());
+    EXPECT_EQ(log->Count(), 101);
+    EXPECT_FALSE(log->HasField(odd));
+    EXPECT_EQ(log->KeyAt(0), "LOCAL_1");
+}
+
 TEST(csUserLogManager, OnlyHeroesAndItemsOfGradeSOrSSAreLogged) {
     PlayerDataRun run(WithGrades());
     EXPECT_TRUE(csUserLogManager::IsEnableLogHero("Hero_1"));

@@ -122,6 +122,17 @@ TEST_F(csMailControllerTest, HistoryKeepsTheFiftyOneNewest) {
     EXPECT_EQ(JSONObject::Parse(StoredText("GetLocalMailListJson")).Count(), 60);
 }
 
+TEST_F(csMailControllerTest, HistoryTrimsAKeyHoldingAQuoteOrABackslash) {
+    const std::string odd = "M\"7\\x";
+    csMailController::AddMailKeyHistory(odd, "t", "m", "Gold", "", "1", "2024-3-4", "");
+    for (int i = 0; i < 51; ++i)
+        csMailController::CreateLocalMail("m", "", "Gold", "C", "1");
+    const JSONObject history = JSONObject::Parse(StoredText("LocalMailListJson_History"));
+    ASSERT_EQ(history.Count(), 51);
+    EXPECT_FALSE(history.HasField(odd));
+    EXPECT_EQ(history.KeyAt(0), "C1");
+}
+
 TEST_F(csMailControllerTest, ServerActionsAreDoneOnlyWhenConfirmed) {
     struct Case {
         const char* name;
