@@ -224,7 +224,7 @@ Catalogue MakeCatalogue() {
     };
     doc.SetObject();
     RapidValue events(rapidjson::kArrayType);
-    for (int e = 0; e < 330; ++e) {
+    for (int e = 0; e < 520; ++e) {
         RapidValue event(rapidjson::kObjectType);
         event.AddMember("Key", text("Event_" + std::to_string(e)), a);
         event.AddMember("Type", text(e % 3 ? "Attendance" : "Mission"), a);
@@ -252,7 +252,7 @@ Catalogue MakeCatalogue() {
     Catalogue catalogue;
     RapidWriterBuffer pretty;
     rapidjson::PrettyWriter<RapidWriterBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, CountingCrtAllocator> prettyWriter(pretty);
-    prettyWriter.SetIndent(' ', 4);
+    prettyWriter.SetIndent(' ', 2);
     doc.Accept(prettyWriter);
     catalogue.indented = pretty.GetString();
     RapidWriterBuffer compact;

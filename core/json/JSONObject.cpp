@@ -254,6 +254,126 @@ thread_local PoolRetirer tRetirer;
     pool.free[cls] = block;
 }
 
+// ---- Document arenas
+//
+// A read document takes its nodes, texts and lists from an arena of its own, so freeing it while
+// it is as read costs a few chunk frees. Every arena block finds its arena from its address. A
+// change anywhere in the document (or a move out of it, or a key index made) marks the arena changed;
+// from then on its blocks are counted off one by one as they are freed, and the arena goes with
+// the last one, wherever the moves have taken them.
+
+struct ArenaState {
+    std::atomic<std::int64_t> live{0};
+    std::atomic<bool> pristine{true};
+    std::int64_t made = 0;
+    char* bump = nullptr;
+    char* bumpEnd = nullptr;
+    std::vector<void*> chunks;    // whole chunks (or, under the address checker, every block)
+    std::vector<void*> bigBlocks; // chunks of their own for blocks larger than a chunk
+};
+
+constexpr std::size_t kArenaChunk = 64 * 1024;
+constexpr std::size_t kArenaHeader = 16;
+// Freed chunks kept for the next document rather than handed back to the system, which would
+// make every read fault its memory in again.
+constexpr std::size_t kSpareChunks = 256;
+
+struct ChunkCache {
+    std::mutex mutex;
+    std::vector<void*> chunks;
+};
+
+ChunkCache& SpareChunks() {
+    static ChunkCache* const cache = [] {
+        auto* made = new ChunkCache; // lives to the very end of the process
+        made->chunks.reserve(kSpareChunks);
+        return made;
+    }();
+    return *cache;
+}
+
+void* TakeChunk() {
+    ChunkCache& cache = SpareChunks();
+    {
+        std::lock_guard<std::mutex> lock(cache.mutex);
+        if (!cache.chunks.empty()) {
+            void* chunk = cache.chunks.back();
+            cache.chunks.pop_back();
+            return chunk;
+        }
+    }
+    void* chunk = std::aligned_alloc(kArenaChunk, kArenaChunk);
+    if (!chunk) throw std::bad_alloc();
+    return chunk;
+}
+
+void* ArenaAllocate(ArenaState& arena, std::size_t bytes) {
+    bytes = (bytes + 7) & ~std::size_t{7};
+    ++arena.made;
+    if (!kUsePool) {
+        // Under the address checker each block is its own allocation, headed by its arena.
+        char* block = static_cast<char*>(::operator new(bytes + kArenaHeader));
+        ArenaState* self = &arena;
+        std::memcpy(block, &self, sizeof self);
+        arena.chunks.push_back(block);
+        return block + kArenaHeader;
+    }
+    if (static_cast<std::size_t>(arena.bumpEnd - arena.bump) < bytes) {
+        ArenaState* self = &arena;
+        if (bytes + kArenaHeader > kArenaChunk) {
+            const std::size_t size = (bytes + kArenaHeader + kArenaChunk - 1) & ~(kArenaChunk - 1);
+            char* big = static_cast<char*>(std::aligned_alloc(kArenaChunk, size));
+            if (!big) throw std::bad_alloc();
+            arena.bigBlocks.push_back(big);
+            std::memcpy(big, &self, sizeof self);
+            return big + kArenaHeader;
+        }
+        arena.chunks.reserve(arena.chunks.size() + 1);
+        char* chunk = static_cast<char*>(TakeChunk());
+        arena.chunks.push_back(chunk);
+        std::memcpy(chunk, &self, sizeof self);
+        arena.bump = chunk + kArenaHeader;
+        arena.bumpEnd = chunk + kArenaChunk;
+    }
+    char* p = arena.bump;
+    arena.bump += bytes;
+    return p;
+}
+
+ArenaState* ArenaOf(const void* block) {
+    const char* header = kUsePool ? reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(block) &
+                                                                 ~(std::uintptr_t{kArenaChunk} - 1))
+                                  : static_cast<const char*>(block) - kArenaHeader;
+    ArenaState* arena;
+    std::memcpy(&arena, header, sizeof arena);
+    return arena;
+}
+
+void DestroyArena(ArenaState* arena) noexcept {
+    if (!kUsePool) {
+        for (void* block : arena->chunks)
+            ::operator delete(block);
+    } else {
+        for (void* big : arena->bigBlocks)
+            std::free(big);
+        ChunkCache& cache = SpareChunks();
+        std::lock_guard<std::mutex> lock(cache.mutex);
+        for (void* chunk : arena->chunks) {
+            if (cache.chunks.size() < kSpareChunks)
+                cache.chunks.push_back(chunk); // reserved up front, so this cannot throw
+            else
+                std::free(chunk);
+        }
+    }
+    delete arena;
+}
+
+// One block of a changed arena is freed.
+void ReleaseArenaBlock(const void* block) noexcept {
+    ArenaState* arena = ArenaOf(block);
+    if (arena->live.fetch_sub(1, std::memory_order_acq_rel) == 1) DestroyArena(arena);
+}
+
 // A stack of trivially copyable values that lives on the C++ stack until it outgrows it.
 template <typename T, std::size_t N> class ScratchStack {
 public:
@@ -410,21 +530,24 @@ std::size_t EscapeLengthAt(std::string_view text, std::size_t at) {
     }
 }
 
+#ifdef __SSE2__
+// A bit for each byte below 0x20 or a backslash; a signed compare after a bias finds the controls.
+inline unsigned StringSpecialMask(__m128i v) {
+    const __m128i biased = _mm_xor_si128(v, _mm_set1_epi8(static_cast<char>(0x80)));
+    const __m128i control = _mm_cmplt_epi8(biased, _mm_set1_epi8(static_cast<char>(0x20 ^ 0x80)));
+    const __m128i backslash = _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(control, backslash)));
+}
+#endif
+
 bool IsValidStringContent(std::string_view text) {
     const char* const begin = text.data();
     const char* p = begin;
     const char* const end = p + text.size();
     for (;;) {
 #ifdef __SSE2__
-        // Any byte below 0x20 or a backslash: signed compare catches the controls after a bias.
-        const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
-        const __m128i limit = _mm_set1_epi8(static_cast<char>(0x20 ^ 0x80));
-        const __m128i backslash = _mm_set1_epi8('\\');
         while (end - p >= 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            const __m128i special = _mm_or_si128(_mm_cmplt_epi8(_mm_xor_si128(v, bias), limit),
-                                                 _mm_cmpeq_epi8(v, backslash));
-            const int mask = _mm_movemask_epi8(special);
+            const unsigned mask = StringSpecialMask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
             if (mask) {
                 p += __builtin_ctz(static_cast<unsigned>(mask));
                 break;
@@ -696,6 +819,7 @@ void JSONObject::Chars::Assign(std::string_view s) {
     char* heap = static_cast<char*>(PoolAllocate(len));
     std::memcpy(heap, s.data(), len);
     std::memcpy(buf, &heap, sizeof heap);
+    buf[sizeof heap] = 0; // not arena memory
 }
 
 void JSONObject::Chars::AssignFromInput(std::string_view s, const char* inputEnd) {
@@ -712,7 +836,10 @@ void JSONObject::Chars::Release() {
     if (len > kInline) {
         char* heap;
         std::memcpy(&heap, buf, sizeof heap);
-        PoolFree(heap, len);
+        if (buf[sizeof heap])
+            ReleaseArenaBlock(heap);
+        else
+            PoolFree(heap, len);
     }
     len = 0;
 }
@@ -766,6 +893,7 @@ JSONObject& JSONObject::operator=(JSONObject&& other) noexcept {
     if (this != &other) {
         // Take the other first: it may be a child of this node.
         JSONObject taken(std::move(other));
+        Touch();
         ReleaseContent();
         TakeContent(taken);
     }
@@ -779,7 +907,8 @@ JSONObject::~JSONObject() {
 
 void JSONObject::TakeContent(JSONObject& other) noexcept {
     mType = other.mType;
-    mFlags = static_cast<std::uint8_t>(other.mFlags & ~kNoValue);
+    if (!(other.mFlags & kArenaRoot)) other.Touch(); // part of a document leaves it
+    mFlags = static_cast<std::uint8_t>((mFlags & kArenaNode) | (other.mFlags & ~(kNoValue | kArenaNode)));
     if (other.HasText())
         mStr = other.mStr;
     else if (other.IsContainer())
@@ -787,40 +916,62 @@ void JSONObject::TakeContent(JSONObject& other) noexcept {
     else
         mNum = other.mNum;
     other.mType = Type::Null;
-    other.mFlags = 0;
+    other.mFlags &= kArenaNode;
     other.mNum = {0, 0.0f};
 }
 
+void JSONObject::Touch() const noexcept {
+    if (mFlags & kArenaNode) ArenaOf(this)->pristine.store(false, std::memory_order_relaxed);
+    if (IsContainer() && (mFlags & kArenaList))
+        ArenaOf(mList.items)->pristine.store(false, std::memory_order_relaxed);
+    else if (HasText() && mStr.len > Chars::kInline && mStr.buf[sizeof(char*)])
+        ArenaOf(mStr.data())->pristine.store(false, std::memory_order_relaxed);
+}
+
 void JSONObject::ReleaseContent() noexcept {
+    // A whole document as read goes with its arena.
+    auto releaseWhole = [](JSONObject& node) {
+        if ((node.mFlags & (kArenaRoot | kArenaList)) != (kArenaRoot | kArenaList)) return false;
+        ArenaState* arena = ArenaOf(node.mList.items);
+        if (!arena->pristine.load(std::memory_order_acquire)) return false;
+        DestroyArena(arena);
+        return true;
+    };
     if (HasText()) {
         mStr.Release();
-    } else if (IsContainer()) {
+    } else if (IsContainer() && !releaseWhole(*this)) {
         // Nodes waiting to be freed are chained through their key storage (their keys are freed
         // first), so tearing down any tree needs neither recursion nor memory.
         JSONObject* pending = nullptr;
-        auto takeChildren = [&pending](List& list) {
+        auto takeChildren = [&pending](List& list, std::uint8_t flags) {
             for (std::uint32_t k = 0; k < list.count; ++k) {
                 JSONObject* child = list.items[k];
                 child->mKey.Release();
                 std::memcpy(child->mKey.buf, &pending, sizeof pending);
                 pending = child;
             }
-            if (list.cap) PoolFree(list.items, list.cap * sizeof(JSONObject*));
+            if (flags & kArenaList)
+                ReleaseArenaBlock(list.items);
+            else if (list.cap)
+                PoolFree(list.items, list.cap * sizeof(JSONObject*));
             delete list.index;
         };
-        takeChildren(mList);
+        takeChildren(mList, mFlags);
         while (pending) {
             JSONObject* node = pending;
             std::memcpy(&pending, node->mKey.buf, sizeof pending);
             if (node->HasText())
                 node->mStr.Release();
-            else if (node->IsContainer())
-                takeChildren(node->mList);
-            PoolFree(node, sizeof(JSONObject));
+            else if (node->IsContainer() && !releaseWhole(*node))
+                takeChildren(node->mList, node->mFlags);
+            if (node->mFlags & kArenaNode)
+                ReleaseArenaBlock(node);
+            else
+                PoolFree(node, sizeof(JSONObject));
         }
     }
     mType = Type::Null;
-    mFlags = 0;
+    mFlags &= kArenaNode;
     mNum = {0, 0.0f};
 }
 
@@ -829,7 +980,11 @@ void JSONObject::PushChild(JSONObject* child) {
         const std::uint32_t cap = mList.cap < 4 ? 4 : mList.cap * 2;
         auto** items = static_cast<JSONObject**>(PoolAllocate(cap * sizeof(JSONObject*)));
         if (mList.count) std::memcpy(items, mList.items, mList.count * sizeof(JSONObject*));
-        if (mList.cap) PoolFree(mList.items, mList.cap * sizeof(JSONObject*));
+        if (mFlags & kArenaList)
+            ReleaseArenaBlock(mList.items);
+        else if (mList.cap)
+            PoolFree(mList.items, mList.cap * sizeof(JSONObject*));
+        mFlags &= static_cast<std::uint8_t>(~kArenaList);
         mList.items = items;
         mList.cap = cap;
     }
@@ -860,8 +1015,12 @@ void JSONObject::RemoveAt(std::uint32_t index) {
                 }
         }
     }
+    const bool inArena = child->mFlags & kArenaNode;
     child->~JSONObject();
-    PoolFree(child, sizeof(JSONObject));
+    if (inArena)
+        ReleaseArenaBlock(child);
+    else
+        PoolFree(child, sizeof(JSONObject));
 }
 
 namespace {
@@ -873,6 +1032,7 @@ const JSONObject::KeyIndex* JSONObject::EnsureIndex() const {
     // Lookups on a shared object may race to build it: the first one in is kept.
     std::atomic_ref<KeyIndex*> slot(const_cast<List&>(mList).index);
     if (KeyIndex* index = slot.load(std::memory_order_acquire)) return index;
+    Touch(); // the index is freed with the members, one by one
     auto* built = new KeyIndex;
     built->Reset(mList.count);
     for (std::uint32_t k = 0; k < mList.count; ++k)
@@ -990,6 +1150,7 @@ bool JSONObject::HasField(std::string_view name) const {
 // ---- Changes
 
 void JSONObject::AddStoredField(std::string_view storedName, JSONObject& value) {
+    Touch();
     MakeObject();
     JSONObject* child = NewNode();
     child->mKey.Assign(storedName);
@@ -1003,6 +1164,7 @@ void JSONObject::AddField(std::string_view name, JSONObject value) {
 }
 
 void JSONObject::SetField(std::string_view name, JSONObject value) {
+    Touch();
     // A copy of the name: it may be the key of the member that is about to go.
     const std::string key(StoredText(name).view());
     if (const JSONObject* old = FindStored(key)) RemoveAt(PositionOf(old));
@@ -1010,10 +1172,12 @@ void JSONObject::SetField(std::string_view name, JSONObject value) {
 }
 
 void JSONObject::RemoveField(std::string_view name) {
+    Touch();
     if (const JSONObject* old = FindStored(StoredText(name).view())) RemoveAt(PositionOf(old));
 }
 
 void JSONObject::Add(JSONObject value) {
+    Touch();
     MakeArray();
     JSONObject* child = NewNode();
     child->TakeContent(value);
@@ -1024,6 +1188,8 @@ void JSONObject::SetItem(int index, JSONObject value) {
     if (!IsContainer() || index < 0 || static_cast<std::uint32_t>(index) >= mList.count) return;
     JSONObject* child = mList.items[index];
     JSONObject taken(std::move(value));
+    Touch();
+    child->Touch();
     child->ReleaseContent();
     child->TakeContent(taken);
 }
@@ -1031,11 +1197,14 @@ void JSONObject::SetItem(int index, JSONObject value) {
 void JSONObject::SetItem(int index, std::nullptr_t) {
     if (!IsContainer() || index < 0 || static_cast<std::uint32_t>(index) >= mList.count) return;
     JSONObject* child = mList.items[index];
+    Touch();
+    child->Touch();
     child->ReleaseContent();
-    child->mFlags = kNoValue;
+    child->mFlags |= kNoValue;
 }
 
 void JSONObject::Clear() {
+    Touch();
     ReleaseContent();
 }
 
@@ -1171,12 +1340,14 @@ private:
     bool ScanString(std::string_view& raw);
     void Attach(Frame& frame);
     void Abandon(JSONObject& root);
+    void AssignText(JSONObject::Chars& chars, std::string_view raw);
 
     const char* mP;
     const char* const mEnd;
     ScratchStack<Frame, 64> mFrames;
     ScratchStack<JSONObject*, 256> mChildren;
     bool mTooDeep = false;
+    ArenaState* mArena = nullptr; // for the nodes below a container at the top
 };
 
 JSONObject Parser::Read(std::string_view text) {
@@ -1186,9 +1357,17 @@ JSONObject Parser::Read(std::string_view text) {
     Parser parser(trimmed.data(), trimmed.data() + trimmed.size());
     if (!parser.ReadInto(root)) {
         parser.Abandon(root);
+        if (parser.mArena) DestroyArena(parser.mArena);
         if (parser.mTooDeep)
             Debug::LogWarning("JSONObject: text nested deeper than " +
                               std::to_string(JSONObject::kMaxReadDepth) + " levels was not read");
+    } else if (ArenaState* arena = parser.mArena) {
+        if (arena->made == 0) {
+            DestroyArena(arena); // an empty container
+        } else {
+            arena->live.store(arena->made, std::memory_order_release);
+            root.mFlags |= JSONObject::kArenaRoot;
+        }
     }
     return root;
 }
@@ -1213,7 +1392,7 @@ bool Parser::ReadScalar(JSONObject& node) {
         std::string_view raw;
         if (!ScanString(raw)) return false;
         node.mType = JSONObject::Type::STRING;
-        node.mStr.AssignFromInput(raw, mEnd);
+        AssignText(node.mStr, raw);
         return true;
     }
     const char* start = mP;
@@ -1226,7 +1405,7 @@ bool Parser::ReadScalar(JSONObject& node) {
     if (token.empty()) return false;
     if (EqualsIgnoreCase(token, "true")) {
         node.mType = JSONObject::Type::BOOL;
-        node.mFlags = JSONObject::kTrue;
+        node.mFlags |= JSONObject::kTrue;
     } else if (EqualsIgnoreCase(token, "false")) {
         node.mType = JSONObject::Type::BOOL;
     } else if (EqualsIgnoreCase(token, "null")) {
@@ -1237,7 +1416,7 @@ bool Parser::ReadScalar(JSONObject& node) {
         switch (ReadNumber(token, n, i)) {
         case NumberRead::Integer:
             node.mType = JSONObject::Type::NUMBER;
-            node.mFlags = JSONObject::kUseInt;
+            node.mFlags |= JSONObject::kUseInt;
             node.mNum = {i, n};
             break;
         case NumberRead::Float:
@@ -1256,7 +1435,8 @@ void Parser::Attach(Frame& frame) {
     const std::uint32_t count = static_cast<std::uint32_t>(mChildren.size()) - frame.firstChild;
     JSONObject::List& list = frame.node->mList;
     if (count) {
-        list.items = static_cast<JSONObject**>(PoolAllocate(count * sizeof(JSONObject*)));
+        list.items = static_cast<JSONObject**>(ArenaAllocate(*mArena, count * sizeof(JSONObject*)));
+        frame.node->mFlags |= JSONObject::kArenaList;
         std::memcpy(list.items, mChildren.data() + frame.firstChild, count * sizeof(JSONObject*));
     }
     list.count = list.cap = count;
@@ -1264,14 +1444,29 @@ void Parser::Attach(Frame& frame) {
 }
 
 void Parser::Abandon(JSONObject& root) {
-    // Every node made so far is on the child stack; open containers have no children attached.
-    for (std::size_t k = 0; k < mChildren.size(); ++k) {
-        JSONObject* node = mChildren[k];
-        node->~JSONObject();
-        PoolFree(node, sizeof(JSONObject));
+    if (mArena) {
+        // Every node made so far is arena memory, none attached to the top yet.
+        mChildren.resize_down(0);
+        root.mType = JSONObject::Type::Null;
+        root.mFlags = 0;
+        root.mNum = {0, 0.0f};
+        return;
     }
-    mChildren.resize_down(0);
     root.ReleaseContent();
+}
+
+void Parser::AssignText(JSONObject::Chars& chars, std::string_view raw) {
+    if (!mArena || raw.size() <= JSONObject::Chars::kInline) {
+        chars.AssignFromInput(raw, mEnd);
+        return;
+    }
+    if (raw.size() > std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("JSONObject: text too long");
+    char* block = static_cast<char*>(ArenaAllocate(*mArena, raw.size()));
+    std::memcpy(block, raw.data(), raw.size());
+    std::memcpy(chars.buf, &block, sizeof block);
+    chars.buf[sizeof block] = 1; // arena memory
+    chars.len = static_cast<std::uint32_t>(raw.size());
 }
 
 bool Parser::ReadInto(JSONObject& root) {
@@ -1280,6 +1475,7 @@ bool Parser::ReadInto(JSONObject& root) {
 
     root.mType = *mP == '[' ? Type::ARRAY : Type::OBJECT;
     root.mList = {nullptr, 0, 0, nullptr};
+    mArena = new ArenaState;
     ++mP;
     mFrames.push({&root, 0, false});
     for (;;) {
@@ -1314,9 +1510,10 @@ bool Parser::ReadInto(JSONObject& root) {
         }
         frame.expectSeparator = true;
 
-        JSONObject* node = NewNode();
+        JSONObject* node = new (ArenaAllocate(*mArena, sizeof(JSONObject))) JSONObject();
+        node->mFlags = JSONObject::kArenaNode;
         mChildren.push(node);
-        if (isObject) node->mKey.AssignFromInput(key, mEnd);
+        if (isObject) AssignText(node->mKey, key);
         if (*mP == '[' || *mP == '{') {
             node->mType = *mP == '[' ? Type::ARRAY : Type::OBJECT;
             node->mList = {nullptr, 0, 0, nullptr};
@@ -1365,6 +1562,17 @@ private:
         Reserve(s.size());
         if (!s.empty()) std::memcpy(mP, s.data(), s.size());
         mP += s.size();
+    }
+    // Whether a stored text prints as it is; short texts are checked in one step inside the node.
+    static bool IsValid(const JSONObject::Chars& chars) {
+        if (chars.len == 0) return true;
+#ifdef __SSE2__
+        if (chars.len <= 16) {
+            const unsigned mask = StringSpecialMask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(chars.buf)));
+            if ((mask & ((1u << chars.len) - 1)) == 0) return true;
+        }
+#endif
+        return IsValidStringContent(chars.view());
     }
     void PutQuoted(std::string_view s) {
         if (!IsValidStringContent(s)) {
@@ -1445,8 +1653,8 @@ std::string Printer::Print(const JSONObject& root) {
             if (child.mFlags & JSONObject::kNoValue) continue; // a member without a value
             const bool inObject = frame.node->mType == Type::OBJECT;
             const std::string_view key = inObject ? child.mKey.view() : std::string_view();
-            const std::string_view text = child.mType == Type::STRING ? child.mStr.view() : std::string_view();
-            if (child.mType == Type::STRING && IsValidStringContent(key) && IsValidStringContent(text)) {
+            if (child.mType == Type::STRING && (!inObject || IsValid(child.mKey)) && IsValid(child.mStr)) {
+                const std::string_view text = child.mStr.view();
                 // The common member, written in one go: ,"key":"text"
                 out.Reserve(key.size() + text.size() + 6);
                 if (!frame.first) *out.mP++ = ',';
@@ -1464,10 +1672,21 @@ std::string Printer::Print(const JSONObject& root) {
                 frame.first = false;
                 continue;
             }
+            if (child.mType == Type::NUMBER && (child.mFlags & JSONObject::kUseInt) && !inObject) {
+                // The common element of number lists, written in one go: ,123
+                out.Reserve(24);
+                if (!frame.first) *out.mP++ = ',';
+                out.mP = std::to_chars(out.mP, out.mEnd, child.mNum.i).ptr;
+                frame.first = false;
+                continue;
+            }
             if (!frame.first) out.Put(',');
             frame.first = false;
             if (inObject) {
-                out.PutQuoted(key);
+                if (IsValid(child.mKey))
+                    out.PutQuotedAsIs(key);
+                else
+                    out.PutQuotedAsIs(RepairStringContent(key));
                 out.Put(':');
             }
             if (child.IsContainer()) {

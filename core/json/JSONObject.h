@@ -260,12 +260,24 @@ private:
         // Lookup by key on a large object, made by the first lookup that needs it.
         KeyIndex* index;
     };
-    enum : std::uint8_t { kUseInt = 1, kTrue = 2, kNoValue = 4 };
+    // kArenaNode: the node itself (and a long key) lives in a read document's arena and stays
+    // with the node; kArenaList: the child list is arena memory; kArenaRoot: the content is a
+    // whole read document, freed with its arena while nothing of it has changed.
+    enum : std::uint8_t {
+        kUseInt = 1,
+        kTrue = 2,
+        kNoValue = 4,
+        kArenaNode = 8,
+        kArenaList = 16,
+        kArenaRoot = 32
+    };
 
     bool IsContainer() const { return mType == Type::OBJECT || mType == Type::ARRAY; }
     bool HasText() const { return mType == Type::STRING || mType == Type::BAKED; }
     // Frees all content iteratively and leaves a null node; the key is kept.
     void ReleaseContent() noexcept;
+    // Marks the arena this node or its content lives in as changed: it is then freed block by block.
+    void Touch() const noexcept;
     void TakeContent(JSONObject& other) noexcept;
     void PushChild(JSONObject* child);
     void RemoveAt(std::uint32_t index);

@@ -818,3 +818,38 @@ TEST(JSONObject, KeysReadBackReachTheirMember) {
     EXPECT_FALSE(node.HasField("A"));
     EXPECT_EQ(node.Count(), 4);
 }
+
+// ---- Freeing a read document
+
+TEST(JSONObject, PartsOfAReadDocumentOutliveItWhereverTheyGo) {
+    const std::string text = R"({"list":[1,"a text longer than the inline size",{"k":"v"}],)"
+                             R"("deep":{"a long key past the inline size":[true]},"n":5})";
+    JSONObject kept;
+    JSONObject adopted(Type::OBJECT);
+    {
+        JSONObject doc = JSONObject::Parse(text);
+        kept = std::move(*doc.GetField("list"));           // a part moved out
+        adopted.AddField("whole", JSONObject::Parse(text)); // a whole document moved in
+        doc.GetField("deep")->AddField("code", "made");    // a change inside
+        doc.RemoveField("n");
+    }
+    EXPECT_EQ(kept.ToString(), R"([1,"a text longer than the inline size",{"k":"v"}])");
+    kept.Add("more");
+    kept.RemoveField("x");
+    EXPECT_EQ(adopted.GetField("whole")->ToString(), text);
+    JSONObject again = std::move(*adopted.GetField("whole")->GetField("deep"));
+    adopted.Clear();
+    EXPECT_EQ(again.ToString(), R"({"a long key past the inline size":[true]})");
+    for (int k = 0; k < 40; ++k) // enough members for an index
+        again.AddField("m" + std::to_string(k), k);
+    EXPECT_EQ(again.GetField("m39")->i(), 39);
+}
+
+TEST(JSONObject, ReadDocumentsFreedOnAnotherThread) {
+    std::vector<JSONObject> docs;
+    for (int k = 0; k < 4; ++k)
+        docs.push_back(JSONObject::Parse(R"({"a":[1,2,3],"b":"a text longer than the inline size"})"));
+    JSONObject part = std::move(*docs[0].GetField("a"));
+    std::thread([moved = std::move(docs)]() mutable { moved.clear(); }).join();
+    EXPECT_EQ(part.ToString(), "[1,2,3]");
+}
