@@ -1396,6 +1396,21 @@ bool Parser::ReadScalar(JSONObject& node) {
         return true;
     }
     const char* start = mP;
+    if (IsDigit(*mP)) {
+        // The common number, a short run of digits, read in one pass.
+        std::uint64_t value = 0;
+        const char* p = mP;
+        while (p < mEnd && p - start < 18 && IsDigit(*p))
+            value = value * 10 + static_cast<unsigned>(*p++ - '0');
+        if (p == mEnd || (ClassOf(*p) & kDelimiter)) {
+            mP = p;
+            node.mType = JSONObject::Type::NUMBER;
+            node.mFlags |= JSONObject::kUseInt;
+            const auto i = static_cast<std::int64_t>(value);
+            node.mNum = {i, static_cast<float>(static_cast<double>(i))};
+            return true;
+        }
+    }
     while (mP < mEnd) {
         const std::uint8_t cls = ClassOf(*mP);
         if ((cls & kDelimiter) || ((cls & kMaybeBom) && IsBomAt(mP, mEnd))) break;
