@@ -7,6 +7,9 @@
 #include "battle/units/csEnemyAnimation.h"
 #include "battle/units/csHeroProgressBarController.h"
 #include "battle/units/csUnitTemplates.h"
+#include "core/assets/csBGMManager.h"
+#include "core/text/csConvertToClickerString.h"
+#include "state/playerdata/csPlayerSecure.h"
 #include "core/assets/csGameObjectManager.h"
 #include "core/assets/csSpriteRESManager.h"
 #include "core/assets/csTableInfoManager.h"
@@ -52,6 +55,13 @@ struct Row {
         return text ? csNumberText::ParseFloat(*text) : std::nullopt;
     }
 };
+
+// HP texts may be larger than an int holds.
+std::optional<double> ParseHp(const std::string& text) {
+    if (auto whole = csNumberText::ParseInt64(text)) return static_cast<double>(*whole);
+    if (auto real = csNumberText::ParseFloat(text)) return static_cast<double>(*real);
+    return std::nullopt;
+}
 
 Row TableRow(Table::TABLEKEY table, const std::string& key) {
     return {Table::GetInstance()->GetTableData(table, key)};
@@ -129,16 +139,17 @@ void csMonsterFactoryController::DeleteMonsterObject(eng::SceneObject* _monsterO
     engine().destroy(_monsterObject);
 }
 
-csHeroProgressBarController* csMonsterFactoryController::AttachHpBar(csEnemyBase& enemy) {
-    auto* object = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(
-        "Ui_Enemy_Hp", mDamageUITransform.get(), "ui_new");
+csHeroProgressBarController* csMonsterFactoryController::AttachHpBar(csEnemyBase& enemy, const std::string& name,
+                                                                     const eng::Ref<eng::SceneObject>& anchor) {
+    auto* object =
+        csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(name, mDamageUITransform.get(), "ui_new");
     auto* bar = object ? object->getComponent<csHeroProgressBarController>() : nullptr;
     if (!bar) {
         if (object) engine().destroy(object);
         return nullptr;
     }
     object->localScale = {1, 1, 1};
-    bar->mTarget = enemy.mHpBarPos;
+    bar->mTarget = anchor;
     enemy.mHpBar = bar;
     bar->InitTarget(enemy.gameObject());
     return bar;
@@ -223,7 +234,7 @@ csEnemyBase* csMonsterFactoryController::CreateMonster(const std::string& _stage
 
     if (auto* anchor = enemy->mHpBarPos.get())
         anchor->setPosition({made.object->position().x, static_cast<float>(sprite->height) * 0.01f / 3.0f, 0});
-    if (_monsterType != csEnemyBase::MonsterType_Boss && !AttachHpBar(*enemy)) return fail();
+    if (_monsterType != csEnemyBase::MonsterType_Boss && !AttachHpBar(*enemy, "Ui_Enemy_Hp", enemy->mHpBarPos)) return fail();
 
     mEnemyContainer.emplace_back(enemy);
     enemy->Start();
@@ -280,8 +291,120 @@ csEnemyBase* csMonsterFactoryController::CreateOre(const std::string& _stageKey)
     ore->mCurrentMonsterType = csEnemyBase::MonsterType_Normal_Mine;
     ore->mDamageDown = static_cast<float>(mNormal_Dmg_Reduce);
     ore->mMagicDamageDown = static_cast<float>(mMagic_Dmg_Reduce);
-    if (!AttachHpBar(*ore)) return fail();
+    if (!AttachHpBar(*ore, "Ui_Enemy_Hp", ore->mHpBarPos)) return fail();
     mEnemyContainer.emplace_back(ore);
     made.kept = true;
     return ore;
+}
+
+csEnemyBase* csMonsterFactoryController::Create_Tower() {
+    csBGMManager::PlayBGM("Special_Dungeon");
+    const auto* waveText = mCurrentWaveInfo.Find("Hp");
+    const auto waveHp = waveText ? csNumberText::ParseInt32(*waveText) : std::nullopt;
+    if (!waveHp) {
+        Debug::LogError("The tower wave has no HP");
+        return nullptr;
+    }
+    std::string stored = csPlayerSecure::GetInstance()->GetString("CastleCurrentHp");
+    if (stored.rfind("Hp_", 0) == 0) stored.erase(0, 3);
+    const double storedHp = stored.empty() || stored == "0" ? *waveHp : ParseHp(stored).value_or(*waveHp);
+
+    csEnemyBase* castle = nullptr;
+    for (const auto& e : GetMonsterAll())
+        if (e->mCurrentMonsterType == csEnemyBase::MonsterType_Castle) {
+            castle = e.get();
+            break;
+        }
+    const bool reused = castle != nullptr;
+    Made made{*this};
+    if (!castle) {
+        made.object = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("CastleBase", "char");
+        castle = made.object ? made.object->getComponent<csEnemyBase>() : nullptr;
+        if (!castle) {
+            Debug::LogError("The tower castle could not be made");
+            return nullptr;
+        }
+        made.object->localPosition = {0, 0, 0};
+    }
+    castle->mAttack = 0;
+    castle->mRange = 0;
+    castle->SetMaxHp(*waveHp, true);
+    castle->SetCurrentHp(storedHp);
+    castle->mRewardMoney = 0;
+    castle->mMoveSpeed = 0;
+    castle->mUiCam = mUiCam;
+    castle->mMainCam = mMainCam;
+    castle->mIsWaveStage = true;
+    castle->mAttackCount = "0";
+    castle->mCurrentMonsterType = csEnemyBase::MonsterType_Castle;
+    const std::string label = csConvertToClickerString::DoubleToStringNumber(storedHp);
+    if (!reused) {
+        castle->mDamageDown = 0;
+        castle->mMagicDamageDown = 0;
+        auto* bar = AttachHpBar(*castle, "Ui_Boss_Hp", mHoldBossHpBarPosition);
+        if (!bar) {
+            Debug::LogError("The tower castle's bar could not be made");
+            return nullptr;
+        }
+        if (auto* text = bar->mHpLabel.get()) text->text = label;
+        if (auto* icon = bar->mIconImage.get()) icon->sprite = "Ui_Icon_Tower";
+        mEnemyContainer.emplace_back(castle);
+        if (auto* animator = castle->mCastleAnim.get()) animator->setTrigger("Open");
+        made.kept = true;
+    } else {
+        castle->Character_Revive(1.0);
+        if (auto* bar = castle->mHpBar.get()) {
+            if (auto* fill = bar->mHpBar.get()) fill->setFillAmount(1);
+            if (auto* text = bar->mHpLabel.get()) text->text = label;
+        }
+    }
+    csPlayerSecure::GetInstance()->SetString("CastleCurrentHp", "Hp_" + std::to_string(*waveHp));
+    return castle;
+}
+
+csEnemyBase* csMonsterFactoryController::CreateMonster_GoldMine(const std::string& _level) {
+    const Row row = TableRow(Table::TABLEKEY_Monster, "Gold_" + _level);
+    const auto range = row.Float("Range");
+    const auto att = row.Int("Att");
+    const auto maxHpText = row.Text("MaxHp");
+    const std::optional<double> maxHp = maxHpText ? ParseHp(*maxHpText) : std::optional<double>();
+    const auto money = row.Int("Money");
+    const auto moveSpeed = row.Float("MoveSpeed");
+    const auto attackCount = row.Text("AttackCount");
+    if (!range || !att || !maxHp || !money || !moveSpeed || !attackCount) {
+        Debug::LogError("The gold mine of level " + _level + " has no usable row");
+        return nullptr;
+    }
+    Made made{*this};
+    made.object = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("GoldBase_" + _level, "char");
+    auto* rock = made.object ? made.object->getComponent<csEnemyBase>() : nullptr;
+    if (!rock) {
+        Debug::LogError("The gold mine of level " + _level + " could not be made");
+        return nullptr;
+    }
+    rock->mRange = *range;
+    rock->mAttack = *att;
+    const double hp = maxHp.value_or(0);
+    rock->SetMaxHp(hp, true);
+    rock->SetCurrentHp(hp);
+    rock->mRewardMoney = *money;
+    rock->mMoveSpeed = *moveSpeed;
+    rock->mUiCam = mUiCam;
+    rock->mMainCam = mMainCam;
+    rock->mAttackCount = *attackCount;
+    rock->mDamageDown = 0;
+    rock->mMagicDamageDown = 0;
+    rock->mIsPlay = false;
+    rock->mCurrentMonsterType = csEnemyBase::MonsterType_Gold_Mine;
+    made.object->localPosition = {0, 0.02f, 0};
+    rock->SetDirection(false);
+    auto* bar = AttachHpBar(*rock, "Ui_GoldMine_Hp", mHoldBossHpBarPosition);
+    if (!bar) {
+        Debug::LogError("The gold mine's bar could not be made");
+        return nullptr;
+    }
+    if (auto* text = bar->mHpLabel.get()) text->text = *maxHpText + "<Size=18>/" + *maxHpText + "</Size>";
+    mEnemyContainer.emplace_back(rock);
+    made.kept = true;
+    return rock;
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "battle/units/csEnemyBase.h"
+#include "core/assets/csTableInfoManager.h"
 #include "engine/Camera.h"
 #include "engine/Component.h"
 #include "engine/Ref.h"
@@ -31,6 +32,10 @@ public:
     eng::Ref<eng::Camera> mMainCam;
     int mNormal_Dmg_Reduce = 0;
     int mMagic_Dmg_Reduce = 0;
+    /// Where the castle's and the gold-mine rock's bars stay.
+    eng::Ref<eng::SceneObject> mHoldBossHpBarPosition;
+    /// The tower's current wave row ("Hp").
+    csTableRow mCurrentWaveInfo;
 
     void awake() override;
 
@@ -48,6 +53,11 @@ public:
                                const std::string& _monsterKey, double _monsterLev);
     /// The stage's mine rock, unless a rock is on the field already (that one is returned).
     csEnemyBase* CreateOre(const std::string& _stageKey);
+    /// The tower castle of the current wave, made once and re-used (revived) for the next waves;
+    /// it starts at the stored castle HP, and the stored value then holds the wave's HP.
+    csEnemyBase* Create_Tower();
+    /// The gold-mine rock "Gold_" + level.
+    csEnemyBase* CreateMonster_GoldMine(const std::string& _level);
 
     // Kept for the callers that name them; they make nothing.
     void EnemyCreate_Crack(const std::vector<std::string>&, double, const std::string&) {}
@@ -64,5 +74,6 @@ public:
 
 private:
     void DropGone();
-    csHeroProgressBarController* AttachHpBar(csEnemyBase& enemy);
+    csHeroProgressBarController* AttachHpBar(csEnemyBase& enemy, const std::string& name,
+                                             const eng::Ref<eng::SceneObject>& anchor);
 };

@@ -28,6 +28,19 @@ SceneObject* BuildEnemy(Engine& engine, SceneObject* parent, const std::string& 
     return root;
 }
 
+// The tower castle opens its gate when a run starts.
+SceneObject* BuildCastle(Engine& engine, SceneObject* parent) {
+    auto* root = BuildEnemy(engine, parent, "CastleBase");
+    auto* animator = root->addComponent<eng::Animator>();
+    eng::AnimatorController c;
+    c.addState("Closed", 1, true);
+    c.addState("Open", 1, true);
+    c.addAnyTransition("Open", "Open");
+    animator->setController(std::move(c));
+    root->getComponent<csEnemyBase>()->mCastleAnim = animator;
+    return root;
+}
+
 std::shared_ptr<const eng::AnimatorController> WhiteUnderlayClip() {
     static const auto clip = [] {
         eng::AnimatorController c;
@@ -44,9 +57,9 @@ eng::Image* AddFill(Engine& engine, SceneObject* parent, const std::string& name
     return o->addComponent<eng::Image>(sprite);
 }
 
-// Back, white underlay, then the HP fill on top.
-SceneObject* BuildEnemyHpBar(Engine& engine, SceneObject* parent) {
-    auto* root = engine.createObject("Ui_Enemy_Hp", parent);
+// Back, white underlay, then the HP fill on top; the boss-sized bars also carry an icon and a label.
+SceneObject* BuildHpBar(Engine& engine, SceneObject* parent, const std::string& name, bool withLabel) {
+    auto* root = engine.createObject(name, parent);
     auto* rect = root->addComponent<eng::UiRect>();
     rect->sizeDelta = {csUnitTemplates::kEnemyHpBarWidth, csUnitTemplates::kEnemyHpBarHeight};
     auto* bar = root->addComponent<csHeroProgressBarController>();
@@ -61,6 +74,10 @@ SceneObject* BuildEnemyHpBar(Engine& engine, SceneObject* parent) {
     whiteObject->setActive(false);
     bar->mHpBar = hp;
     bar->mWhtie = white;
+    if (withLabel) {
+        bar->mIconImage = engine.createObject("Icon", root)->addComponent<eng::Image>();
+        bar->mHpLabel = engine.createObject("HpLabel", root)->addComponent<eng::Label>();
+    }
     return root;
 }
 
@@ -74,5 +91,15 @@ void csUnitTemplates::Register(eng::Engine& engine) {
     for (const char* name : {"Enemy_Base", "EnemyArrow_Base", "EnemyOre_Base"})
         RegisterOnce(engine, std::string("Prefabs/char/") + name,
                      [name](Engine& e, SceneObject* parent) { return BuildEnemy(e, parent, name); });
-    RegisterOnce(engine, "Prefabs/ui_new/Ui_Enemy_Hp", BuildEnemyHpBar);
+    for (int level = 1; level <= kGoldMineLevels; ++level) {
+        const std::string name = "GoldBase_" + std::to_string(level);
+        RegisterOnce(engine, "Prefabs/char/" + name,
+                     [name](Engine& e, SceneObject* parent) { return BuildEnemy(e, parent, name); });
+    }
+    RegisterOnce(engine, "Prefabs/char/CastleBase", BuildCastle);
+    RegisterOnce(engine, "Prefabs/ui_new/Ui_Enemy_Hp",
+                 [](Engine& e, SceneObject* parent) { return BuildHpBar(e, parent, "Ui_Enemy_Hp", false); });
+    for (const char* name : {"Ui_Boss_Hp", "Ui_GoldMine_Hp"})
+        RegisterOnce(engine, std::string("Prefabs/ui_new/") + name,
+                     [name](Engine& e, SceneObject* parent) { return BuildHpBar(e, parent, name, true); });
 }

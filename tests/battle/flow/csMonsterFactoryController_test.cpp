@@ -3,6 +3,7 @@
 #include "battle/flow/csMonsterFactoryController.h"
 #include "battle/flow/csStageManager.h"
 #include "battle/units/csHeroProgressBarController.h"
+#include "core/text/csConvertToClickerString.h"
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
 #include "tests/battle/BattleTestSupport.h"
@@ -177,6 +178,75 @@ TEST(csMonsterFactoryController, TypeQueriesAreCopies) {
     EXPECT_EQ(f.factory->GetMonsterType_Exclude(Type::MonsterType_Boss).size(), 2u);
     bosses.clear();
     EXPECT_EQ(f.factory->GetMonsterCount(), 3);
+}
+
+} // namespace
+
+namespace {
+
+struct Tower : Factory {
+    eng::SceneObject* holdPos = engine.createObject("HoldBossHpBar");
+    Tower() {
+        factory->mHoldBossHpBarPosition = holdPos;
+        factory->mCurrentWaveInfo = csTableRow{{"Hp", "1000"}};
+    }
+    static std::string Stored() { return csPlayerSecure::GetInstance()->GetString("CastleCurrentHp"); }
+};
+
+TEST(csMonsterFactoryController, TheCastleStartsAtTheStoredHp) {
+    struct Case {
+        const char* stored;
+        double current;
+    };
+    for (const auto& c : {Case{"", 1000}, Case{"Hp_0", 1000}, Case{"Hp_500", 500}}) {
+        Tower t;
+        battletest::Field::SetValue("CastleCurrentHp", c.stored);
+        auto* castle = t.factory->Create_Tower();
+        ASSERT_NE(castle, nullptr);
+        EXPECT_EQ(castle->GetMaxHP(), 1000.0) << c.stored;
+        EXPECT_EQ(castle->GetCurrentHP(), c.current) << c.stored;
+        EXPECT_EQ(castle->mCurrentMonsterType, Type::MonsterType_Castle);
+        EXPECT_TRUE(castle->mIsWaveStage);
+        EXPECT_TRUE(castle->mCastleAnim->triggerSet("Open"));
+        ASSERT_TRUE(castle->mHpBar);
+        EXPECT_EQ(castle->mHpBar->mTarget.get(), t.holdPos);
+        EXPECT_EQ(castle->mHpBar->mIconImage->sprite, "Ui_Icon_Tower");
+        EXPECT_EQ(castle->mHpBar->mHpLabel->text, csConvertToClickerString::DoubleToStringNumber(c.current));
+        EXPECT_EQ(Tower::Stored(), "Hp_1000");
+    }
+}
+
+TEST(csMonsterFactoryController, TheFallenCastleIsReusedForTheNextWave) {
+    Tower t;
+    auto* castle = t.factory->Create_Tower();
+    t.factory->CreateMonster("Map_01_01", Type::MonsterType_Normal, "Monster01", 1);
+    castle->SubHp(5000);
+    ASSERT_EQ(castle->GetAliveState(), csCharacterBase::AliveState_Die);
+    t.factory->mCurrentWaveInfo = csTableRow{{"Hp", "2000"}};
+    EXPECT_EQ(t.factory->Create_Tower(), castle);
+    EXPECT_EQ(castle->GetAliveState(), csCharacterBase::AliveState_Alive);
+    EXPECT_EQ(castle->GetMaxHP(), 2000.0);
+    EXPECT_EQ(castle->GetCurrentHP(), 1000.0); // the stored HP of the wave before
+    EXPECT_EQ(t.factory->GetMonsterType(Type::MonsterType_Castle).size(), 1u);
+    EXPECT_EQ(t.factory->GetMonsterCount(), 2);
+    EXPECT_EQ(Tower::Stored(), "Hp_2000");
+}
+
+TEST(csMonsterFactoryController, TheGoldMineRock) {
+    Tower t;
+    auto* rock = t.factory->CreateMonster_GoldMine("2");
+    ASSERT_NE(rock, nullptr);
+    EXPECT_EQ(rock->mCurrentMonsterType, Type::MonsterType_Gold_Mine);
+    EXPECT_EQ(rock->GetMaxHP(), 6000.0);
+    EXPECT_EQ(rock->mRewardMoney, 4500);
+    EXPECT_EQ(rock->mDamageDown, 0.0f);
+    EXPECT_FALSE(rock->mIsPlay);
+    EXPECT_EQ(rock->gameObject()->localPosition, (eng::Vec3{0, 0.02f, 0}));
+    EXPECT_FALSE(rock->mDirection);
+    EXPECT_EQ(rock->mHpBar->mHpLabel->text, "6000<Size=18>/6000</Size>");
+    EXPECT_EQ(t.factory->CreateOre("Map_01_01"), rock); // a rock is on the field already
+    EXPECT_EQ(t.factory->CreateMonster_GoldMine("99"), nullptr);
+    EXPECT_EQ(t.factory->GetMonsterCount(), 1);
 }
 
 } // namespace
