@@ -6,49 +6,53 @@
 #include "core/logging/Debug.h"
 #include "engine/Engine.h"
 
-csEnemySpawnSchedule::csEnemySpawnSchedule(eng::Component& owner, StageValues& stage) : mOwner(owner), mStage(stage) {
+csEnemySpawnSchedule::csEnemySpawnSchedule(eng::Component& owner, StageReader stage)
+    : mOwner(owner), mStage(std::move(stage)) {
     owner.bind(kCreateEnemySetting, [this] { CreateEnemySetting(); });
     owner.bind(kCreateCrackEnemySetting, [this] { CreateCrackEnemySetting(); });
     owner.bind(kCreateOre, [this] { CreateOre_Normal_Stage(); });
     // Nothing answers the wave timer: a tower wave holds only its castle.
 }
 
-const std::string* csEnemySpawnSchedule::PickEnemyKey() {
-    if (mStage.mEnemyKey.empty()) {
+const std::string* csEnemySpawnSchedule::PickEnemyKey(const StageValues& stage) {
+    if (stage.mEnemyKey.empty()) {
         Debug::Log("Error");
         return nullptr;
     }
-    const int index = mOwner.engine().random().range(0, static_cast<int>(mStage.mEnemyKey.size()));
-    return &mStage.mEnemyKey[static_cast<std::size_t>(index)];
+    const int index = mOwner.engine().random().range(0, static_cast<int>(stage.mEnemyKey.size()));
+    return &stage.mEnemyKey[static_cast<std::size_t>(index)];
 }
 
 void csEnemySpawnSchedule::CreateEnemySetting() {
+    const StageValues stage = mStage();
     auto* factory = csMonsterFactoryController::GetInstance();
     if (!factory) return;
     // Dying enemies count until their objects go; the next death on the map arms this again.
-    if (factory->GetMonsterCount() >= mStage.mMaxCount || !factory->GetMonsterType(csEnemyBase::MonsterType_Boss).empty())
+    if (factory->GetMonsterCount() >= stage.mMaxCount || !factory->GetMonsterType(csEnemyBase::MonsterType_Boss).empty())
         return;
     // A key without a usable row is skipped; the schedule goes on.
-    if (const auto* key = PickEnemyKey())
-        factory->CreateMonster(mStage.mCurrentMapKey, csEnemyBase::MonsterType_Normal, *key, mStage.mEnemyLevel);
-    if (!mOwner.isInvoking(kCreateEnemySetting)) mOwner.invoke(kCreateEnemySetting, mStage.mEnemyCreateTime);
+    if (const auto* key = PickEnemyKey(stage))
+        factory->CreateMonster(stage.mCurrentMapKey, csEnemyBase::MonsterType_Normal, *key, stage.mEnemyLevel);
+    if (!mOwner.isInvoking(kCreateEnemySetting)) mOwner.invoke(kCreateEnemySetting, stage.mEnemyCreateTime);
 }
 
 void csEnemySpawnSchedule::CreateCrackEnemySetting() {
-    if (mStage.mEnemyKey.empty()) return;
-    if (csStageManager::ConverStageMode(mStage.mCurrentMapKey) != csStageManager::StageMode_Dungeon_Crack) return;
+    const StageValues stage = mStage();
+    if (stage.mEnemyKey.empty()) return;
+    if (csStageManager::ConverStageMode(stage.mCurrentMapKey) != csStageManager::StageMode_Dungeon_Crack) return;
     auto* factory = csMonsterFactoryController::GetInstance();
     if (!factory) return;
-    if (const auto* key = PickEnemyKey())
-        factory->CreateMonster(mStage.mCurrentMapKey, csEnemyBase::MonsterType_Normal, *key, mStage.mEnemyLevel);
+    if (const auto* key = PickEnemyKey(stage))
+        factory->CreateMonster(stage.mCurrentMapKey, csEnemyBase::MonsterType_Normal, *key, stage.mEnemyLevel);
     if (!mOwner.isInvoking(kCreateCrackEnemySetting))
-        mOwner.invoke(kCreateCrackEnemySetting, mStage.mEnemyCreateTime);
+        mOwner.invoke(kCreateCrackEnemySetting, stage.mEnemyCreateTime);
 }
 
 void csEnemySpawnSchedule::WaveSettingEnemy() {
+    const StageValues stage = mStage();
     auto* factory = csMonsterFactoryController::GetInstance();
-    if (mStage.mCastleDestroy || !mStage.mIsWaveStage || !factory || factory->GetMonsterCount() > 9) return;
-    const auto* delay = mStage.mCurrentWaveInfo.Find("Delay");
+    if (stage.mCastleDestroy || !stage.mIsWaveStage || !factory || factory->GetMonsterCount() > 9) return;
+    const auto* delay = stage.mCurrentWaveInfo.Find("Delay");
     const auto seconds = delay ? csNumberText::ParseFloat(*delay) : std::nullopt;
     if (!seconds) {
         Debug::Log("Error");
@@ -59,8 +63,9 @@ void csEnemySpawnSchedule::WaveSettingEnemy() {
 }
 
 void csEnemySpawnSchedule::CreateOre_Normal_Stage() {
-    if (csStageManager::ConverStageMode(mStage.mCurrentMapKey) != csStageManager::StageMode_Normal) return;
-    if (auto* factory = csMonsterFactoryController::GetInstance()) factory->CreateOre(mStage.mCurrentMapKey);
+    const StageValues stage = mStage();
+    if (csStageManager::ConverStageMode(stage.mCurrentMapKey) != csStageManager::StageMode_Normal) return;
+    if (auto* factory = csMonsterFactoryController::GetInstance()) factory->CreateOre(stage.mCurrentMapKey);
 }
 
 void csEnemySpawnSchedule::StartOreTimer() {

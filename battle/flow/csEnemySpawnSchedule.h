@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,11 @@ public:
         csTableRow mCurrentWaveInfo;
     };
 
-    /// Binds the timer names on the owner, whose timers these are.
-    csEnemySpawnSchedule(eng::Component& owner, StageValues& stage);
+    /// Reads the stage's values when a timer runs.
+    using StageReader = std::function<StageValues()>;
+
+    /// Binds the timer names on the owner (the stage), whose timers these are.
+    csEnemySpawnSchedule(eng::Component& owner, StageReader stage);
 
     /// One normal spawn, unless the list is full or holds a boss; then the next one, unless armed.
     void CreateEnemySetting();
@@ -48,8 +52,8 @@ public:
 
 private:
     /// A random key of the stage's list; none (logged) when the list is empty.
-    const std::string* PickEnemyKey();
+    const std::string* PickEnemyKey(const StageValues& stage);
 
     eng::Component& mOwner;
-    StageValues& mStage;
+    StageReader mStage;
 };

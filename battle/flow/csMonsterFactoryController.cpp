@@ -139,6 +139,16 @@ void csMonsterFactoryController::DeleteMonsterObject(eng::SceneObject* _monsterO
     engine().destroy(_monsterObject);
 }
 
+bool csMonsterFactoryController::DeleteFirstEnemy(bool letItDie) {
+    auto& list = GetMonsterAll();
+    if (list.empty()) return false;
+    const auto first = list.front();
+    list.erase(list.begin());
+    if (letItDie && first->GetAliveState() == csCharacterBase::AliveState_Alive) first->Die(false);
+    if (auto* enemy = first.get()) DeleteMonsterObject(enemy->gameObject());
+    return true;
+}
+
 csHeroProgressBarController* csMonsterFactoryController::AttachHpBar(csEnemyBase& enemy, const std::string& name,
                                                                      const eng::Ref<eng::SceneObject>& anchor) {
     auto* object =

@@ -46,6 +46,10 @@ public:
     /// Empties the list and destroys each enemy's object once, reporting no deaths.
     void DeleteMonsterAll();
     void DeleteMonsterObject(eng::SceneObject* _monsterObject);
+    /// The stage's clearing of the field, one enemy at a time: takes the first enemy out of the
+    /// list; with `letItDie` a living one dies first (and reports it); then its object is deleted.
+    /// False when the list was empty.
+    bool DeleteFirstEnemy(bool letItDie);
 
     /// Builds, places and starts a table enemy; none (and the log line "Error") when any step
     /// fails, in which case nothing it made is left on the field.

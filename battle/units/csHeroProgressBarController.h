@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "battle/units/csHpBarWhite.h"
 #include "battle/units/csMyFollowUI.h"
 #include "core/events/csEventReceiver.h"
 #include "engine/Ref.h"

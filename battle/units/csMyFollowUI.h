@@ -4,49 +4,36 @@
 #include "engine/Camera.h"
 #include "engine/Component.h"
 #include "engine/Ref.h"
+#include "engine/SceneObject.h"
 #include "engine/Widgets.h"
 
-/// A UI piece that belongs to something on the field (HP bars, numbers, marks) and stays over it on
-/// screen. It goes away when its target is gone, and hides its children while the target is off
-/// screen.
+/// Base of the screen elements that belong to something on the field (HP bars, numbers, marks):
+/// each frame the element stands over its target while the main camera sees it, and its children
+/// hide while it does not. It goes when its target or the camera is gone.
 class csMyFollowUI : public eng::Component {
 public:
-    using OnVisibilityChange = std::function<void(bool)>;
+    using OnVisibilityChange = std::function<void(bool visible)>;
 
     bool disableIfInvisible = true;
     OnVisibilityChange onChange;
     eng::Ref<eng::SceneObject> mTarget;
     eng::Ref<eng::Camera> mCamera;
-    /// -1 until the first step decides, then 0 or 1.
+    /// -1 until the first step has seen the target or not.
     int mIsVisible = -1;
     eng::Ref<eng::UiRect> mTransform;
-    /// Placed once over the target, then left there.
+    /// Follows once, then the per-frame step switches itself off.
     bool mOnecFollow = false;
 
-    void awake() override { OnCreate(); }
+    /// Takes its own screen rectangle.
+    void awake() override;
+    /// Without a target it goes; otherwise it takes the main camera and follows at once.
     void start() override;
-    void lateUpdate() override;
+    void update() override { FollowStep(); }
 
-    /// Takes the widget's own rectangle.
-    virtual void OnCreate();
-    /// One follow step.
+protected:
+    /// Goes when the target has gone or the camera is disabled; otherwise follows.
     virtual void FollowStep();
-
-private:
-    bool mFollowing = true;
-};
-
-/// The white underlay of an HP bar: it shows the part just lost, or the level just healed to,
-/// for the length of its own animation, whose end calls `Hide`.
-class csHpBarWhite : public eng::Component {
-public:
-    eng::Ref<eng::Image> mHpSprite;
-    eng::Ref<eng::Image> mWhiteSprite;
-    /// The underlay shows a heal; the HP fill catches up when it hides.
-    bool mIsHpAdd = false;
-
-    csHpBarWhite();
-    void Show(float ratio);
-    void HpAdd(float ratio);
-    void Hide();
+    /// Stands over the target while the camera sees it; a change of visibility shows or hides the
+    /// children and is told to `onChange`. Returns whether the target is seen.
+    bool Follow();
 };

@@ -16,7 +16,8 @@ using Type = csEnemyBase::MonsterType;
 class Stage : public eng::Component {
 public:
     csEnemySpawnSchedule::StageValues values;
-    std::unique_ptr<csEnemySpawnSchedule> schedule = std::make_unique<csEnemySpawnSchedule>(*this, values);
+    std::unique_ptr<csEnemySpawnSchedule> schedule =
+        std::make_unique<csEnemySpawnSchedule>(*this, [this] { return values; });
 };
 
 struct Spawns : battletest::Field {

@@ -167,6 +167,22 @@ TEST(csMonsterFactoryController, DeletingEveryEnemyRemovesEachOnce) {
     f.factory->DeleteMonsterObject(nullptr);
 }
 
+TEST(csMonsterFactoryController, TheStageClearsTheFieldOneEnemyAtATime) {
+    Factory f;
+    eng::Ref<csEnemyBase> first = f.factory->CreateMonster("Map_01_01", Type::MonsterType_Normal, "Monster01", 1);
+    eng::Ref<csEnemyBase> second = f.factory->CreateMonster("Map_01_01", Type::MonsterType_Normal, "Monster02", 1);
+    std::vector<csCharacterBase::AliveState> atEnd;
+    for (auto* e : {first.get(), second.get()})
+        e->OnDestroyNotice.add([&atEnd, e] { atEnd.push_back(e->GetAliveState()); });
+    EXPECT_TRUE(f.factory->DeleteFirstEnemy(true));
+    EXPECT_FALSE(first);
+    EXPECT_EQ(f.factory->GetMonsterAll().front(), second);
+    EXPECT_TRUE(f.factory->DeleteFirstEnemy(false));
+    EXPECT_FALSE(second);
+    EXPECT_FALSE(f.factory->DeleteFirstEnemy(true));
+    EXPECT_EQ(atEnd, (std::vector{csCharacterBase::AliveState_Die, csCharacterBase::AliveState_Alive}));
+}
+
 TEST(csMonsterFactoryController, TypeQueriesAreCopies) {
     Factory f;
     f.factory->CreateMonster("Map_01_01", Type::MonsterType_Normal, "Monster01", 1);
