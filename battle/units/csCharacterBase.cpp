@@ -65,7 +65,8 @@ void csCharacterBase::Character_Revive(double _hpPer) {
 
 double csCharacterBase::MakeVideoBuff_HP(double _hp) {
     std::ostringstream text;
-    text << "MakeVideoBuff_HP  : " << _hp;
+    text.precision(15);
+    text << "MakeVideoBuff_HP  : " << std::noshowpoint << _hp;
     Debug::Log(text.str());
     auto* buffs = links::VideoBuffs::Get();
     if (!buffs) return _hp;
