@@ -28,22 +28,26 @@ void csEnemySpawnSchedule::CreateEnemySetting() {
     auto* factory = csMonsterFactoryController::GetInstance();
     if (!factory) return;
     // Dying enemies count until their objects go; the next death on the map arms this again.
-    if (factory->GetMonsterCount() >= stage.mMaxCount || !factory->GetMonsterType(csEnemyBase::MonsterType_Boss).empty())
+    if (factory->GetMonsterCount() >= stage.mMaxCount ||
+        !factory->GetMonsterType(csEnemyBase::MonsterType_Boss).empty())
         return;
     // A key without a usable row is skipped; the schedule goes on.
     if (const auto* key = PickEnemyKey(stage))
-        factory->CreateMonster(stage.mCurrentMapKey, csEnemyBase::MonsterType_Normal, *key, stage.mEnemyLevel);
+        factory->CreateMonster(stage.mCurrentMapKey, csEnemyBase::MonsterType_Normal, *key,
+                               stage.mEnemyLevel);
     if (!mOwner.isInvoking(kCreateEnemySetting)) mOwner.invoke(kCreateEnemySetting, stage.mEnemyCreateTime);
 }
 
 void csEnemySpawnSchedule::CreateCrackEnemySetting() {
     const StageValues stage = mStage();
     if (stage.mEnemyKey.empty()) return;
-    if (csStageManager::ConverStageMode(stage.mCurrentMapKey) != csStageManager::StageMode_Dungeon_Crack) return;
+    if (csStageManager::ConverStageMode(stage.mCurrentMapKey) != csStageManager::StageMode_Dungeon_Crack)
+        return;
     auto* factory = csMonsterFactoryController::GetInstance();
     if (!factory) return;
     if (const auto* key = PickEnemyKey(stage))
-        factory->CreateMonster(stage.mCurrentMapKey, csEnemyBase::MonsterType_Normal, *key, stage.mEnemyLevel);
+        factory->CreateMonster(stage.mCurrentMapKey, csEnemyBase::MonsterType_Normal, *key,
+                               stage.mEnemyLevel);
     if (!mOwner.isInvoking(kCreateCrackEnemySetting))
         mOwner.invoke(kCreateCrackEnemySetting, stage.mEnemyCreateTime);
 }

@@ -8,16 +8,16 @@
 #include "battle/units/csHeroProgressBarController.h"
 #include "battle/units/csUnitTemplates.h"
 #include "core/assets/csBGMManager.h"
-#include "core/text/csConvertToClickerString.h"
-#include "state/playerdata/csPlayerSecure.h"
 #include "core/assets/csGameObjectManager.h"
 #include "core/assets/csSpriteRESManager.h"
 #include "core/assets/csTableInfoManager.h"
 #include "core/base/csNumberText.h"
 #include "core/logging/Debug.h"
+#include "core/text/csConvertToClickerString.h"
 #include "core/text/csETCUtill.h"
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
+#include "state/playerdata/csPlayerSecure.h"
 
 namespace {
 
@@ -68,7 +68,8 @@ Row TableRow(Table::TABLEKEY table, const std::string& key) {
 }
 
 std::string WithoutMonster(std::string key) {
-    for (auto at = key.find("Monster"); at != std::string::npos; at = key.find("Monster")) key.erase(at, 7);
+    for (auto at = key.find("Monster"); at != std::string::npos; at = key.find("Monster"))
+        key.erase(at, 7);
     return key;
 }
 
@@ -83,7 +84,9 @@ csMonsterFactoryController* csMonsterFactoryController::GetInstance() {
     return factory;
 }
 
-void csMonsterFactoryController::awake() { csUnitTemplates::Register(engine()); }
+void csMonsterFactoryController::awake() {
+    csUnitTemplates::Register(engine());
+}
 
 int csMonsterFactoryController::ScaleByLevel(int value, double level) {
     const float c = static_cast<float>(level - 1.0);
@@ -105,7 +108,8 @@ std::vector<eng::Ref<csEnemyBase>>& csMonsterFactoryController::GetMonsterAll() 
     return mEnemyContainer;
 }
 
-std::vector<eng::Ref<csEnemyBase>> csMonsterFactoryController::GetMonsterType(csEnemyBase::MonsterType _monsterType) {
+std::vector<eng::Ref<csEnemyBase>>
+csMonsterFactoryController::GetMonsterType(csEnemyBase::MonsterType _monsterType) {
     std::vector<eng::Ref<csEnemyBase>> out;
     for (const auto& e : GetMonsterAll())
         if (e->mCurrentMonsterType == _monsterType) out.push_back(e);
@@ -149,10 +153,11 @@ bool csMonsterFactoryController::DeleteFirstEnemy(bool letItDie) {
     return true;
 }
 
-csHeroProgressBarController* csMonsterFactoryController::AttachHpBar(csEnemyBase& enemy, const std::string& name,
-                                                                     const eng::Ref<eng::SceneObject>& anchor) {
-    auto* object =
-        csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(name, mDamageUITransform.get(), "ui_new");
+csHeroProgressBarController*
+csMonsterFactoryController::AttachHpBar(csEnemyBase& enemy, const std::string& name,
+                                        const eng::Ref<eng::SceneObject>& anchor) {
+    auto* object = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(
+        name, mDamageUITransform.get(), "ui_new");
     auto* bar = object ? object->getComponent<csHeroProgressBarController>() : nullptr;
     if (!bar) {
         if (object) engine().destroy(object);
@@ -230,8 +235,8 @@ csEnemyBase* csMonsterFactoryController::CreateMonster(const std::string& _stage
         enemy->SetDirection(x >= 0);
     }
 
-    std::string path = "images/HeroImage/Enemy/" + std::string(*type == "medium_" ? "medium_" : "") + "monster_move_" +
-                       WithoutMonster(_monsterKey) + "_01";
+    std::string path = "images/HeroImage/Enemy/" + std::string(*type == "medium_" ? "medium_" : "") +
+                       "monster_move_" + WithoutMonster(_monsterKey) + "_01";
     auto* animation = enemy->mAnimation.get();
     if (*moveAnim != "NONE") {
         if (animation) animation->mMoveString = *moveAnim;
@@ -243,8 +248,11 @@ csEnemyBase* csMonsterFactoryController::CreateMonster(const std::string& _stage
     if (auto* body = enemy->mSprite.get()) body->sprite = sprite->name;
 
     if (auto* anchor = enemy->mHpBarPos.get())
-        anchor->setPosition({made.object->position().x, static_cast<float>(sprite->height) * 0.01f / 3.0f, 0});
-    if (_monsterType != csEnemyBase::MonsterType_Boss && !AttachHpBar(*enemy, "Ui_Enemy_Hp", enemy->mHpBarPos)) return fail();
+        anchor->setPosition(
+            {made.object->position().x, static_cast<float>(sprite->height) * 0.01f / 3.0f, 0});
+    if (_monsterType != csEnemyBase::MonsterType_Boss &&
+        !AttachHpBar(*enemy, "Ui_Enemy_Hp", enemy->mHpBarPos))
+        return fail();
 
     mEnemyContainer.emplace_back(enemy);
     enemy->Start();
@@ -386,7 +394,8 @@ csEnemyBase* csMonsterFactoryController::CreateMonster_GoldMine(const std::strin
         return nullptr;
     }
     Made made{*this};
-    made.object = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("GoldBase_" + _level, "char");
+    made.object =
+        csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("GoldBase_" + _level, "char");
     auto* rock = made.object ? made.object->getComponent<csEnemyBase>() : nullptr;
     if (!rock) {
         Debug::LogError("The gold mine of level " + _level + " could not be made");

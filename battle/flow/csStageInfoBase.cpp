@@ -41,13 +41,14 @@ void csStageInfoBase::SetStageMode(const std::string& stageKey) {
         SetShown(mBossTryModeBase, !boss);
         SetShown(mBossModeBase, boss);
     }
-    const auto subName =
-        csTableInfoManager::GetInstance()->GetTableData(csTableInfoManager::TABLEKEY_StageLevel, stageKey, "SubName");
+    const auto subName = csTableInfoManager::GetInstance()->GetTableData(
+        csTableInfoManager::TABLEKEY_StageLevel, stageKey, "SubName");
     if (!subName) {
         Debug::Log("ERROR");
         return;
     }
-    if (auto* label = mStageInfoText.get()) label->text = csStageManager::GetNormalStageName(stageKey) + " " + *subName;
+    if (auto* label = mStageInfoText.get())
+        label->text = csStageManager::GetNormalStageName(stageKey) + " " + *subName;
 }
 
 void csStageInfoBase::SetStageName(const std::string& name) {
@@ -109,14 +110,17 @@ bool csStageInfoBase::CancelTimer() {
 void csStageInfoBase::OnChangeTargetHP(double current, double, float ratio) {
     if (auto* bar = mProgress_BossHP.get()) bar->SetProgressValue(ratio);
     if (auto* follower = mProgress_BossHP_Follower.get()) follower->SetProgressDuration(ratio, 0.2f);
-    if (auto* label = mBossHPText.get()) label->text = csConvertToClickerString::DoubleToStringNumber(current);
+    if (auto* label = mBossHPText.get())
+        label->text = csConvertToClickerString::DoubleToStringNumber(current);
 }
 
 void csStageInfoBase::RefreshTryAutoState() {
     SetShown(mEnable_AutoTry_CheckObj, csPlayerSecure::GetInstance()->GetString("BossMode_Try_State") != "N");
 }
 
-void csStageInfoBase::ButtonAction_ChangeState() { Debug::Log("ButtonAction_ChangeState"); }
+void csStageInfoBase::ButtonAction_ChangeState() {
+    Debug::Log("ButtonAction_ChangeState");
+}
 
 void csStageInfoBase::update() {
     if (mTimeCurrent > 0) {

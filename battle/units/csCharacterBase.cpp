@@ -27,12 +27,14 @@ csCharacterBase::AliveState csCharacterBase::SubHp(double _damage) {
     return mCurrentAliveState;
 }
 
-csCharacterBase::AliveState csCharacterBase::SubHp(double _damage, bool, eng::SceneObject*, bool, bool, float, bool,
-                                                   double, float, bool, bool, bool, bool, bool) {
+csCharacterBase::AliveState csCharacterBase::SubHp(double _damage, bool, eng::SceneObject*, bool, bool, float,
+                                                   bool, double, float, bool, bool, bool, bool, bool) {
     return SubHp(_damage);
 }
 
-void csCharacterBase::Die(bool) { mCurrentAliveState = AliveState_Die; }
+void csCharacterBase::Die(bool) {
+    mCurrentAliveState = AliveState_Die;
+}
 
 csCharacterBase::AliveState csCharacterBase::AddHp(double _recoveryValue) {
     if (mCurrentAliveState != AliveState_Alive) return mCurrentAliveState;
@@ -53,7 +55,9 @@ void csCharacterBase::SetCurrentHp(double _hp) {
     FireHpChanged(mMaxHp);
 }
 
-void csCharacterBase::AddCurrentHP(double _hp) { mCurrHp = std::min(mMaxHp, mCurrHp + _hp); }
+void csCharacterBase::AddCurrentHP(double _hp) {
+    mCurrHp = std::min(mMaxHp, mCurrHp + _hp);
+}
 
 void csCharacterBase::Character_Revive(double _hpPer) {
     if (mCurrentAliveState == AliveState_Alive) {
@@ -76,7 +80,9 @@ double csCharacterBase::MakeVideoBuff_HP(double _hp) {
     return _hp;
 }
 
-void csCharacterBase::ChangeVideoBuffState(links::VideoBuffs::VideoBuff, bool) { HeroHpItemAdd(false); }
+void csCharacterBase::ChangeVideoBuffState(links::VideoBuffs::VideoBuff, bool) {
+    HeroHpItemAdd(false);
+}
 
 void csCharacterBase::onEnable() {
     if (!mIsHero || mVideoBuffSource) return;

@@ -6,7 +6,9 @@ csEnemyBase::csEnemyBase() {
     bind("PlayStart", [this] { PlayStart(); });
 }
 
-void csEnemyBase::Start() { invoke("PlayStart", 0.5f); }
+void csEnemyBase::Start() {
+    invoke("PlayStart", 0.5f);
+}
 
 void csEnemyBase::SetDirection(bool right) {
     mDirection = right;

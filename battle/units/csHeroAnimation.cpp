@@ -27,7 +27,8 @@ std::string csHeroAnimation::FrameNumber(int index) {
 void csHeroAnimation::ShowFrame(const std::string& prefix, int index) {
     auto* renderer = mSpriteRenderer.get();
     if (!renderer) return;
-    const auto sprite = csSpriteRESManager::GetInstance()->GetSprite_Resource(kFramePath + prefix + FrameNumber(index));
+    const auto sprite =
+        csSpriteRESManager::GetInstance()->GetSprite_Resource(kFramePath + prefix + FrameNumber(index));
     renderer->sprite = sprite ? sprite->name : std::string();
 }
 
@@ -57,14 +58,18 @@ void csHeroAnimation::InitAndIdleAnimation() {
     PlayIdle();
 }
 
-void csHeroAnimation::IdleAnimation() { ShowFrame(mMoveString, 1); }
+void csHeroAnimation::IdleAnimation() {
+    ShowFrame(mMoveString, 1);
+}
 
 void csHeroAnimation::MoveAnimationStart() {
     mMoveIndex = 1;
     ShowFrame(mMoveString, 1);
 }
 
-void csHeroAnimation::MoveAnimation() { ShowFrame(mMoveString, ++mMoveIndex); }
+void csHeroAnimation::MoveAnimation() {
+    ShowFrame(mMoveString, ++mMoveIndex);
+}
 
 void csHeroAnimation::MoveAnimationEnd() {
     mMoveIndex = 1;
@@ -77,7 +82,9 @@ void csHeroAnimation::AttackAnimationStart() {
     ShowFrame(mAttackString, 1);
 }
 
-void csHeroAnimation::AttackAnimation() { ShowFrame(mAttackString, ++mAttackIndex); }
+void csHeroAnimation::AttackAnimation() {
+    ShowFrame(mAttackString, ++mAttackIndex);
+}
 
 void csHeroAnimation::AttackTiming() {
     if (auto* hero = mHeroController.get()) hero->AttackTiming();
@@ -96,7 +103,8 @@ void csHeroAnimation::SueAttackEffect() {
     auto* hero = mHeroController.get();
     auto* anchor = mEffectPos.get();
     if (!hero || hero->mHeroKey != "Hero_69" || !anchor) return;
-    auto* effect = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Fx_SueAtk", anchor, "etc");
+    auto* effect =
+        csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Fx_SueAtk", anchor, "etc");
     if (!effect) return;
     effect->localScale = {1, 1, 1};
     effect->localPosition = {0, 0, 0};

@@ -8,4 +8,6 @@ void csHeroBase::StartUpdate() {
     FindTarget();
 }
 
-void csHeroBase::HeroDestroy() { engine().destroy(gameObject()); }
+void csHeroBase::HeroDestroy() {
+    engine().destroy(gameObject());
+}

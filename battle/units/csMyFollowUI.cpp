@@ -2,7 +2,9 @@
 
 #include "engine/Engine.h"
 
-void csMyFollowUI::awake() { mTransform = gameObject()->getComponent<eng::UiRect>(); }
+void csMyFollowUI::awake() {
+    mTransform = gameObject()->getComponent<eng::UiRect>();
+}
 
 void csMyFollowUI::start() {
     if (!mTarget) {
@@ -38,7 +40,8 @@ bool csMyFollowUI::Follow() {
     if (mIsVisible != static_cast<int>(visible)) {
         mIsVisible = visible;
         if (disableIfInvisible)
-            for (auto* child : gameObject()->children()) child->setActive(visible);
+            for (auto* child : gameObject()->children())
+                child->setActive(visible);
         if (onChange) onChange(visible);
     }
     return visible;

@@ -44,7 +44,8 @@ SceneObject* BuildCastle(Engine& engine, SceneObject* parent) {
 std::shared_ptr<const eng::AnimatorController> WhiteUnderlayClip() {
     static const auto clip = [] {
         eng::AnimatorController c;
-        c.addState("Show", csUnitTemplates::kWhiteUnderlaySeconds + 0.1f).call(csUnitTemplates::kWhiteUnderlaySeconds, "Hide");
+        c.addState("Show", csUnitTemplates::kWhiteUnderlaySeconds + 0.1f)
+            .call(csUnitTemplates::kWhiteUnderlaySeconds, "Hide");
         return std::make_shared<const eng::AnimatorController>(std::move(c));
     }();
     return clip;

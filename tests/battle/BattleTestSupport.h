@@ -33,7 +33,8 @@ struct Field {
     }
 
     void Frames(int count) {
-        for (int i = 0; i < count; ++i) engine.step(1.0f / 60.0f);
+        for (int i = 0; i < count; ++i)
+            engine.step(1.0f / 60.0f);
     }
     void Seconds(float seconds) { Frames(static_cast<int>(seconds * 60.0f + 0.5f)); }
 

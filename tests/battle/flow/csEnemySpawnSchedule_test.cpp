@@ -85,7 +85,8 @@ TEST(csEnemySpawnSchedule, NoSpawnWhileABossIsListed) {
 TEST(csEnemySpawnSchedule, TheKeyIsPickedUniformlyFromTheStageList) {
     Spawns s;
     s.engine.random().scriptInts({1, 0, 0, 1});
-    for (int i = 0; i < 2; ++i) s.stage->schedule->CreateEnemySetting();
+    for (int i = 0; i < 2; ++i)
+        s.stage->schedule->CreateEnemySetting();
     auto listed = s.factory->GetMonsterAll();
     ASSERT_EQ(listed.size(), 2u);
     EXPECT_EQ(listed[0]->mEnemyKey, "Monster02");
@@ -111,8 +112,9 @@ TEST(csEnemySpawnSchedule, ADataErrorSkipsTheSpawnAndTheScheduleGoesOn) {
 
 TEST(csEnemySpawnSchedule, CrackStagesSpawnEverySecondWithNoCap) {
     Spawns s("Crack_01_01", 2);
-    s.engine.registerTemplate("Prefabs/skill/Dark_Aura",
-                              [](eng::Engine& e, eng::SceneObject* parent) { return e.createObject("Dark_Aura", parent); });
+    s.engine.registerTemplate("Prefabs/skill/Dark_Aura", [](eng::Engine& e, eng::SceneObject* parent) {
+        return e.createObject("Dark_Aura", parent);
+    });
     s.stage->values.mEnemyCreateTime = 1;
     s.stage->invoke(csEnemySpawnSchedule::kCreateCrackEnemySetting, 0);
     s.Seconds(4.5f);

@@ -39,7 +39,8 @@ TEST(csMonsterFactoryController, LevelScaling) {
     };
     const Case cases[] = {{100, 1, 100}, {100, 0.5, 100}, {100, 3, 120}, {1000, 10, 1901}, {60, 2, 66}};
     for (const auto& c : cases)
-        EXPECT_EQ(csMonsterFactoryController::ScaleByLevel(c.value, c.level), c.scaled) << c.value << " L" << c.level;
+        EXPECT_EQ(csMonsterFactoryController::ScaleByLevel(c.value, c.level), c.scaled)
+            << c.value << " L" << c.level;
 }
 
 TEST(csMonsterFactoryController, IsFoundOnItsSceneObject) {
@@ -60,7 +61,7 @@ TEST(csMonsterFactoryController, AMeleeEnemyOfANormalMap) {
         EXPECT_EQ(object->localPosition, (eng::Vec3{side == 0 ? 1.9f : -1.9f, 0.02f, 0}));
         EXPECT_EQ(enemy->mDirection, side == 1); // facing the middle
         EXPECT_EQ(object->localScale, (eng::Vec3{0.28f, 0.28f, 1}));
-        EXPECT_EQ(enemy->mAttack, 5);   // 4 at level 3
+        EXPECT_EQ(enemy->mAttack, 5);       // 4 at level 3
         EXPECT_EQ(enemy->GetMaxHP(), 72.0); // 60 at level 3
         EXPECT_EQ(enemy->GetCurrentHP(), 72.0);
         EXPECT_EQ(enemy->mRewardMoney, 10); // the stage's MonsterGold, not the row's Money
@@ -93,7 +94,7 @@ TEST(csMonsterFactoryController, ARangedEnemyStandsInTheMiddle) {
     auto* fixed = f.factory->CreateMonster("Map_08_01", Type::MonsterType_Normal, "Monster05", 1);
     ASSERT_NE(fixed, nullptr);
     EXPECT_FALSE(fixed->mEnableMoving); // "Long" stays where it is
-    EXPECT_TRUE(fixed->mDirection);    // x 0 faces right
+    EXPECT_TRUE(fixed->mDirection);     // x 0 faces right
 }
 
 TEST(csMonsterFactoryController, ABossHasNoFloatingBar) {
@@ -106,8 +107,9 @@ TEST(csMonsterFactoryController, ABossHasNoFloatingBar) {
 
 TEST(csMonsterFactoryController, OutsideNormalMapsTheRowPays) {
     Factory f;
-    f.engine.registerTemplate("Prefabs/skill/Dark_Aura",
-                              [](eng::Engine& e, eng::SceneObject* parent) { return e.createObject("Dark_Aura", parent); });
+    f.engine.registerTemplate("Prefabs/skill/Dark_Aura", [](eng::Engine& e, eng::SceneObject* parent) {
+        return e.createObject("Dark_Aura", parent);
+    });
     auto* enemy = f.factory->CreateMonster("Crack_01_01", Type::MonsterType_Normal, "Monster02", 1);
     ASSERT_NE(enemy, nullptr);
     EXPECT_EQ(enemy->mRewardMoney, 7);
@@ -120,9 +122,11 @@ TEST(csMonsterFactoryController, AFailedCreationLeavesNothingBehind) {
         const char* monster;
     };
     // No such row; a row without a figure; the crack aura's template missing after the enemy was listed.
-    for (const auto& c : {Case{"Map_01_01", "Monster99"}, Case{"Map_01_01", "Ore01"}, Case{"Crack_01_01", "Monster01"}}) {
+    for (const auto& c :
+         {Case{"Map_01_01", "Monster99"}, Case{"Map_01_01", "Ore01"}, Case{"Crack_01_01", "Monster01"}}) {
         Factory f;
-        EXPECT_EQ(f.factory->CreateMonster(c.stage, Type::MonsterType_Normal, c.monster, 1), nullptr) << c.monster;
+        EXPECT_EQ(f.factory->CreateMonster(c.stage, Type::MonsterType_Normal, c.monster, 1), nullptr)
+            << c.monster;
         EXPECT_TRUE(f.Logged("Error")) << c.monster;
         EXPECT_EQ(f.factory->GetMonsterCount(), 0) << c.monster;
         f.Frames(1);
@@ -160,7 +164,8 @@ TEST(csMonsterFactoryController, DeletingEveryEnemyRemovesEachOnce) {
     f.factory->DeleteMonsterAll();
     EXPECT_EQ(f.factory->GetMonsterCount(), 0);
     f.Frames(1);
-    for (const auto& e : made) EXPECT_FALSE(e);
+    for (const auto& e : made)
+        EXPECT_FALSE(e);
     EXPECT_EQ(f.Objects("Enemy_Base"), 0);
     EXPECT_EQ(f.hpLayer->childCount(), 0); // the bars went with their units
     f.factory->DeleteMonsterAll();
@@ -169,8 +174,10 @@ TEST(csMonsterFactoryController, DeletingEveryEnemyRemovesEachOnce) {
 
 TEST(csMonsterFactoryController, TheStageClearsTheFieldOneEnemyAtATime) {
     Factory f;
-    eng::Ref<csEnemyBase> first = f.factory->CreateMonster("Map_01_01", Type::MonsterType_Normal, "Monster01", 1);
-    eng::Ref<csEnemyBase> second = f.factory->CreateMonster("Map_01_01", Type::MonsterType_Normal, "Monster02", 1);
+    eng::Ref<csEnemyBase> first =
+        f.factory->CreateMonster("Map_01_01", Type::MonsterType_Normal, "Monster01", 1);
+    eng::Ref<csEnemyBase> second =
+        f.factory->CreateMonster("Map_01_01", Type::MonsterType_Normal, "Monster02", 1);
     std::vector<csCharacterBase::AliveState> atEnd;
     for (auto* e : {first.get(), second.get()})
         e->OnDestroyNotice.add([&atEnd, e] { atEnd.push_back(e->GetAliveState()); });

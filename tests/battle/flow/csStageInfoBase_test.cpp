@@ -48,7 +48,8 @@ struct InfoBar : battletest::Field {
         return boss;
     }
     std::vector<bool> Looks() {
-        return {bar->mClearNormalBase->activeSelf(), bar->mBossTryModeBase->activeSelf(), bar->mBossModeBase->activeSelf()};
+        return {bar->mClearNormalBase->activeSelf(), bar->mBossTryModeBase->activeSelf(),
+                bar->mBossModeBase->activeSelf()};
     }
 };
 
@@ -117,7 +118,7 @@ TEST(csStageInfoBase, KillingTheBossCancelsTheTimer) {
     EXPECT_EQ(f.calls, (std::vector<bool>{false}));
     f.Seconds(61);
     EXPECT_EQ(f.calls.size(), 1u);
-    EXPECT_EQ(f.bar->mBossTimerText->text, label); // keeps its last values
+    EXPECT_EQ(f.bar->mBossTimerText->text, label);                 // keeps its last values
     EXPECT_EQ(f.Looks(), (std::vector<bool>{false, false, true})); // the boss look until the next stage mode
 }
 

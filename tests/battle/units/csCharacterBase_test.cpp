@@ -174,7 +174,8 @@ public:
     }
     void Fire() {
         auto copy = handlers;
-        for (auto& h : copy) h.second(VideoBuff_ATT, true);
+        for (auto& h : copy)
+            h.second(VideoBuff_ATT, true);
     }
 };
 

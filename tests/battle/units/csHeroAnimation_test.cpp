@@ -35,7 +35,8 @@ struct Figure {
         anim->mMoveString = "C_01_Move_";
         anim->mAttackString = "C_01_Attack_";
         const std::string atlas = "images/HeroImage/Character/CharacterImage";
-        for (int i = 1; i <= 10; ++i) engine.resources().addSprite(atlas, "C_01_Move_" + csHeroAnimation::FrameNumber(i), 90, 90);
+        for (int i = 1; i <= 10; ++i)
+            engine.resources().addSprite(atlas, "C_01_Move_" + csHeroAnimation::FrameNumber(i), 90, 90);
         engine.resources().addSprite(atlas, "C_01_Attack_01", 90, 90);
     }
     void WithAnimator(eng::AnimatorController controller) {
@@ -99,9 +100,11 @@ TEST(csHeroAnimation, TheAttackClipRelaysItsMomentsToTheHero) {
     f.WithAnimator(std::move(c));
     f.anim->PlayAttack();
     EXPECT_EQ(f.anim->mState, "Attack");
-    for (int i = 0; i < 6; ++i) f.engine.step(1.0f / 60.0f);
+    for (int i = 0; i < 6; ++i)
+        f.engine.step(1.0f / 60.0f);
     EXPECT_EQ(f.picture->sprite, "C_01_Attack_01");
-    for (int i = 0; i < 30; ++i) f.engine.step(1.0f / 60.0f);
+    for (int i = 0; i < 30; ++i)
+        f.engine.step(1.0f / 60.0f);
     EXPECT_EQ(f.hero->calls, (std::vector<std::string>{"AttackTiming", "AttackEnd"}));
     EXPECT_EQ(f.picture->sprite, "C_01_Move_01"); // the end shows the first walking frame
     f.anim->DieEnd();

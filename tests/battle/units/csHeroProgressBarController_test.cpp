@@ -61,7 +61,8 @@ TEST(csHeroProgressBarController, EmptyBars) {
         b.bar->mHpLabel = label;
         b.bar->SetHpProgressBar(c.max, c.current);
         EXPECT_EQ(b.Fill(), 0.0f) << c.max << " " << c.current;
-        EXPECT_EQ(label->text, c.current < 0 ? "0" : csConvertToClickerString::DoubleToStringNumber(c.current));
+        EXPECT_EQ(label->text,
+                  c.current < 0 ? "0" : csConvertToClickerString::DoubleToStringNumber(c.current));
     }
 }
 

@@ -16,7 +16,8 @@ struct Slice {
         bar->mCurrentImageRect = image;
     }
     void Seconds(float s) {
-        for (int i = 0; i < int(s * 60 + 0.5f); ++i) engine.step(1.0f / 60.0f);
+        for (int i = 0; i < int(s * 60 + 0.5f); ++i)
+            engine.step(1.0f / 60.0f);
     }
 };
 
