@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "battle/flow/csBattleSceneController.h"
+#include "battle/flow/csStageController.h"
 #include "battle/flow/csStageManager.h"
 #include "battle/units/csEnemyAnimation.h"
 #include "battle/units/csHeroProgressBarController.h"
@@ -94,6 +96,20 @@ int csMonsterFactoryController::ScaleByLevel(int value, double level) {
     return csETCUtill::MultiplicationInfo(value, c * 0.1f);
 }
 
+void csMonsterFactoryController::TakeSceneValues() {
+    if (auto* root = csBattleSceneController::GetBattleSceneController()) {
+        mDamageUITransform = root->mDamageUITransform;
+        mUiCam = root->mUiCam;
+        mMainCam = root->mMainCam;
+    }
+    if (auto* stage = csStageController::GetInstance()) {
+        mNormal_Dmg_Reduce = stage->mNormal_Dmg_Reduce;
+        mMagic_Dmg_Reduce = stage->mMagic_Dmg_Reduce;
+        mHoldBossHpBarPosition = stage->mHoldBossHpBarPosition;
+        mCurrentWaveInfo = stage->mCurrentWaveInfo;
+    }
+}
+
 void csMonsterFactoryController::DropGone() {
     std::erase_if(mEnemyContainer, [](const auto& e) { return !e; });
 }
@@ -173,6 +189,7 @@ csMonsterFactoryController::AttachHpBar(csEnemyBase& enemy, const std::string& n
 csEnemyBase* csMonsterFactoryController::CreateMonster(const std::string& _stageKey,
                                                        csEnemyBase::MonsterType _monsterType,
                                                        const std::string& _monsterKey, double _monsterLev) {
+    TakeSceneValues();
     Made made{*this};
     const auto fail = [] {
         Debug::Log("Error");
@@ -266,6 +283,7 @@ csEnemyBase* csMonsterFactoryController::CreateMonster(const std::string& _stage
 }
 
 csEnemyBase* csMonsterFactoryController::CreateOre(const std::string& _stageKey) {
+    TakeSceneValues();
     for (const auto& e : GetMonsterAll())
         if (e->mCurrentMonsterType == csEnemyBase::MonsterType_Normal_Mine ||
             e->mCurrentMonsterType == csEnemyBase::MonsterType_Gold_Mine)
@@ -316,6 +334,7 @@ csEnemyBase* csMonsterFactoryController::CreateOre(const std::string& _stageKey)
 }
 
 csEnemyBase* csMonsterFactoryController::Create_Tower() {
+    TakeSceneValues();
     csBGMManager::PlayBGM("Special_Dungeon");
     const auto* waveText = mCurrentWaveInfo.Find("Hp");
     const auto waveHp = waveText ? csNumberText::ParseInt32(*waveText) : std::nullopt;
@@ -381,6 +400,7 @@ csEnemyBase* csMonsterFactoryController::Create_Tower() {
 }
 
 csEnemyBase* csMonsterFactoryController::CreateMonster_GoldMine(const std::string& _level) {
+    TakeSceneValues();
     const Row row = TableRow(Table::TABLEKEY_Monster, "Gold_" + _level);
     const auto range = row.Float("Range");
     const auto att = row.Int("Att");

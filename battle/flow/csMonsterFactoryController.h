@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/flow/csBattleLinks.h"
 #include "battle/units/csEnemyBase.h"
 #include "core/assets/csTableInfoManager.h"
 #include "engine/Camera.h"
@@ -11,7 +12,7 @@
 /// The enemy factory of a battle scene, on its object "MonsterFactoryController": the only place
 /// where enemies come into being, and the owner of the enemy list that the stage counts and every
 /// hero, skill and projectile searches. A dead enemy stays listed until its object is deleted.
-class csMonsterFactoryController : public eng::Component {
+class csMonsterFactoryController : public eng::Component, public csEnemyField {
 public:
     static inline const std::string kObjectName = "MonsterFactoryController";
     /// Local scale of a table enemy and of the ore.
@@ -25,8 +26,9 @@ public:
     /// none and are dropped by the next query.
     std::vector<eng::Ref<csEnemyBase>> mEnemyContainer;
 
-    // What the factory takes from its battle scene: the layer of the HP bars, the two cameras and
-    // the current stage's resistances in percent. The scene sets them when it starts.
+    // What the factory takes from its battle scene before each creation: the layer of the HP bars
+    // and the two cameras of the battle root, the stage's resistances in percent, its boss-bar
+    // position and wave row. Without a root or a stage the values set here stay.
     eng::Ref<eng::SceneObject> mDamageUITransform;
     eng::Ref<eng::Camera> mUiCam;
     eng::Ref<eng::Camera> mMainCam;
@@ -44,12 +46,12 @@ public:
     std::vector<eng::Ref<csEnemyBase>> GetMonsterType(csEnemyBase::MonsterType _monsterType);
     std::vector<eng::Ref<csEnemyBase>> GetMonsterType_Exclude(csEnemyBase::MonsterType _monsterType);
     /// Empties the list and destroys each enemy's object once, reporting no deaths.
-    void DeleteMonsterAll();
+    void DeleteMonsterAll() override;
     void DeleteMonsterObject(eng::SceneObject* _monsterObject);
     /// The stage's clearing of the field, one enemy at a time: takes the first enemy out of the
     /// list; with `letItDie` a living one dies first (and reports it); then its object is deleted.
     /// False when the list was empty.
-    bool DeleteFirstEnemy(bool letItDie);
+    bool DeleteFirstEnemy(bool letItDie) override;
 
     /// Builds, places and starts a table enemy; none (and the log line "Error") when any step
     /// fails, in which case nothing it made is left on the field.
@@ -78,6 +80,7 @@ public:
 
 private:
     void DropGone();
+    void TakeSceneValues();
     csHeroProgressBarController* AttachHpBar(csEnemyBase& enemy, const std::string& name,
                                              const eng::Ref<eng::SceneObject>& anchor);
 };

@@ -17,7 +17,45 @@ void SetShown(const eng::Ref<eng::SceneObject>& object, bool shown) {
     if (auto* o = object.get()) o->setActive(shown);
 }
 
+csUIProgressSliceType* Slice(eng::Engine& engine, eng::SceneObject* parent, const char* name, float width) {
+    auto* o = engine.createObject(name, parent);
+    auto* slice = o->addComponent<csUIProgressSliceType>();
+    auto* image = engine.createObject("Bar", o);
+    auto* rect = image->addComponent<eng::UiRect>();
+    rect->sizeDelta = {width, 16};
+    image->addComponent<eng::Image>();
+    slice->mCurrentImageRect = rect;
+    slice->mWidthValue = width;
+    return slice;
+}
+
+eng::Label* TextOf(eng::Engine& engine, eng::SceneObject* parent, const char* name) {
+    return engine.createObject(name, parent)->addComponent<eng::Label>();
+}
+
 } // namespace
+
+csStageInfoBase* csStageInfoBase::Create(eng::Engine& engine, eng::SceneObject* parent) {
+    auto* root = engine.createObject("StageInfo", parent);
+    auto* bar = root->addComponent<csStageInfoBase>();
+    bar->mStageInfoText = TextOf(engine, root, "StageName");
+    bar->mClearNormalBase = engine.createObject("ClearNormal", root);
+    auto* tryBase = engine.createObject("BossTry", root);
+    bar->mBossTryModeBase = tryBase;
+    bar->mProgress_MonsterCount = Slice(engine, tryBase, "MonsterCount", kGaugeWidth);
+    bar->mProgress_MonsterCountText = TextOf(engine, tryBase, "MonsterCountText");
+    bar->mEnable_AutoTry_CheckObj = engine.createObject("AutoTry", tryBase);
+    auto* boss = engine.createObject("BossMode", root);
+    bar->mBossModeBase = boss;
+    bar->mProgress_BossHP_Follower = Slice(engine, boss, "BossHpFollower", kBossBarWidth);
+    bar->mProgress_BossHP = Slice(engine, boss, "BossHp", kBossBarWidth);
+    bar->mBossHPText = TextOf(engine, boss, "BossHpText");
+    bar->mProgress_BossTimer = Slice(engine, boss, "BossTimer", kBossBarWidth);
+    bar->mBossTimerText = TextOf(engine, boss, "BossTimerText");
+    boss->setActive(false);
+    bar->RefreshTryAutoState();
+    return bar;
+}
 
 csStageInfoBase::csStageInfoBase() {
     bind("ButtonAction_ChangeState", [this] { ButtonAction_ChangeState(); });
