@@ -7,7 +7,7 @@
 
 #include "battle/flow/csMonsterFactoryController.h"
 #include "battle/flow/csStageController.h"
-#include "battle/flow/csStageInfoBase.h"
+#include "battle/hud/csStageInfoBase.h"
 #include "battle/units/csHeroBase.h"
 #include "core/settings/csStaticGameSetting.h"
 #include "driver/SceneText.h"

@@ -2,8 +2,8 @@
 
 #include "battle/flow/csMonsterFactoryController.h"
 #include "battle/flow/csStageController.h"
-#include "battle/flow/csStageInfoBase.h"
 #include "battle/hud/csBattleSceneTemplates.h"
+#include "battle/hud/csStageInfoBase.h"
 #include "battle/units/csHeroProgressBarController.h"
 #include "tests/battle/flow/BattleFlowFixture.h"
 

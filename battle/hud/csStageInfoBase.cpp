@@ -1,4 +1,4 @@
-#include "battle/flow/csStageInfoBase.h"
+#include "battle/hud/csStageInfoBase.h"
 
 #include <algorithm>
 #include <cstdio>

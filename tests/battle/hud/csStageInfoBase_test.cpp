@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "battle/flow/csStageInfoBase.h"
+#include "battle/hud/csStageInfoBase.h"
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
 #include "tests/battle/BattleTestSupport.h"
