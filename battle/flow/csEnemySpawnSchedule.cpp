@@ -1,10 +1,13 @@
 #include "battle/flow/csEnemySpawnSchedule.h"
 
+#include "battle/flow/csBattleSceneController.h"
 #include "battle/flow/csMonsterFactoryController.h"
+#include "battle/flow/csPlainPopup.h"
 #include "battle/flow/csStageManager.h"
 #include "core/base/csNumberText.h"
 #include "core/logging/Debug.h"
 #include "engine/Engine.h"
+#include "state/playerdata/csPlayerSecure.h"
 
 csEnemySpawnSchedule::csEnemySpawnSchedule(eng::Component& owner, StageReader stage)
     : mOwner(owner), mStage(std::move(stage)) {
@@ -41,15 +44,21 @@ void csEnemySpawnSchedule::CreateEnemySetting() {
 void csEnemySpawnSchedule::CreateCrackEnemySetting() {
     const StageValues stage = mStage();
     if (stage.mEnemyKey.empty()) return;
-    if (csStageManager::ConverStageMode(stage.mCurrentMapKey) != csStageManager::StageMode_Dungeon_Crack)
-        return;
     auto* factory = csMonsterFactoryController::GetInstance();
-    if (!factory) return;
-    if (const auto* key = PickEnemyKey(stage))
-        factory->CreateMonster(stage.mCurrentMapKey, csEnemyBase::MonsterType_Normal, *key,
-                               stage.mEnemyLevel);
-    if (!mOwner.isInvoking(kCreateCrackEnemySetting))
-        mOwner.invoke(kCreateCrackEnemySetting, stage.mEnemyCreateTime);
+    if (factory &&
+        csStageManager::ConverStageMode(stage.mCurrentMapKey) == csStageManager::StageMode_Dungeon_Crack) {
+        if (const auto* key = PickEnemyKey(stage))
+            factory->CreateMonster(stage.mCurrentMapKey, csEnemyBase::MonsterType_Normal, *key,
+                                   stage.mEnemyLevel);
+        if (!mOwner.isInvoking(kCreateCrackEnemySetting))
+            mOwner.invoke(kCreateCrackEnemySetting, stage.mEnemyCreateTime);
+    }
+    // Once per player, in any mode.
+    auto* values = csPlayerSecure::GetInstance();
+    if (!values->GetString(kCrackTutorialShown).empty()) return;
+    values->SetString(kCrackTutorialShown, "Y");
+    auto* battle = csBattleSceneController::GetBattleSceneController();
+    csPlainPopup::Show(battle ? battle->mPopupController.get() : nullptr, "Popup_Crack_Ingame_Tuto");
 }
 
 void csEnemySpawnSchedule::WaveSettingEnemy() {

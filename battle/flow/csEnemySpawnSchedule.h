@@ -16,6 +16,8 @@ public:
     static inline const std::string kWaveCreateEnemy = "WaveCreateEnemy";
     static inline const std::string kCreateOre = "CreateOre_Normal_Stage";
     static constexpr float kOrePeriod = 10;
+    /// The player value that marks the crack in-battle tutorial as shown.
+    static inline const std::string kCrackTutorialShown = "IsShowCrackIngameTutorial";
 
     /// What the timers read of the current stage.
     struct StageValues {
@@ -41,7 +43,8 @@ public:
 
     /// One normal spawn, unless the list is full or holds a boss; then the next one, unless armed.
     void CreateEnemySetting();
-    /// One crack spawn, with no cap; then the next one, unless armed.
+    /// One crack spawn, with no cap, then the next one unless armed; the first call for a player
+    /// also opens the crack in-battle tutorial.
     void CreateCrackEnemySetting();
     /// Arms the wave timer on a running tower wave with fewer than ten entries listed.
     void WaveSettingEnemy();

@@ -121,6 +121,17 @@ TEST(csEnemySpawnSchedule, CrackStagesSpawnEverySecondWithNoCap) {
     EXPECT_EQ(s.Count(), 5);
 }
 
+TEST(csEnemySpawnSchedule, TheCrackTutorialOpensOncePerPlayer) {
+    Spawns s("Map_01_01");
+    s.stage->schedule->CreateCrackEnemySetting(); // in any mode, but no spawn outside a crack
+    EXPECT_EQ(s.Count(), 0);
+    EXPECT_EQ(csPlayerSecure::GetInstance()->GetString("IsShowCrackIngameTutorial"), "Y");
+    s.stage->values.mEnemyKey.clear();
+    csPlayerSecure::GetInstance()->SetString("IsShowCrackIngameTutorial", "");
+    s.stage->schedule->CreateCrackEnemySetting(); // no keys: nothing at all
+    EXPECT_EQ(csPlayerSecure::GetInstance()->GetString("IsShowCrackIngameTutorial"), "");
+}
+
 TEST(csEnemySpawnSchedule, OreEveryTenSecondsOnNormalMapsOnly) {
     for (const char* key : {"Map_01_01", "GoldMine_1", "Tower", "Crack_01_01"}) {
         Spawns s(key);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "battle/flow/csBattleSceneController.h"
 #include "battle/flow/csMonsterFactoryController.h"
 #include "battle/flow/csStageController.h"
 #include "battle/hud/csBattleSceneTemplates.h"
 #include "battle/hud/csStageInfoBase.h"
 #include "battle/units/csHeroProgressBarController.h"
+#include "core/popups/csPopupController.h"
 #include "tests/battle/flow/BattleFlowFixture.h"
 
 namespace {
@@ -49,6 +51,16 @@ TEST_F(BattleSpawnTest, TheStageBringsItsEnemiesOntoTheField) {
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->mStageInfoText->text, "Grassland 1-1");
     EXPECT_EQ(info->mProgress_MonsterCountText->text, "( 0 / 10 )");
+}
+
+TEST_F(BattleSpawnTest, TheCrackTutorialOpensOnTheBattlePopups) {
+    LoadBattle();
+    auto* stage = csStageController::GetInstance();
+    ASSERT_TRUE(stage->callMethod("CreateCrackEnemySetting"));
+    auto* popups = csBattleSceneController::GetBattleSceneController()->mPopupController.get();
+    ASSERT_TRUE(popups->mCurrentShowedObject);
+    EXPECT_EQ(popups->mCurrentShowedObject->name(), "Popup_Crack_Ingame_Tuto");
+    EXPECT_EQ(Value("IsShowCrackIngameTutorial"), "Y");
 }
 
 } // namespace
