@@ -215,7 +215,9 @@ void Driver::setGame(GameHooks hooks) {
 std::string Driver::draw(bool all) const {
     SceneTextOptions options = mText;
     options.includeBackground = all;
-    return drawScene(mEngine, options);
+    std::string text = drawScene(mEngine, options);
+    if (mGame.sceneView) text += mGame.sceneView();
+    return text;
 }
 
 bool Driver::finished() const { return mQuit || mEngine.quitRequested(); }

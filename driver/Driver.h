@@ -33,6 +33,8 @@ struct GameHooks {
     std::function<std::vector<std::string>()> takeEvents;
     /// Once the game has quit: why, when it was not the player's choice.
     std::function<std::optional<std::string>()> unexpectedEnd;
+    /// What the game draws of its current scene after the tree (the battle); "" for nothing.
+    std::function<std::string()> sceneView;
 };
 
 struct Options {

@@ -15,6 +15,7 @@
 #include "core/text/LO.h"
 #include "core/text/csSimpleStringConverter.h"
 #include "core/text/csStringUtill.h"
+#include "driver/BattleText.h"
 #include "driver/Driver.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
@@ -154,6 +155,7 @@ void attachGame(eng::Engine& engine, Driver& driver) {
             return state->lastToast;
         return std::string("the game quit without saying why");
     };
+    hooks.sceneView = [e] { return drawBattle(*e); };
     driver.setGame(std::move(hooks));
 }
 

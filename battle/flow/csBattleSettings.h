@@ -16,6 +16,8 @@ inline constexpr float kDragArrowSpacing = 0.28f;
 inline constexpr float kDragGuideScale = 0.0025f;
 /// Height of the field's ground line, where the drag guide and the map backgrounds sit.
 inline constexpr float kGroundY = -0.55f;
+/// Where the castle's and the gold-mine rock's HP bars stay, near the top of the field's view.
+inline constexpr float kHoldBossHpBarY = 0.85f;
 /// Length of the backgrounds' idle clip (a loop) and of their "Skill" shake.
 inline constexpr float kMapIdleSeconds = 2.0f;
 inline constexpr float kMapSkillSeconds = 0.5f;

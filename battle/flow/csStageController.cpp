@@ -83,11 +83,13 @@ csPopupController* BattlePopups() {
 } // namespace
 
 csStageController::csStageController() {
-    // The spawn schedule, the ore and the mode countdowns belong to the enemy factory and the
-    // modes; they answer here once those are in the game, and their timers fire without effect
-    // until then.
-    bind("CreateEnemySetting", [] {});
-    bind("CreateOre_Normal_Stage", [] {});
+    mSpawns = std::make_unique<csEnemySpawnSchedule>(*this, [this] {
+        return csEnemySpawnSchedule::StageValues{mCurrentMapKey, mEnemyKey,        mEnemyLevel,
+                                                 mMaxCount,      mEnemyCreateTime, mIsWaveStage,
+                                                 mCastleDestroy, mCurrentWaveInfo};
+    });
+    bind("WaveSettingEnemy", [this] { mSpawns->WaveSettingEnemy(); });
+    // The gold mine's countdown comes with its mode; its timer fires without effect until then.
     bind("GoldMineTimeRefresh", [] {});
     bind("ButtonAction_ChangeStage", [this] { ButtonAction_ChangeStage(); });
     bind("BattleHeroHpRefresh", [this] {
@@ -140,7 +142,7 @@ void csStageController::InitStage(const std::string& stageKey) {
         info->SetStageMode(stageKey);
         info->SetMonsterGuageValue(mEnemyDieCount, mEnemyDieMaxCount);
     }
-    if (!isInvoking("CreateOre_Normal_Stage")) invokeRepeating("CreateOre_Normal_Stage", 0, 10);
+    mSpawns->StartOreTimer();
 }
 
 void csStageController::ReadStageRow(csTableInfoManager::TABLEKEY table) {
@@ -377,8 +379,7 @@ void csStageController::BoxGetPerAddSetting() {
     if (level == 0) return;
     auto* info = csGameInfoController::GetInstance();
     const float value = ParseFloat(info->GetItemXmlInfo("GameItem", "Item_09", "Value"));
-    const float add =
-        ParseFloat(info->GetItemXmlInfo("GameItem", "Item_09", "Value_Add"));
+    const float add = ParseFloat(info->GetItemXmlInfo("GameItem", "Item_09", "Value_Add"));
     mBoxGetPerAdd = (value + add * static_cast<float>(level - 1)) * 0.5f;
 }
 

@@ -2,7 +2,10 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
 #include "battle/flow/csBattleLinks.h"
+#include "battle/flow/csEnemySpawnSchedule.h"
 #include "battle/flow/csStageManager.h"
 #include "core/assets/csTableInfoManager.h"
 #include "core/events/csEventReceiver.h"
@@ -54,6 +57,8 @@ public:
     eng::Ref<eng::SceneObject> mMapObj;
     bool mCastleDestroy = false;
     bool mIsWaveStage = false;
+    /// The tower's current wave row.
+    csTableRow mCurrentWaveInfo;
     int mIngTimer = 0;
     int mCrackBossCreateTime = 15;
     int mCrackUnstableCreateTime = 30;
@@ -119,7 +124,12 @@ public:
     /// A hero left the field.
     void HeroDie(eng::SceneObject* hero);
 
+    /// The spawn timers: "CreateEnemySetting", "CreateCrackEnemySetting", "WaveCreateEnemy" and
+    /// "CreateOre_Normal_Stage", all this controller's.
+    csEnemySpawnSchedule& Spawns() { return *mSpawns; }
+
 private:
+    std::unique_ptr<csEnemySpawnSchedule> mSpawns;
     void ReadStageRow(csTableInfoManager::TABLEKEY table);
     void ShowResistanceLabels();
     void ShowTimerPanel(bool show);

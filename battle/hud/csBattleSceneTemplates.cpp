@@ -4,9 +4,11 @@
 
 #include "battle/flow/csBattleSettings.h"
 #include "battle/flow/csMainGameController.h"
+#include "battle/flow/csMonsterFactoryController.h"
 #include "battle/flow/csPlainPopup.h"
 #include "battle/flow/csStageController.h"
 #include "battle/hud/csDragArrowController.h"
+#include "battle/hud/csStageInfoBase.h"
 #include "battle/hud/csUIBlackCoverController.h"
 #include "core/popups/csPopupController.h"
 #include "core/popups/csPopupTemplates.h"
@@ -126,6 +128,11 @@ void csBattleSceneTemplates::BuildSceneBattle(Engine& engine) {
     stage->mMagic_Dmg_ReduceLabel = Label(engine, resist, "Magic");
     stage->mLoadingController = Hidden(engine, ui, "Moving");
     Button(engine, mapName, "Button_ChangeStage", stage, "ButtonAction_ChangeStage");
+    stage->mStageInfoBase = csStageInfoBase::Create(engine, top);
+    stage->mHoldBossHpBarPosition = engine.createObject("HoldBossHpBar", field);
+    stage->mHoldBossHpBarPosition->localPosition = {0, csBattleSettings::kHoldBossHpBarY, 0};
+    stage->mEnemyField = engine.createObject(csMonsterFactoryController::kObjectName)
+                             ->addComponent<csMonsterFactoryController>();
 
     auto* synergy = engine.createObject("Synergy", ui);
     for (int i = 0; i < 6; ++i) {

@@ -127,8 +127,8 @@ SceneObject* BuildGetRewardList(Engine& engine, SceneObject* parent) {
     auto* progress = bar->addComponent<csUIProgressSliceType>();
     auto* fill = engine.createObject("Bar", bar)->addComponent<eng::UiRect>();
     fill->sizeDelta = {300, 12};
-    progress->mBar = fill;
-    progress->mFullWidth = 300;
+    progress->mCurrentImageRect = fill;
+    progress->mWidthValue = 300;
     popup->mTimerProgress = progress;
     return root;
 }

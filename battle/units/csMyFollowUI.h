@@ -7,9 +7,9 @@
 #include "engine/SceneObject.h"
 #include "engine/Widgets.h"
 
-/// Base of the screen elements that follow a unit on the field through the field camera: each
-/// frame the element stands over the unit while the camera sees it, and its children hide while
-/// it does not.
+/// Base of the screen elements that belong to something on the field (HP bars, numbers, marks):
+/// each frame the element stands over its target while the main camera sees it, and its children
+/// hide while it does not. It goes when its target or the camera is gone.
 class csMyFollowUI : public eng::Component {
 public:
     using OnVisibilityChange = std::function<void(bool visible)>;
@@ -18,7 +18,7 @@ public:
     OnVisibilityChange onChange;
     eng::Ref<eng::SceneObject> mTarget;
     eng::Ref<eng::Camera> mCamera;
-    /// -1 until the first step has seen the unit or not.
+    /// -1 until the first step has seen the target or not.
     int mIsVisible = -1;
     eng::Ref<eng::UiRect> mTransform;
     /// Follows once, then the per-frame step switches itself off.
@@ -26,15 +26,14 @@ public:
 
     /// Takes its own screen rectangle.
     void awake() override;
-    /// Without a unit it goes; otherwise it takes the main camera and follows at once.
+    /// Without a target it goes; otherwise it takes the main camera and follows at once.
     void start() override;
     void update() override { FollowStep(); }
 
 protected:
-    /// Goes when the unit has gone or the camera is disabled; otherwise follows.
+    /// Goes when the target has gone or the camera is disabled; otherwise follows.
     virtual void FollowStep();
-    /// Projects the unit into the camera's view and stands over it while it is seen; the
-    /// visibility change shows or hides the children and is told to `onChange`. Returns whether
-    /// the unit is seen.
+    /// Stands over the target while the camera sees it; a change of visibility shows or hides the
+    /// children and is told to `onChange`. Returns whether the target is seen.
     bool Follow();
 };

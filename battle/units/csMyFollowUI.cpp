@@ -1,4 +1,4 @@
-#include "battle/hud/csMyFollowUI.h"
+#include "battle/units/csMyFollowUI.h"
 
 #include "engine/Engine.h"
 
@@ -27,6 +27,7 @@ void csMyFollowUI::FollowStep() {
 bool csMyFollowUI::Follow() {
     auto* target = mTarget.get();
     auto* camera = mCamera.get();
+    if (!target || !camera) return false;
     const eng::Vec3 world = target->position();
     // The field camera is orthographic, so every depth in front of it counts.
     const eng::Vec3 view = camera->worldToViewportPoint(world);

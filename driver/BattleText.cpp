@@ -1,0 +1,137 @@
+#include "driver/BattleText.h"
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <vector>
+
+#include "battle/flow/csMonsterFactoryController.h"
+#include "battle/flow/csStageController.h"
+#include "battle/hud/csStageInfoBase.h"
+#include "battle/units/csHeroBase.h"
+#include "core/settings/csStaticGameSetting.h"
+#include "driver/SceneText.h"
+#include "engine/Engine.h"
+#include "state/playerdata/csCashItemInfoManager.h"
+
+namespace drv {
+namespace {
+
+const char* KindName(csEnemyBase::MonsterType type) {
+    switch (type) {
+    case csEnemyBase::MonsterType_Normal:
+        return "normal";
+    case csEnemyBase::MonsterType_MiddleBoss:
+        return "middle boss";
+    case csEnemyBase::MonsterType_Boss:
+        return "boss";
+    case csEnemyBase::MonsterType_Castle:
+        return "castle";
+    case csEnemyBase::MonsterType_Tree:
+        return "tree";
+    case csEnemyBase::MonsterType_Normal_Mine:
+        return "ore";
+    case csEnemyBase::MonsterType_Gold_Mine:
+        return "gold mine";
+    case csEnemyBase::MonsterType_Dragon:
+        return "dragon";
+    }
+    return "?";
+}
+
+struct Row {
+    char letter;
+    std::string key, kind;
+    float x, y;
+    double hp, maxHp;
+    std::string state, target;
+};
+
+int Cell(float x) {
+    const float t = (x - kStripLeft) / (kStripRight - kStripLeft);
+    return static_cast<int>(std::lround(t * static_cast<float>(kStripCells - 1)));
+}
+
+std::string Pad(std::string text, std::size_t width) {
+    if (text.size() < width) text.append(width - text.size(), ' ');
+    return text;
+}
+
+} // namespace
+
+std::string drawBattle(const eng::Engine& engine) {
+    (void)engine;
+    auto* stage = csStageController::GetInstance();
+    if (!stage) return {};
+    std::vector<Row> rows;
+    char heroLetter = 'A';
+    for (const auto& object : stage->mHeroObj) {
+        auto* hero = object ? object->getComponent<csHeroBase>() : nullptr;
+        if (!hero) continue;
+        const auto at = hero->gameObject()->position();
+        const bool alive = hero->GetAliveState() == csCharacterBase::AliveState_Alive;
+        rows.push_back({heroLetter, hero->mHeroKey, "hero", at.x, at.y, hero->GetCurrentHP(),
+                        hero->GetMaxHP(),
+                        !alive          ? "dead"
+                        : hero->mIsPlay ? "ready"
+                                        : "starting",
+                        "-"});
+        heroLetter = heroLetter == 'Z' ? 'Z' : static_cast<char>(heroLetter + 1);
+    }
+    char enemyLetter = 'a';
+    if (auto* factory = csMonsterFactoryController::GetInstance())
+        for (const auto& enemy : factory->GetMonsterAll()) {
+            const auto at = enemy->gameObject()->position();
+            const bool alive = enemy->GetAliveState() == csCharacterBase::AliveState_Alive;
+            auto* target = enemy->mTargetObj.get();
+            rows.push_back(
+                {enemyLetter, enemy->mEnemyKey.empty() ? enemy->gameObject()->name() : enemy->mEnemyKey,
+                 KindName(enemy->mCurrentMonsterType), at.x, at.y, enemy->GetCurrentHP(), enemy->GetMaxHP(),
+                 !alive           ? "dead"
+                 : enemy->mIsPlay ? "ready"
+                                  : "starting",
+                 target ? target->name() : "-"});
+            enemyLetter = enemyLetter == 'z' ? 'z' : static_cast<char>(enemyLetter + 1);
+        }
+
+    std::ostringstream out;
+    std::string name, kills, boss = "-";
+    if (auto* info = dynamic_cast<csStageInfoBase*>(stage->mStageInfoBase.get())) {
+        if (auto* label = info->mStageInfoText.get()) name = label->text;
+        if (auto* label = info->mProgress_MonsterCountText.get()) kills = label->text;
+        if (info->mTimeCurrent > 0) boss = formatNumber(info->mTimeCurrent, 1) + "s";
+    }
+    auto* wallet = csCashItemInfoManager::GetInstance();
+    out << "battle: " << (name.empty() ? stage->mCurrentMapKey : name) << "  kills "
+        << (kills.empty() ? "-" : kills) << "  boss " << boss << "  gold "
+        << wallet->GetItemCount_Cash(links::CashWallet::CashStateType_GOLD).ToString() << "  gems "
+        << wallet->GetItemCount_Cash(links::CashWallet::CashStateType_GEM).ToString() << "  speed x"
+        << formatNumber(eng::Engine::current().time().timeScale, 2) << "\n";
+
+    std::string strip(kStripCells, '.');
+    for (float edge :
+         {csStaticGameSetting::ATTACK_FIELD_X_LEFT(), csStaticGameSetting::ATTACK_FIELD_X_RIGHT()}) {
+        const int cell = Cell(edge);
+        if (cell >= 0 && cell < kStripCells) strip[static_cast<std::size_t>(cell)] = ':';
+    }
+    std::vector<bool> taken(kStripCells, false);
+    for (const auto& row : rows) {
+        const int cell = Cell(row.x);
+        if (cell < 0 || cell >= kStripCells) continue;
+        const auto at = static_cast<std::size_t>(cell);
+        strip[at] = taken[at] ? '*' : row.letter;
+        taken[at] = true;
+    }
+    out << "field: |" << strip << "|  x " << formatNumber(kStripLeft) << " .. " << formatNumber(kStripRight)
+        << "\n";
+    out << "units: " << rows.size() << "\n";
+    for (const auto& row : rows) {
+        out << "  " << row.letter << "  " << Pad(row.key, 13) << " " << Pad(row.kind, 11) << " x "
+            << Pad(formatNumber(row.x), 6) << " y " << Pad(formatNumber(row.y), 5) << " HP "
+            << Pad(formatNumber(row.hp, 0) + "/" + formatNumber(row.maxHp, 0), 11) << " " << Pad(row.state, 8)
+            << " target " << row.target << "\n";
+    }
+    return out.str();
+}
+
+} // namespace drv

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "battle/hud/csStageInfoBase.h"
+#include "engine/Engine.h"
+#include "engine/SceneObject.h"
+#include "tests/battle/BattleTestSupport.h"
+
+namespace {
+
+csUIProgressSliceType* Slice(eng::Engine& engine, eng::SceneObject* parent, const std::string& name) {
+    auto* o = engine.createObject(name, parent);
+    auto* slice = o->addComponent<csUIProgressSliceType>();
+    auto* rect = engine.createObject("Bar", o)->addComponent<eng::UiRect>();
+    rect->sizeDelta = {200, 10};
+    slice->mCurrentImageRect = rect;
+    slice->mWidthValue = 200;
+    return slice;
+}
+
+struct InfoBar : battletest::Field {
+    eng::SceneObject* root = engine.createObject("StageInfo");
+    csStageInfoBase* bar = root->addComponent<csStageInfoBase>();
+    std::vector<bool> calls;
+
+    InfoBar() {
+        bar->mStageInfoText = root->addComponent<eng::Label>();
+        bar->mClearNormalBase = engine.createObject("Clear", root);
+        bar->mBossTryModeBase = engine.createObject("Try", root);
+        bar->mBossModeBase = engine.createObject("Boss", root);
+        bar->mEnable_AutoTry_CheckObj = engine.createObject("AutoTry", root);
+        bar->mProgress_MonsterCount = Slice(engine, root, "Kills");
+        bar->mProgress_MonsterCountText = engine.createObject("KillsText", root)->addComponent<eng::Label>();
+        bar->mProgress_BossHP = Slice(engine, bar->mBossModeBase.get(), "BossHp");
+        bar->mProgress_BossHP_Follower = Slice(engine, bar->mBossModeBase.get(), "BossHpFollower");
+        bar->mBossHPText = engine.createObject("BossHpText", root)->addComponent<eng::Label>();
+        bar->mProgress_BossTimer = Slice(engine, bar->mBossModeBase.get(), "BossTimer");
+        bar->mBossTimerText = engine.createObject("BossTimerText", root)->addComponent<eng::Label>();
+    }
+    csStageInfoBase::TimeDoneAction Recorder() {
+        return [this](bool ended) { calls.push_back(ended); };
+    }
+    csEnemyBase* Boss(double hp, double max) {
+        auto* boss = engine.createObject("Boss01")->addComponent<csEnemyBase>();
+        boss->SetMaxHp(max, true);
+        boss->SetCurrentHp(hp);
+        return boss;
+    }
+    std::vector<bool> Looks() {
+        return {bar->mClearNormalBase->activeSelf(), bar->mBossTryModeBase->activeSelf(),
+                bar->mBossModeBase->activeSelf()};
+    }
+};
+
+TEST(csStageInfoBase, KillGauge) {
+    struct Case {
+        int c, m;
+        float fraction;
+        const char* label;
+    };
+    const Case cases[] = {{0, 10, 0, "( 0 / 10 )"}, {4, 10, 0.4f, "( 4 / 10 )"}, {12, 10, 1, "( 12 / 10 )"}};
+    InfoBar f;
+    for (const auto& c : cases) {
+        f.bar->SetMonsterGuageValue(c.c, c.m);
+        EXPECT_FLOAT_EQ(f.bar->mProgress_MonsterCount->ProgressValue(), c.fraction);
+        EXPECT_EQ(f.bar->mProgress_MonsterCountText->text, c.label);
+    }
+}
+
+TEST(csStageInfoBase, LooksAndNames) {
+    InfoBar f;
+    f.bar->SetStageName("Gold Mine 3");
+    f.bar->SetStageMode("GoldMine_3");
+    EXPECT_EQ(f.Looks(), (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(f.bar->mStageInfoText->text, "Gold Mine 3");
+
+    f.bar->SetStageMode("Map_01_01");
+    EXPECT_EQ(f.Looks(), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(f.bar->mStageInfoText->text, "Grassland 1-1");
+    f.bar->SetTargetMonster(f.Boss(900, 900), 60, f.Recorder());
+    EXPECT_EQ(f.Looks(), (std::vector<bool>{false, false, true}));
+
+    battletest::Field::SetValue("Normal_Stage_Clear_Map_01_02", "Y");
+    f.bar->SetStageMode("Map_01_02");
+    EXPECT_EQ(f.Looks(), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(f.bar->mStageInfoText->text, "Grassland 1-2");
+
+    f.bar->SetStageMode("Map_77_01"); // no row: the name stays
+    EXPECT_EQ(f.bar->mStageInfoText->text, "Grassland 1-2");
+    EXPECT_TRUE(f.Logged("ERROR"));
+}
+
+TEST(csStageInfoBase, TheBossTimerCountsRealTimeEvenAtTimeScaleZero) {
+    InfoBar f;
+    f.engine.time().timeScale = 0;
+    f.bar->SetTargetMonster(f.Boss(900, 900), 60, f.Recorder());
+    f.Seconds(30);
+    EXPECT_NEAR(f.bar->mTimeCurrent, 30, 0.05);
+    EXPECT_NEAR(f.bar->mProgress_BossTimer->ProgressValue(), 0.5, 0.01);
+    EXPECT_EQ(f.bar->mBossTimerText->text.substr(0, 2), "30");
+    EXPECT_TRUE(f.calls.empty());
+    f.Seconds(30.1f);
+    EXPECT_EQ(f.calls, (std::vector<bool>{true}));
+    f.Seconds(2);
+    EXPECT_EQ(f.calls.size(), 1u); // exactly once
+    EXPECT_FALSE(f.bar->CancelTimer());
+}
+
+TEST(csStageInfoBase, KillingTheBossCancelsTheTimer) {
+    InfoBar f;
+    f.bar->SetStageMode("Map_01_01");
+    auto* boss = f.Boss(900, 900);
+    f.bar->SetTargetMonster(boss, 60, f.Recorder());
+    f.Seconds(1);
+    const auto label = f.bar->mBossTimerText->text;
+    EXPECT_TRUE(f.bar->CancelTimer());
+    EXPECT_EQ(f.calls, (std::vector<bool>{false}));
+    f.Seconds(61);
+    EXPECT_EQ(f.calls.size(), 1u);
+    EXPECT_EQ(f.bar->mBossTimerText->text, label);                 // keeps its last values
+    EXPECT_EQ(f.Looks(), (std::vector<bool>{false, false, true})); // the boss look until the next stage mode
+}
+
+TEST(csStageInfoBase, ReleasingTheBossLeavesTheTimerRunning) {
+    InfoBar f;
+    auto* boss = f.Boss(900, 900);
+    f.bar->SetTargetMonster(boss, 5, f.Recorder());
+    f.bar->ReleaseTargetMonster();
+    EXPECT_EQ(boss->OnChangeCurrentHP.size(), 0u);
+    EXPECT_EQ(boss->OnDestroyNotice.size(), 0u);
+    f.Seconds(5.1f);
+    EXPECT_EQ(f.calls, (std::vector<bool>{true}));
+}
+
+TEST(csStageInfoBase, ANewTargetReplacesTheCallbackUncalled) {
+    InfoBar f;
+    bool oldCalled = false;
+    f.bar->SetTargetMonster(f.Boss(900, 900), 5, [&](bool) { oldCalled = true; });
+    f.bar->SetTargetMonster(f.Boss(900, 900), 5, f.Recorder());
+    f.Seconds(5.1f);
+    EXPECT_FALSE(oldCalled);
+    EXPECT_EQ(f.calls, (std::vector<bool>{true}));
+}
+
+TEST(csStageInfoBase, TheBossHpBarsFollowItsHits) {
+    InfoBar f;
+    auto* boss = f.Boss(800, 1000);
+    f.bar->SetTargetMonster(boss, 60, f.Recorder());
+    EXPECT_FLOAT_EQ(f.bar->mProgress_BossHP->ProgressValue(), 0.8f);
+    EXPECT_EQ(f.bar->mBossHPText->text, "800");
+    boss->SubHp(500);
+    EXPECT_FLOAT_EQ(f.bar->mProgress_BossHP->ProgressValue(), 0.3f);
+    auto* trail = f.bar->mProgress_BossHP_Follower->mCurrentImageRect.get();
+    EXPECT_FLOAT_EQ(trail->sizeDelta.x, 200); // the trailing bar follows over 0.2 s
+    f.Seconds(0.25f);
+    EXPECT_FLOAT_EQ(trail->sizeDelta.x, 60);
+    boss->AddHp(400);
+    f.Seconds(0.25f);
+    EXPECT_FLOAT_EQ(trail->sizeDelta.x, 60); // a trailing bar only shrinks
+    EXPECT_FLOAT_EQ(f.bar->mProgress_BossHP->ProgressValue(), 0.7f);
+
+    // Destroyed, the boss is forgotten and the timer goes on.
+    f.engine.destroy(boss->gameObject());
+    f.Frames(1);
+    EXPECT_FALSE(f.bar->mTargetMonster);
+    EXPECT_GT(f.bar->mTimeCurrent, 0);
+}
+
+TEST(csStageInfoBase, TheAutomaticTryMarkIsOffOnlyForN) {
+    InfoBar f;
+    for (const auto& [value, shown] : {std::pair{"N", false}, std::pair{"", true}, std::pair{"Y", true}}) {
+        battletest::Field::SetValue("BossMode_Try_State", value);
+        f.bar->RefreshTryAutoState();
+        EXPECT_EQ(f.bar->mEnable_AutoTry_CheckObj->activeSelf(), shown) << value;
+    }
+}
+
+} // namespace
