@@ -24,6 +24,7 @@
 #include "engine/Engine.h"
 #include "engine/Http.h"
 #include "engine/Random.h"
+#include "tests/engine/LoopbackListener.h"
 
 using namespace eng;
 using namespace std::chrono_literals;
@@ -131,68 +132,9 @@ int closedPort() {
     return ntohs(addr.sin_port);
 }
 
-/// Takes one connection, keeps the request exactly as it came over the wire and answers 200.
-class RawListener {
-public:
-    RawListener() {
-        mSocket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(mSocket, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        socklen_t len = sizeof addr;
-        ::getsockname(mSocket, reinterpret_cast<sockaddr*>(&addr), &len);
-        mPort = ntohs(addr.sin_port);
-        ::listen(mSocket, 1);
-        mThread = std::thread([this] { serveOne(); });
-    }
-    ~RawListener() {
-        ::shutdown(mSocket, SHUT_RDWR);
-        mThread.join();
-        ::close(mSocket);
-    }
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(mPort) + path;
-    }
-    std::string request() {
-        std::lock_guard lock(mMutex);
-        return mRequest;
-    }
-
-private:
-    void serveOne() {
-        int c = ::accept(mSocket, nullptr, nullptr);
-        if (c < 0) return;
-        std::string got;
-        char buf[4096];
-        while (true) {
-            auto head = got.find("\r\n\r\n");
-            if (head != std::string::npos) {
-                auto cl = got.find("Content-Length: ");
-                std::size_t length = cl == std::string::npos ? 0 : std::stoul(got.substr(cl + 16));
-                if (got.size() >= head + 4 + length) break;
-            }
-            auto n = ::recv(c, buf, sizeof buf, 0);
-            if (n <= 0) break;
-            got.append(buf, std::size_t(n));
-        }
-        {
-            std::lock_guard lock(mMutex);
-            mRequest = got;
-        }
-        const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
-        ::send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
-        ::close(c);
-    }
-    int mSocket = -1;
-    int mPort = 0;
-    std::thread mThread;
-    std::mutex mMutex;
-    std::string mRequest;
-};
-
-/// Reads one whole request (head and Content-Length body) from the connection into `got`.
-bool readRequest(int c, std::string& got) {
+/// Reads one whole request (head and Content-Length body) from the connection into `got`; with
+/// `consume`, the request is taken off the front of `got`.
+bool readRequest(int c, std::string& got, bool consume = true) {
     char buf[4096];
     while (true) {
         const auto head = got.find("\r\n\r\n");
@@ -200,7 +142,7 @@ bool readRequest(int c, std::string& got) {
             const auto cl = got.find("Content-Length: ");
             const std::size_t length = cl == std::string::npos ? 0 : std::stoul(got.substr(cl + 16));
             if (got.size() >= head + 4 + length) {
-                got.erase(0, head + 4 + length);
+                if (consume) got.erase(0, head + 4 + length);
                 return true;
             }
         }
@@ -210,30 +152,62 @@ bool readRequest(int c, std::string& got) {
     }
 }
 
+/// A loopback listener whose connections a thread serves; stops with the listener.
+class ServedListener {
+public:
+    ~ServedListener() {
+        ::shutdown(mListener.fd, SHUT_RDWR);
+        if (mThread.joinable()) mThread.join();
+    }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(mListener.port) + path;
+    }
+
+protected:
+    void serveWith(std::function<void()> serve) { mThread = std::thread(std::move(serve)); }
+    int accept() { return ::accept(mListener.fd, nullptr, nullptr); }
+
+private:
+    nettest::LoopbackListener mListener;
+    std::thread mThread;
+};
+
+/// Takes one connection, keeps the request exactly as it came over the wire and answers 200.
+class RawListener : public ServedListener {
+public:
+    RawListener() {
+        serveWith([this] { serveOne(); });
+    }
+    std::string request() {
+        std::lock_guard lock(mMutex);
+        return mRequest;
+    }
+
+private:
+    void serveOne() {
+        const int c = accept();
+        if (c < 0) return;
+        std::string got;
+        readRequest(c, got, false);
+        {
+            std::lock_guard lock(mMutex);
+            mRequest = got;
+        }
+        const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+        ::send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
+        ::close(c);
+    }
+    std::mutex mMutex;
+    std::string mRequest;
+};
+
 /// Answers the first request on the first connection and keeps it open, then reads the second
 /// request on it and closes without a word, as a server that acted and then died would. Every
 /// later connection gets a normal answer. Counts the requests that arrived.
-class DroppingListener {
+class DroppingListener : public ServedListener {
 public:
     DroppingListener() {
-        mSocket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(mSocket, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        socklen_t len = sizeof addr;
-        ::getsockname(mSocket, reinterpret_cast<sockaddr*>(&addr), &len);
-        mPort = ntohs(addr.sin_port);
-        ::listen(mSocket, 8);
-        mThread = std::thread([this] { serve(); });
-    }
-    ~DroppingListener() {
-        ::shutdown(mSocket, SHUT_RDWR);
-        mThread.join();
-        ::close(mSocket);
-    }
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(mPort) + path;
+        serveWith([this] { serve(); });
     }
     int hits() const { return mHits.load(); }
 
@@ -242,7 +216,7 @@ private:
         const std::string keepOpen = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nfirst";
         const std::string closing = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\nagain";
         for (int connection = 0;; ++connection) {
-            const int c = ::accept(mSocket, nullptr, nullptr);
+            const int c = accept();
             if (c < 0) return;
             std::string got;
             if (readRequest(c, got)) {
@@ -257,9 +231,6 @@ private:
             ::close(c);
         }
     }
-    int mSocket = -1;
-    int mPort = 0;
-    std::thread mThread;
     std::atomic<int> mHits{0};
 };
 
