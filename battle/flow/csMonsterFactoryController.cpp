@@ -69,6 +69,42 @@ Row TableRow(Table::TABLEKEY table, const std::string& key) {
     return {Table::GetInstance()->GetTableData(table, key)};
 }
 
+} // namespace
+
+// The Monster row's columns that every enemy kind reads; none when one is missing.
+std::optional<csMonsterFactoryController::MonsterStats> csMonsterFactoryController::ReadStats(
+    const std::string& monsterKey) {
+    const Row row = TableRow(Table::TABLEKEY_Monster, monsterKey);
+    const auto type = row.Text("Type");
+    const auto att = row.Int("Att");
+    const auto maxHp = row.Int("MaxHp");
+    const auto range = row.Float("Range");
+    const auto moveSpeed = row.Float("MoveSpeed");
+    const auto attackCount = row.Text("AttackCount");
+    const auto attType = row.Text("AttType");
+    if (!type || !att || !maxHp || !range || !moveSpeed || !attackCount || !attType) return std::nullopt;
+    return MonsterStats{*type, *att, *maxHp, *range, *moveSpeed, *attackCount, *attType};
+}
+
+void csMonsterFactoryController::Fill(csEnemyBase& enemy, const MonsterStats& stats, int attack, int hp,
+                                      int reward) const {
+    enemy.mRange = stats.range;
+    enemy.mAttack = attack;
+    enemy.SetMaxHp(hp, true);
+    enemy.SetCurrentHp(hp);
+    enemy.mRewardMoney = reward;
+    enemy.mMoveSpeed = stats.moveSpeed;
+    enemy.mUiCam = mUiCam;
+    enemy.mMainCam = mMainCam;
+    enemy.mAttackCount = stats.attackCount;
+    enemy.mAttackType = stats.attType;
+    enemy.mEnemyType = stats.type;
+    enemy.mDamageDown = static_cast<float>(mNormal_Dmg_Reduce);
+    enemy.mMagicDamageDown = static_cast<float>(mMagic_Dmg_Reduce);
+}
+
+namespace {
+
 std::string WithoutMonster(std::string key) {
     for (auto at = key.find("Monster"); at != std::string::npos; at = key.find("Monster"))
         key.erase(at, 7);
@@ -198,17 +234,11 @@ csEnemyBase* csMonsterFactoryController::CreateMonster(const std::string& _stage
     const Row row = TableRow(Table::TABLEKEY_Monster, _monsterKey);
     const auto mode = csStageManager::ConverStageMode(_stageKey);
     const auto currentStage = csStageManager::GetCurrentStage();
-    const auto type = row.Text("Type");
-    const auto att = row.Int("Att");
-    const auto maxHp = row.Int("MaxHp");
-    const auto range = row.Float("Range");
-    const auto moveSpeed = row.Float("MoveSpeed");
-    const auto attackCount = row.Text("AttackCount");
-    const auto attType = row.Text("AttType");
+    const auto stats = ReadStats(_monsterKey);
     const auto moveAnim = row.Text("MoveAnimTag");
     const auto attAnim = row.Text("AttAnimTag");
-    if (!type || !att || !maxHp || !range || !moveSpeed || !attackCount || !attType || !moveAnim || !attAnim)
-        return fail();
+    if (!stats || !moveAnim || !attAnim) return fail();
+    const std::string* type = &stats->type;
     const auto reward = mode == csStageManager::StageMode_Normal
                             ? TableRow(Table::TABLEKEY_StageLevel, currentStage).Int("MonsterGold")
                             : row.Int("Money");
@@ -220,23 +250,9 @@ csEnemyBase* csMonsterFactoryController::CreateMonster(const std::string& _stage
     if (!enemy) return fail();
     made.object->localScale = {kEnemyScale, kEnemyScale, 1};
 
-    const int attack = ScaleByLevel(*att, _monsterLev);
-    const int hp = ScaleByLevel(*maxHp, _monsterLev);
     enemy->mCurrentMonsterType = _monsterType;
     enemy->mEnemyKey = _monsterKey;
-    enemy->mRange = *range;
-    enemy->mAttack = attack;
-    enemy->SetMaxHp(hp, true);
-    enemy->SetCurrentHp(hp);
-    enemy->mRewardMoney = *reward;
-    enemy->mMoveSpeed = *moveSpeed;
-    enemy->mUiCam = mUiCam;
-    enemy->mMainCam = mMainCam;
-    enemy->mAttackCount = *attackCount;
-    enemy->mAttackType = *attType;
-    enemy->mEnemyType = *type;
-    enemy->mDamageDown = static_cast<float>(mNormal_Dmg_Reduce);
-    enemy->mMagicDamageDown = static_cast<float>(mMagic_Dmg_Reduce);
+    Fill(*enemy, *stats, ScaleByLevel(stats->att, _monsterLev), ScaleByLevel(stats->maxHp, _monsterLev), *reward);
     if (*type == "Arrow") enemy->mIsArrow = true;
 
     auto& random = engine().random();
@@ -298,35 +314,16 @@ csEnemyBase* csMonsterFactoryController::CreateOre(const std::string& _stageKey)
     const auto stoneMob = stage.Text("StoneMob");
     const auto gold = stage.Int("MonsterGold");
     if (!stoneMob || !gold) return fail();
-    const Row row = TableRow(Table::TABLEKEY_Monster, *stoneMob);
-    const auto type = row.Text("Type");
-    const auto att = row.Int("Att");
-    const auto maxHp = row.Int("MaxHp");
-    const auto range = row.Float("Range");
-    const auto moveSpeed = row.Float("MoveSpeed");
-    const auto attackCount = row.Text("AttackCount");
-    const auto attType = row.Text("AttType");
-    if (!type || !att || !maxHp || !range || !moveSpeed || !attackCount || !attType) return fail();
+    const auto stats = ReadStats(*stoneMob);
+    if (!stats) return fail();
 
     made.object = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("EnemyOre_Base", "char");
     auto* ore = made.object ? made.object->getComponent<csEnemyBase>() : nullptr;
     if (!ore) return fail();
     made.object->localPosition = {engine().random().range(-1.4f, 1.4f), 0, 0};
     made.object->localScale = {kOreScale, kOreScale, 1};
-    ore->mAttack = *att;
-    ore->mRange = *range;
-    ore->SetMaxHp(*maxHp, true);
-    ore->SetCurrentHp(*maxHp);
-    ore->mRewardMoney = *gold * 5 + 100;
-    ore->mMoveSpeed = *moveSpeed;
-    ore->mUiCam = mUiCam;
-    ore->mMainCam = mMainCam;
-    ore->mAttackCount = *attackCount;
-    ore->mAttackType = *attType;
-    ore->mEnemyType = *type;
+    Fill(*ore, *stats, stats->att, stats->maxHp, *gold * 5 + 100);
     ore->mCurrentMonsterType = csEnemyBase::MonsterType_Normal_Mine;
-    ore->mDamageDown = static_cast<float>(mNormal_Dmg_Reduce);
-    ore->mMagicDamageDown = static_cast<float>(mMagic_Dmg_Reduce);
     if (!AttachHpBar(*ore, "Ui_Enemy_Hp", ore->mHpBarPos)) return fail();
     mEnemyContainer.emplace_back(ore);
     made.kept = true;

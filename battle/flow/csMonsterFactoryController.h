@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,18 @@ public:
     static int ScaleByLevel(int value, double level);
 
 private:
+    struct MonsterStats {
+        std::string type;
+        int att = 0;
+        int maxHp = 0;
+        float range = 0;
+        float moveSpeed = 0;
+        std::string attackCount;
+        std::string attType;
+    };
+    static std::optional<MonsterStats> ReadStats(const std::string& monsterKey);
+    /// The values every enemy kind takes from its row and from the scene.
+    void Fill(csEnemyBase& enemy, const MonsterStats& stats, int attack, int hp, int reward) const;
     void DropGone();
     void TakeSceneValues();
     csHeroProgressBarController* AttachHpBar(csEnemyBase& enemy, const std::string& name,
