@@ -24,15 +24,9 @@ wait_for() {
   fail "no \"$1\" within $2 s"
 }
 
-"$server" --port 0 --db "$work/server.db" >"$work/server.log" 2>&1 &
-server_pid=$!
-port=
-for _ in $(seq 100); do
-  port=$(sed -n 's/.*listening on http:\/\/127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/server.log")
-  [ -n "$port" ] && break
-  sleep 0.05
-done
-[ -n "$port" ] || { echo "game_server did not start"; cat "$work/server.log"; exit 1; }
+# shellcheck source=../support/local_server.sh
+. "$here/../support/local_server.sh"
+start_local_server "$server"
 
 echo "== live: commands arrive at once, with no run between them"
 mkfifo "$work/in"

@@ -13,15 +13,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$server" --port 0 --db "$work/server.db" >"$work/server.log" 2>&1 &
-server_pid=$!
-port=
-for _ in $(seq 100); do
-  port=$(sed -n 's/.*listening on http:\/\/127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/server.log")
-  [ -n "$port" ] && break
-  sleep 0.05
-done
-[ -n "$port" ] || { echo "game_server did not start"; cat "$work/server.log"; exit 1; }
+# shellcheck source=../support/local_server.sh
+. "$here/../support/local_server.sh"
+start_local_server "$server"
 base="http://127.0.0.1:$port/drovel"
 export GAME_SERVER_PORT=$port
 
