@@ -6,8 +6,13 @@
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/stores/csPlayerInfoManager.h"
 #include "state/playerdata/csPlayerSecure.h"
+#include "state/platform/csZavikInAppManager.h"
+#include "state/stores/csItemInfoManager.h"
 
 void csHouseController::Init() {
+    csZavikInAppManager::GetInstance();
+    // The town's item bar and payouts read the inventory; it loads with the scene.
+    csItemInfoManager::GetInstance();
     auto* secure = csPlayerSecure::GetInstance();
     if (auto* label = mNickNameLabel.get())
         label->text = csStringUtill::DecodeEncodedNonAsciiCharacters(secure->GetString("UserNickName"));
