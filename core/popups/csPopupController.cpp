@@ -265,10 +265,9 @@ csPopupBase* csPopupController::ShowPopup_Shop(int tabType, const std::string& e
 }
 
 csPopupBase* csPopupController::ShowPopup_HeroRecruit() {
-    // One current scene root: at most one of the two opens, and nothing in any other scene.
-    if (links::SceneRoots::HouseRoot()) return OpenScreen("Popup_HeroRecruit_New");
-    if (links::SceneRoots::BattleRoot()) return OpenScreen("Popup_HeroRecruit_New");
-    return nullptr;
+    // Only the town and the battle recruit; any other scene (the crack dungeon too) opens nothing.
+    if (!links::SceneRoots::HouseRoot() && !links::SceneRoots::BattleRoot()) return nullptr;
+    return OpenScreen("Popup_HeroRecruit_New");
 }
 csPopupBase* csPopupController::ShowPopup_HeroRecruit_New() { return ShowPopup_HeroRecruit(); }
 
