@@ -216,9 +216,7 @@ namespace {
 
 using StringMaps = std::vector<Raradivav::JSON::StringMap>;
 
-// The arguments as the stand-in shows them.
-std::string Arg(const std::string& text) { return text; }
-std::string Arg(const char* text) { return text; }
+// The arguments as the stand-in shows them; texts show as they are.
 std::string Arg(int value) { return std::to_string(value); }
 std::string Arg(bool value) { return value ? "True" : "False"; }
 std::string Arg(const Raradivav::JSON::JSONObject& node) { return node.ToString(); }
