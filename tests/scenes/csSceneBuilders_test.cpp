@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/clock/csTimerCheckedUtill.h"
 #include "core/popups/csPopup_Comment.h"
 #include "core/popups/csPopup_Get_Reward_List.h"
 #include "engine/Device.h"
@@ -67,6 +68,13 @@ TEST_F(TownTest, TheTownHasEveryKeptManagerAndTheReviewOpensTheStorePage) {
     EXPECT_NE(On<csInAppItemController>(*engine, "InAppItemController"), nullptr);
     EXPECT_NE(On<csItemInfoManager>(*engine, "ItemInfoManage"), nullptr);
     EXPECT_EQ(Value("ConvertItemManaging"), "Y");
+    // The town starts the game clock from the server clock at once.
+    auto* clock = On<csTimerCheckedUtill>(*engine, "TimerCheckedUtill");
+    ASSERT_NE(clock, nullptr);
+    EXPECT_TRUE(clock->mUpdate);
+    EXPECT_GE(clock->mServerTime, 1735000000); // the server clock has run on since the launch synced it
+    EXPECT_LT(clock->mServerTime, 1735000010);
+    EXPECT_EQ(Value("ShopFreeBoxStartTime"), "Time_0");
 
     auto* review = house->mPopupController->ShowPopup_Comment();
     ASSERT_NE(review, nullptr);
