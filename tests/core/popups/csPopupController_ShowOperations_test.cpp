@@ -150,8 +150,12 @@ TEST_F(ShowOperations, TheRecruitScreenOpensOnlyInTheTownOrTheBattle) {
         auto* root = roots.house;
         roots.house = c.house ? root : nullptr;
         roots.battle = c.battle ? root : nullptr;
-        for (auto open : {&csPopupController::ShowPopup_HeroRecruit, &csPopupController::ShowPopup_HeroRecruit_New}) {
-            csPopupBase* popup = (s.manager->*open)();
+        csPopupController* manager = s.manager;
+        const std::vector<std::function<csPopupBase*()>> recruits = {
+            [manager] { return manager->ShowPopup_HeroRecruit(); },
+            [manager] { return manager->ShowPopup_HeroRecruit_New(); }};
+        for (const auto& open : recruits) {
+            csPopupBase* popup = open();
             EXPECT_EQ(popup != nullptr, c.opens);
             EXPECT_EQ(s.Stack(), c.opens ? Strings{"Popup_HeroRecruit_New"} : Strings{});
             if (popup) popup->CloseObject();
