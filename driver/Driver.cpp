@@ -1,5 +1,6 @@
 #include "driver/Driver.h"
 
+#include <cxxabi.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -20,6 +21,8 @@
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/Platform.h"
+#include "engine/PlatformPlugin.h"
 #include "engine/Widgets.h"
 
 namespace drv {
@@ -94,6 +97,16 @@ void collectObjects(SceneObject* o, std::vector<SceneObject*>& out) {
 
 Driver::Result fail(std::string message) { return {false, std::move(message)}; }
 
+/// A component's class name as the program names it.
+std::string className(const Component& c) {
+    const char* raw = typeid(c).name();
+    int status = 0;
+    char* out = abi::__cxa_demangle(raw, nullptr, nullptr, &status);
+    std::string name = status == 0 && out ? out : raw;
+    std::free(out);
+    return name;
+}
+
 } // namespace
 
 // ---- options ----
@@ -129,6 +142,8 @@ std::string commandHelp() {
            "  expect TEXT               fail unless the drawing contains TEXT\n"
            "  expect-not TEXT           fail if the drawing contains TEXT\n"
            "  expect-scene NAME         fail unless NAME is the current scene\n"
+           "  expect-component PATH CLASS  fail unless the object at PATH has a component of CLASS\n"
+           "  message OBJECT METHOD [TEXT]  a message from the device side to a root object's method\n"
            "  quit                      save and leave\n"
            "A PATH is \"Root/Child/...\" or the end of one that names a single object; quote it when it has "
            "spaces.\nLines starting with * are events: scene changes, popups and toasts opening and closing, "
@@ -531,6 +546,31 @@ Driver::Result Driver::run(const std::string& line) {
         const std::string name = restOfLine(rest);
         if (mEngine.activeScene() == name) return {};
         return {false, "scene is " + mEngine.activeScene() + ", not " + name, true};
+    }
+    if (cmd == "expect-component") {
+        const std::string path = nextWord(rest);
+        const std::string wanted = restOfLine(rest);
+        if (path.empty() || wanted.empty()) return fail("usage: expect-component PATH CLASS");
+        std::string error;
+        SceneObject* o = resolve(path, error);
+        if (!o) return fail(error);
+        std::string found;
+        for (auto& c : o->components()) {
+            if (c->destroyed()) continue;
+            const std::string name = className(*c);
+            if (name == wanted) return {};
+            found += " " + name;
+        }
+        return fail(o->path() + " has no " + wanted + " (has:" + found + ")");
+    }
+    if (cmd == "message") {
+        const std::string object = nextWord(rest);
+        const std::string method = nextWord(rest);
+        const std::string text = restOfLine(rest);
+        if (object.empty() || method.empty()) return fail("usage: message OBJECT METHOD [TEXT]");
+        mEngine.platform().plugin().sendMessage(object, method, text);
+        stepFrames(2); // delivered in the next frame, then what it started settles
+        return {true, "sent " + method + " to " + object};
     }
     if (cmd == "quit" || cmd == "exit") {
         mQuit = true;

@@ -6,9 +6,20 @@
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/stores/csPlayerInfoManager.h"
 #include "state/playerdata/csPlayerSecure.h"
+#include "state/platform/csZavikInAppManager.h"
+#include "state/stores/csItemInfoManager.h"
 
 void csHouseController::Init() {
+    csZavikInAppManager::GetInstance();
+    // The town's item bar and payouts read the inventory; it loads with the scene.
+    csItemInfoManager::GetInstance();
+    // The game clock starts from the server clock here at the latest.
+    auto* clock = csTimerCheckedUtill::GetInstance();
+    const auto now = clock->GetTime();
+    if (now == 0) clock->GetServerTime();
     auto* secure = csPlayerSecure::GetInstance();
+    if (secure->GetString("ShopFreeBoxStartTime").empty())
+        secure->SetString("ShopFreeBoxStartTime", "Time_" + std::to_string(now));
     if (auto* label = mNickNameLabel.get())
         label->text = csStringUtill::DecodeEncodedNonAsciiCharacters(secure->GetString("UserNickName"));
     if (auto* label = mYearDrovelLabel.get())

@@ -16,6 +16,11 @@
 #include "scenes/csLaunchNickNamePopup.h"
 #include "scenes/csLoadingSceneController.h"
 #include "scenes/csStorySceneController.h"
+#include "state/platform/csAndroidEventListener.h"
+#include "state/platform/csAndroidPlugInManager.h"
+#include "state/platform/csInAppItemController.h"
+#include "state/platform/csNativePluginManager.h"
+#include "state/platform/csZavikInAppManager.h"
 
 namespace {
 
@@ -53,7 +58,20 @@ void BuildLoading(Engine& engine) {
     KeyLabel(engine, Canvas(engine, "Canvas_UI", root), "Loading", "Launch_Loading");
 }
 
+/// The device's bridges live for the whole run from the first intro on; the Android side sends its
+/// messages to their objects by name.
+void KeepDeviceBridges(Engine& engine) {
+    csAndroidPlugInManager::GetInstance();
+    csNativePluginManager::GetInstance();
+    if (!engine.find(csAndroidEventListener::kObjectName)) {
+        auto* listener = engine.createObject(csAndroidEventListener::kObjectName);
+        listener->addComponent<csAndroidEventListener>();
+        listener->keepAcrossLoads();
+    }
+}
+
 void BuildIntro(Engine& engine) {
+    KeepDeviceBridges(engine);
     auto* intro = SceneRoot<csIntroGameController>(engine);
     intro->mLoadingIndicator = intro->mPopupController->mIndicator;
     auto* ui = Canvas(engine, "Canvas_UI");
@@ -81,6 +99,8 @@ void BuildHouse(Engine& engine) {
     house->mGemLabel = Label(engine, ui, "Gem");
     house->mBadgeLabel = Label(engine, ui, "Badge");
     house->mRainbowGemLabel = Label(engine, ui, "RainbowGem");
+    // The shop's and events' buttons send their package tags here.
+    engine.createObject("InAppItemController")->addComponent<csInAppItemController>();
 }
 
 // The roots the player state shows its toasts and scene-bound grants through.
@@ -93,6 +113,8 @@ struct LaunchSceneRoots : links::SceneRoots {
 
 void csSceneBuilders::Register(Engine& engine) {
     links::ServiceLink<links::SceneRoots>::Provide([] { return &eng::Engine::current().runScoped<LaunchSceneRoots>(); });
+    // The quit steps release the in-app store and the review opens the store page through these.
+    csZavikInAppManager::ProvidePlatformLinks();
     csPopupTemplates::RegisterCore(engine);
     csLaunchNickNamePopup::Register(engine);
     engine.registerScene("SceneLoading", BuildLoading);

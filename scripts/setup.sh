@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libgmp-dev libssl-dev libcurl4-openssl-dev libpugixml-dev
   libcpp-httplib-dev libboost-dev libsqlite3-dev sqlite3 rapidjson-dev nlohmann-json3-dev libzip-dev
+  libboost-stacktrace-dev
   ca-certificates curl jq python3
 )
 

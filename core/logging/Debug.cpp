@@ -172,10 +172,14 @@ void Debug::write(MLogLevel level, LogCategory category, const std::string& mess
     std::lock_guard lock(c->mutex);
     if (c->closed || c->loading || c->state == State::LOAD_ERROR) return;
     if (c->state == State::NONE) c->load(c);
-    // Nothing would take the record: skip the stack capture and its source read.
-    if (c->activeLoggerList.empty()) return;
+    // Nothing would take the record: skip the stack capture and its source reads.
+    const bool taken = std::any_of(c->activeLoggerList.begin(), c->activeLoggerList.end(), [&](auto& logger) {
+        return logger->loggerType != MLogger::LoggerType::EDIT_ONLY && logger->checkLevelEnable(level) &&
+               logger->checkCategoryEnable(category);
+    });
+    if (!taken) return;
     auto record = std::make_shared<MLogData>(message, level, category, context, c->now(),
-                                             std::vector<MLogStackData>{MLogStackData(where)});
+                                             MLogStackData::CaptureCallStack(where));
     if (exception)
         record->exception = MLogData::Exception{demangle(typeid(*exception).name()), exception->what()};
     c->dispatch(record);

@@ -43,7 +43,8 @@ public:
     static std::string settingDataResourcePath() { return settingDataAssetName + ".xml"; }
 
     // One INFO, WARNING or ERROR record; category Default unless given. The context is kept as the
-    // record's instance. The caller's file, line and function become the record's frame.
+    // record's instance. The record's frames are the caller (its file, line and function) and the
+    // call stack above it; they are taken only when some active logger takes the record.
     static void Log(const std::string& message, Where where = Where::current());
     static void Log(const std::string& message, const eng::SceneObject* context,
                     Where where = Where::current());

@@ -1,6 +1,10 @@
 #include "core/logging/MLogStackData.h"
 
 #include <fstream>
+#include <mutex>
+#include <unordered_map>
+
+#include <boost/stacktrace.hpp>
 
 #include "engine/Log.h"
 
@@ -45,15 +49,21 @@ std::optional<std::string> MLogStackData::GetSourceCode(const std::optional<std:
     return out;
 }
 
-std::string MLogStackData::BareMethodName(std::string_view signature) {
+std::string MLogStackData::BareMethodName(std::string_view text) {
+    // Resolved stack frames name unnamed namespaces with parentheses; they are no parameter list.
+    std::string named(text);
+    static constexpr std::string_view kAnonymous = "(anonymous namespace)";
+    for (auto at = named.find(kAnonymous); at != std::string::npos; at = named.find(kAnonymous, at))
+        named.replace(at, kAnonymous.size(), "{anonymous}");
+    const std::string_view signature = named;
     // Cut the parameter list: the first "(" outside template brackets.
     int depth = 0;
     std::size_t end = signature.size();
     for (std::size_t i = 0; i < signature.size(); ++i) {
         const char c = signature[i];
-        if (c == '<')
+        if (c == '<' || c == '{')
             ++depth;
-        else if (c == '>' && depth > 0)
+        else if ((c == '>' || c == '}') && depth > 0)
             --depth;
         else if (c == '(' && depth == 0) {
             end = i;
@@ -66,9 +76,9 @@ std::string MLogStackData::BareMethodName(std::string_view signature) {
     std::size_t start = 0;
     for (std::size_t i = head.size(); i-- > 0;) {
         const char c = head[i];
-        if (c == '>')
+        if (c == '>' || c == '}')
             ++depth;
-        else if (c == '<' && depth > 0)
+        else if ((c == '<' || c == '{') && depth > 0)
             --depth;
         else if (depth == 0 && (c == ' ' || (c == ':' && i > 0 && head[i - 1] == ':'))) {
             start = i + 1;
@@ -76,4 +86,86 @@ std::string MLogStackData::BareMethodName(std::string_view signature) {
         }
     }
     return std::string(head.substr(start));
+}
+
+namespace {
+
+/// A resolved code address: a frame as a record holds it, or none when the address belongs to the
+/// logging itself or to the stack capture.
+struct ResolvedFrame {
+    bool own = false;
+    MLogStackData frame;
+};
+
+/// The logging's own source folder, as the compiler named this file.
+const std::string& LoggingFolder() {
+    static const std::string folder = [] {
+        const std::string self = std::source_location::current().file_name();
+        const auto slash = self.find_last_of('/');
+        return slash == std::string::npos ? std::string() : self.substr(0, slash + 1);
+    }();
+    return folder;
+}
+
+bool IsLoggingFrame(const std::string& file, const std::string& name) {
+    const std::string& folder = LoggingFolder();
+    return (!folder.empty() && file.rfind(folder, 0) == 0) || name.rfind("Debug::", 0) == 0 ||
+           name.rfind("MLogStackData::", 0) == 0 || name.rfind("boost::stacktrace", 0) == 0;
+}
+
+ResolvedFrame Resolve(const boost::stacktrace::frame& raw) {
+    ResolvedFrame out;
+    const std::string file = raw.source_file();
+    const std::string name = raw.name();
+    out.own = IsLoggingFrame(file, name);
+    if (out.own) return out;
+    if (!file.empty()) out.frame.filePath = file;
+    out.frame.shortMethodName = MLogStackData::BareMethodName(name);
+    out.frame.fullMethodName = out.frame.shortMethodName + "()";
+    out.frame.line = int(raw.source_line());
+    out.frame.sourceCode = MLogStackData::GetSourceCode(out.frame.filePath, out.frame.line, 2);
+    out.frame.isEnableSourceCode = out.frame.sourceCode && !out.frame.sourceCode->empty();
+    return out;
+}
+
+/// Resolving reads debug information and source files; the same places log again and again.
+struct FrameCache {
+    static constexpr std::size_t kMaxEntries = 8192;
+    std::mutex mutex;
+    std::unordered_map<const void*, ResolvedFrame> frames;
+
+    const ResolvedFrame& Get(const boost::stacktrace::frame& raw) {
+        auto it = frames.find(raw.address());
+        if (it != frames.end()) return it->second;
+        if (frames.size() >= kMaxEntries) frames.clear();
+        return frames.emplace(raw.address(), Resolve(raw)).first->second;
+    }
+};
+
+FrameCache& Cache() {
+    static FrameCache cache;
+    return cache;
+}
+
+} // namespace
+
+std::vector<MLogStackData> MLogStackData::CaptureCallStack(const std::source_location& caller) {
+    std::vector<MLogStackData> out{MLogStackData(caller)};
+    const boost::stacktrace::stacktrace stack;
+    auto& cache = Cache();
+    std::lock_guard lock(cache.mutex);
+    // The first frame that is not the logging's own is the caller, already taken from where it
+    // called; unless the caller went to the logging by a tail call and left no frame of its own.
+    bool pastCaller = false;
+    for (const auto& raw : stack) {
+        if (out.size() >= kMaxFrames) break;
+        const ResolvedFrame& resolved = cache.Get(raw);
+        if (resolved.own) continue;
+        if (!pastCaller) {
+            pastCaller = true;
+            if (resolved.frame.shortMethodName == out.front().shortMethodName) continue;
+        }
+        out.push_back(resolved.frame);
+    }
+    return out;
 }

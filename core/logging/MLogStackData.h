@@ -2,6 +2,7 @@
 #include <optional>
 #include <source_location>
 #include <string>
+#include <vector>
 
 namespace eng {
 class Console;
@@ -27,6 +28,13 @@ struct MLogStackData {
     /// feeds, the asked line in "<b><size=13><color=white>" ... "</color></size></b>"; none when
     /// there is no path or the file cannot be read.
     static std::optional<std::string> GetSourceCode(const std::optional<std::string>& path, int line, int n);
+
+    /// The running call stack as a record's frames, innermost first: the caller of the logging (from
+    /// where it called) and every frame above it, without the logging's own frames. Frames are
+    /// resolved once per code address and kept for the rest of the run.
+    static std::vector<MLogStackData> CaptureCallStack(const std::source_location& caller);
+    /// Most frames a record keeps.
+    static constexpr std::size_t kMaxFrames = 64;
 
     /// The bare name in a compiler's function signature ("void a::B::run(int)" gives "run").
     static std::string BareMethodName(std::string_view signature);

@@ -9,8 +9,13 @@
 #include "engine/Ref.h"
 #include "engine/SceneObject.h"
 
+class csAddBoxPopupController;
 class csCheckEventPopup;
+class csHeroButtonDragDrop;
+class csItemButtonController;
 class csPopupBase;
+class csPopupStandIn;
+class csStageController;
 class csPopup_Choice;
 class csPopup_Comment;
 class csPopup_Get_Reward;
@@ -105,7 +110,7 @@ public:
                                              const std::string& value);
     csPopup_Get_Reward_List*
     ShowPopup_Get_Reward_List(const std::vector<Raradivav::JSON::StringMap>& itemContainer);
-    /// Plays the button sound and opens the shop.
+    /// Plays the button sound and opens the shop on the tab with the extra text.
     csPopupBase* ShowPopup_Shop(int tabType, const std::string& etcString);
     /// Opens the event check panel when "EVENT_BIG_THREE" is "Y".
     void SecondEventPopup();
@@ -113,6 +118,103 @@ public:
     void ThirdEventPopup();
     /// A panel with no back-key action that stays until the scene ends or ClearPopup.
     csPopupBase* DontClosePoopupCreate();
+
+    // Show operations of the game's screens. Each opens the screen's template and hands it this
+    // manager and its arguments in order; a screen whose class is not in the game yet is a stand-in
+    // that shows them (csPopupStandIn). Listener arguments are kept for the screen that will call them.
+    using TextListener = csMulticast<const std::string&>;
+    using StringMaps = std::vector<Raradivav::JSON::StringMap>;
+
+    /// Both open the recruit screen only while the town or the battle root is current.
+    csPopupBase* ShowPopup_HeroRecruit();
+    csPopupBase* ShowPopup_HeroRecruit_New();
+    /// The extra chest storage: the screen takes the item bar and this manager, then fills its list.
+    csPopupBase* CreateAddBoxPopup(csItemButtonController* buttonController);
+    csPopupBase* ShowPopup_BattleFieldInfo(const TextListener& listener);
+    csPopupBase* ShowPopup_GoldMineEnter(const TextListener& listener);
+    csPopupBase* ShowPopup_Tower();
+    csPopupBase* ShowPopup_Tower(bool christmasState);
+    csPopupBase* ShowPopup_HeroSave();
+    csPopupBase* ShowPopup_Menu();
+    csPopupBase* ShowPopup_JustDove();
+    csPopupBase* ShowPopup_Synergy(const std::string& synergyKey);
+    csPopupBase* ShowPopup_Leader_Select();
+    csPopupBase* ShowPopupCrack();
+    csPopupBase* ShowPopupCrackDungeonClear(const std::string& mapKey, const std::string& rainbowGemCount,
+                                            const std::string& memoryCount);
+    csPopupBase* ShowPopupCrackDungeonFail();
+    csPopupBase* ShowPopupCrackDungeonShop(const Raradivav::JSON::JSONObject& shopInfoJO);
+    csPopupBase* ShowPopupMemoryDisassemble(const std::string& memoryKey);
+    csPopupBase* ShowPopupCrackIngameTutorial();
+    csPopupBase* ShowPopup_Attendance();
+    /// The event popup is the attendance screen.
+    csPopupBase* EventPopupCreate();
+    csPopupBase* ShowPopup_QuestBook();
+    csPopupBase* ShowPopup_Setting();
+    csPopupBase* ShowPopup_NickNameSet();
+    /// The ranking screen: this manager, then its tab, own rank and rank list for the ranking type.
+    csPopupBase* ShowRankPopup(const std::string& tag);
+    csPopupBase* ShowPopup_Language();
+    csPopupBase* ShowPopup_RankReward(const Raradivav::JSON::JSONObject& jsonObject);
+    csPopupBase* ShowPopup_Attendance_New();
+    csPopupBase* ShowPopup_GoldMineClear(const csEventListener::ActionListener& listener, const std::string& title,
+                                         const std::string& goldAmountText, const std::string& okBtnText);
+    csPopupBase* ShowPopup_DailyDia(const std::string& title, const std::string& firstName,
+                                    const std::string& firstValue, const std::string& secondName,
+                                    const std::string& secondValue, const std::string& secondSprite, bool isMonth);
+    csPopupBase* ShowPaymentPopup(const std::string& honor, const std::string& gem, const std::string& className,
+                                  const std::string& count);
+    csPopupBase* ShowPopup_Respawn(csHeroButtonDragDrop* com, const std::string& index, const std::string& type,
+                                   const std::string& price);
+    csPopupBase* ShowPopup_LuckyBoxEnter();
+    csPopupBase* ShowPopup_LuckyBoxClear(const std::string& level);
+    csPopupBase* ShowPopup_GetDayDrovel(int day, int year);
+    csPopupBase* ShowPopup_MapClear(const std::string& mapNumberString);
+    csPopupBase* ShowPopup_RandomPack(const StringMaps& rewardInfo, bool isSendMail);
+    csPopupBase* ShowPopup_RandomPack(const std::string& heroKey, const StringMaps& heroRange, bool isSendMail);
+    csPopupBase* ShowPopup_RandomHero(const std::string& heroKey, const StringMaps& heroRange, bool isSendMail);
+    csPopupBase* ShowAddGetPopup(const csEventReceiver::Listening_Bool& listener, const std::string& title,
+                                 const std::string& typeMsg, const std::string& typeSprite,
+                                 const std::string& count, const std::string& value);
+    csPopupBase* ShowPopup_Event_Sharing(const csEventListener::ActionListener_BOOL& listener);
+    csPopupBase* ShowPopup_HeroBook(int index, bool isHouseHero);
+    csPopupBase* ShowPopup_HeroBook(const std::string& key, const std::string& ago);
+    csPopupBase* ShowPopup_HeroBook();
+    csPopupBase* ShowPopupCarving(const std::string& heroKey);
+    csPopupBase* ShowPopupUnseal();
+    csPopupBase* ShowPopup_HeavenEnter(csStageController* controller);
+    csPopupBase* ShowPopup_DevilDomeEnter(csStageController* controller);
+    csPopupBase* ShowPopup_DevilClear(int type, const csEventListener::ActionListener& listener);
+    csPopupBase* ShowPopup_Enhance(const csEventListener::ActionListener& listener, const std::string& sprite,
+                                   const std::string& level, const std::string& success);
+    csPopupBase* ShowPopup_DungeonFail(const csEventListener::ActionListener& listener, const std::string& title,
+                                       const std::string& desc, const std::string& okBtnText);
+    /// The caller fills the returned screen.
+    csPopupBase* ShowPopup_ChestInfo();
+    csPopupBase* QuestScrollPopupCreate();
+    csPopupBase* ShowPopup_Newdeal();
+    csPopupBase* ShowPopup_ItemCrash(csItemButtonController* itemController, const std::string& pid, bool isPopup);
+    csPopupBase* ShowPopup_ChestOpen(const std::string& boxKey, int index, const std::string& type);
+    csPopupBase* ShowPopup_ItemInfo(const std::string& pid, bool popup);
+    csPopupBase* ShowPopup_ItemInfoBook(const std::string& itemKey);
+    csPopupBase* ShowcsPopup_ItemDevelop();
+    csPopupBase* ArbeitPopupCreate();
+    csPopupBase* ShowPopup_Event_1120();
+    csPopupBase* HouseItemPopupCreate();
+    csPopupBase* ShowPopup_Mail();
+    csPopupBase* ShowPopup_Auto();
+    csPopupBase* ShowPopup_BlackMarket();
+    csPopupBase* ShowPopup_DnSEnter();
+    csPopupBase* ShowPopup_HeroHouse();
+    csPopupBase* ShowPopup_MapInfo(int map);
+    csPopupBase* ShowPopup_TimeReward();
+    csPopupBase* ShowPopup_Event_Xmas();
+    csPopupBase* ShowPopup_Event_NewYear();
+    csPopupBase* ShowPopup_Event_Insurance_2();
+    csPopupBase* ShowPopup_Event_Pixie();
+    csPopupBase* ShowPopupGetHeroChain(const std::vector<std::string>& heroList, const std::string& priceType,
+                                       int continuePrice, const csEventListener::ActionListener& continueMethod);
+    csPopupBase* ShowPopup_VideoBuff();
 
     // Kept for their callers; they open nothing.
     void MacroPopupCreate() {}
@@ -132,6 +234,9 @@ public:
     void update() override;
 
 private:
+    /// Opens a screen's template: a stand-in shows the arguments, a landed screen gets its plain
+    /// ShowPopup with this manager.
+    csPopupBase* OpenScreen(const char* templateName, const std::vector<std::string>& arguments = {});
     void DiscardBrokenPopup(eng::SceneObject* object, const std::string& templateName);
     /// Drops popups destroyed behind the manager's back and keeps the top the live last one.
     void PruneStack();

@@ -10,6 +10,8 @@
 #include "core/popups/csPopup_Get_Reward_List.h"
 #include "core/popups/csPopup_Indicator.h"
 #include "core/popups/csPopup_MessageDefault.h"
+#include "core/popups/csPopupStandIn.h"
+#include "core/popups/csRewardRow.h"
 #include "core/text/csSimpleStringConverter.h"
 #include "core/popups/csToastMessage.h"
 #include "core/popups/csUIProgressSliceType.h"
@@ -118,9 +120,8 @@ SceneObject* BuildGetReward(Engine& engine, SceneObject* parent) {
 SceneObject* BuildGetRewardList(Engine& engine, SceneObject* parent) {
     auto* root = PopupRoot(engine, parent, "Popup_Get_Reward_List");
     auto* popup = root->addComponent<csPopup_Get_Reward_List>();
-    auto* sample = engine.createObject("RewardBase", root);
-    sample->setActive(false);
-    popup->mRewardBaseObject = sample;
+    popup->mRewardBaseObject = csRewardRow::Build(engine, root);
+    popup->mRewardBaseBuilder = csRewardRow::Build;
     popup->mRewardsParents = engine.createObject("Rewards", root);
     popup->mTimerText = AddLabel(engine, root, "TimerText");
     auto* bar = engine.createObject("TimerBar", root);
@@ -183,6 +184,7 @@ void csPopupTemplates::RegisterCore(eng::Engine& engine) {
     engine.registerTemplate(PopupPath("CheckEventPopupPanel"), BuildCheckEvent);
     engine.registerTemplate(PopupPath("DontClosePanel"), BuildDontClose);
     engine.registerTemplate(kPopupLayerTemplate, BuildPopupLayer);
+    csPopupStandIn::RegisterTemplates(engine);
 }
 
 csPopupController* csPopupTemplates::CreatePopupLayer(eng::Engine& engine, eng::SceneObject* parent) {

@@ -15,7 +15,8 @@ public:
     static constexpr const char* kPopupLayerTemplate = "Prefabs/popup_new/Canvas_Popup";
 
     /// "Popup_Choice", "Popup_MessageDefault", "Popup_Comment", "Popup_Get_Reward",
-    /// "Popup_Get_Reward_List", "CheckEventPopupPanel", "DontClosePanel" and the popup layer.
+    /// "Popup_Get_Reward_List", "CheckEventPopupPanel", "DontClosePanel", the popup layer, and the
+    /// stand-in of every screen that has not registered its own template yet.
     static void RegisterCore(eng::Engine& engine);
 
     /// Builds the popup layer under the parent (a root when none) and returns its manager, wired to

@@ -30,14 +30,18 @@ void csPopup_Get_Reward_List::ShowPopup(csPopupController* popupController,
 eng::Routine csPopup_Get_Reward_List::AddRow(int index, Raradivav::JSON::StringMap reward) {
     co_await eng::waitSeconds(0.2f * float(index));
     auto* parent = mRewardsParents.get();
-    auto* row = engine().instantiate(mRewardRowTemplate, parent ? parent : gameObject());
+    if (!mRewardBaseBuilder || !mRewardBaseObject) {
+        Debug::LogError("Reward list without its sample row");
+        co_return;
+    }
+    auto* row = mRewardBaseBuilder(engine(), parent ? parent : gameObject());
     if (!row) co_return;
     row->setActive(true);
     row->localScale = {1, 1, 1};
     if (auto* view = row->getComponent<csRewardRowBase>())
         view->ShowGetPopup(Field(reward, "TYPE"), Field(reward, "COUNT"), false, Field(reward, "DESC"));
     else
-        Debug::LogError("Reward row without its row component: " + mRewardRowTemplate);
+        Debug::LogError("Reward row without its row component");
 }
 
 void csPopup_Get_Reward_List::update() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,15 @@
 /// the base's, so the back key does nothing here.
 class csPopup_Get_Reward_List : public csPopupBase {
 public:
-    /// The template's hidden sample row; each reward gets a row built from `mRewardRowTemplate`.
+    /// Makes a row like the sample under a parent (objects are made by builders here, so a copy of
+    /// the sample is its builder run again).
+    using RowBuilder = std::function<eng::SceneObject*(eng::Engine&, eng::SceneObject* parent)>;
+
+    /// The template's hidden sample row, whose root carries a `csRewardRowBase`; each reward gets
+    /// a copy of it.
     eng::Ref<eng::SceneObject> mRewardBaseObject;
-    /// The row template, whose root carries a `csRewardRowBase`.
-    std::string mRewardRowTemplate = "Prefabs/popup_new/Popup_Get_Reward_List_Row";
+    /// How the template made the sample row.
+    RowBuilder mRewardBaseBuilder;
     eng::Ref<eng::SceneObject> mRewardsParents;
     eng::Ref<eng::Label> mTimerText;
     eng::Ref<csUIProgressSliceType> mTimerProgress;

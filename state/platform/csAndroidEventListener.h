@@ -7,6 +7,9 @@
 /// result and the device language, after which the intro starts again.
 class csAndroidEventListener : public eng::Component {
 public:
+    /// The kept object the Android side addresses.
+    static constexpr const char* kObjectName = "AndroidEventListener";
+
     csAndroidEventListener();
 
     void Result_Recommand_Popup(const std::string&) {}

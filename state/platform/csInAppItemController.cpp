@@ -75,6 +75,10 @@ std::string csInAppItemController::TwoDigits(int number) {
     return number >= 0 && number < 10 ? "0" + text : text;
 }
 
+csInAppItemController::csInAppItemController() {
+    bindText("Listener", [this](const std::string& tag) { Listener(tag); });
+}
+
 void csInAppItemController::start() {
     if (mRandomSList.empty()) MakeLists();
 }

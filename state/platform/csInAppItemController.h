@@ -25,6 +25,8 @@ public:
 
     static inline const std::string kTransactionId = "TransactionId";
 
+    /// Takes tags by name too ("Listener"), as the scenes' senders and the device side send them.
+    csInAppItemController();
     void start() override;
     /// Runs the tag's grant once it is confirmed; see the class comment.
     void Listener(const std::string& tag, const csInfoMap* info = nullptr,

@@ -447,6 +447,7 @@ void csZavikInAppManager::PublicRefreshOnPurchase() {
 void csZavikInAppManager::DestoryInAPP() {
     auto* live = csSingletonExisting<csZavikInAppManager>();
     if (!live) return;
+    Debug::Log("csZavikInAppManager DestoryInAPP");
     eng::Engine::current().destroy(live->gameObject());
     eng::Engine::current().runScoped<csSingletonSlot<csZavikInAppManager>>().instance = {};
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The launch road end to end against the local game server: a new player's first run, then the
-# same player returning. Usage: launch_end_to_end.sh GAME GAME_SERVER
+# same player returning, then the kept managers in the town. Usage: launch_end_to_end.sh GAME GAME_SERVER
 set -euo pipefail
 game=$1
 server=$2
@@ -68,4 +68,17 @@ done
 expect_value "$second" TutorialSate Y
 jq -e --argjson a "$first" '.HeroInfo == $a.HeroInfo' <<<"$second" >/dev/null ||
   { echo "heroes changed on the second run"; exit 1; }
+echo "== third run: the managers the game keeps, in the town"
+"$game" --realtime --verbose --data-dir "$work/play" --script "$here/launch_kept_managers.script" 2>"$work/kept.log"
+logged() { grep -qF -- "$1" "$work/kept.log" || { echo "not logged: $1"; tail -50 "$work/kept.log"; exit 1; }; }
+logged "csZavikInAppManager GetInstance"
+logged "Inapp Key === vozuvored_package_honor"
+logged "Inapp Key refused without a confirmed purchase or coupon: vozuvored_package_honor"
+logged "PermissionResultSingle:READ_PHONE_STATE:TRUE"
+logged "csZavikInAppManager DestoryInAPP"
+# The town's inventory loaded the items and stored its one-time conversion.
+expect_value "$(player_data)" ConvertItemManaging Y
+
+echo "== fourth run: the device's language answer"
+run_game "$here/launch_device_language.script"
 echo "launch end to end: ok"

@@ -82,20 +82,21 @@ TEST(Debug, JsonFileAfterTwoRecordsHasTheDocumentedForm) {
     Debug::Log("first");
     const int line2 = __LINE__ + 1;
     Debug::LogWarning(LogCategory::InGame, "second");
-    const std::string stack1 = std::string(__FILE__) + " Line:" + std::to_string(line1) + " - TestBody()\\n";
-    const std::string stack2 = std::string(__FILE__) + " Line:" + std::to_string(line2) + " - TestBody()\\n";
-    const std::string expected =
-        "{\"root\":[\n"
-        "{ \"index\":\"1\", \"level\":\"INFO\", \"time\":\"13:04:05.1234\", \"category\":\"Default\", "
-        "\"message\":\"first\", \"stack\":\"" +
-        stack1 +
-        "\" },\n"
-        "{ \"index\":\"2\", \"level\":\"WARNING\", \"time\":\"13:04:05.1234\", \"category\":\"InGame\", "
-        "\"message\":\"second\", \"stack\":\"" +
-        stack2 +
-        "\" }\n"
-        "]}";
-    EXPECT_EQ(logtest::readFile(run.logFile("json")), expected);
+    // Each record's stack starts at its caller; the frames above it follow, one dash more each.
+    const std::string stack1 = std::string(__FILE__) + " Line:" + std::to_string(line1) + " - TestBody()\\n-";
+    const std::string stack2 = std::string(__FILE__) + " Line:" + std::to_string(line2) + " - TestBody()\\n-";
+    const std::string text = logtest::readFile(run.logFile("json"));
+    const std::string head1 = "{\"root\":[\n"
+                              "{ \"index\":\"1\", \"level\":\"INFO\", \"time\":\"13:04:05.1234\", "
+                              "\"category\":\"Default\", \"message\":\"first\", \"stack\":\"" +
+                              stack1;
+    EXPECT_EQ(text.substr(0, head1.size()), head1);
+    const std::string head2 = "\" },\n{ \"index\":\"2\", \"level\":\"WARNING\", \"time\":\"13:04:05.1234\", "
+                              "\"category\":\"InGame\", \"message\":\"second\", \"stack\":\"" +
+                              stack2;
+    EXPECT_NE(text.find(head2), std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - 6), "\" }\n]}");
+    EXPECT_EQ(readJson(run.logFile("json"))["root"].size(), 2u);
     EXPECT_EQ(Debug::state(), Debug::State::READY);
 }
 
@@ -431,4 +432,59 @@ TEST(Debug, LoadCategoryDataReadsOnlyTheTable) {
     EXPECT_EQ(Debug::state(), Debug::State::LOAD_ERROR);
     ASSERT_EQ(consoleLines().size(), 1u);
     EXPECT_EQ(consoleLines()[0].text.rfind("LoadCategoryData load error : ", 0), 0u);
+}
+
+namespace {
+
+volatile int gDepth = 0;
+
+[[gnu::noinline]] void LogFromInner() {
+    Debug::Log("deep");
+    gDepth = gDepth + 1; // no tail call: this frame stays on the stack
+}
+
+[[gnu::noinline]] void LogFromOuter() {
+    LogFromInner();
+    gDepth = gDepth + 1;
+}
+
+} // namespace
+
+TEST(Debug, ARecordCarriesTheCallStackWithoutTheLoggingsOwnFrames) {
+    const auto settings = logtest::settingsWith("<MLogWriter xsi:type=\"MLogGUIWriter\" />");
+    LogRun run(&settings);
+    auto viewer = std::make_shared<FakeViewer>();
+    MLogOverlay::SetViewerProvider([viewer] { return viewer; });
+    LogFromOuter();
+    ASSERT_EQ(viewer->records.size(), 1u);
+    const auto& frames = viewer->records[0]->stackDataList;
+    ASSERT_GE(frames.size(), 3u);
+    // Innermost first: the caller where it called, then its callers, each with its own excerpt.
+    EXPECT_EQ(frames[0].shortMethodName, "LogFromInner");
+    EXPECT_EQ(frames[0].fullMethodName, "LogFromInner()");
+    EXPECT_EQ(frames[0].filePath, std::string(__FILE__));
+    EXPECT_EQ(frames[1].shortMethodName, "LogFromOuter");
+    EXPECT_EQ(frames[1].filePath, std::string(__FILE__));
+    // The excerpts come from the source files where the build named them readable.
+    if (std::filesystem::exists(__FILE__)) {
+        EXPECT_NE(frames[0].sourceCode.value_or("").find("<b><size=13><color=white>    Debug::Log(\"deep\");"),
+                  std::string::npos);
+        EXPECT_TRUE(frames[1].isEnableSourceCode);
+    }
+    EXPECT_EQ(frames[2].filePath, std::string(__FILE__));
+    for (const auto& frame : frames) {
+        const std::string path = frame.filePath.value_or("");
+        for (const char* own : {"core/logging/Debug.cpp", "core/logging/MLogStackData.cpp", "core/logging/MLogData.cpp"})
+            EXPECT_EQ(path.find(own), std::string::npos) << frame.fullMethodName;
+    }
+    EXPECT_LE(frames.size(), MLogStackData::kMaxFrames);
+
+    // One dash more before each following frame.
+    const std::string json = viewer->records[0]->ToJSONString(1);
+    const auto first = json.find(std::string(__FILE__) + " Line:");
+    const auto second = json.find("-" + std::string(__FILE__) + " Line:", first + 1);
+    const auto third = json.find("--" + std::string(__FILE__) + " Line:", second + 1);
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_NE(second, std::string::npos);
+    EXPECT_NE(third, std::string::npos);
 }

@@ -102,7 +102,7 @@ TEST(MLogSocketWriter, RecordsWrittenBeforeTheConnectionArriveInOrderOnePerFrame
         ASSERT_TRUE(record) << i;
         EXPECT_EQ(record->message, "record " + std::to_string(i));
         EXPECT_EQ(record->level, MLogLevel::WARNING);
-        ASSERT_EQ(record->stackDataList.size(), 1u);
+        ASSERT_GE(record->stackDataList.size(), 1u);
         EXPECT_EQ(record->stackDataList[0].filePath, std::string(__FILE__));
     }
 }

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/links/SceneRoots.h"
+#include "core/popups/csPopupStandIn.h"
+
 #include <set>
 #include <string>
 #include <utility>
@@ -209,6 +212,16 @@ TEST_F(InAppTest, InTheTownPopupsToastsAndRefreshesGoToTheScene) {
     EXPECT_EQ(toast->text, "The hero has been sent to your mailbox.");
     manager->DisPatchPurchase("vozuvored_inapp_20000");
     EXPECT_EQ(toast->text, "Thank you for your purchase!");
+}
+
+TEST_F(InAppTest, WithoutTheScenesScreensTheRevealsOpenAsTheirScreensStandIns) {
+    links::ServiceLink<links::InAppScenes>::Provide({});
+    EnterScene("SceneHouse");
+    auto* popups = links::SceneRoots::HouseRoot()->mPopupController.get();
+    csZavikInAppManager::GetInstance()->DisPatchPurchase("vozuvored_package_starting");
+    ASSERT_EQ(popups->StackNames(), std::vector<std::string>{"Popup_GetPurchaseCash"});
+    EXPECT_EQ(popups->mCurrentShowedObject->getComponent<csPopupStandIn>()->mArguments,
+              (std::vector<std::string>{"2500", "200", "B", "3"}));
 }
 
 TEST_F(InAppTest, RankPackagesDrawWithinTheirCandidates) {
