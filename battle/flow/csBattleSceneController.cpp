@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "battle/flow/csPlainPopup.h"
 #include "battle/flow/csStageController.h"
 #include "battle/flow/csStageManager.h"
 #include "core/assets/csBGMManager.h"
@@ -210,7 +209,7 @@ void csBattleSceneController::SetSynergyIcon(int index) {
 }
 
 void csBattleSceneController::ButtonActionShowSynergyEffect(int index) {
-    csPlainPopup::Show(Popups(), "Popup_Synergy", {"Class_" + std::to_string(index + 1)});
+    if (auto* popups = Popups()) popups->ShowPopup_Synergy("Class_" + std::to_string(index + 1));
 }
 
 void csBattleSceneController::HeroDie(eng::SceneObject* hero) {
@@ -239,11 +238,11 @@ void csBattleSceneController::TapCountRefresh(const std::string& tab) {
 }
 
 void csBattleSceneController::ShowHeroInfo(int index) {
-    csPlainPopup::Show(Popups(), "Popup_HeroBook_New", {std::to_string(index), "False"});
+    if (auto* popups = Popups()) popups->ShowPopup_HeroBook(index, false);
 }
 
 void csBattleSceneController::ShowHeroBuyPopup() {
-    csPlainPopup::Show(Popups(), "Popup_HeroRecruit_New");
+    if (auto* popups = Popups()) popups->ShowPopup_HeroRecruit_New();
 }
 
 void csBattleSceneController::ToastText(const std::string& key, float seconds) {
@@ -265,16 +264,17 @@ void csBattleSceneController::CheckOnRefreshDrovel() {
             std::string left = LO::UILabelString("Text_1_297");
             if (auto at = left.find("[VALUE]"); at != std::string::npos)
                 left.replace(at, 7, std::to_string(months - 1));
-            csPlainPopup::Show(Popups(), "Popup_DailyDia",
-                               {LO::UILabelString("Text_1_295"), LO::UILabelString("Text_1_296"), left,
-                                LO::UILabelString("Text_1_298"), "100", "Ui_Icon_Dia", "True"});
+            if (auto* popups = Popups())
+                popups->ShowPopup_DailyDia(LO::UILabelString("Text_1_295"), LO::UILabelString("Text_1_296"), left,
+                                           LO::UILabelString("Text_1_298"), "100", "Ui_Icon_Dia", true);
             ToastText("Text_1_701", 2);
             return;
         }
         SetValue("GemMonthState", "N");
         wallet->SetItemCount("GemMonthCount", BigAmount(0));
     }
-    if (Value("QuitRewardState") == "Y") csPlainPopup::Show(Popups(), "Popup_TimeReward");
+    if (Value("QuitRewardState") == "Y")
+        if (auto* popups = Popups()) popups->ShowPopup_TimeReward();
 }
 
 void csBattleSceneController::ShowOneDayReward() {
@@ -296,7 +296,7 @@ void csBattleSceneController::ShowOneDayReward() {
         bonus += std::ceil(v * 0.01f / 0.01f) * 0.01f;
     }
     if (bonus > 0) day += static_cast<int>(std::ceil(bonus * static_cast<float>(day)));
-    csPlainPopup::Show(Popups(), "Popup_GetDayDrovel", {std::to_string(day), std::to_string(year)});
+    if (auto* popups = Popups()) popups->ShowPopup_GetDayDrovel(day, year);
     csMailController::CreateLocalMail(LO::String("Text_1_524"), LO::String("Text_1_320"), "Gold", "",
                                       std::to_string(day));
     ToastText("Text_1_701", 2);
@@ -373,40 +373,41 @@ void csBattleSceneController::ButtonActionShowShop() {
 }
 
 void csBattleSceneController::ButtonActionEventPopup() {
-    if (!Value("EventHeroKey").empty()) csPlainPopup::Show(Popups(), "Popup_Attendance");
+    if (!Value("EventHeroKey").empty())
+        if (auto* popups = Popups()) popups->EventPopupCreate();
 }
 
 void csBattleSceneController::ButtonActionShowOptionPopup() {
-    csPlainPopup::Show(Popups(), "Popup_Menu");
+    if (auto* popups = Popups()) popups->ShowPopup_Menu();
 }
 void csBattleSceneController::ButtonActionShowQuestPopup() {
-    csPlainPopup::Show(Popups(), "Popup_QuestBook");
+    if (auto* popups = Popups()) popups->ShowPopup_QuestBook();
 }
 void csBattleSceneController::ButtonActionShowItemDevelop() {
-    csPlainPopup::Show(Popups(), "Popup_ItemDevelop");
+    if (auto* popups = Popups()) popups->ShowcsPopup_ItemDevelop();
 }
 void csBattleSceneController::ButtonActionShowArbeit() {
-    csPlainPopup::Show(Popups(), "Popup_VillageWork");
+    if (auto* popups = Popups()) popups->ArbeitPopupCreate();
 }
 void csBattleSceneController::ButtonActionHouseInventory() {
-    csPlainPopup::Show(Popups(), "Popup_Inventory_New");
+    if (auto* popups = Popups()) popups->HouseItemPopupCreate();
 }
 void csBattleSceneController::ButtonActionMailBox() {
-    csPlainPopup::Show(Popups(), "Popup_Mail");
+    if (auto* popups = Popups()) popups->ShowPopup_Mail();
 }
 void csBattleSceneController::ButtonActionDungeonEnterPopup() {
     if (auto* popups = Popups()) popups->CreateDungeonPopup();
 }
 void csBattleSceneController::ButtonActionBlackMarket() {
-    csPlainPopup::Show(Popups(), "Popup_BlackMarket");
+    if (auto* popups = Popups()) popups->ShowPopup_BlackMarket();
 }
 void csBattleSceneController::ButtonActionHousePopup() {
-    csPlainPopup::Show(Popups(), "Popup_HeroHouse");
+    if (auto* popups = Popups()) popups->ShowPopup_HeroHouse();
 }
 
 void csBattleSceneController::ButtonActionDungeonPopup() {
     if (Value("Map_6_1_State") == "Y") {
-        csPlainPopup::Show(Popups(), "Popup_DnSEnter");
+        if (auto* popups = Popups()) popups->ShowPopup_DnSEnter();
         return;
     }
     if (auto* popups = Popups()) popups->ShowToastMessage("6-1 " + LO::String("Text_1_262"), 2);
@@ -414,14 +415,14 @@ void csBattleSceneController::ButtonActionDungeonPopup() {
 
 void csBattleSceneController::ButtonActionAddBox() {
     if (Value("GetIncentiveState_12") == "Y") {
-        csPlainPopup::Show(Popups(), "Popup_AddBoxSlot");
+        if (auto* popups = Popups()) popups->CreateAddBoxPopup(nullptr); // the item bar comes with its own screen
         return;
     }
     ToastText("Text_1_385", 2);
 }
 
 void csBattleSceneController::ButtonActionShowAutoPopup() {
-    csPlainPopup::Show(Popups(), "Popup_Auto");
+    if (auto* popups = Popups()) popups->ShowPopup_Auto();
 }
 
 void csBattleSceneController::MacroPopupCreate() {

@@ -2,10 +2,10 @@
 
 #include "battle/flow/csBattleSceneController.h"
 #include "battle/flow/csMonsterFactoryController.h"
-#include "battle/flow/csPlainPopup.h"
 #include "battle/flow/csStageManager.h"
 #include "core/base/csNumberText.h"
 #include "core/logging/Debug.h"
+#include "core/popups/csPopupController.h"
 #include "engine/Engine.h"
 #include "state/playerdata/csPlayerSecure.h"
 
@@ -58,7 +58,7 @@ void csEnemySpawnSchedule::CreateCrackEnemySetting() {
     if (!values->GetString(kCrackTutorialShown).empty()) return;
     values->SetString(kCrackTutorialShown, "Y");
     auto* battle = csBattleSceneController::GetBattleSceneController();
-    csPlainPopup::Show(battle ? battle->mPopupController.get() : nullptr, "Popup_Crack_Ingame_Tuto");
+    if (auto* popups = battle ? battle->mPopupController.get() : nullptr) popups->ShowPopupCrackIngameTutorial();
 }
 
 void csEnemySpawnSchedule::WaveSettingEnemy() {

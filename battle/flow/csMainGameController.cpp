@@ -1,6 +1,5 @@
 #include "battle/flow/csMainGameController.h"
 
-#include "battle/flow/csPlainPopup.h"
 #include "battle/flow/csStageController.h"
 #include "core/assets/csGameObjectManager.h"
 #include "core/clock/csTimerCheckedUtill.h"
@@ -207,10 +206,11 @@ void csMainGameController::ButtonActionDove() {
         ToastText("Text_1_273", 2);
         return;
     }
-    if (Counter("YearDrovel") < kYearDrovelCap)
-        csPlainPopup::Show(Popups(), "Popup_JustDove");
-    else
+    if (Counter("YearDrovel") < kYearDrovelCap) {
+        if (auto* popups = Popups()) popups->ShowPopup_JustDove();
+    } else {
         ToastText("Text_1_363", 2);
+    }
 }
 
 void csMainGameController::EventBoss() {

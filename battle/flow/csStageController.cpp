@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "battle/flow/csBattleSceneController.h"
-#include "battle/flow/csPlainPopup.h"
 #include "core/assets/csBGMManager.h"
 #include "core/assets/csGameObjectManager.h"
 #include "core/base/csNumberText.h"
@@ -364,7 +363,7 @@ void csStageController::ButtonAction_ChangeStage() {
     auto* popups = BattlePopups();
     if (!popups) return;
     eng::Ref<csStageController> self(this);
-    csPlainPopup::ShowPopup_BattleFieldInfo(popups, [self](const std::string& stageKey) {
+    popups->ShowPopup_BattleFieldInfo([self](const std::string& stageKey) {
         if (auto* stage = self.get(); stage && !stageKey.empty()) stage->ChangeStage(stageKey);
     });
 }

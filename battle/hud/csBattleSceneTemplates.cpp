@@ -5,7 +5,7 @@
 #include "battle/flow/csBattleSettings.h"
 #include "battle/flow/csMainGameController.h"
 #include "battle/flow/csMonsterFactoryController.h"
-#include "battle/flow/csPlainPopup.h"
+#include "core/popups/csPopupStandIn.h"
 #include "battle/flow/csStageController.h"
 #include "battle/hud/csDragArrowController.h"
 #include "battle/hud/csStageInfoBase.h"
@@ -76,7 +76,7 @@ void csBattleSceneTemplates::RegisterTemplates(Engine& engine) {
             return BuildBackground(e, parent, name);
         });
     }
-    csPlainPopup::RegisterStandIns(engine);
+    csPopupStandIn::RegisterTemplates(engine);
 }
 
 void csBattleSceneTemplates::BuildSceneBattle(Engine& engine) {

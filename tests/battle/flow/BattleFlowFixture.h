@@ -10,7 +10,7 @@
 #include "battle/flow/csBattleLinks.h"
 #include "battle/flow/csBattleSceneController.h"
 #include "battle/flow/csMainGameController.h"
-#include "battle/flow/csPlainPopup.h"
+#include "core/popups/csPopupStandIn.h"
 #include "battle/flow/csStageController.h"
 #include "core/assets/csTableInfoManager.h"
 #include "core/json/JSONObject.h"
@@ -85,7 +85,7 @@ protected:
         store->mMachineState = csDataReadWriteManager::SaveMachineState_Ing;
         csLoadingFlag::SetLoaded();
         SetValue("TutorialSate", "Y");
-        csPlainPopup::RegisterStandIns(engine);
+        csPopupStandIn::RegisterTemplates(engine);
         for (const char* name :
              {"Glassland", "Desert", "Cave", "Iceland", "Kingdom", "Lava", "Devilmap", "Havenmap", "Crack"})
             engine.registerTemplate(std::string("Prefabs/bg/") + name,

@@ -3,6 +3,7 @@
 #include "core/clock/csTimerCheckedUtill.h"
 #include "core/links/BattleMap.h"
 #include "core/popups/csPopupController.h"
+#include "core/popups/csPopupStandIn.h"
 #include "engine/Audio.h"
 #include "engine/Preferences.h"
 #include "state/playerdata/csCashItemInfoManager.h"
@@ -67,8 +68,9 @@ TEST_F(BattleFlowTest, MonthlyGemsPayOncePerDay) {
     EXPECT_EQ(csCashItemInfoManager::GetInstance()->GetItemCount("GemMonthCount"), BigAmount(2));
     EXPECT_EQ(Value("GetMonthGemState"), "Y");
     ASSERT_EQ(root->mPopupController->StackNames(), std::vector<std::string>{"Popup_DailyDia"});
-    const auto* popup = root->mPopupController->mCurrentShowedObject->getComponent<csPlainPopup>();
-    EXPECT_NE(popup->mMessageText->text.find("2 more days"), std::string::npos);
+    const auto* popup = root->mPopupController->mCurrentShowedObject->getComponent<csPopupStandIn>();
+    ASSERT_GE(popup->mArguments.size(), 3u);
+    EXPECT_NE(popup->mArguments[2].find("2 more days"), std::string::npos);
 
     root->CheckOnRefreshDrovel();
     EXPECT_EQ(csCashItemInfoManager::GetInstance()->GetItemCount("GemMonthCount"), BigAmount(2));
@@ -166,7 +168,8 @@ TEST_F(BattleFlowTest, HudButtonsOpenTheirScreens) {
 
     root->callMethodText("ButtonActionShowSynergyEffect", "2");
     ASSERT_EQ(popups->StackNames(), std::vector<std::string>{"Popup_Synergy"});
-    EXPECT_EQ(popups->mCurrentShowedObject->getComponent<csPlainPopup>()->mMessageText->text, "Class_3");
+    EXPECT_EQ(popups->mCurrentShowedObject->getComponent<csPopupStandIn>()->mArguments,
+              std::vector<std::string>{"Class_3"});
 }
 
 } // namespace
