@@ -3,6 +3,7 @@
 #include <string>
 
 #include "battle/flow/csBattleSettings.h"
+#include "battle/flow/csBuffVideoManager.h"
 #include "battle/flow/csMainGameController.h"
 #include "battle/flow/csMonsterFactoryController.h"
 #include "core/popups/csPopupStandIn.h"
@@ -10,6 +11,8 @@
 #include "battle/hud/csDragArrowController.h"
 #include "battle/hud/csStageInfoBase.h"
 #include "battle/hud/csUIBlackCoverController.h"
+#include "battle/units/csCharacterBase.h"
+#include "battle/units/csSynergyController.h"
 #include "core/popups/csPopupController.h"
 #include "core/popups/csPopupTemplates.h"
 #include "engine/Animator.h"
@@ -21,6 +24,33 @@ namespace {
 
 using eng::Engine;
 using eng::SceneObject;
+
+/// The synergy's view of the scene: the root's icons and the heroes the stage keeps on the field.
+struct SynergySceneLink : eng::Component, csSynergyScene {
+    eng::Ref<csBattleSceneController> root;
+    eng::Ref<csStageController> stage;
+    void RefreshSynergyIcon(int index) override {
+        if (auto* scene = root.get()) scene->RefreshSynergyIcon(index);
+    }
+    void RefreshMeleeHeroHp() override {
+        auto* field = stage.get();
+        if (!field) return;
+        for (const auto& object : field->mHeroObj)
+            if (auto* hero = object.get() ? object->getComponent<csCharacterBase>() : nullptr)
+                if (hero->mIsHero) hero->HeroHpItemAdd(true);
+    }
+};
+
+/// The root's synergy icons read the counts of the running scene's controller.
+struct SynergyCountsLink : csSynergyCounts {
+    int GetHeroCount(const std::string& classKey) override {
+        auto* synergy = csSynergyController::GetInstance();
+        return synergy ? synergy->GetHeroCount(classKey) : 0;
+    }
+    void RefreshAddValues() override {
+        if (auto* synergy = csSynergyController::GetInstance()) synergy->RefreshAddValues();
+    }
+};
 
 const char* const kBackgrounds[] = {"Glassland", "Desert",   "Cave",     "Iceland", "Kingdom",
                                     "Lava",      "Devilmap", "Havenmap", "Crack"};
@@ -133,6 +163,19 @@ void csBattleSceneTemplates::BuildSceneBattle(Engine& engine) {
     stage->mHoldBossHpBarPosition->localPosition = {0, csBattleSettings::kHoldBossHpBarY, 0};
     stage->mEnemyField = engine.createObject(csMonsterFactoryController::kObjectName)
                              ->addComponent<csMonsterFactoryController>();
+
+    csBuffVideoManager::ProvideLink();
+    csBuffVideoManager::GetInstance();
+
+    auto* synergyObject = engine.createObject("SynergyController");
+    auto* synergyLink = synergyObject->addComponent<SynergySceneLink>();
+    synergyLink->root = root;
+    synergyLink->stage = stage;
+    synergyObject->addComponent<csSynergyController>()->mBattleSceneController = synergyLink;
+    links::ServiceLink<csSynergyCounts>::Provide([]() -> csSynergyCounts* {
+        if (!csSynergyController::GetInstance()) return nullptr;
+        return &eng::Engine::current().runScoped<SynergyCountsLink>();
+    });
 
     auto* synergy = engine.createObject("Synergy", ui);
     for (int i = 0; i < 6; ++i) {
