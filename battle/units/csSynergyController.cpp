@@ -2,6 +2,7 @@
 
 #include "battle/units/csItemBattleValue.h"
 #include "core/base/csNumberText.h"
+#include "core/logging/Debug.h"
 #include "engine/Engine.h"
 #include "state/stores/csItemInfoManager.h"
 
@@ -98,4 +99,21 @@ float csSynergyController::RefreshAddSysnergyValue(const std::string& classKey) 
         sum += csItemBattleValue::Value(*item);
     }
     return sum;
+}
+
+const csTableRow* csSynergyController::TierRow(const std::string& classKey, int tier2From, int tier1From) const {
+    if (ClassIndex(classKey) < 0) return nullptr;
+    const int count = GetHeroCount(classKey);
+    const char* tier = count >= tier2From ? "_2" : (tier1From > 0 && count >= tier1From ? "_1" : nullptr);
+    if (!tier) return nullptr;
+    const std::string rowKey = classKey + tier;
+    const csTableRow* row =
+        csTableInfoManager::GetInstance()->GetTableData(csTableInfoManager::TABLEKEY_Class, rowKey);
+    if (!row) Debug::LogError("Synergy: no Class row " + rowKey);
+    return row;
+}
+
+float csSynergyController::TierValue(const csTableRow* row, const std::string& column) {
+    const std::string* cell = row ? row->Find(column) : nullptr;
+    return cell ? csNumberText::ParseFloat(*cell).value_or(0.0f) : 0.0f;
 }

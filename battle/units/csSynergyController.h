@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "core/assets/csTableInfoManager.h"
 #include "engine/Component.h"
 #include "engine/Ref.h"
 
@@ -51,6 +52,13 @@ public:
     void RefreshAddValues();
     /// The summed battle value of the class's items ("Item_Type_" in the class's type range).
     static float RefreshAddSysnergyValue(const std::string& classKey);
+
+    /// The "Class" row a user of the synergy reads: "Class_n_2" once the class's count reaches
+    /// `tier2From`, else "Class_n_1" once it reaches `tier1From` (0: that user has no tier 1); none
+    /// below, for another key, or when the row is missing (logged).
+    const csTableRow* TierRow(const std::string& classKey, int tier2From, int tier1From) const;
+    /// A cell of a tier row as a number; 0 without a row or a number.
+    static float TierValue(const csTableRow* row, const std::string& column);
 
     /// "Class_1" .. "Class_6" to the icon index 0 .. 5; -1 for any other key.
     static int ClassIndex(const std::string& classKey);

@@ -9,6 +9,7 @@
 #include "battle/hud/csDragArrowController.h"
 #include "battle/hud/csFollowHpBar.h"
 #include "battle/hud/csUIBlackCoverController.h"
+#include "battle/units/csSynergyController.h"
 #include "core/popups/csPopupController.h"
 #include "core/popups/csPopupTemplates.h"
 #include "core/popups/csToastMessage.h"
@@ -34,12 +35,6 @@ protected:
         auto* object = engine.find("Canvas_Cover/BlackCover");
         return object ? object->getComponent<csUIBlackCoverController>() : nullptr;
     }
-};
-
-struct FakeSynergy : csSynergyCounts {
-    std::map<std::string, int> counts;
-    int GetHeroCount(const std::string& key) override { return counts[key]; }
-    void RefreshAddValues() override {}
 };
 
 TEST_F(HudTest, LoadingTheBattleSceneBuildsItsRootStageAndHud) {
@@ -85,12 +80,13 @@ TEST_F(HudTest, AChosenStageStartsBehindTheCover) {
 }
 
 TEST_F(HudTest, SynergyIconsShowTheTierOfEachClass) {
-    FakeSynergy synergy;
-    links::ServiceLink<csSynergyCounts>::Provide([&synergy] { return &synergy; });
     auto* root = LoadBattle();
-    // Class rows: the first tier at 2 heroes, the fever at 4.
-    synergy.counts = {{"Class_1", 1}, {"Class_2", 2}, {"Class_3", 4}};
-    root->RefreshSynergyIcon(-1);
+    engine.step(1.0f / 60);
+    auto* synergy = csSynergyController::GetInstance();
+    ASSERT_NE(synergy, nullptr);
+    // Class rows: the first tier at 2 heroes, the fever at 4. Each hero placed refreshes its icon.
+    for (auto [key, heroes] : {std::pair{"Class_1", 1}, std::pair{"Class_2", 2}, std::pair{"Class_3", 4}})
+        for (int i = 0; i < heroes; ++i) synergy->AddHero(key);
     auto parentShown = [&](int i) {
         return root->mSynergyIconUISpriteList[i]->gameObject()->parent()->activeSelf();
     };
@@ -100,6 +96,8 @@ TEST_F(HudTest, SynergyIconsShowTheTierOfEachClass) {
     EXPECT_TRUE(parentShown(2));
     EXPECT_EQ(root->mSynergyIconUISpriteList[2]->sprite, "Synergy_Wizard_Fever");
     EXPECT_FALSE(parentShown(5));
+    synergy->SubHero("Class_3");
+    EXPECT_EQ(root->mSynergyIconUISpriteList[2]->sprite, "Synergy_Wizard");
 }
 
 TEST_F(HudTest, TheCoverCallsBackAtTheEndOfEachFadeInOrder) {
