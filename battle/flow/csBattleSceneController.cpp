@@ -4,6 +4,7 @@
 
 #include "battle/flow/csStageController.h"
 #include "battle/flow/csStageManager.h"
+#include "battle/units/csItemBattleValue.h"
 #include "core/assets/csBGMManager.h"
 #include "core/assets/csTableInfoManager.h"
 #include "core/base/csNumberText.h"
@@ -293,7 +294,7 @@ void csBattleSceneController::ShowOneDayReward() {
         const int level = ParseInt(csRecordJson::Field(*item, "Level"));
         float v = static_cast<float>(ParseInt(value ? *value : std::string()));
         if (level >= 2) v += static_cast<float>(ParseInt(valueAdd ? *valueAdd : std::string()) * (level - 1));
-        bonus += std::ceil(v * 0.01f / 0.01f) * 0.01f;
+        bonus += csItemBattleValue::Fraction(v);
     }
     if (bonus > 0) day += static_cast<int>(std::ceil(bonus * static_cast<float>(day)));
     if (auto* popups = Popups()) popups->ShowPopup_GetDayDrovel(day, year);

@@ -1,7 +1,5 @@
 #include "battle/flow/csHeroBattleValues.h"
 
-#include <cmath>
-
 #include "battle/units/csItemBattleValue.h"
 #include "core/base/csNumberText.h"
 #include "core/logging/Debug.h"
@@ -76,10 +74,6 @@ float csHeroBattleValues::AddSkillPer(int stars, float add) {
     if (stars < 1) return 0.0f;
     if (stars <= 9) return add * static_cast<float>(stars);
     return add * 9.0f + add * 0.5f * static_cast<float>(stars - 9);
-}
-
-float csHeroBattleValues::ToFraction(float v) {
-    return std::ceil(v * 0.01f / 0.01f) * 0.01f;
 }
 
 csHeroBattleValues::Shown csHeroBattleValues::ShownValues(const csRecord& hero, const csTableRow& row) {
@@ -194,7 +188,7 @@ csHeroBattleValues::ItemBonus csHeroBattleValues::ItemValueAdd(const std::string
         const int t = key.rfind(kPrefix, 0) == 0 ? Int(key.substr(kPrefix.size())) : 0;
         const bool plain = TypeIn(t, {{7, 9}, {16, 18}, {43, 45}, {52, 54}, {70, 72}, {84, 84}, {86, 86},
                                       {97, 97}, {102, 102}, {106, 106}, {110, 110}});
-        if (!plain) v = ToFraction(v);
+        if (!plain) v = csItemBattleValue::Fraction(v);
 
         if (TypeIn(t, {{1, 3}, {98, 98}})) b.mAllAttAdd += v;
         else if (TypeIn(t, {{4, 6}, {101, 101}})) b.mAllCriValueAdd += v;
@@ -230,7 +224,7 @@ csHeroBattleValues::ItemBonus csHeroBattleValues::ItemValueAdd(const std::string
         const std::string status = csRecordJson::Field(*item, "StatusType");
         if (!status.empty()) {
             float s = Float(csRecordJson::Field(*item, "StatusValue"));
-            if (status != "Cri" && status != "SkillPer") s = ToFraction(s);
+            if (status != "Cri" && status != "SkillPer") s = csItemBattleValue::Fraction(s);
             if (status == "Atk") b.mAllAttAdd += s;
             else if (status == "Cri") b.mAllCriAdd += s;
             else if (status == "Hp") b.mAllHpAdd += s;

@@ -92,6 +92,4 @@ public:
     static double MultiplicationInfo(double value, double add) { return value + value * add; }
     /// The stars' part of the skill chance: add × stars up to 9, half a step a star beyond.
     static float AddSkillPer(int stars, float add);
-    /// The item value as the fraction the bonus fields hold: ceil(v × 0.01 / 0.01) × 0.01.
-    static float ToFraction(float v);
 };

@@ -1,5 +1,7 @@
 #include "battle/units/csItemBattleValue.h"
 
+#include <cmath>
+
 #include "core/base/csNumberText.h"
 #include "state/stores/csGameInfoController.h"
 
@@ -30,4 +32,8 @@ float csItemBattleValue::Value(csRecord& item) {
     const int level = csRecordJson::ParseInt(csRecordJson::Field(item, "Level"));
     if (level > 1 && valueAdd) v += Number(*valueAdd) * static_cast<float>(level - 1);
     return v;
+}
+
+float csItemBattleValue::Fraction(float percent) {
+    return std::ceil(percent * 0.01f / 0.01f) * 0.01f;
 }

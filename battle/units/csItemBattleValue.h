@@ -8,5 +8,8 @@
 namespace csItemBattleValue {
 
 float Value(csRecord& item);
+/// A percent as the fraction the bonus fields hold, rounded up to a hundredth in single precision:
+/// ceil(v × 0.01 / 0.01) × 0.01.
+float Fraction(float percent);
 
 } // namespace csItemBattleValue

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "battle/flow/csHeroBattleValues.h"
+#include "battle/units/csItemBattleValue.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/stores/csItemInfoManager.h"
 #include "state/stores/csPlayerInfoManager.h"
@@ -179,9 +180,9 @@ TEST(csHeroBattleValues, BattleItemsAddTheirBonuses) {
 }
 
 TEST(csHeroBattleValues, PercentBecomesAFractionInSinglePrecision) {
-    EXPECT_NEAR(csHeroBattleValues::ToFraction(7), 0.07f, 1e-6f);
-    EXPECT_NEAR(csHeroBattleValues::ToFraction(12.5f), 0.13f, 1e-6f);
-    EXPECT_NEAR(csHeroBattleValues::ToFraction(0), 0.0f, 1e-6f);
+    EXPECT_NEAR(csItemBattleValue::Fraction(7), 0.07f, 1e-6f);
+    EXPECT_NEAR(csItemBattleValue::Fraction(12.5f), 0.13f, 1e-6f);
+    EXPECT_NEAR(csItemBattleValue::Fraction(0), 0.0f, 1e-6f);
 }
 
 } // namespace
