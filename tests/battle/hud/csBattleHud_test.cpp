@@ -5,6 +5,7 @@
 
 #include "battle/flow/csMainGameController.h"
 #include "battle/flow/csStageController.h"
+#include "battle/flow/csBuffVideoManager.h"
 #include "battle/hud/csBattleSceneTemplates.h"
 #include "battle/hud/csDragArrowController.h"
 #include "battle/hud/csFollowHpBar.h"
@@ -211,6 +212,26 @@ TEST_F(HudTest, DragArrowsLightOnePerFrameAndGoOutOnTheWayBack) {
     guide->mIsPlay = false;
     guide->RefreshList();
     EXPECT_EQ(guide->mRightList[0]->getComponent<eng::Image>()->sprite, "Ui_Icon_Castle_Stage_Big");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HudTest, EachBattleSceneHasItsOwnVideoBuffManagerForTheUnits) {
+    LoadBattle();
+    auto* first = csBuffVideoManager::GetExisting();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(links::VideoBuffs::Get(), first);
+    first->StartBuff(links::VideoBuffs::VideoBuff_ATT);
+    const eng::Ref<csBuffVideoManager> firstRef = first;
+    LoadBattle();
+    EXPECT_EQ(firstRef.get(), nullptr) << "the old scene's manager went with its scene";
+    auto* second = csBuffVideoManager::GetExisting();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(links::VideoBuffs::Get(), second);
+    // Built again from the stored end time.
+    EXPECT_TRUE(second->IsBuff_Enable(links::VideoBuffs::VideoBuff_ATT));
 }
 
 } // namespace
