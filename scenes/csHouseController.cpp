@@ -5,6 +5,7 @@
 #include "core/assets/csTableInfoManager.h"
 #include "core/base/csNumberText.h"
 #include "core/clock/csTimerCheckedUtill.h"
+#include "core/events/csSingleton.h"
 #include "core/popups/csPopupController.h"
 #include "core/settings/csStaticGameSetting.h"
 #include "core/text/LO.h"
@@ -224,7 +225,8 @@ void csHouseController::MyOnEnable() {
 }
 
 void csHouseController::MyOnDisable() {
-    if (auto* sync = csZavikTimeSyncManager::GetInstance())
+    // The town goes with its scene or the run; neither may make the clock again.
+    if (auto* sync = csSingletonExisting<csZavikTimeSyncManager>())
         sync->RemoveTimeTableDelegator({this, "TimerDoneMethod", nullptr});
 }
 
