@@ -167,8 +167,8 @@ TEST_F(HouseTest, BattleButtonMovesBehindTheCoverAndTheDirectMovesGoAtOnce) {
     EXPECT_EQ(engine.activeScene(), "SceneBattle");
     EXPECT_NE(csMainGameController::GetInstance(), nullptr);
 
+    // Pressed before the opening fade-out has begun: the move still goes.
     town = OpenTown();
-    engine.run(0.5f);
     town->callMethod("MoveSceneCrack");
     Frame();
     EXPECT_EQ(engine.activeScene(), "SceneHouse");
