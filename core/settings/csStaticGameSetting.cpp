@@ -2,9 +2,9 @@
 
 #include <exception>
 
+#include "core/links/PlayerValues.h"
 #include "core/logging/MLogSettingData.h"
 #include "core/logging/MLogger.h"
-#include "core/links/PlayerValues.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"

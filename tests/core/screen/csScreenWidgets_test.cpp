@@ -50,6 +50,7 @@ TEST_F(ScreenWidgetTest, FollowWidgetStandsOverItsTargetAndHidesItsChildrenWhile
     auto* unit = engine.createObject("Unit");
     unit->localPosition = {0.5f, 0.25f, 3};
     auto* widget = engine.createObject("HpBar");
+    const eng::Ref<eng::SceneObject> widgetRef = widget->ref();
     widget->addComponent<eng::UiRect>();
     auto* bar = engine.createObject("Bar", widget);
     auto* follow = widget->addComponent<csMyFollowUI>();
@@ -75,11 +76,12 @@ TEST_F(ScreenWidgetTest, FollowWidgetStandsOverItsTargetAndHidesItsChildrenWhile
     // The target gone, the widget goes.
     engine.destroy(unit);
     Frame();
-    EXPECT_TRUE(widget->destroyed());
+    EXPECT_FALSE(widgetRef);
 }
 
 TEST_F(ScreenWidgetTest, FollowWidgetWithoutTargetGoesAndAFollowOnceNumberStays) {
     auto* orphan = engine.createObject("Orphan");
+    const eng::Ref<eng::SceneObject> orphanRef = orphan->ref();
     orphan->addComponent<csMyFollowUI>();
     auto* unit = engine.createObject("Unit");
     unit->localPosition = {0.2f, 0.1f, 0};
@@ -88,7 +90,7 @@ TEST_F(ScreenWidgetTest, FollowWidgetWithoutTargetGoesAndAFollowOnceNumberStays)
     once->mTarget = unit->ref();
     once->mOnecFollow = true;
     Frame();
-    EXPECT_TRUE(orphan->destroyed());
+    EXPECT_FALSE(orphanRef);
     unit->localPosition = {0.9f, 0.6f, 0};
     Frame();
     EXPECT_EQ(number->position(), (eng::Vec3{0.2f, 0.1f, 0}));
@@ -176,25 +178,29 @@ TEST_F(ScreenWidgetTest, PointerEventsAndSoundsGoWhereTheirRelaysSend) {
 
 TEST_F(ScreenWidgetTest, TimedDestroyersRemoveTheirObjectsAfterTheirDelay) {
     auto* timed = engine.createObject("Effect");
+    const eng::Ref<eng::SceneObject> timedRef = timed->ref();
     timed->setActive(false);
     timed->addComponent<csTimeDestroyer>()->mDuration = 0.5f;
     auto* atOnce = engine.createObject("Spark");
+    const eng::Ref<eng::SceneObject> atOnceRef = atOnce->ref();
     atOnce->addComponent<csTimerDestroy>();
     Seconds(1); // an inactive destroyer waits for its activation
-    EXPECT_FALSE(timed->destroyed());
-    EXPECT_TRUE(atOnce->destroyed());
+    EXPECT_TRUE(timedRef);
+    EXPECT_FALSE(atOnceRef);
 
     timed->setActive(true);
     Seconds(0.45f);
-    EXPECT_FALSE(timed->destroyed());
+    EXPECT_TRUE(timedRef);
     Seconds(0.1f);
-    EXPECT_TRUE(timed->destroyed());
+    EXPECT_FALSE(timedRef);
 
     auto* parent = engine.createObject("Popup");
+
+    const eng::Ref<eng::SceneObject> parentRef = parent->ref();
     auto* child = engine.createObject("Clip", parent);
     child->addComponent<csAnimationDestroy>()->mParentObj = parent->ref();
     child->getComponent<csAnimationDestroy>()->callMethod("DestroyObject");
-    EXPECT_TRUE(parent->destroyed());
+    EXPECT_FALSE(parentRef);
 }
 
 TEST_F(ScreenWidgetTest, ThreePieceScrollerRotatesItsRolesAndHalvesTheSpeedDownItsChain) {
@@ -246,22 +252,25 @@ TEST_F(ScreenWidgetTest, CloudsDriftLeftAndReEnterOnTheRight) {
 
 TEST_F(ScreenWidgetTest, CoinFliesToItsPointAndVanishes) {
     auto* coin = engine.createObject("Coin");
+    const eng::Ref<eng::SceneObject> coinRef = coin->ref();
     auto* move = coin->addComponent<csCoinMove>();
     coin->localPosition = {move->mGoalPos.x + 1, move->mGoalPos.y, 0};
     Seconds(0.3f);
-    EXPECT_FALSE(coin->destroyed());
+    EXPECT_TRUE(coinRef);
     // The flight starts 0.3 s in; one unit at ten a second takes about 0.1 s.
     Seconds(0.05f);
-    EXPECT_FALSE(coin->destroyed());
+    EXPECT_TRUE(coinRef);
     EXPECT_EQ(coin->position().z, coin->position().y);
     Seconds(0.1f);
-    EXPECT_TRUE(coin->destroyed());
+    EXPECT_FALSE(coinRef);
 }
 
 TEST_F(ScreenWidgetTest, ItemBoxVanishesThreeSecondsInWhetherOrNotItHasArrived) {
     auto* idle = engine.createObject("Box");
+    const eng::Ref<eng::SceneObject> idleRef = idle->ref();
     idle->addComponent<csItemBoxMove>();
     auto* released = engine.createObject("Box2");
+    const eng::Ref<eng::SceneObject> releasedRef = released->ref();
     auto* box = released->addComponent<csItemBoxMove>();
     box->mCollider = released->addComponent<eng::CircleCollider2D>();
     box->mGoalPos = {100, 0, 0};
@@ -270,10 +279,10 @@ TEST_F(ScreenWidgetTest, ItemBoxVanishesThreeSecondsInWhetherOrNotItHasArrived) 
     box->Move();
     EXPECT_FALSE(box->mCollider->enabled());
     Seconds(0.05f);
-    EXPECT_FALSE(idle->destroyed());
+    EXPECT_TRUE(idleRef);
     Seconds(0.1f);
-    EXPECT_TRUE(idle->destroyed());
-    EXPECT_TRUE(released->destroyed());
+    EXPECT_FALSE(idleRef);
+    EXPECT_FALSE(releasedRef);
 }
 
 TEST_F(ScreenWidgetTest, TouchesLeavePanelsAtTheStoredPoint) {
