@@ -1,62 +1,497 @@
 #include "scenes/csHouseController.h"
 
+#include "core/assets/csBGMManager.h"
+#include "core/assets/csGameObjectManager.h"
+#include "core/assets/csTableInfoManager.h"
+#include "core/base/csNumberText.h"
+#include "core/clock/csTimerCheckedUtill.h"
+#include "core/events/csSingleton.h"
+#include "core/popups/csPopupController.h"
+#include "core/settings/csStaticGameSetting.h"
+#include "core/text/LO.h"
 #include "core/text/csStringNumberConverter.h"
 #include "core/text/csStringUtill.h"
-#include "core/clock/csTimerCheckedUtill.h"
-#include "state/playerdata/csCashItemInfoManager.h"
-#include "state/stores/csPlayerInfoManager.h"
-#include "state/playerdata/csPlayerSecure.h"
+#include "engine/Audio.h"
+#include "engine/Device.h"
+#include "engine/Engine.h"
+#include "engine/Preferences.h"
+#include "state/clock/csZavikTimeSyncManager.h"
+#include "state/links/QuestStore.h"
+#include "state/platform/csAndroidPlugInManager.h"
+#include "state/platform/csVexoAdsController.h"
 #include "state/platform/csZavikInAppManager.h"
+#include "state/playerdata/csCashItemInfoManager.h"
+#include "state/playerdata/csPlayerSecure.h"
+#include "state/server/csZavikFireBaseAnalytics.h"
+#include "state/stores/csGameInfoController.h"
 #include "state/stores/csItemInfoManager.h"
+#include "state/stores/csMailController.h"
+#include "state/stores/csPlayerInfoManager.h"
+
+namespace {
+
+using Wallet = links::CashWallet;
+
+std::string Value(const std::string& key) {
+    return csPlayerSecure::GetInstance()->GetString(key);
+}
+void SetValue(const std::string& key, const std::string& value) {
+    csPlayerSecure::GetInstance()->SetString(key, value);
+}
+
+/// The start-of-run event pages were shown in this run.
+struct FirstEventState {
+    bool mIsShowFirstEvent = false;
+};
+
+std::string Digits(const BigAmount& amount) {
+    return csStringNumberConverter::CreateDigitString(amount.ToString());
+}
+
+/// The six leader backgrounds; any other code, in any other letter case, is the default.
+eng::Color LeaderBackground(const std::string& code) {
+    static const char* const kCodes[] = {"3CB3FF", "1e1b1a", "c4dc73", "c81c91", "FFBC0E", "5c050c"};
+    std::string chosen = "CECABC";
+    for (const char* known : kCodes)
+        if (code == known) chosen = known;
+    const auto byte = [&](std::size_t at) {
+        return static_cast<float>(std::stoi(chosen.substr(at, 2), nullptr, 16)) / 255.0f;
+    };
+    return {byte(0), byte(2), byte(4), 1};
+}
+
+} // namespace
+
+csHouseController::csHouseController() {
+    struct Entry {
+        const char* name;
+        void (csHouseController::*method)();
+    };
+    static const Entry kButtons[] = {
+        {"ButtonActionMainMove", &csHouseController::ButtonActionMainMove},
+        {"MovePlayScene", &csHouseController::MovePlayScene},
+        {"ButtonActionShowArbeit", &csHouseController::ButtonActionShowArbeit},
+        {"ButtonActionHousePopup", &csHouseController::ButtonActionHousePopup},
+        {"ButtonActionGoldPlus", &csHouseController::ButtonActionGoldPlus},
+        {"ButtonActionShowItemDevelop", &csHouseController::ButtonActionShowItemDevelop},
+        {"ButtonActionGemPlus", &csHouseController::ButtonActionGemPlus},
+        {"ButtonActionShowShop", &csHouseController::ButtonActionShowShop},
+        {"ButtonActionHonorPlus", &csHouseController::ButtonActionHonorPlus},
+        {"ButtonActionBlackMarket", &csHouseController::ButtonActionBlackMarket},
+        {"ButtonActionHouseInventory", &csHouseController::ButtonActionHouseInventory},
+        {"ButtonActionAddBox", &csHouseController::ButtonActionAddBox},
+        {"ButtonActionDungeonPopup", &csHouseController::ButtonActionDungeonPopup},
+        {"ButtonActionMailBox", &csHouseController::ButtonActionMailBox},
+        {"ButtonActionShowQuestPopup", &csHouseController::ButtonActionShowQuestPopup},
+        {"ButtonActionShowOptionPopup", &csHouseController::ButtonActionShowOptionPopup},
+        {"ButtonActionEventPopup", &csHouseController::ButtonActionEventPopup},
+        {"ButtonActionOpenEvent", &csHouseController::ButtonActionOpenEvent},
+        {"ButtonActionOpenEvent_NewYear", &csHouseController::ButtonActionOpenEvent_NewYear},
+        {"ButtonAction_Event_Insurance2", &csHouseController::ButtonAction_Event_Insurance2},
+        {"ButtonAction_Event_20191120", &csHouseController::ButtonAction_Event_20191120},
+        {"ButtonAction_Share_SNS", &csHouseController::ButtonAction_Share_SNS},
+        {"ShowOneDayReward", &csHouseController::ShowOneDayReward},
+        {"MoveSceneCrack", &csHouseController::MoveSceneCrack},
+    };
+    for (const auto& entry : kButtons)
+        bind(entry.name, [this, method = entry.method] { (this->*method)(); });
+}
+
+// Start-up
 
 void csHouseController::Init() {
+    csGameController::Init();
     csZavikInAppManager::GetInstance();
     // The town's item bar and payouts read the inventory; it loads with the scene.
     csItemInfoManager::GetInstance();
-    // The game clock starts from the server clock here at the latest.
+
+    auto& prefs = engine().prefs();
+    const std::string audio = prefs.getString("BGM_AudioOption");
+    const float volume = audio == "Y" || audio.empty() ? 1.0f : 0.0f;
+    engine().audio().setVolume(eng::Audio::kMusic, volume);
+    engine().audio().setVolume(eng::Audio::kSound, volume);
+    if (audio.empty()) prefs.setString("BGM_AudioOption", "Y");
+    csBGMManager::PlayBGM("Main");
+
+    auto* roster = csPlayerInfoManager::GetInstance();
+    links::QuestStore::Get();
     auto* clock = csTimerCheckedUtill::GetInstance();
     const auto now = clock->GetTime();
     if (now == 0) clock->GetServerTime();
-    auto* secure = csPlayerSecure::GetInstance();
-    if (secure->GetString("ShopFreeBoxStartTime").empty())
-        secure->SetString("ShopFreeBoxStartTime", "Time_" + std::to_string(now));
+    if (Value("ShopFreeBoxStartTime").empty())
+        SetValue("ShopFreeBoxStartTime", "Time_" + std::to_string(now));
+
+    mHouseCount = roster->GetHouseHeroCount();
+    std::string stored = Value("HouseHeroCount");
+    for (auto at = stored.find("Count_"); at != std::string::npos; at = stored.find("Count_", at))
+        stored.erase(at, 6);
+    if (csNumberText::ParseInt32Or(stored, 0) != mHouseCount)
+        SetValue("HouseHeroCount", "Count_" + std::to_string(mHouseCount));
+
+    if (auto* lock = mDungeonLockObj.get()) lock->setActive(Value("Map_6_1_State") != "Y");
+    HeroState();
+    RefreshOneDayButton();
+
+    if (Value("HeavenStage_1_Claer") == "Y" && Value("CrackTutorialSate").empty()) {
+        SetValue("CrackTutorialSate", "Y");
+        StartCrackTutorial();
+    } else {
+        ShowEventPage_AT_Start();
+    }
+    RefreshLeaderCharacterImage();
+
     if (auto* label = mNickNameLabel.get())
-        label->text = csStringUtill::DecodeEncodedNonAsciiCharacters(secure->GetString("UserNickName"));
+        label->text = csStringUtill::DecodeEncodedNonAsciiCharacters(Value("UserNickName"));
     if (auto* label = mYearDrovelLabel.get())
         label->text = csCashItemInfoManager::GetInstance()->GetItemCount("YearDrovel").ToString();
-    if (auto* label = mHeroCountLabel.get())
-        label->text = std::to_string(csPlayerInfoManager::GetInstance()->GetJsonHeroInfo().size());
+    if (auto* label = mHeroCountLabel.get()) label->text = std::to_string(roster->GetJsonHeroInfo().size());
+
+    if (auto* cover = mBlackCoverController.get()) cover->HideBlackCover({}, true);
 }
 
-eng::Label* csHouseController::LabelOf(CashStateType kind) const {
-    switch (kind) {
-    case links::CashWallet::CashStateType_GOLD:
-        return mGoldLabel.get();
-    case links::CashWallet::CashStateType_GEM:
-        return mGemLabel.get();
-    case links::CashWallet::CashStateType_BADGE:
-        return mBadgeLabel.get();
-    case links::CashWallet::CashStateType_RAINBOW_GEM:
-        return mRainbowGemLabel.get();
-    default:
-        return nullptr;
+void csHouseController::HeroState() {
+    auto* roster = csPlayerInfoManager::GetInstance();
+    std::vector<std::string> fighting;
+    for (const auto& key : roster->GetHeroInfo().Keys())
+        if (roster->GetHeroInfo(key, "BattleState") == "Battle") fighting.push_back(key);
+    for (const auto& key : fighting)
+        roster->SetHeroInfo(key, "BattleState", "Refresh");
+    if (auto* heroes = mHeroButtonController.get()) heroes->RefreshList(false);
+}
+
+void csHouseController::RefreshOneDayButton() {
+    if (auto* button = mOneDayButtonBase.get()) button->setActive(Value("OneDayRewardState") != "Y");
+}
+
+void csHouseController::StartCrackTutorial() {
+    auto* base = mTutorialBase.get();
+    auto* guide = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(
+        "Popup_Tuto_Npc", base, csPopupController::kTemplateFolder);
+    if (!guide) return;
+    guide->localScale = {1, 1, 1};
+    guide->localPosition = {};
+    for (const auto& component : guide->components())
+        if (auto* tutorial = dynamic_cast<csTutorialGuide*>(component.get())) {
+            mTutorialListener = eng::Ref<csTutorialGuide>(tutorial, component->liveness());
+            break;
+        }
+    if (auto* tutorial = mTutorialListener.get()) {
+        tutorial->Init();
+        tutorial->Listener("StartCrackTutorial");
     }
 }
 
+bool csHouseController::IsEventOpen(const std::string& flag, const std::string& pass,
+                                    const std::string& delay) {
+    return Value(flag) == "Y" || (Value(pass) == "Y" && Value(delay) == "Y");
+}
+
+bool csHouseController::ChristmasOpen() {
+    return IsEventOpen("GAME_EVENT_XMAS", "IsBuyXMasEventPass", "GAME_EVENT_XMAS_DELAY");
+}
+
+void csHouseController::ShowEventPage_AT_Start() {
+    const bool christmas = ChristmasOpen();
+    auto& state = engine().runScoped<FirstEventState>();
+    if (state.mIsShowFirstEvent) return;
+    state.mIsShowFirstEvent = true;
+    if (Value("Popup_Attendance_New_NotShowToday") != "Y")
+        if (auto* popups = Popups()) popups->ShowPopup_Attendance_New();
+    if (Value("Popup_Attendance_NotShowToday") != "Y")
+        if (auto* popups = Popups()) popups->ShowPopup_Attendance();
+    if (christmas)
+        if (auto* popups = Popups()) popups->ShowPopup_Event_Pixie();
+}
+
+void csHouseController::RefreshLeaderCharacterImage() {
+    std::string leader = Value("LeaderCharacter");
+    if (leader.empty()) leader = "Hero_30";
+    if (auto* portrait = mLeaderCharacterImage.get()) {
+        auto icon = csTableInfoManager::GetInstance()->GetTableData(csTableInfoManager::TABLEKEY_TableSoldier,
+                                                                    leader, "User_Icon");
+        portrait->sprite = icon ? *icon : std::string();
+    }
+    if (auto* background = mLeaderCharacterBgImage.get())
+        background->color = LeaderBackground(Value("LeaderCharacterBg"));
+}
+
+// Enable and disable
+
+void csHouseController::MyOnEnable() {
+    if (auto* sync = csZavikTimeSyncManager::GetInstance())
+        sync->AddTimeTableDelegator(
+            {this, "TimerDoneMethod", [this](const std::string& key) { TimerDoneMethod(key); }});
+    RefreshMailMarkState();
+}
+
+void csHouseController::MyOnDisable() {
+    // The town goes with its scene or the run; neither may make the clock again.
+    if (auto* sync = csSingletonExisting<csZavikTimeSyncManager>())
+        sync->RemoveTimeTableDelegator({this, "TimerDoneMethod", nullptr});
+}
+
+void csHouseController::TimerDoneMethod(const std::string& key) {
+    if (key == "OnNewDay") RefreshOneDayButton();
+}
+
+void csHouseController::RefreshMailMarkState() {
+    auto* mark = mMailNotiMarkObj.get();
+    if (!mark) return;
+    mark->setActive(false);
+    eng::Ref<eng::SceneObject> markRef = mark->ref();
+    csMailController::LoadMailData([markRef](const std::vector<csRecord>& mails) {
+        if (auto* shown = markRef.get()) shown->setActive(!mails.empty());
+    });
+}
+
+void csHouseController::TapCountRefresh(const std::string& type) {
+    auto* tabs = mBottomTapController.get();
+    if (!tabs) return;
+    if (type == "Hero")
+        tabs->HeroCount();
+    else if (type == "Item")
+        tabs->ItemCount();
+    else if (type == "Map")
+        tabs->MapCount();
+}
+
+// Currency labels
+
+void csHouseController::RefreshGoldLabel() {
+    auto* label = mGoldLabel.get();
+    if (!label) return;
+    const BigAmount gold =
+        csCashItemInfoManager::GetInstance()->GetItemCount_Cash(Wallet::CashStateType_GOLD);
+    const int capacity = csGameInfoController::GetInstance()->mMaxGoldBagValue;
+    const std::string colour = gold < BigAmount(capacity) ? "<Color=#FEEBBDFF>" : "<Color=#FF4F16FF>";
+    label->text = colour + Digits(gold) + "</Color> <Color=#BBAE8BB8>/ " +
+                  csStringNumberConverter::CreateDigitString(std::to_string(capacity)) + "</Color>";
+}
+
 void csHouseController::OnCashChangeEventDelegate(CashStateType kind, const BigAmount& amount) {
-    if (auto* label = LabelOf(kind)) label->text = amount.ToString();
+    csGameController::OnCashChangeEventDelegate(kind, amount);
+    eng::Label* label = nullptr;
+    switch (kind) {
+    case Wallet::CashStateType_GOLD:
+        RefreshGoldLabel();
+        return;
+    case Wallet::CashStateType_BADGE:
+        label = mHonorLabel.get();
+        break;
+    case Wallet::CashStateType_GEM:
+        label = mGemLabel.get();
+        break;
+    case Wallet::CashStateType_RAINBOW_GEM:
+        label = mRainbowGemLabel.get();
+        break;
+    default:
+        return;
+    }
+    if (label) label->text = Digits(amount);
 }
 
 void csHouseController::OnCashChangeEventDelegate() {
+    RefreshGoldLabel();
     auto* wallet = csCashItemInfoManager::GetInstance();
-    for (auto kind : {links::CashWallet::CashStateType_GOLD, links::CashWallet::CashStateType_GEM,
-                      links::CashWallet::CashStateType_BADGE, links::CashWallet::CashStateType_RAINBOW_GEM})
-        OnCashChangeEventDelegate(kind, wallet->GetItemCount_Cash(kind));
+    if (auto* label = mGemLabel.get())
+        label->text = Digits(wallet->GetItemCount_Cash(Wallet::CashStateType_GEM));
+    if (auto* label = mHonorLabel.get())
+        label->text = Digits(wallet->GetItemCount_Cash(Wallet::CashStateType_BADGE));
+}
+
+// Tags
+
+void csHouseController::AdThenPay(const std::string& kind, const std::string& analyticsEvent, bool payFirst) {
+    SetValue("VexoAddState", kind);
+    auto* ads = csVexoAdsController::GetVexoAdsController();
+    if (!ads) return;
+    eng::Ref<csHouseController> self(this);
+    ads->ShowAD([self, analyticsEvent, payFirst](bool watched) {
+        auto* town = self.get();
+        if (!watched || !town) return;
+        auto* analytics = csZavikFireBaseAnalytics::GetInstance();
+        if (payFirst) town->VexoAddEnd();
+        if (analytics) analytics->AddLoging(analyticsEvent);
+        if (!payFirst) town->VexoAddEnd();
+    });
+}
+
+void csHouseController::Listener(const std::string& tag, const csInfoMap* info, eng::SceneObject*) {
+    const auto takeArbeitCharge = [] {
+        auto* wallet = csCashItemInfoManager::GetInstance();
+        const BigAmount left = wallet->GetItemCount("AddArbeitCountChargeCount");
+        if (left > BigAmount(0)) wallet->SetItemCount("AddArbeitCountChargeCount", left - BigAmount(1));
+    };
+    if (tag == "ButtonActionListener") {
+        const auto result = info ? info->find("RESULT") : csInfoMap::const_iterator{};
+        if (info && result != info->end() && (result->second == "Gold" || result->second == "Gem"))
+            if (auto* cover = mUnderBlackCover.get()) cover->setActive(true);
+    } else if (tag == "VexoAddGoldYes") {
+        AdThenPay("Gold", "VEXO_AD_GET_GOLD", false);
+    } else if (tag == "VexoAddHonorYes") {
+        AdThenPay("Honor", "VEXO_AD_GET_HONOR", false);
+    } else if (tag == "VexoAddHonorYes_NoHave") {
+        SetValue("VexoAddState", "Honor");
+        VexoAddEnd();
+    } else if (tag == "VexoAddSkillYes") {
+        AdThenPay("Skill", "VEXO_AD_AUTO_SKILL", false);
+    } else if (tag == "VexoAddSkillYes_NoHave") {
+        AutoSkillVexoAdsOn();
+    } else if (tag == "VexoAddArbeitCount") {
+        takeArbeitCharge();
+        AdThenPay("ArbeitCount", "VEXO_AD_ARBEIT_RESET", true);
+    } else if (tag == "VexoAddArbeitCount_NoHave") {
+        SetValue("VexoAddState", "ArbeitCount");
+        takeArbeitCharge();
+        VexoAddEnd();
+    } else if (tag == "ButtonActionGoldYes") {
+        SetValue("ShowItemDevelopState", "Y");
+        engine().load("SceneHouse");
+    }
+}
+
+// Scene moves
+
+void csHouseController::MoveBehindCover(const std::string& scene) {
+    auto* cover = mBlackCoverController.get();
+    if (!cover) {
+        engine().load(scene);
+        return;
+    }
+    eng::Ref<csHouseController> self(this);
+    cover->ShowBlackCover([self, scene] {
+        if (auto* town = self.get()) town->engine().load(scene);
+    });
+}
+
+void csHouseController::ButtonActionMainMove() {
+    MoveBehindCover("SceneBattle");
+}
+
+void csHouseController::MoveSceneCrack() {
+    MoveBehindCover("SceneCrack");
+}
+
+void csHouseController::MovePlayScene() {
+    engine().load("SceneBattle");
+}
+
+// Buttons
+
+void csHouseController::Toast(const std::string& text) {
+    if (auto* popups = Popups()) popups->ShowToastMessage(text, 2);
+}
+
+void csHouseController::ButtonActionShowArbeit() {
+    if (auto* popups = Popups()) popups->ArbeitPopupCreate();
+}
+
+void csHouseController::ButtonActionHousePopup() {
+    if (auto* popups = Popups()) popups->ShowPopup_HeroBook();
+}
+
+void csHouseController::ButtonActionGoldPlus() {
+    Toast(LO::UILabelString("Text_1_1820"));
+    ButtonActionShowItemDevelop();
+}
+
+void csHouseController::ButtonActionShowItemDevelop() {
+    if (auto* popups = Popups()) popups->ShowcsPopup_ItemDevelop();
+}
+
+void csHouseController::ButtonActionGemPlus() {
+    if (auto* popups = Popups()) popups->ShowPopup_Shop(csPopupController::ShopTab_Package, "");
+}
+
+void csHouseController::ButtonActionHonorPlus() {
+    Toast(LO::UILabelString("Text_1_384"));
+}
+
+void csHouseController::ButtonActionBlackMarket() {
+    if (auto* popups = Popups()) popups->ShowPopup_BlackMarket();
+}
+
+void csHouseController::ButtonActionHouseInventory() {
+    if (auto* popups = Popups()) popups->HouseItemPopupCreate();
+}
+
+void csHouseController::ButtonActionAddBox() {
+    if (Value("GetIncentiveState_12") == "Y") {
+        if (auto* popups = Popups()) popups->CreateAddBoxPopup(nullptr);
+    } else {
+        Toast(LO::UILabelString("Text_1_385"));
+    }
+}
+
+void csHouseController::ButtonActionDungeonPopup() {
+    if (auto* popups = Popups()) popups->ShowPopup_DnSEnter();
+}
+
+void csHouseController::ButtonActionMailBox() {
+    if (auto* popups = Popups()) popups->ShowPopup_Mail();
+}
+
+void csHouseController::ButtonActionShowQuestPopup() {
+    if (auto* popups = Popups()) popups->ShowPopup_QuestBook();
+}
+
+void csHouseController::ButtonActionShowOptionPopup() {
+    if (auto* popups = Popups()) popups->ShowPopup_Menu();
+}
+
+void csHouseController::ButtonActionEventPopup() {
+    if (auto* popups = Popups()) popups->ShowPopup_Attendance_New();
+    if (auto* popups = Popups()) popups->ShowPopup_Attendance();
+    if (ChristmasOpen())
+        if (auto* popups = Popups()) popups->ShowPopup_Event_Pixie();
+}
+
+void csHouseController::ButtonActionOpenEvent() {
+    if (ChristmasOpen()) {
+        if (auto* popups = Popups()) popups->ShowPopup_Event_Xmas();
+    } else {
+        Toast(LO::String("Text_1_1843"));
+    }
+}
+
+void csHouseController::ButtonActionOpenEvent_NewYear() {
+    if (IsEventOpen("GAME_EVENT_NEWYEAR", "IsBuyNewYearEventPass", "GAME_EVENT_NEWYEAR_DELAY")) {
+        if (auto* popups = Popups()) popups->ShowPopup_Event_NewYear();
+    } else {
+        Toast(LO::String("Text_1_1843"));
+    }
+}
+
+void csHouseController::ButtonAction_Event_Insurance2() {
+    if (IsEventOpen("GAME_EVENT_INSURANCE_3", "IsBuyInsuranceEventPass3", "GAME_EVENT_INSURANCE_3_DELAY")) {
+        if (auto* popups = Popups()) popups->ShowPopup_Event_Insurance_2();
+    } else {
+        Toast(LO::String("Text_1_1843"));
+    }
+}
+
+void csHouseController::ButtonAction_Event_20191120() {
+    if (Value("vozuvored_package_limitedhero_20191120_key") != "Y" ||
+        Value("vozuvored_package_normalhero_20191120_key") != "Y")
+        if (auto* popups = Popups()) popups->ShowPopup_Event_1120();
+}
+
+void csHouseController::ButtonAction_Share_SNS() {
+    if (Value("SHARE_SNS_STATE") == "DONE") return;
+    auto* popups = Popups();
+    if (!popups) return;
+    popups->ShowPopup_Event_Sharing([](bool yes) {
+        if (!yes) return;
+        SetValue("SHARE_SNS_STATE", "WAIT");
+        const auto& settings = csStaticGameSetting::Settings();
+        const bool japanese = eng::Engine::current().device().systemLanguage == "Japanese";
+        if (auto* device = csAndroidPlugInManager::GetInstance())
+            device->MoveOtherProcess(japanese ? settings.shareLinkJapanese : settings.shareLinkOther);
+    });
 }
 
 void csHouseController::AutoBoxOpenStart() {
-    auto* secure = csPlayerSecure::GetInstance();
     const auto now = csTimerCheckedUtill::GetInstance()->GetTime();
-    if (now > 0) secure->SetString("AutoBoxOpenStartTime", "Time_" + std::to_string(now));
-    secure->SetString("AutoBoxOpenIngTime", "Time_0");
+    if (now > 0) SetValue("AutoBoxOpenStartTime", "Time_" + std::to_string(now));
+    SetValue("AutoBoxOpenIngTime", "Time_0");
 }

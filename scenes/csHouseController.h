@@ -1,33 +1,134 @@
 #pragma once
+#include <string>
+#include <vector>
+
+#include "battle/flow/csBattleLinks.h"
 #include "core/scene/csGameController.h"
 #include "engine/Ref.h"
+#include "engine/SceneObject.h"
 #include "engine/Widgets.h"
 
-/// The town scene's root. For now it holds the town's popup manager and its status labels (the
-/// four currencies, the yearly pay, the nickname and the number of heroes); the walking heroes,
-/// village work and daily payouts join it later.
+/// The town scene's root ("SceneHouse"): it starts the scene (music, hero count, locks, the
+/// start-of-run event pages, the leader portrait), keeps the currency labels and the mail mark
+/// current, opens the town's screens on the scene's popup manager from its buttons, takes the
+/// town's tags and moves to the battle and crack scenes. It is made again at every load of the
+/// town; only the event-pages flag lasts the run.
 class csHouseController : public csGameController {
 public:
+    std::vector<eng::Ref<eng::SceneObject>> mHouseHeroList;
+    eng::Ref<csBlackCover> mBlackCoverController;
+    eng::Ref<csHeroBar> mHeroButtonController;
+    eng::Ref<csBottomTabs> mBottomTapController;
+    eng::Ref<eng::SceneObject> mIngameUIBase;
+    eng::Ref<eng::SceneObject> mTutorialBase;
+    eng::Ref<eng::SceneObject> mTapItemNewObj;
+    eng::Ref<eng::SceneObject> mUnderBlackCover;
+    eng::Ref<eng::Image> mDragSprite;
     eng::Ref<eng::Label> mGoldLabel;
     eng::Ref<eng::Label> mGemLabel;
-    eng::Ref<eng::Label> mBadgeLabel;
+    eng::Ref<eng::Label> mHonorLabel;
     eng::Ref<eng::Label> mRainbowGemLabel;
+    eng::Ref<eng::SceneObject> mDungeonLockObj;
+    eng::Ref<eng::SceneObject> mDungeonButtonBase;
+    eng::Ref<eng::SceneObject> mMailNotiMarkObj;
+    eng::Ref<eng::SceneObject> mOneDayButtonBase;
+    eng::Ref<eng::Image> mLeaderCharacterImage;
+    eng::Ref<eng::Image> mLeaderCharacterBgImage;
+    /// The running tutorial guide, else none.
+    eng::Ref<csTutorialGuide> mTutorialListener;
+    /// Town heroes listed in the roster at start-up.
+    int mHouseCount = 0;
+    // The launch's status labels.
     eng::Ref<eng::Label> mYearDrovelLabel;
     eng::Ref<eng::Label> mNickNameLabel;
     eng::Ref<eng::Label> mHeroCountLabel;
 
+    csHouseController();
+
     /// The current scene controller when it is the town's, else none; creates nothing.
     static csHouseController* GetInstance() { return GetCurrentAs<csHouseController>(); }
     void SetInstance() override { csGameController::SetInstance(); }
+    /// The town's start-up, in its fixed order (ending with the cover's fade-out).
     void Init() override;
+    void MyOnEnable() override;
+    void MyOnDisable() override;
 
+    /// Gold redraws from the wallet; badges, gems and rainbow gems print the amount.
     void OnCashChangeEventDelegate(CashStateType kind, const BigAmount& amount) override;
+    /// Gold, then gems and badges from the wallet (rainbow gems only change by event).
     void OnCashChangeEventDelegate() override;
 
+    /// Hides the mail mark and shows it again once the mailbox has loaded at least one mail.
+    void RefreshMailMarkState();
+    /// "Hero", "Item" or "Map": the bottom tab bar recounts that tab.
+    void TapCountRefresh(const std::string& type);
+    /// The hero table's "User_Icon" of "LeaderCharacter" ("Hero_30" when empty) on one of six
+    /// background colours (CECABC for any other code).
+    void RefreshLeaderCharacterImage();
+    /// The attendance pages and the Christmas page, once a run.
+    void ShowEventPage_AT_Start();
+    /// Black cover, then "SceneCrack".
+    void MoveSceneCrack();
+    void RefreshHero() {}
+    void StartCrackTutorial();
+    /// Heroes left "Battle" by the last run come back as "Refresh"; the hero bar is rebuilt.
+    void HeroState();
+    /// The one-day pay button shows until it was taken today.
+    void RefreshOneDayButton();
+    /// A new game day brings the one-day pay button back.
+    void TimerDoneMethod(const std::string& key);
+    /// The rewarded-ad payment of the kind in "VexoAddState"; the rewards come with the town's
+    /// ad rewards.
+    virtual void VexoAddEnd() {}
+    /// The auto skill switched on by an ad; comes with the town's ad rewards.
+    virtual void AutoSkillVexoAdsOn() {}
+
+    void Listener(const std::string& tag, const csInfoMap* info = nullptr,
+                  eng::SceneObject* transform = nullptr) override;
+    using csEventReceiver::Listener;
+
+    // Buttons of the town's template.
+    /// Black cover, then "SceneBattle".
+    void ButtonActionMainMove();
+    /// "SceneBattle" at once, without the cover.
+    void MovePlayScene();
+    void ButtonActionShowArbeit();
+    void ButtonActionHousePopup();
+    void ButtonActionGoldPlus();
+    void ButtonActionShowItemDevelop();
+    void ButtonActionGemPlus();
+    void ButtonActionShowShop() { ButtonActionGemPlus(); }
+    void ButtonActionHonorPlus();
+    void ButtonActionBlackMarket();
+    void ButtonActionHouseInventory();
+    void ButtonActionAddBox();
+    void ButtonActionDungeonPopup();
+    void ButtonActionMailBox();
+    void ButtonActionShowQuestPopup();
+    void ButtonActionShowOptionPopup();
+    void ButtonActionEventPopup();
+    void ButtonActionOpenEvent();
+    void ButtonActionOpenEvent_NewYear();
+    void ButtonAction_Event_Insurance2();
+    void ButtonAction_Event_20191120();
+    void ButtonAction_Share_SNS();
     /// Starts automatic chest opening: "AutoBoxOpenStartTime" = "Time_" + the game clock (only
     /// once the clock runs) and "AutoBoxOpenIngTime" = "Time_0".
     void AutoBoxOpenStart();
+    /// The one-day pay; comes with the town's daily payouts.
+    void ShowOneDayReward() {}
+
+    /// An event is open when its flag is "Y", or its pass was bought and its delay flag is "Y".
+    static bool IsEventOpen(const std::string& flag, const std::string& pass, const std::string& delay);
 
 private:
-    eng::Label* LabelOf(CashStateType kind) const;
+    /// The scene's popup manager, or none.
+    csPopupController* Popups() const { return mPopupController.get(); }
+    void Toast(const std::string& text);
+    /// Loads the scene behind the black cover, or at once when the scene has none.
+    void MoveBehindCover(const std::string& scene);
+    void RefreshGoldLabel();
+    /// Sets "VexoAddState" and shows an ad; when it was watched, logs the event and pays.
+    void AdThenPay(const std::string& kind, const std::string& analyticsEvent, bool payFirst);
+    static bool ChristmasOpen();
 };

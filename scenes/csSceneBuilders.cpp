@@ -12,6 +12,7 @@
 #include "engine/Widgets.h"
 #include "scenes/csAnimationStorySceneController.h"
 #include "scenes/csHouseController.h"
+#include "scenes/csHouseSceneTemplate.h"
 #include "scenes/csIntroGameController.h"
 #include "scenes/csLaunchNickNamePopup.h"
 #include "scenes/csLoadingSceneController.h"
@@ -31,10 +32,6 @@ SceneObject* Canvas(Engine& engine, const char* name, SceneObject* parent = null
     auto* canvas = engine.createObject(name, parent);
     canvas->addComponent<eng::Canvas>();
     return canvas;
-}
-
-eng::Label* Label(Engine& engine, SceneObject* parent, const char* name, const std::string& text = {}) {
-    return engine.createObject(name, parent)->addComponent<eng::Label>(text);
 }
 
 /// A label showing a text key's text.
@@ -88,21 +85,6 @@ template <class T> void BuildStory(Engine& engine, const char* titleKey) {
     KeyLabel(engine, Canvas(engine, "Canvas_UI"), "Title", titleKey);
 }
 
-void BuildHouse(Engine& engine) {
-    auto* house = SceneRoot<csHouseController>(engine);
-    auto* ui = Canvas(engine, "Canvas_UI");
-    KeyLabel(engine, ui, "Title", "Launch_Town");
-    house->mNickNameLabel = Label(engine, ui, "NickName");
-    house->mYearDrovelLabel = Label(engine, ui, "YearDrovel");
-    house->mHeroCountLabel = Label(engine, ui, "HeroCount");
-    house->mGoldLabel = Label(engine, ui, "Gold");
-    house->mGemLabel = Label(engine, ui, "Gem");
-    house->mBadgeLabel = Label(engine, ui, "Badge");
-    house->mRainbowGemLabel = Label(engine, ui, "RainbowGem");
-    // The shop's and events' buttons send their package tags here.
-    engine.createObject("InAppItemController")->addComponent<csInAppItemController>();
-}
-
 // The roots the player state shows its toasts and scene-bound grants through.
 struct LaunchSceneRoots : links::SceneRoots {
     csGameController* House() override { return csHouseController::GetInstance(); }
@@ -124,7 +106,7 @@ void csSceneBuilders::Register(Engine& engine) {
     engine.registerScene("SceneStory_Animation", [](Engine& e) {
         BuildStory<csAnimationStorySceneController>(e, "Launch_StoryAnimation");
     });
-    engine.registerScene("SceneHouse", BuildHouse);
+    engine.registerScene("SceneHouse", csHouseSceneTemplate::BuildSceneHouse);
     csBattleSceneTemplates::RegisterTemplates(engine);
     engine.registerScene("SceneBattle", csBattleSceneTemplates::BuildSceneBattle);
 }

@@ -10,6 +10,7 @@
 #include "core/base/csNumberText.h"
 #include "core/clock/csTimerCheckedUtill.h"
 #include "core/popups/csPopupController.h"
+#include "core/screen/csCamera.h"
 #include "core/text/LO.h"
 #include "core/text/csStringUtill.h"
 #include "engine/Audio.h"
@@ -313,9 +314,7 @@ void csBattleSceneController::HeroState() {
 }
 
 float csBattleSceneController::GetCurrentCameraSize() const {
-    const auto& device = engine().device();
-    return static_cast<float>(device.screenHeight) * 1280.0f /
-           (static_cast<float>(device.screenWidth) * 720.0f);
+    return csCamera::FittedSize(engine());
 }
 
 void csBattleSceneController::SetUiCamSize() {

@@ -4,9 +4,6 @@
 /// place. World units are those of the field (the attack field spans about -1.71 to +1.71 in x).
 namespace csBattleSettings {
 
-/// Half the height of the field camera's view: with a 16:9 screen the view spans about -1.92 to
-/// +1.92 in x, the whole attack field with a margin for units walking in.
-inline constexpr float kFieldCameraSize = 1.08f;
 /// Seconds of each fade of the black cover (in and out).
 inline constexpr float kCoverFadeSeconds = 0.3f;
 /// Arrows of the drag guide on each side of its anchor, and their spacing in world units.

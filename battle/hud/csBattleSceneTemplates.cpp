@@ -15,6 +15,7 @@
 #include "battle/units/csSynergyController.h"
 #include "core/popups/csPopupController.h"
 #include "core/popups/csPopupTemplates.h"
+#include "core/screen/csCamera.h"
 #include "engine/Animator.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
@@ -119,7 +120,11 @@ void csBattleSceneTemplates::BuildSceneBattle(Engine& engine) {
     fieldCamera->setTag("MainCamera");
     fieldCamera->localPosition = {0, 0, -10};
     auto* mainCam = fieldCamera->addComponent<eng::Camera>();
-    mainCam->orthographicSize = csBattleSettings::kFieldCameraSize;
+    // Fits the view to the screen as it comes alive (on 16:9 it spans about -1.78 to +1.78 in x,
+    // the attack field with a small margin), shakes, and runs the boss zoom.
+    auto* fitted = fieldCamera->addComponent<csCamera>();
+    fitted->mCam = mainCam;
+    fitted->mAnimator = fieldCamera->addComponent<eng::Animator>();
     root->mMainCam = mainCam;
     auto* uiCamera = engine.createObject("UICamera")->addComponent<eng::Camera>();
     root->mUiCam = uiCamera;

@@ -1,5 +1,5 @@
 #pragma once
-#include "battle/units/csMyFollowUI.h"
+#include "core/screen/csMyFollowUI.h"
 
 /// A follow element carrying a coin and a gem image; nothing in the game creates it yet.
 class csMoneyButton : public csMyFollowUI {

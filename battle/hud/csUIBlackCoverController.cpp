@@ -13,14 +13,22 @@ csUIBlackCoverController::csUIBlackCoverController() {
 void csUIBlackCoverController::ShowBlackCover(const csEventListener::ActionListener& onShown) {
     mShowListener = onShown;
     gameObject()->setActive(true);
-    if (auto* animator = mAnimator.get()) animator->setTrigger("On");
+    // The latest request wins: a fade-out still latched would cut this fade-in short, and its
+    // callback (a scene load) would never run.
+    if (auto* animator = mAnimator.get()) {
+        animator->resetTrigger("Off");
+        animator->setTrigger("On");
+    }
 }
 
 void csUIBlackCoverController::HideBlackCover(const csEventListener::ActionListener& onHidden,
                                               bool autoHide) {
     mHideListener = onHidden;
     gameObject()->setActive(true);
-    if (auto* animator = mAnimator.get()) animator->setTrigger("Off");
+    if (auto* animator = mAnimator.get()) {
+        animator->resetTrigger("On");
+        animator->setTrigger("Off");
+    }
     mIsAutoHide = autoHide;
 }
 

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "battle/units/csHpBarWhite.h"
-#include "battle/units/csMyFollowUI.h"
+#include "core/screen/csMyFollowUI.h"
 #include "core/events/csEventReceiver.h"
 #include "engine/Ref.h"
 #include "engine/Widgets.h"

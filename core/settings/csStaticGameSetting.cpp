@@ -2,25 +2,20 @@
 
 #include <exception>
 
+#include "core/links/PlayerValues.h"
 #include "core/logging/MLogSettingData.h"
 #include "core/logging/MLogger.h"
-#include "core/links/PlayerValues.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 
-namespace {
-
-// value × (screen width ÷ screen height) ÷ 16:9, as the canvas helper scales battle lengths.
-float CalcBattleFieldLength(float value) {
+float csStaticGameSetting::CalcBattleFieldLength(float value) {
     auto& device = eng::Engine::current().device();
     if (device.screenHeight <= 0) return value;
     const float aspect = static_cast<float>(device.screenWidth) / static_cast<float>(device.screenHeight);
-    return value * aspect / 1.7777778f;
+    return aspect / 1.7777778f * value;
 }
-
-} // namespace
 
 csStaticGameSetting::TestModeState& csStaticGameSetting::TestMode() {
     return eng::Engine::current().runScoped<TestModeState>();

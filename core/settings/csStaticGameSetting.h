@@ -30,6 +30,10 @@ public:
         std::string testServerBase = "http://127.0.0.1:8893";
         // Only an https live base is verified; the live server has no host here yet.
         std::string liveServerBase = "https://drovel-live.invalid";
+        /// The town's share offer: a prepared post where the system language is Japanese, a video
+        /// page elsewhere. Neither host is known here yet.
+        std::string shareLinkJapanese = "https://share-post.invalid/drovel";
+        std::string shareLinkOther = "https://share-video.invalid/drovel";
         /// Seconds after which a game-server request gives up with a network error.
         double requestTimeoutSeconds = 30;
     };
@@ -41,6 +45,9 @@ public:
     /// The server base the game talks to in this run.
     static std::string ServerBase();
 
+    /// (screen width ÷ screen height) ÷ 16:9 × value, in single precision: battle lengths on the
+    /// screen's aspect (the canvas helper above offers the same rule).
+    static float CalcBattleFieldLength(float value);
     /// Left and right limits of the battle field in world units, scaled by the screen's aspect
     /// against 16:9.
     static float ATTACK_FIELD_X_LEFT();

@@ -49,7 +49,7 @@ TEST_F(LaunchTest, TheTownShowsThePlayersValuesAndFollowsTheWallet) {
     EXPECT_EQ(town->mHeroCountLabel->text, "1");
     csCashItemInfoManager::GetInstance()->AddItemCount_Cash(links::CashWallet::CashStateType_GOLD, BigAmount(30),
                                                             true);
-    EXPECT_EQ(town->mGoldLabel->text, "30");
+    EXPECT_EQ(town->mGoldLabel->text, "<Color=#FEEBBDFF>30</Color> <Color=#BBAE8BB8>/ 1,000</Color>");
     EXPECT_EQ(csIntroGameController::GetInstance(), nullptr);
 
     town->AutoBoxOpenStart();

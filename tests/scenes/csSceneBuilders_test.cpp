@@ -87,6 +87,8 @@ TEST_F(TownTest, QuittingReleasesTheInAppManagerBeforeTheGameEnds) {
     auto* house = OpenTown();
     ASSERT_NE(house, nullptr);
     ASSERT_NE(On<csZavikInAppManager>(*engine, "ZavikInAppManager"), nullptr);
+    // The day's attendance pages go first; the back key asks to quit only with none open.
+    house->mPopupController->ClearPopup();
     engine->input().queueBack();
     Run(0.2f);
     auto* popups = house->mPopupController.get();

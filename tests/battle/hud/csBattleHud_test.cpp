@@ -161,10 +161,10 @@ TEST_F(HudTest, AFollowBarStandsOverItsUnitOnScreen) {
     auto* camera = eng::Camera::main(engine);
     ASSERT_EQ(bar->mCamera.get(), camera);
     EXPECT_EQ(barObject->position(), (eng::Vec3{0.5f, 0.2f, 0}));
-    // 1080 pixels over a view 2 × 1.08 high: 500 pixels a world unit, from the screen's centre.
+    // 1080 pixels over a view fitted to 2 × 1.0 high: 540 pixels a world unit, from the centre.
     const eng::Vec3 screen = camera->worldToScreenPoint(barObject->position());
-    EXPECT_NEAR(screen.x, 960 + 250, 0.5f);
-    EXPECT_NEAR(screen.y, 540 + 100, 0.5f);
+    EXPECT_NEAR(screen.x, 960 + 270, 0.5f);
+    EXPECT_NEAR(screen.y, 540 + 108, 0.5f);
 
     unit->localPosition = {3.0f, 0.2f, 0};
     engine.step(1.0f / 60);

@@ -1,4 +1,4 @@
-#include "battle/units/csMyFollowUI.h"
+#include "core/screen/csMyFollowUI.h"
 
 #include "engine/Engine.h"
 

@@ -1,0 +1,28 @@
+#include "core/screen/csTouchPoint.h"
+
+#include "core/assets/csGameObjectManager.h"
+#include "engine/Engine.h"
+#include "engine/Input.h"
+
+csTouchPoint::csTouchPoint() {
+    bind("TouchPoint", [this] { TouchPoint(); });
+}
+
+void csTouchPoint::update() {
+    const auto& input = engine().input();
+    if (input.touchCount() == 1 && input.touch(0).phase == eng::Input::Phase::Began) {
+        mTouchPos = input.touch(0).position;
+        invoke("TouchPoint", 0.1f);
+    }
+    auto* parent = mParentObj.get();
+    auto* camera = mCam.get();
+    if (parent && camera) parent->setPosition(camera->position());
+}
+
+void csTouchPoint::TouchPoint() {
+    auto* panel =
+        csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("TouchPanel", gameObject(), "");
+    if (!panel) return;
+    panel->localScale = {1, 1, 1};
+    panel->localPosition = {mTouchPos.x, mTouchPos.y, 0};
+}

@@ -1,0 +1,173 @@
+#include "scenes/csHouseSceneTemplate.h"
+
+#include <string>
+
+#include "battle/hud/csUIBlackCoverController.h"
+#include "core/popups/csPopupController.h"
+#include "core/popups/csPopupTemplates.h"
+#include "core/screen/CanvasPropertyOverrider.h"
+#include "core/screen/csAnimationReceiver.h"
+#include "core/screen/csBackGroundScrolling.h"
+#include "core/screen/csCamera.h"
+#include "core/screen/csCanvasResolution.h"
+#include "core/screen/csTouchPoint.h"
+#include "core/text/csSimpleStringConverter.h"
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/Widgets.h"
+#include "scenes/csHouseController.h"
+#include "state/platform/csInAppItemController.h"
+
+namespace {
+
+using eng::Engine;
+using eng::SceneObject;
+
+/// Seconds a touch panel stays on screen.
+constexpr float kTouchPanelSeconds = 0.5f;
+
+eng::Label* Label(Engine& engine, SceneObject* parent, const char* name) {
+    return engine.createObject(name, parent)->addComponent<eng::Label>();
+}
+
+SceneObject* Hidden(Engine& engine, SceneObject* parent, const char* name) {
+    auto* object = engine.createObject(name, parent);
+    object->setActive(false);
+    return object;
+}
+
+SceneObject* Button(Engine& engine, SceneObject* parent, const char* name, eng::Component* target,
+                    const char* method) {
+    auto* object = engine.createObject(name, parent);
+    object->addComponent<eng::Button>()->addBinding(target, method);
+    object->addComponent<csButtonSoundTrigger>();
+    return object;
+}
+
+SceneObject* Canvas(Engine& engine, const char* name, int order) {
+    auto* canvas = engine.createObject(name);
+    canvas->addComponent<eng::Canvas>()->sortingOrder = order;
+    return canvas;
+}
+
+void BuildBackground(Engine& engine, SceneObject* field) {
+    auto* background = engine.createObject("Background", field);
+    background->addComponent<eng::Image>("Bg_Town");
+    auto* clouds = engine.createObject("Clouds", field);
+    auto* drift = clouds->addComponent<csMainCloudMove>();
+    const float heights[] = {1.4f, 1.0f, 0.6f};
+    std::vector<eng::Ref<SceneObject>>* lists[] = {&drift->mCloudObj_0, &drift->mCloudObj_1,
+                                                   &drift->mCloudObj_2};
+    for (int i = 0; i < 3; ++i) {
+        auto* cloud = engine.createObject("Cloud_" + std::to_string(i), clouds);
+        cloud->localPosition = {-6.0f + 6.0f * static_cast<float>(i), heights[i], 0};
+        cloud->addComponent<eng::Image>("Bg_Town_Cloud_" + std::to_string(i));
+        lists[i]->push_back(cloud->ref());
+    }
+}
+
+} // namespace
+
+void csHouseSceneTemplate::RegisterTemplates(Engine& engine) {
+    if (!engine.hasTemplate("Prefabs/TouchPanel"))
+        engine.registerTemplate("Prefabs/TouchPanel", [](Engine& e, SceneObject* parent) {
+            auto* panel = e.createObject("TouchPanel", parent);
+            panel->addComponent<eng::Image>("Ui_TouchPanel");
+            panel->addComponent<csTimerDestroy>()->mTime = kTouchPanelSeconds;
+            return panel;
+        });
+}
+
+void csHouseSceneTemplate::BuildSceneHouse(Engine& engine) {
+    RegisterTemplates(engine);
+    auto* popups = csPopupTemplates::CreatePopupLayer(engine);
+    auto* house = engine.createObject("GameController")->addComponent<csHouseController>();
+    house->mPopupController = popups;
+
+    auto* cameraObject = engine.createObject("Main Camera");
+    cameraObject->setTag("MainCamera");
+    cameraObject->localPosition = {0, 0, -10};
+    auto* fitted = cameraObject->addComponent<csCamera>();
+    fitted->mCam = cameraObject->addComponent<eng::Camera>();
+
+    auto* field = engine.createObject("Town");
+    BuildBackground(engine, field);
+    house->mIngameUIBase = engine.createObject("IngameUI", field);
+    auto* touch = engine.createObject("TouchPoint");
+    auto* marker = touch->addComponent<csTouchPoint>();
+    marker->mParentObj = touch->ref();
+    marker->mCam = cameraObject->ref();
+
+    auto* ui = Canvas(engine, "Canvas_UI", 10);
+    auto* scaler = ui->addComponent<csCanvasScaler>();
+    ui->addComponent<csCanvasResolution>()->mCanvasScaler = scaler;
+    ui->addComponent<csSafeAreaController>();
+    auto* safe = engine.createObject("Safe", ui);
+    safe->addComponent<CanvasPropertyOverrider>()->additionalSortingOrder = 1;
+
+    auto* status = engine.createObject("Status", safe);
+    auto* title = engine.createObject("Title", status);
+    title->addComponent<eng::Label>();
+    title->addComponent<csSimpleStringConverter>("Launch_Town");
+    house->mNickNameLabel = Label(engine, status, "NickName");
+    house->mYearDrovelLabel = Label(engine, status, "YearDrovel");
+    house->mHeroCountLabel = Label(engine, status, "HeroCount");
+    auto* leader = engine.createObject("Leader", status);
+    house->mLeaderCharacterBgImage =
+        engine.createObject("LeaderBg", leader)->addComponent<eng::Image>("Ui_Leader_Bg");
+    house->mLeaderCharacterImage = engine.createObject("LeaderPortrait", leader)->addComponent<eng::Image>();
+
+    auto* top = engine.createObject("Top", safe);
+    house->mGoldLabel = Label(engine, top, "Gold");
+    house->mGemLabel = Label(engine, top, "Gem");
+    house->mHonorLabel = Label(engine, top, "Honor");
+    house->mRainbowGemLabel = Label(engine, top, "RainbowGem");
+    Button(engine, top, "Button_GoldPlus", house, "ButtonActionGoldPlus");
+    Button(engine, top, "Button_GemPlus", house, "ButtonActionGemPlus");
+    Button(engine, top, "Button_HonorPlus", house, "ButtonActionHonorPlus");
+
+    struct Entry {
+        const char* name;
+        const char* method;
+    };
+    auto* right = engine.createObject("Right", safe);
+    const Entry buttons[] = {
+        {"Button_Shop", "ButtonActionShowShop"},
+        {"Button_Menu", "ButtonActionShowOptionPopup"},
+        {"Button_Quest", "ButtonActionShowQuestPopup"},
+        {"Button_ItemDevelop", "ButtonActionShowItemDevelop"},
+        {"Button_Arbeit", "ButtonActionShowArbeit"},
+        {"Button_Inventory", "ButtonActionHouseInventory"},
+        {"Button_BlackMarket", "ButtonActionBlackMarket"},
+        {"Button_HeroBook", "ButtonActionHousePopup"},
+        {"Button_AddBox", "ButtonActionAddBox"},
+        {"Button_Event", "ButtonActionEventPopup"},
+        {"Button_EventXmas", "ButtonActionOpenEvent"},
+        {"Button_EventNewYear", "ButtonActionOpenEvent_NewYear"},
+        {"Button_EventInsurance", "ButtonAction_Event_Insurance2"},
+        {"Button_Event1120", "ButtonAction_Event_20191120"},
+        {"Button_Share", "ButtonAction_Share_SNS"},
+    };
+    for (const auto& entry : buttons)
+        Button(engine, right, entry.name, house, entry.method);
+    auto* mail = Button(engine, right, "Button_Mail", house, "ButtonActionMailBox");
+    house->mMailNotiMarkObj = Hidden(engine, mail, "MailMark");
+    auto* dungeon = Button(engine, right, "Button_Dungeon", house, "ButtonActionDungeonPopup");
+    house->mDungeonButtonBase = dungeon;
+    house->mDungeonLockObj = engine.createObject("DungeonLock", dungeon);
+    house->mOneDayButtonBase = Button(engine, right, "Button_OneDay", house, "ShowOneDayReward");
+
+    auto* bottom = engine.createObject("Bottom", safe);
+    house->mTapItemNewObj = Hidden(engine, bottom, "ItemNew");
+    Button(engine, bottom, "Button_Battle", house, "ButtonActionMainMove");
+    house->mDragSprite = Hidden(engine, bottom, "DragSprite")->addComponent<eng::Image>();
+    house->mTutorialBase = engine.createObject("TutorialBase", safe);
+
+    // The shop's and events' buttons send their package tags here.
+    engine.createObject("InAppItemController")->addComponent<csInAppItemController>();
+
+    auto* coverCanvas = Canvas(engine, "Canvas_Cover", 200);
+    house->mUnderBlackCover = Hidden(engine, coverCanvas, "UnderBlackCover");
+    auto* cover = csUIBlackCoverController::Create(engine, coverCanvas);
+    house->mBlackCoverController = eng::Ref<csBlackCover>(cover, cover->liveness());
+}

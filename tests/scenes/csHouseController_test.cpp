@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "battle/flow/csMainGameController.h"
+#include "battle/hud/csUIBlackCoverController.h"
+#include "core/assets/csTableInfoManager.h"
+#include "core/json/JSONObject.h"
+#include "core/popups/csPopupController.h"
+#include "core/popups/csToastMessage.h"
+#include "core/scene/csLoadingFlag.h"
+#include "core/screen/csCamera.h"
+#include "engine/Audio.h"
+#include "engine/Camera.h"
+#include "engine/Device.h"
+#include "engine/Engine.h"
+#include "engine/Http.h"
+#include "engine/Preferences.h"
+#include "engine/Widgets.h"
+#include "scenes/csHouseController.h"
+#include "scenes/csSceneBuilders.h"
+#include "state/playerdata/csCashItemInfoManager.h"
+#include "state/playerdata/csDataReadWriteManager.h"
+#include "state/playerdata/csPlayerSecure.h"
+#include "state/stores/csGameInfoController.h"
+#include "state/stores/csPlayerInfoManager.h"
+
+namespace {
+
+using Wallet = links::CashWallet;
+
+/// The town as the game builds it, over player data in memory.
+class HouseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine.http().useScripted();
+        csTableInfoManager::GetInstance()->LoadDataFromServer(nullptr);
+        auto* store = csDataReadWriteManager::GetInstance();
+        store->mInfoJson = Raradivav::JSON::JSONObject(Raradivav::JSON::JSONObject::Type::OBJECT);
+        store->mMachineState = csDataReadWriteManager::SaveMachineState_Ing;
+        csLoadingFlag::SetLoaded();
+        SetValue("TutorialSate", "Y");
+        csSceneBuilders::Register(engine);
+        engine.registerScene("SceneCrack", [](eng::Engine& e) { e.createObject("CrackRoot"); });
+    }
+
+    static std::string Value(const std::string& key) { return csPlayerSecure::GetInstance()->GetString(key); }
+    static void SetValue(const std::string& key, const std::string& value) {
+        csPlayerSecure::GetInstance()->SetString(key, value);
+    }
+    void Frame() { engine.step(1.0f / 60); }
+
+    csHouseController* OpenTown() {
+        engine.load("SceneHouse");
+        Frame();
+        return csHouseController::GetInstance();
+    }
+    std::vector<std::string> Popups() { return csPopupController::CurrentStackNames(); }
+    void CloseAll(csHouseController* town) { town->mPopupController->ClearPopup(); }
+    eng::SceneObject* Cover() { return engine.find("Canvas_Cover/BlackCover"); }
+    std::string Toast(csHouseController* town) {
+        auto* toast = town->mPopupController->mToastMessage.get();
+        return toast && toast->mMessageLabel ? toast->mMessageLabel->text : "";
+    }
+
+    eng::Engine engine;
+};
+
+TEST_F(HouseTest, StartUpPlaysTheMusicFixesTheCountsOpensTheDayPagesAndUncovers) {
+    csPlayerSecure::GetInstance()->SetJsonObject(
+        "HeroInfo",
+        Raradivav::JSON::JSONObject::Parse(
+            R"([{"Key":"Hero_01","State":"House"},{"Key":"Hero_02","State":"House"},)"
+            R"({"Key":"Hero_30","State":"Slot","BattleState":"Battle"},{"Key":"Hero_36","State":"House"}])"));
+    SetValue("Check_1_1_6", "Y");
+    SetValue("HouseHeroCount", "Count_5");
+    SetValue("LeaderCharacterBg", "5c050c");
+    SetValue("Popup_Attendance_NotShowToday", "Y");
+    SetValue("GAME_EVENT_XMAS", "Y");
+    auto* town = OpenTown();
+    ASSERT_NE(town, nullptr);
+
+    EXPECT_EQ(engine.audio().played().front(), "Main");
+    EXPECT_EQ(engine.prefs().getString("BGM_AudioOption"), "Y");
+    EXPECT_EQ(Value("ShopFreeBoxStartTime").rfind("Time_", 0), 0u);
+    EXPECT_EQ(town->mHouseCount, 3);
+    EXPECT_EQ(Value("HouseHeroCount"), "Count_3");
+    EXPECT_EQ(csPlayerInfoManager::GetInstance()->GetHeroInfo("Hero_30", "BattleState"), "Refresh");
+    EXPECT_TRUE(town->mDungeonLockObj->activeSelf());
+    EXPECT_TRUE(town->mOneDayButtonBase->activeSelf());
+    // The new attendance page, the plain one hidden for today, then the Christmas page on top.
+    EXPECT_EQ(Popups(), (std::vector<std::string>{"Popup_Attendance_New", "Popup_Event_Pixie"}));
+    EXPECT_EQ(town->mLeaderCharacterImage->sprite, "User_Icon_Hero_30");
+    EXPECT_EQ(town->mLeaderCharacterBgImage->color,
+              (eng::Color{0x5c / 255.0f, 0x05 / 255.0f, 0x0c / 255.0f, 1}));
+
+    // The scene opens covered; the cover fades out and goes.
+    ASSERT_NE(Cover(), nullptr);
+    EXPECT_TRUE(Cover()->activeSelf());
+    engine.run(0.5f);
+    EXPECT_FALSE(Cover()->activeSelf());
+
+    // The second load of the run repeats the checks but not the event pages.
+    engine.load("SceneHouse");
+    Frame();
+    EXPECT_TRUE(Popups().empty());
+}
+
+TEST_F(HouseTest, TheCrackTutorialRunsOnceInPlaceOfTheEventPages) {
+    SetValue("HeavenStage_1_Claer", "Y");
+    OpenTown();
+    EXPECT_EQ(Value("CrackTutorialSate"), "Y");
+    EXPECT_TRUE(Popups().empty());
+    EXPECT_NE(engine.find("Canvas_UI/Safe/TutorialBase/Popup_Tuto_Npc"), nullptr);
+    OpenTown();
+    EXPECT_EQ(Popups(), (std::vector<std::string>{"Popup_Attendance_New", "Popup_Attendance"}));
+}
+
+TEST_F(HouseTest, LeaderBackgroundTakesOnlyTheSixCodesAsWritten) {
+    const std::pair<std::string, eng::Color> cases[] = {
+        {"3CB3FF", {0x3C / 255.0f, 0xB3 / 255.0f, 1, 1}},
+        {"3cb3ff", {0xCE / 255.0f, 0xCA / 255.0f, 0xBC / 255.0f, 1}},
+        {"ABCDEF", {0xCE / 255.0f, 0xCA / 255.0f, 0xBC / 255.0f, 1}},
+        {"", {0xCE / 255.0f, 0xCA / 255.0f, 0xBC / 255.0f, 1}},
+    };
+    auto* town = OpenTown();
+    for (const auto& [code, colour] : cases) {
+        SetValue("LeaderCharacterBg", code);
+        town->RefreshLeaderCharacterImage();
+        EXPECT_EQ(town->mLeaderCharacterBgImage->color, colour) << code;
+    }
+}
+
+TEST_F(HouseTest, CurrencyLabelsFollowTheWallet) {
+    auto* wallet = csCashItemInfoManager::GetInstance();
+    wallet->SetItemCount_Cash(Wallet::CashStateType_GEM, BigAmount(1234567));
+    auto* town = OpenTown();
+    const int capacity = csGameInfoController::GetInstance()->mMaxGoldBagValue;
+    ASSERT_EQ(capacity, 1000);
+    EXPECT_EQ(town->mGemLabel->text, "1,234,567");
+    EXPECT_EQ(town->mHonorLabel->text, "0");
+    EXPECT_EQ(town->mRainbowGemLabel->text, "");
+
+    wallet->AddItemCount_Cash(Wallet::CashStateType_GOLD, BigAmount(999), true);
+    EXPECT_EQ(town->mGoldLabel->text, "<Color=#FEEBBDFF>999</Color> <Color=#BBAE8BB8>/ 1,000</Color>");
+    wallet->AddItemCount_Cash(Wallet::CashStateType_GOLD, BigAmount(1), true);
+    EXPECT_EQ(town->mGoldLabel->text, "<Color=#FF4F16FF>1,000</Color> <Color=#BBAE8BB8>/ 1,000</Color>");
+    wallet->AddItemCount_Cash(Wallet::CashStateType_RAINBOW_GEM, BigAmount(12000), true);
+    EXPECT_EQ(town->mRainbowGemLabel->text, "12,000");
+    wallet->AddItemCount_Cash(Wallet::CashStateType_BADGE, BigAmount(5), true);
+    EXPECT_EQ(town->mHonorLabel->text, "5");
+}
+
+TEST_F(HouseTest, BattleButtonMovesBehindTheCoverAndTheDirectMovesGoAtOnce) {
+    auto* town = OpenTown();
+    engine.run(0.5f);
+    ASSERT_FALSE(Cover()->activeSelf());
+
+    auto* battle = engine.find("Canvas_UI/Safe/Bottom/Button_Battle");
+    ASSERT_NE(battle, nullptr);
+    ASSERT_TRUE(battle->getComponent<eng::Button>()->click());
+    Frame();
+    EXPECT_TRUE(Cover()->activeSelf());
+    EXPECT_EQ(engine.activeScene(), "SceneHouse");
+    engine.run(0.4f);
+    EXPECT_EQ(engine.activeScene(), "SceneBattle");
+    EXPECT_NE(csMainGameController::GetInstance(), nullptr);
+
+    // Pressed before the opening fade-out has begun: the move still goes.
+    town = OpenTown();
+    town->callMethod("MoveSceneCrack");
+    Frame();
+    EXPECT_EQ(engine.activeScene(), "SceneHouse");
+    engine.run(0.4f);
+    EXPECT_EQ(engine.activeScene(), "SceneCrack");
+
+    // Without the cover: at the end of the same frame.
+    town = OpenTown();
+    town->callMethod("MovePlayScene");
+    Frame();
+    EXPECT_EQ(engine.activeScene(), "SceneBattle");
+
+    town = OpenTown();
+    town->Listener("ButtonActionGoldYes");
+    EXPECT_EQ(Value("ShowItemDevelopState"), "Y");
+    Frame();
+    EXPECT_NE(csHouseController::GetInstance(), town);
+    EXPECT_EQ(engine.activeScene(), "SceneHouse");
+}
+
+TEST_F(HouseTest, ButtonsOpenTheirScreensOnTheTownsPopupManager) {
+    SetValue("Popup_Attendance_New_NotShowToday", "Y");
+    SetValue("Popup_Attendance_NotShowToday", "Y");
+    auto* town = OpenTown();
+    ASSERT_TRUE(Popups().empty());
+    struct Case {
+        const char* method;
+        std::vector<std::string> stack;
+    };
+    const Case cases[] = {
+        {"ButtonActionShowArbeit", {"Popup_VillageWork"}},
+        {"ButtonActionHousePopup", {"Popup_HeroBook_New"}},
+        {"ButtonActionGoldPlus", {"Popup_ItemDevelop"}},
+        {"ButtonActionShowShop", {"Popup_Shop"}},
+        {"ButtonActionBlackMarket", {"Popup_BlackMarket"}},
+        {"ButtonActionHouseInventory", {"Popup_Inventory_New"}},
+        {"ButtonActionDungeonPopup", {"Popup_DnSEnter"}},
+        {"ButtonActionMailBox", {"Popup_Mail"}},
+        {"ButtonActionShowQuestPopup", {"Popup_QuestBook"}},
+        {"ButtonActionShowOptionPopup", {"Popup_Menu"}},
+        {"ButtonActionEventPopup", {"Popup_Attendance_New", "Popup_Attendance"}},
+        {"ButtonAction_Event_20191120", {"Popup_Event_1120"}},
+        {"ButtonActionAddBox", {}},
+        {"ButtonActionOpenEvent", {}},
+    };
+    for (const auto& c : cases) {
+        town->callMethod(c.method);
+        EXPECT_EQ(Popups(), c.stack) << c.method;
+        CloseAll(town);
+    }
+    EXPECT_EQ(Toast(town), "This event is not open now.");
+
+    SetValue("GetIncentiveState_12", "Y");
+    SetValue("IsBuyNewYearEventPass", "Y");
+    SetValue("GAME_EVENT_NEWYEAR_DELAY", "Y");
+    SetValue("vozuvored_package_limitedhero_20191120_key", "Y");
+    SetValue("vozuvored_package_normalhero_20191120_key", "Y");
+    for (const auto& c : std::vector<Case>{{"ButtonActionAddBox", {"Popup_AddBoxSlot"}},
+                                           {"ButtonActionOpenEvent_NewYear", {"Popup_Event_Newyear"}},
+                                           {"ButtonAction_Event_20191120", {}}}) {
+        town->callMethod(c.method);
+        EXPECT_EQ(Popups(), c.stack) << c.method;
+        CloseAll(town);
+    }
+}
+
+TEST_F(HouseTest, ShareOfferOpensUntilItIsDone) {
+    auto* town = OpenTown();
+    CloseAll(town);
+    town->callMethod("ButtonAction_Share_SNS");
+    EXPECT_EQ(Popups(), std::vector<std::string>{"Popup_Event_Sharing"});
+    CloseAll(town);
+    SetValue("SHARE_SNS_STATE", "DONE");
+    town->callMethod("ButtonAction_Share_SNS");
+    EXPECT_TRUE(Popups().empty());
+}
+
+TEST_F(HouseTest, TagsTakeTheirValuesAndIgnoreTheRest) {
+    auto* town = OpenTown();
+    auto* wallet = csCashItemInfoManager::GetInstance();
+    wallet->SetItemCount("AddArbeitCountChargeCount", BigAmount(0));
+    town->Listener("VexoAddArbeitCount_NoHave");
+    EXPECT_EQ(Value("VexoAddState"), "ArbeitCount");
+    EXPECT_EQ(wallet->GetItemCount("AddArbeitCountChargeCount"), BigAmount(0));
+    wallet->SetItemCount("AddArbeitCountChargeCount", BigAmount(2));
+    town->Listener("VexoAddArbeitCount_NoHave");
+    EXPECT_EQ(wallet->GetItemCount("AddArbeitCountChargeCount"), BigAmount(1));
+
+    town->Listener("VexoAddHonorYes_NoHave");
+    EXPECT_EQ(Value("VexoAddState"), "Honor");
+
+    ASSERT_FALSE(town->mUnderBlackCover->activeSelf());
+    const csInfoMap other{{"RESULT", "Honor"}};
+    town->Listener("ButtonActionListener", &other);
+    town->Listener("ButtonActionListener");
+    town->Listener("MoveMent");
+    EXPECT_FALSE(town->mUnderBlackCover->activeSelf());
+    const csInfoMap gem{{"RESULT", "Gem"}};
+    town->Listener("ButtonActionListener", &gem);
+    EXPECT_TRUE(town->mUnderBlackCover->activeSelf());
+}
+
+TEST_F(HouseTest, TheTownCameraIsFittedToTheScreen) {
+    engine.device().screenWidth = 2048;
+    engine.device().screenHeight = 1536;
+    OpenTown();
+    auto* camera = eng::Camera::main(engine);
+    ASSERT_NE(camera, nullptr);
+    EXPECT_FLOAT_EQ(camera->orthographicSize, csCamera::FittedSize(engine));
+    EXPECT_NEAR(camera->orthographicSize, 1.3333334f, 1e-6f);
+}
+
+} // namespace
