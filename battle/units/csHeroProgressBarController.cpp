@@ -41,13 +41,6 @@ void csHeroProgressBarController::SetHpProgressBar(double _maxHp, double _curren
         current = 0;
     else
         ratio = csCharacterBase::HpRatio(current, _maxHp);
-    auto* fill = mHpBar.get();
-    auto* white = mWhtie.get();
-    if (fill && ratio > fill->fillAmount()) {
-        if (white) white->HpAdd(ratio);
-    } else {
-        if (fill) fill->setFillAmount(ratio);
-        if (white) white->Show(ratio);
-    }
+    if (auto* fill = mHpBar.get()) csHpBarFill::SetRatio(*fill, mWhtie.get(), ratio);
     if (auto* label = mHpLabel.get()) label->text = csConvertToClickerString::DoubleToStringNumber(current);
 }

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "battle/units/csHpBarWhite.h"
+#include "core/screen/csHpBarWhite.h"
 #include "core/screen/csMyFollowUI.h"
 #include "core/events/csEventReceiver.h"
 #include "engine/Ref.h"
