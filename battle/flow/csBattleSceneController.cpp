@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "battle/flow/csMonsterFactoryController.h"
 #include "battle/flow/csStageController.h"
 #include "battle/flow/csStageManager.h"
 #include "battle/units/csItemBattleValue.h"
@@ -212,6 +213,22 @@ void csBattleSceneController::SetSynergyIcon(int index) {
 
 void csBattleSceneController::ButtonActionShowSynergyEffect(int index) {
     if (auto* popups = Popups()) popups->ShowPopup_Synergy("Class_" + std::to_string(index + 1));
+}
+
+void csBattleSceneController::SetInstance() {
+    csGameController::SetInstance();
+    links::ServiceLink<csHeroBattleField>::Provide(
+        []() -> csHeroBattleField* { return GetBattleSceneController(); });
+}
+
+const std::vector<eng::Ref<csEnemyBase>>* csBattleSceneController::LivingEnemies() {
+    auto* factory = csMonsterFactoryController::GetInstance();
+    return factory ? &factory->GetMonsterAll() : nullptr;
+}
+
+bool csBattleSceneController::HeroTouchBlocked() {
+    auto* popups = mPopupController.get();
+    return !mHeroControlState || (popups && popups->IsShowingPopup());
 }
 
 void csBattleSceneController::HeroDie(eng::SceneObject* hero) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "battle/flow/csBattleLinks.h"
+#include "battle/units/csHeroBattleLinks.h"
 #include "core/json/BigAmount.h"
 #include "core/scene/csGameController.h"
 #include "engine/Camera.h"
@@ -16,7 +17,7 @@
 /// automatic-chest icons, the six class synergy icons and the tabs' "new" marks, and the HUD
 /// buttons, which open their screens on the scene's popup manager. It has no per-frame work: it
 /// runs from its set-up, from calls of the units, bars and screens, and from named timers.
-class csBattleSceneController : public csGameController {
+class csBattleSceneController : public csGameController, public csHeroBattleField {
 public:
     eng::Ref<eng::Label> mGoldLabel;
     eng::Ref<eng::Label> mGemLabel;
@@ -54,7 +55,10 @@ public:
     static csBattleSceneController* GetBattleSceneController() {
         return GetCurrentAs<csBattleSceneController>();
     }
-    void SetInstance() override { csGameController::SetInstance(); }
+    void SetInstance() override;
+    /// What the heroes on the field ask of the scene.
+    const std::vector<eng::Ref<csEnemyBase>>* LivingEnemies() override;
+    bool HeroTouchBlocked() override;
     bool GetHeroControlState() const { return mHeroControlState; }
     void SetHeroControlState(bool state) { mHeroControlState = state; }
 
@@ -74,7 +78,7 @@ public:
     void SetSynergyIcon(int index);
     void ButtonActionShowSynergyEffect(int index);
 
-    void HeroDie(eng::SceneObject* hero);
+    void HeroDie(eng::SceneObject* hero) override;
     void AllHeroRespawn();
     /// "Hero", "Item" or "Map": the bottom tab bar recounts that tab.
     void TapCountRefresh(const std::string& tab);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "battle/flow/csBattleSceneController.h"
+#include "battle/units/csHeroBase.h"
 #include "core/assets/csBGMManager.h"
 #include "core/assets/csGameObjectManager.h"
 #include "core/base/csNumberText.h"
@@ -91,10 +92,7 @@ csStageController::csStageController() {
     // The gold mine's countdown comes with its mode; its timer fires without effect until then.
     bind("GoldMineTimeRefresh", [] {});
     bind("ButtonAction_ChangeStage", [this] { ButtonAction_ChangeStage(); });
-    bind("BattleHeroHpRefresh", [this] {
-        // Healing the weakest hero comes with the heroes on the field; the timer keeps its beat.
-        invoke("BattleHeroHpRefresh", mHeroRefreshHpTime);
-    });
+    bind("BattleHeroHpRefresh", [this] { BattleHeroHpRefresh(); });
 }
 
 csStageController* csStageController::GetInstance() {
@@ -380,6 +378,51 @@ void csStageController::BoxGetPerAddSetting() {
     const float value = ParseFloat(info->GetItemXmlInfo("GameItem", "Item_09", "Value"));
     const float add = ParseFloat(info->GetItemXmlInfo("GameItem", "Item_09", "Value_Add"));
     mBoxGetPerAdd = (value + add * static_cast<float>(level - 1)) * 0.5f;
+}
+
+void csStageController::BattleHeroHpRefresh() {
+    csHeroBase* weakest = nullptr;
+    float lowest = 0;
+    for (const auto& entry : mHeroObj) {
+        auto* object = entry.get();
+        auto* hero = object ? object->getComponent<csHeroBase>() : nullptr;
+        if (!hero) continue;
+        const float ratio = static_cast<float>(hero->GetCurrentHP()) / static_cast<float>(hero->GetMaxHP());
+        if (!weakest || ratio < lowest) {
+            weakest = hero;
+            lowest = ratio;
+        }
+    }
+    if (weakest) weakest->NaturalHeal(HeroHealAmount(), false, false);
+    invoke("BattleHeroHpRefresh", mHeroRefreshHpTime);
+}
+
+int csStageController::HeroHealAmount() const {
+    auto* info = csGameInfoController::GetInstance();
+    auto valueAt = [info](const char* view, const std::string& key, int level) {
+        int value = ParseInt(info->GetItemXmlInfo(view, key, "Value"));
+        if (level > 1) value += ParseInt(info->GetItemXmlInfo(view, key, "Value_Add")) * (level - 1);
+        return value;
+    };
+    int heal = valueAt("GameItem", "Item_05", GameItemLevel("Item_05"));
+    if (const int level = GameItemLevel("Item_22"); level > 0) {
+        int bonus = valueAt("GameItem", "Item_22", level);
+        if (const int more = GameItemLevel("Item_2_05"); more > 0)
+            bonus += valueAt("GameItem_2", "Item_2_05", more);
+        const float fraction = static_cast<float>(bonus) * 0.01f;
+        heal += static_cast<int>(fraction * static_cast<float>(heal));
+    }
+    if (mHeroRefreshHpAdd > 0) heal += static_cast<int>(mHeroRefreshHpAdd * static_cast<float>(heal));
+    return heal;
+}
+
+bool csStageController::IsHeroBattleState(const std::string& heroKey) const {
+    for (const auto& entry : mHeroObj) {
+        auto* object = entry.get();
+        auto* hero = object ? object->getComponent<csHeroBase>() : nullptr;
+        if (hero && hero->mHeroKey == heroKey) return true;
+    }
+    return false;
 }
 
 void csStageController::HeroDie(eng::SceneObject* hero) {

@@ -121,6 +121,12 @@ public:
     void BattleHeroHpRefreshSetting();
     /// The chest drop bonus of the chest game item.
     void BoxGetPerAddSetting();
+    /// Heals the hero with the lowest share of its HP, then arms itself again.
+    void BattleHeroHpRefresh();
+    /// The heal of the heal item with its bonus items and the team aura's share.
+    int HeroHealAmount() const;
+    /// A hero with the key is on the field.
+    bool IsHeroBattleState(const std::string& heroKey) const;
     /// A hero left the field.
     void HeroDie(eng::SceneObject* hero);
 

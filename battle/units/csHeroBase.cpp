@@ -1,6 +1,151 @@
 #include "battle/units/csHeroBase.h"
 
+#include <cmath>
+#include <limits>
+
+#include "battle/units/csEnemyBase.h"
+#include "battle/units/csHeroAnimation.h"
+#include "battle/units/csHeroBattleLinks.h"
+#include "battle/units/csHeroProgressBarController.h"
+#include "core/assets/csTableInfoManager.h"
+#include "core/base/csNumberText.h"
+#include "core/logging/Debug.h"
+#include "core/settings/csStaticGameSetting.h"
+#include "engine/Audio.h"
+#include "engine/Camera.h"
+#include "engine/Collider2D.h"
 #include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/Physics2D.h"
+#include "engine/SceneObject.h"
+#include "engine/Widgets.h"
+#include "state/clock/csZavikTimeSyncManager.h"
+#include "state/playerdata/csCashItemInfoManager.h"
+#include "state/playerdata/csPlayerSecure.h"
+#include "state/playerdata/csRecordJson.h"
+#include "state/stores/csGameInfoController.h"
+#include "state/stores/csPlayerInfoManager.h"
+
+namespace {
+
+constexpr float kZeroVectorSq = 9.9999994e-11f;
+
+bool IsZero(eng::Vec3 v) {
+    return v.x * v.x + v.y * v.y + v.z * v.z < kZeroVectorSq;
+}
+
+float PlanarDistance(eng::Vec3 a, eng::Vec3 b) {
+    const float dx = a.x - b.x, dy = a.y - b.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+/// A cut of a value: ceiling(fraction × value) in single precision, truncated.
+double Cut(float fraction, double value) {
+    return static_cast<double>(static_cast<long long>(std::ceil(fraction * static_cast<float>(value))));
+}
+
+/// value − cut, never below 1.
+double CutFloored(float fraction, double value) {
+    const double v = value - Cut(fraction, value);
+    return v <= 0 ? 1.0 : v;
+}
+
+/// A percent rounded up to tenths of the whole: ceiling(per × 0.01 / 0.1) × 0.1.
+float TenthsOf(float percent) {
+    return std::ceil(percent * 0.01f / 0.1f) * 0.1f;
+}
+
+int Level(const std::string& counter) {
+    return csRecordJson::Low32(csCashItemInfoManager::GetInstance()->GetItemCount(counter));
+}
+
+int ItemInt(const std::string& view, const std::string& key, const std::string& column) {
+    return csRecordJson::ParseInt(csGameInfoController::GetInstance()->GetItemXmlInfo(view, key, column));
+}
+
+/// "Value" at level 1 plus "Value_Add" for each further level.
+int ItemValueAtLevel(const std::string& view, const std::string& key, int level) {
+    int value = ItemInt(view, key, "Value");
+    if (level > 1) value += (level - 1) * ItemInt(view, key, "Value_Add");
+    return value;
+}
+
+int ReadCount(const std::string& text) {
+    static const std::string kPrefix = "Count_";
+    if (text.rfind(kPrefix, 0) != 0) return 0;
+    return csNumberText::ParseInt32Or(std::string_view(text).substr(kPrefix.size()), 0);
+}
+
+void AddBattleHeroCount(int delta) {
+    auto* values = csPlayerSecure::GetInstance();
+    const int count = std::max(0, ReadCount(values->GetString("BattleHeroCount")) + delta);
+    values->SetString("BattleHeroCount", "Count_" + std::to_string(count));
+}
+
+float ClassValue(const std::string& row, const std::string& column) {
+    auto cell =
+        csTableInfoManager::GetInstance()->GetTableData(csTableInfoManager::TABLEKEY_Class, row, column);
+    if (!cell) {
+        Debug::LogError("Class row " + row + " has no " + column);
+        return 0;
+    }
+    return csNumberText::ParseFloat(*cell).value_or(0.0f);
+}
+
+} // namespace
+
+csHeroBase::csHeroBase() {
+    mIsHero = true;
+    bind("MaterialChange", [this] { MaterialChange(); });
+    bind("HeroDestroy", [this] { HeroDestroy(); });
+    bind("RefreshStun", [this] { RefreshStun(); });
+    bind("DragTimeOut", [this] { DragTimeOut(); });
+    bind("SettingAttack", [this] { SettingAttack(); });
+    bind("DamageupStateOff", [this] { DamageupStateOff(); });
+    bind("SetWeakStateFalse", [this] { SetWeakStateFalse(); });
+    bind("StartUpdate", [this] { StartUpdate(); });
+}
+
+std::string csHeroBase::ClassConverter(const std::string& grade) {
+    if (grade == "C") return "c";
+    if (grade == "B") return "b";
+    if (grade == "A") return "a";
+    if (grade == "S") return "s";
+    if (grade == "SS") return "ss";
+    return "";
+}
+
+float csHeroBase::SkillValue(const std::string& skillKey, const std::string& column) {
+    const auto text = csGameInfoController::GetInstance()->GetItemXmlInfo("Skill", skillKey, column);
+    if (text.empty()) {
+        Debug::LogError("Skill " + skillKey + " has no " + column);
+        return 0;
+    }
+    return csNumberText::ParseFloat(text).value_or(0.0f);
+}
+
+std::string csHeroBase::ClassKey() const {
+    auto type = csTableInfoManager::GetInstance()->GetTableData(csTableInfoManager::TABLEKEY_TableSoldier,
+                                                                mHeroKey, "Type");
+    return type ? *type : std::string();
+}
+
+void csHeroBase::Setting() {
+    // The figure has no materials of its own here: the flash is its state alone.
+    mDefaultMaterial = "Default";
+    mHitMaterial = "Material/HitMaterial_Default";
+    mFrozenMaterial = "Material/Crystal01_add";
+    if (!mWantedState) AddBattleHeroCount(1);
+    const std::string letter = ClassConverter(mClass);
+    if (auto* animation = mAnimation.get()) {
+        animation->mMoveString = "chara_" + letter + "_move_" + mImageIndex + "_";
+        animation->mAttackString = "chara_" + letter + "_attack_" + mImageIndex + "_";
+        if (auto* animator = animation->mAnimator.get()) animator->setTrigger("Drop");
+    }
+    if (auto* image = gameObject()->getComponentInChildren<eng::Image>(true))
+        image->sprite = csHeroAnimation::kFramePath + "chara_" + letter + "_move_" + mImageIndex + "_01";
+    if (csPlayerSecure::GetInstance()->GetString("HeroSpeedUpState") == "Y") mSpeedUpState = true;
+}
 
 void csHeroBase::StartUpdate() {
     if (mIsPlay) return;
@@ -8,6 +153,605 @@ void csHeroBase::StartUpdate() {
     FindTarget();
 }
 
+void csHeroBase::Listener(const std::string& tag) {
+    // "Money" is sent by the auto-collect ticker and does nothing; the skill button's press is
+    // dealt with by the skill actions, which are not on the field yet.
+    if (tag == "ActionSkill") SkillAutobuttonActive();
+}
+
+void csHeroBase::update() {
+    if (!mIsPlay || mCurrentAliveState != AliveState_Alive) return;
+    HeroThouch();
+    MoveToTartget();
+    MoveToRandom();
+}
+
+void csHeroBase::RefreshHpBar() {
+    if (auto* bar = mProgressController.get()) bar->SetHpProgressBar(mMaxHp, mCurrHp);
+    mCurrentHpValue = HpRatio(mCurrHp, mMaxHp);
+    SaveHeroRecentHP();
+}
+
+void csHeroBase::SaveHeroRecentHP() {
+    if (mHeroKey.empty()) return;
+    const int percent = static_cast<int>(std::floor(HpRatio(mCurrHp, mMaxHp) * 100.0f));
+    csPlayerSecure::GetInstance()->SetString("CurrentHp_" + mHeroKey, std::to_string(percent));
+}
+
+void csHeroBase::MaterialChange() {
+    mMaterialChange = false;
+}
+
+void csHeroBase::Die(bool _isController) {
+    if (mCurrentAliveState != AliveState_Alive) return;
+    csCharacterBase::Die(_isController);
+    if (mStunObj) RefreshStun();
+    if (!mWantedState) {
+        AddBattleHeroCount(-1);
+        auto* roster = csPlayerInfoManager::GetInstance();
+        roster->SetHeroInfo(mHeroKey, "BattleState", "Die");
+        const int level = Level("Item_2_03_Level");
+        const int counted = csRecordJson::ParseInt(roster->GetHeroInfo(mHeroKey, "DieTimeAddCount"));
+        auto dieTime = csTableInfoManager::GetInstance()->GetTableData(
+            csTableInfoManager::TABLEKEY_TableSoldier, mHeroKey, "DieTime");
+        if (!dieTime) Debug::LogError("Hero " + mHeroKey + " has no respawn time");
+        int seconds = dieTime ? csRecordJson::ParseInt(*dieTime) : 0;
+        if (counted != level && level > 0) {
+            const int percent = ItemValueAtLevel("GameItem_2", "Item_2_03", level);
+            seconds = seconds - static_cast<int>(std::ceil(static_cast<float>(percent) * 0.01f *
+                                                           static_cast<float>(seconds)));
+            if (seconds < 0) seconds = 0;
+        }
+        csZavikTimeSyncManager::GetInstance()->AddTimeTableItem("Respawn_" + mHeroKey, BigAmount(seconds));
+        roster->SetHeroInfo(mHeroKey, "DieTimeAddCount", std::to_string(level));
+        roster->SetHeroInfo(mHeroKey, "RespawnLeadTime", std::to_string(seconds));
+    }
+    if (auto* animation = mAnimation.get())
+        if (auto* animator = animation->mAnimator.get()) animator->setTrigger("Die");
+    invoke("HeroDestroy", 0.5f);
+}
+
 void csHeroBase::HeroDestroy() {
+    cancelInvoke("HeroDestroy");
+    if (!gameObject() || gameObject()->destroyed()) return;
+    if (auto* field = csHeroBattleField::Get()) field->HeroDie(gameObject());
+    if (auto* synergy = csHeroSynergy::Get()) synergy->SubHero(ClassKey());
     engine().destroy(gameObject());
+}
+
+// --- Targeting and movement ---
+
+void csHeroBase::Face(bool right) {
+    mDirection = right;
+    mCurrentDir = right;
+    gameObject()->localEulerAngles.y = right ? 0.0f : 180.0f;
+}
+
+float csHeroBase::DistanceTo(const eng::SceneObject* other) const {
+    return PlanarDistance(gameObject()->position(), other->position());
+}
+
+float csHeroBase::StepToward(eng::Vec3 target, float distance) {
+    auto* self = gameObject();
+    eng::Vec3 from = self->position();
+    eng::Vec3 delta = target - from;
+    const float length = delta.length();
+    eng::Vec3 to = (length <= distance || length == 0) ? target : from + delta * (distance / length);
+    to.z = 0;
+    self->setPosition(to);
+    return PlanarDistance(to, target);
+}
+
+int csHeroBase::FindEnemy(const std::vector<float>& _dis, const std::vector<int>&, int _winIndex) {
+    int winner = _winIndex;
+    for (std::size_t i = 1; i < _dis.size(); ++i)
+        if (_dis[i] < _dis[static_cast<std::size_t>(winner)]) winner = static_cast<int>(i);
+    return winner;
+}
+
+void csHeroBase::FindTarget() {
+    if (mWhirlwindState || !mIsPlay || mCurrentAliveState != AliveState_Alive || mMoveState) return;
+    cancelInvoke("SettingAttack");
+    const float left = csStaticGameSetting::ATTACK_FIELD_X_LEFT();
+    const float right = csStaticGameSetting::ATTACK_FIELD_X_RIGHT();
+    const eng::Vec3 here = gameObject()->position();
+    csEnemyBase* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::infinity();
+    if (auto* field = csHeroBattleField::Get())
+        if (const auto* enemies = field->LivingEnemies())
+            for (const auto& ref : *enemies) {
+                auto* enemy = ref.get();
+                if (!enemy || enemy->GetAliveState() != AliveState_Alive) continue;
+                if (enemy->mCurrentMonsterType == csEnemyBase::MonsterType_Normal_Mine) continue;
+                const eng::Vec3 at = enemy->gameObject()->position();
+                const float distance = PlanarDistance(here, at);
+                if (distance > 2.0f || !(at.x > left && at.x < right)) continue;
+                if (distance < bestDistance) {
+                    best = enemy;
+                    bestDistance = distance;
+                }
+            }
+    if (!best) {
+        if (!mRandomMoveState) {
+            mMoveRandomPos = {};
+            mIsAttack = false;
+            mRandomMoveState = true;
+            mSelectEnemy = nullptr;
+        }
+        return;
+    }
+    mMoveState = false;
+    mRandomMoveState = false;
+    mSelectEnemy = best->gameObject();
+    const eng::Vec3 at = best->gameObject()->position();
+    if (bestDistance <= mRange + mAddRange) {
+        HeroAttack(at.x > here.x);
+    } else {
+        mIsSelectEnemyMove = true;
+        mMoveTargetPos = at;
+        mIsAttack = false;
+        mMoveState = true;
+    }
+}
+
+void csHeroBase::MoveToTartget() {
+    if (!mMoveState || mWhirlwindState) return;
+    if (auto* animation = mAnimation.get()) animation->PlayMove();
+    mIsAttack = false;
+    cancelInvoke("SettingAttack");
+    const eng::Vec3 here = gameObject()->position();
+    mMoveTargetPos.y = here.y;
+    Face(mMoveTargetPos.x > here.x);
+    float speed = mMoveSpeed;
+    if (mSpeedUpState) speed *= 2;
+    if (mSkillSpeedUp) speed *= 2;
+    if (!(mMaxMoney > mMoney) && !mGoldMaxMoveSpeed) speed = mSpeedUpState ? 0.1f : 0.3f;
+    const float remaining = StepToward(mMoveTargetPos, speed * engine().time().deltaTime);
+    if (remaining < 0.01f) {
+        mMoveState = false;
+        mIsSelectEnemyMove = false;
+        if (!mSelectEnemy) {
+            FindTarget();
+        } else {
+            mRandomMoveState = false;
+            mIsAttack = true;
+            HeroAttack(mDirection);
+        }
+    }
+    if (auto* enemy = mSelectEnemy.get()) {
+        if (DistanceTo(enemy) <= mRange + mAddRange) {
+            mMoveState = false;
+            mRandomMoveState = false;
+            mIsAttack = true;
+            mIsSelectEnemyMove = false;
+            HeroAttack(mCurrentDir);
+        }
+    } else if (mIsSelectEnemyMove) {
+        mMoveState = false;
+        mRandomMoveState = false;
+        mIsAttack = false;
+        mIsSelectEnemyMove = false;
+        FindTarget();
+    }
+}
+
+void csHeroBase::MoveToRandom() {
+    if (!mRandomMoveState || mWhirlwindState || mSelectEnemy) return;
+    mMoveState = false;
+    mIsAttack = false;
+    const eng::Vec3 here = gameObject()->position();
+    if (IsZero(mMoveRandomPos)) {
+        if (auto* animation = mAnimation.get()) animation->PlayMove();
+        mMoveRandomPos = {engine().random().range(-1.4f, 1.4f), here.y, 0};
+    }
+    Face(mMoveRandomPos.x > here.x);
+    if (StepToward(mMoveRandomPos, 0.1f * engine().time().deltaTime) < 0.01f) {
+        mRandomMoveState = false;
+        mMoveRandomPos = {};
+    }
+    FindTarget();
+}
+
+void csHeroBase::KnockBackMove(bool _dragon) {
+    auto* self = gameObject();
+    if (IsZero(mKnockBackMove)) {
+        const eng::Vec3 at = self->position();
+        const float dx = (_dragon || mCurrentDir) ? -mKnockBackValue : mKnockBackValue;
+        mKnockBackMove = {at.x + dx, at.y, at.z};
+        if (auto* animation = mAnimation.get()) animation->PlayMove();
+    }
+    auto self_ = eng::Ref<csHeroBase>(this);
+    mKnockBackTween = engine().tweens().move(self, mKnockBackMove, 0.5f, eng::Ease::OutSine);
+    mKnockBackTween.onComplete([self_] {
+        if (auto* hero = self_.get()) hero->KnockBackMoveEnd();
+    });
+}
+
+void csHeroBase::KnockBackMoveEnd() {
+    mIsKnockBack = false;
+    mKnockBackMove = {};
+    if (!mSelectEnemy)
+        FindTarget();
+    else
+        mMoveState = true;
+}
+
+void csHeroBase::StunSetting() {
+    if (!mStunObj) {
+        auto* stun = engine().createObject("Fx_Sturn");
+        const eng::Vec3 anchor = mDamagePosition ? mDamagePosition->position() : gameObject()->position();
+        stun->setPosition({anchor.x, anchor.y - 0.2f, anchor.z});
+        mStunObj = stun;
+    }
+    ResetInfo();
+    cancelInvoke("RefreshStun");
+    invoke("RefreshStun", 3.0f);
+}
+
+void csHeroBase::RefreshStun() {
+    mIsPlay = true;
+    if (auto* stun = mStunObj.get()) engine().destroy(stun);
+    mStunObj = nullptr;
+    if (mCurrentAliveState == AliveState_Alive) {
+        mIsAttackState = true;
+        FindTarget();
+    }
+}
+
+void csHeroBase::ResetInfo() {
+    mMoveState = false;
+    mRandomMoveState = false;
+    mIsAgainAttack = false;
+    mIsAttack = false;
+    mSelectEnemy = nullptr;
+    if (auto* animation = mAnimation.get()) animation->PlayIdle();
+}
+
+void csHeroBase::HeroThouch() {
+    if (mWantedState || !mControlEnableState) return;
+    auto* field = csHeroBattleField::Get();
+    if (field && field->HeroTouchBlocked()) return;
+    auto& input = engine().input();
+    auto* camera = eng::Camera::main(engine());
+    if (!camera) return;
+    const eng::Vec2 screen = input.pointerPosition();
+    const eng::Vec3 p = camera->screenToWorldPoint({screen.x, screen.y, 0});
+    auto* guide = csHeroDragGuide::Get();
+    if (input.pointerDown()) {
+        for (auto* collider : engine().physics().overlapPointAll({p.x, p.y}, "hero")) {
+            if (collider->gameObject() != gameObject() || (guide && guide->GridShown())) continue;
+            if (guide) guide->BeginDrag(gameObject()->position().x);
+            mArrowState = true;
+            mClickMe = true;
+            engine().time().timeScale = 0.01f;
+            invoke("DragTimeOut", 0.05f);
+            break;
+        }
+    }
+    if (input.pointerUp() && mClickMe) {
+        mClickMe = false;
+        cancelInvoke("DragTimeOut");
+        engine().time().timeScale =
+            csPlayerSecure::GetInstance()->GetString("SpeedUpState") == "Y" ? 2.0f : 1.0f;
+        if (p.y >= 0) {
+            if (guide && guide->MoveMode()) {
+                cancelInvoke("SettingAttack");
+                mMoveState = true;
+                mRandomMoveState = false;
+                mIsAttack = false;
+                mMoveTargetPos = {p.x, p.y, 0};
+                Face(p.x > gameObject()->position().x);
+            } else if (!mIsAttackState) {
+                mMoveState = false;
+                FindTarget();
+            }
+        }
+        // Dropping on the hero bar takes the hero back once the bar can take it.
+        if (guide) guide->EndDrag();
+        return;
+    }
+    if ((input.pointerHeld() || input.pointerDown()) && mClickMe) {
+        if (p.y < 0) {
+            mArrowState = false;
+            if (guide) guide->HoldOverBar(p, mIconName);
+            return;
+        }
+        mArrowState = true;
+        bool enemyForm = false;
+        if (auto* hit = engine().physics().overlapPoint({p.x, p.y}, "enemy")) {
+            auto* enemy = hit->gameObject()->getComponent<csEnemyBase>();
+            if (enemy && enemy->mCurrentMonsterType == csEnemyBase::MonsterType_Normal_Mine) return;
+            if (enemy || mWantedState) {
+                enemyForm = true;
+                mIsSelectEnemyMove = true;
+                mSelectEnemy = hit->gameObject();
+            }
+        } else {
+            mIsSelectEnemyMove = false;
+            mSelectEnemy = nullptr;
+        }
+        if (guide) guide->HoldOverField(p, gameObject()->position(), enemyForm);
+    }
+}
+
+void csHeroBase::DragTimeOut() {
+    mClickMe = false;
+    if (auto* guide = csHeroDragGuide::Get()) guide->EndDrag();
+    engine().time().timeScale = csPlayerSecure::GetInstance()->GetString("SpeedUpState") == "Y" ? 2.0f : 1.0f;
+}
+
+// --- Attack cycle ---
+
+void csHeroBase::SettingAttack() {
+    if (mIsAttack) {
+        if (auto* target = mSelectEnemy.get()) {
+            auto* enemy = target->getComponent<csCharacterBase>();
+            if (enemy && enemy->GetAliveState() == AliveState_Alive) {
+                HeroAttack(gameObject()->position().x < target->position().x);
+                return;
+            }
+        }
+    }
+    mIsAttack = false;
+    FindTarget();
+}
+
+double csHeroBase::AttackDamageSetting(double _att) {
+    double value = _att;
+    auto term = [&](float fraction) {
+        value += static_cast<double>(static_cast<long long>(mAttack * fraction));
+    };
+    const float angel = mAngelSkillOff ? mAngelSkillOffValue : 0.0f;
+    if (mSkill_51_AtkAdd > 0 && mMoneyState) term(mSkill_51_AtkAdd + angel);
+    if (mAllAttAdd > 0 || mAngelSkillOffValue > 0) term(mAllAttAdd + angel);
+    if (mFriendAttAdd > 0) term(mFriendAttAdd);
+    if (mDamageUpSkill > 0) term(mDamageUpSkill);
+    if (mMoneyState && mAllGoldMaxAttAdd > 0) term(mAllGoldMaxAttAdd);
+    if (mDamageUp > 0) term(mDamageUp);
+    if (mCurrHp == mMaxHp && mHpMaxAtkAdd > 0) term(mHpMaxAtkAdd);
+    if (auto* target = mSelectEnemy.get())
+        if (auto* enemy = target->getComponent<csEnemyBase>())
+            if ((enemy->mCurrentMonsterType == csEnemyBase::MonsterType_MiddleBoss ||
+                 enemy->mCurrentMonsterType == csEnemyBase::MonsterType_Boss) &&
+                mAllBossAttAdd > 0)
+                term(mAllBossAttAdd);
+    if (auto* synergy = csHeroSynergy::Get(); synergy && ClassKey() == "Class_6") {
+        const int rangers = synergy->GetHeroCount("Class_6");
+        float factor = 100.0f * 0.01f;
+        if (rangers >= 1) {
+            const float v = ClassValue(rangers >= 2 ? "Class_6_2" : "Class_6_1", "Value1");
+            const float s = synergy->GetSynergyAddValue("Class_6");
+            factor = (100.0f + v * (s + 100.0f) * 0.01f) * 0.01f;
+        }
+        value *= static_cast<double>(factor);
+    }
+    if (csPlayerSecure::GetInstance()->GetString("Pet_2_EquipState") == "Y")
+        value += static_cast<double>(static_cast<long long>(static_cast<float>(value) * 0.15f));
+    return value;
+}
+
+double csHeroBase::AddDamage(double& _att) {
+    int p = 5;
+    const int l3 = Level("Item_03_Level");
+    if (l3 != 0)
+        p = ItemInt("GameItem", "Item_03", "Value") + ItemInt("GameItem", "Item_03", "Value_Add") * (l3 - 1) +
+            5;
+    const int l = Level("Item_2_02_Level");
+    if (l > 0) {
+        const float q = static_cast<float>(ItemValueAtLevel("GameItem_2", "Item_2_02", l));
+        p += static_cast<int>(std::ceil(std::ceil(q * 0.01f / 0.01f) * 0.01f * static_cast<float>(p)));
+    }
+    const int l12 = Level("Item_12_Level");
+    const int chance = l12 != 0 ? ItemInt("GameItem", "Item_12", "Value") +
+                                      ItemInt("GameItem", "Item_12", "Value_Add") * (l12 - 1) + 5
+                                : 5;
+    if (engine().random().range(0, 100) > chance) return 0;
+    double r = p;
+    auto* synergy = csHeroSynergy::Get();
+    const bool owned = csPlayerInfoManager::GetInstance()->GetHeroInfo(mHeroKey) != nullptr;
+    if (synergy && owned && ClassKey() == "Class_2") {
+        const float k = (synergy->GetSynergyAddValue("Class_2") + 100.0f) * 0.01f;
+        const int devils = synergy->GetHeroCount("Class_2");
+        const int level =
+            csRecordJson::ParseInt(csPlayerInfoManager::GetInstance()->GetHeroInfo(mHeroKey, "Level"));
+        if (devils >= 3) {
+            const double g = _att * k * ClassValue("Class_2_2", "Value2") * 0.01;
+            _att -= g;
+            r += level * static_cast<int>(std::ceil(k * ClassValue("Class_2_2", "Value1"))) + g;
+        } else if (devils >= 1) {
+            r += level * static_cast<int>(std::ceil(k * ClassValue("Class_2_1", "Value1")));
+        }
+    }
+    if (r > 0 && mAttackPlusAdd > 0) r = static_cast<double>(static_cast<long long>(mAttackPlusAdd * r));
+    return r;
+}
+
+void csHeroBase::AttackPlay() {
+    mIsAttackState = true;
+    FindTarget();
+}
+
+void csHeroBase::AttackStop() {
+    mIsAttack = false;
+    mIsAttackState = false;
+    if (auto* animation = mAnimation.get()) animation->PlayIdle();
+}
+
+void csHeroBase::SkillAutobuttonActive() {
+    if (auto* button = mSkillButtonObj.get()) {
+        engine().destroy(button);
+        mSkillButtonObj = nullptr;
+        mIsSkill = true;
+    }
+}
+
+void csHeroBase::DamageUpStateOn(float _time) {
+    mDamageUpState = true;
+    cancelInvoke("DamageupStateOff");
+    invoke("DamageupStateOff", _time);
+}
+
+// --- Damage intake ---
+
+csCharacterBase::AliveState csHeroBase::SubHp(double _damage, bool, eng::SceneObject* _obj, bool,
+                                              bool _knockback, float, bool _stun, double, float, bool,
+                                              bool _reflect, bool, bool _damageUp, bool) {
+    if (mCurrentAliveState != AliveState_Alive) return AliveState_AlreadyDie;
+    if (_damageUp) DamageUpStateOn(SkillValue("Skill_79", "SkillTime"));
+    if (!mMaterialChange) {
+        mMaterialChange = true;
+        invoke("MaterialChange", 0.1f);
+    }
+    if (_knockback && !mIsKnockBack && mIsKnockBackState) {
+        mMoveState = false;
+        mRandomMoveState = false;
+        mIsAttack = false;
+        mIsKnockBack = true;
+        KnockBackMove(false);
+    }
+    if (_stun) StunSetting();
+
+    const double raw = mIsWeakState ? _damage * 2 : _damage;
+    double v = raw;
+    if (mAllHitDamageSub > 0) v = CutFloored(mAllHitDamageSub, raw);
+    if (auto* synergy = csHeroSynergy::Get()) {
+        const int knights = synergy->GetHeroCount("Class_4");
+        float k = 0;
+        if (knights >= 2) {
+            const float s = synergy->GetSynergyAddValue("Class_4");
+            k = ClassValue(knights >= 3 ? "Class_4_2" : "Class_4_1", "Value1") * (s + 100.0f) * 0.01f;
+        }
+        v = static_cast<double>(
+            static_cast<long long>(std::ceil((100.0f - k) * static_cast<float>(v) * 0.01f)));
+    }
+    if (mDamageDown > 0) v = CutFloored(mDamageDown, v);
+    if (mAllDamageDown > 0) v = CutFloored(mAllDamageDown, v);
+    if (mAngelShieldObj) v = CutFloored(mAngelValue, v);
+    if (mWhirlwindState) v = CutFloored(0.7f, v);
+    if (HasPassive("Skill_29")) v = CutFloored(TenthsOf(SkillValue("Skill_29")), v);
+    if (mAbsoluteObj) {
+        if (!_reflect && _obj)
+            if (auto* attacker = _obj->getComponent<csEnemyBase>())
+                attacker->SubHp(CutFloored(0.3f, v), false, gameObject(), true, false, 0, false, 0, 0, false,
+                                true, false, false, false);
+        v = CutFloored(0.7f, v);
+    }
+    if (mDamageUpState) v += Cut(TenthsOf(SkillValue("Skill_79")), v);
+    v = std::max(v, 0.3 * raw);
+    if (mShieldObj) {
+        ShieldHeal(v * SkillValue("Skill_33") * 0.01);
+        return AliveState_Alive;
+    }
+    if (HasPassive("Skill_100")) {
+        v -= static_cast<double>(static_cast<int>(SkillValue("Skill_100")));
+        if (v <= 1) v = 1;
+    }
+    if (mSkillKey == "Skill_98" && isInvoking("InvokeChecker_Skill_98")) {
+        if (mHitDamageTotal < 0) mHitDamageTotal = 1;
+        mHitDamageTotal = v + mHitDamageTotal;
+    }
+    if (mImmortalityOn) {
+        const double floor = static_cast<double>(
+            static_cast<long long>(std::ceil(SkillValue("Skill_62") * static_cast<float>(mMaxHp) * 0.01f)));
+        if (mCurrHp <= floor) SetCurrentHp(floor);
+        return AliveState_Alive;
+    }
+    const AliveState state = csCharacterBase::SubHp(v);
+    RefreshHpBar();
+    return state;
+}
+
+void csHeroBase::ShieldHeal(double _damage) {
+    AddHp(_damage);
+    if (auto* bar = mProgressController.get()) {
+        bar->SetHpProgressBar(mMaxHp, mCurrHp);
+        mCurrentHpValue = static_cast<float>(mCurrHp / mMaxHp);
+    }
+}
+
+void csHeroBase::SetWeakState() {
+    mIsWeakState = true;
+    cancelInvoke("SetWeakStateFalse");
+    invoke("SetWeakStateFalse", 7.0f);
+}
+
+// --- Healing, gold and on-hit passives ---
+
+void csHeroBase::RefreshAfterHeal(bool saveFirst) {
+    auto* bar = mProgressController.get();
+    if (!bar) return;
+    if (saveFirst) SaveHeroRecentHP();
+    bar->SetHpProgressBar(mMaxHp, mCurrHp);
+    if (!saveFirst) SaveHeroRecentHP();
+    mCurrentHpValue = static_cast<float>(mCurrHp / mMaxHp);
+}
+
+void csHeroBase::SkillHeal(double _heal) {
+    if (mCurrentAliveState != AliveState_Alive) return;
+    double amount = _heal;
+    if (mAllHealAdd > 0)
+        amount +=
+            static_cast<double>(static_cast<long long>(std::ceil(mAllHealAdd * static_cast<float>(_heal))));
+    AddHp(amount);
+    RefreshAfterHeal(false);
+}
+
+void csHeroBase::NaturalHeal(int _heal, bool, bool) {
+    if (mCurrentAliveState != AliveState_Alive) return;
+    const int amount = _heal + static_cast<int>(mRefreshHpAdd * static_cast<float>(_heal));
+    AddHp(amount);
+    RefreshAfterHeal(true);
+}
+
+void csHeroBase::SkillBloodSucking(double _atk) {
+    if (mCurrentAliveState != AliveState_Alive) return;
+    const double amount = static_cast<double>(
+        static_cast<long long>(TenthsOf(SkillValue("Skill_28")) * static_cast<float>(_atk)));
+    AddHp(amount);
+    RefreshAfterHeal(false);
+}
+
+void csHeroBase::SkillBlood(double _value, bool, bool) {
+    if (mCurrentAliveState != AliveState_Alive) return;
+    AddHp(_value);
+    RefreshAfterHeal(false);
+}
+
+void csHeroBase::AddMoney(int _money) {
+    if (mCurrentAliveState != AliveState_Alive) return;
+    const int cap = csGameInfoController::GetInstance()->GetMaxGoldBagValue();
+    auto* wallet = csCashItemInfoManager::GetInstance();
+    const int gold = csRecordJson::Low32(wallet->GetItemCount_Cash(links::CashWallet::CashStateType_GOLD));
+    if (gold >= cap) return;
+    if (_money + gold >= cap) _money = cap - gold;
+    int paid = _money;
+    if (auto* buffs = links::VideoBuffs::Get();
+        buffs && buffs->IsBuff_Enable(links::VideoBuffs::VideoBuff_GOLD))
+        paid = _money * (buffs->GetBuffInfo(links::VideoBuffs::VideoBuff_GOLD).mBuffValue + 100) / 100;
+    wallet->AddItemCount_Cash(links::CashWallet::CashStateType_GOLD, BigAmount(paid), true);
+    engine().audio().playSound("Sound_0_17_retro_coin");
+}
+
+void csHeroBase::ResetMoney() {
+    mMoney = 0;
+    mMoneyState = false;
+    if (auto* bar = mProgressController.get()) bar->SetGoldProgressBar(static_cast<float>(mMaxMoney), 0);
+}
+
+void csHeroBase::AttackListener(csEnemyBase* _target, bool, bool _isNormalAttack) {
+    // The debuffs and the taunt come with the debuff registry and the enemies' targeting.
+    if (!HasPassive("Skill_86") || _isNormalAttack) return;
+    const float chance = SkillValue("Skill_86");
+    if (_target && _target->GetAliveState() == AliveState_Alive &&
+        _target->mCurrentMonsterType != csEnemyBase::MonsterType_Boss &&
+        _target->mCurrentMonsterType != csEnemyBase::MonsterType_Castle &&
+        _target->mCurrentMonsterType != csEnemyBase::MonsterType_Normal_Mine) {
+        if (engine().random().range(0.0f, 100.0f) < chance) {
+            AddMoney(_target->mRewardMoney * 10);
+            _target->Die(false);
+            if (HasPassive("Skill_87")) mSkill_87_Value = 0;
+            return;
+        }
+    }
+    if (HasPassive("Skill_87")) mSkill_87_Value = std::min(mSkill_87_Value + SkillValue("Skill_87"), 100.0f);
 }

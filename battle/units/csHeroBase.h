@@ -1,31 +1,200 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "battle/units/csCharacterBase.h"
+#include "engine/Math.h"
 #include "engine/Ref.h"
+#include "engine/Tweens.h"
 
 class csHeroAnimation;
 class csHeroProgressBarController;
+class csEnemyBase;
+namespace eng {
+class Image;
+}
 
-/// A hero on the battle field (or walking in the town). It holds what its figure's animation
-/// driver reads and the operations the driver relays its clip events to; each kind of hero
-/// overrides them.
+/// A hero on the battle field (or walking in the town). The hero slot fills in its values and
+/// calls `Setting`; it then looks for enemies, walks, attacks, takes hits, heals and earns gold by
+/// itself. Each kind of hero (melee, ranged, miner) overrides the attack hooks.
 class csHeroBase : public csCharacterBase {
 public:
-    std::string mHeroKey;
-    /// Facing right.
-    bool mCurrentDir = false;
-    bool mIsPlay = false;
+    std::string mIconName;
+    eng::Ref<eng::Image> mRenderer;
+    std::string mDefaultMaterial;
+    std::string mHitMaterial;
+    bool mMaterialChange = false;
+    std::string mFrozenMaterial;
+    eng::Ref<eng::SceneObject> mHeroImageObj;
+    eng::Ref<eng::SceneObject> mWhirlwindObj;
+    bool mWhirlwindState = false;
     eng::Ref<csHeroAnimation> mAnimation;
+    int mIndex = 0;
+    std::string mHeroKey;
     eng::Ref<csHeroProgressBarController> mProgressController;
+    eng::Ref<eng::SceneObject> mDamagePosition;
+    eng::Ref<eng::SceneObject> mShieldObj;
+    bool mTinaShield = true;
+    eng::Ref<eng::SceneObject> mAbsoluteObj;
+    bool mAbsolute = true;
+    bool mImmortalityOn = false;
+    bool mImmortalityState = true;
+    eng::Ref<eng::SceneObject> mAngelShieldObj;
+    float mAngelValue = 0;
+    std::string mHeroType;
+    bool mIsAttackState = true;
+    eng::Ref<eng::SceneObject> mStunObj;
+    /// The grade ("C", "B", "A", "S", "SS").
+    std::string mClass;
+    bool mClickMe = false;
+    float mRange = 0;
+    /// Facing right.
+    bool mDirection = false;
+    bool mCurrentDir = false;
+    float mAttackSpeed = 1.0f;
+    float mItemAttackSpeed = 1.0f;
+    double mAttack = 0;
+    double mItemMaxHp = 0;
+    std::string mImageIndex;
+    int mMoney = 0;
+    double mMaxMoney = 0;
+    double mItemMaxMoney = 0;
+    bool mMoneyState = false;
+    float mMoveSpeed = 0;
+    float mItemMoveSpeed = 0;
+    /// Critical chance in percent.
+    float mCri = 0;
+    float mSilence = 50.0f;
+    std::string mSkillKey;
+    float mSkillPer = 0;
+    std::string mSkillKey_1;
+    std::string mSkillKey_2;
+    std::string mAttackType;
+    std::string mNormalAttackType;
+    eng::Ref<eng::SceneObject> mSelectEnemy;
+    eng::Vec3 mMoveTargetPos{};
+    eng::Vec3 mMoveRandomPos{};
+    eng::Vec3 mWhirldwindPos{};
+    bool mMoveState = false;
+    bool mRandomMoveState = false;
+    bool mIsPlay = false;
+    bool mIsAttack = false;
+    eng::Ref<eng::SceneObject> mSkillButtonObj;
+    eng::Ref<eng::SceneObject> mSilenceObj;
+    bool mIsSkill = false;
+    bool mIsAgainAttack = false;
+    int mMaxAgainAttack = 0;
+    int mCurrentAgainAttack = 0;
+    bool mArrowState = false;
+    bool mIsSelectEnemyMove = false;
+    eng::Ref<eng::SceneObject> mHealingFieldObj;
+    /// Not a player's battle hero: not touch-controlled, not counted, not respawned.
+    bool mWantedState = false;
+    bool mIsKnockBackState = true;
+    bool mIsKnockBack = false;
+    float mKnockBackValue = 0.2f;
+    eng::Vec3 mKnockBackMove{};
+    float mSkill_87_Value = 0;
 
-    /// Starts the hero's own play once.
+    // Team-aura and item values.
+    float mFriendAttAdd = 0, mAllAttAdd = 0, mAllCriValueAdd = 0, mAllCriAdd = 0, mAllHpAdd = 0;
+    float mAllHealAdd = 0, mAllSkillPerAdd = 0, mAllBossAttAdd = 0, mAllSpeedAdd = 0, mAllAttSpeedAdd = 0;
+    float mAllGoldMaxAttAdd = 0, mAllHitDamageSub = 0, mGetGoldAdd = 0, mStunPerAdd = 0;
+    bool mGoldMaxMoveSpeed = false;
+    bool mAngelSkillOff = false;
+    float mAngelSkillOffValue = 0;
+    float mAddRange = 0, mDamageDown = 0, mDamageUp = 0, mAllDamageDown = 0, mAllSkillDamageUp = 0;
+    float mDamageUpSkill = 0, mAllCriAddSkill = 0, mRefreshHpAdd = 0, mAttackPlusAdd = 0;
+    bool mSkillSpeedUp = false;
+    bool mSkillSpeedUpState = true;
+    float mHpMaxAtkAdd = 0, mSkill_51_AtkAdd = 0, mSkill_50_CriAtkAdd = 0;
+    double mHitDamageTotal = -1.0;
+    float mCurrentHpValue = 0;
+    bool mSpeedUpState = false;
+    bool mDamageUpState = false;
+    bool mIsWeakState = false;
+    bool mControlEnableState = true;
+
+    csHeroBase();
+
+    // Life cycle.
+    /// Set-up once the hero slot has filled in the key, grade, image and values.
+    void Setting();
+    static std::string ClassConverter(const std::string& grade);
     virtual void StartUpdate();
+    virtual void HeroDestroy();
+    virtual void HeroSettingDone() {}
+    void Die(bool _isController) override;
+    void RefreshHpBar() override;
+    void SaveHeroRecentHP();
+    void MaterialChange();
+    virtual void Listener(const std::string& tag);
+
+    // Targeting and movement.
+    virtual void FindTarget();
+    static int FindEnemy(const std::vector<float>& _dis, const std::vector<int>& _index, int _winIndex);
+    virtual void MoveToTartget();
+    virtual void MoveToRandom();
+    virtual void HeroThouch();
+    virtual void KnockBackMove(bool _dragon);
+    virtual void StunSetting();
+    virtual void RefreshStun();
+    void ResetInfo();
+    void DragTimeOut();
+
+    // Attack cycle.
+    virtual void HeroAttack(bool /*_direction*/) {}
     /// The moment of the hit or shot in the attack clip.
     virtual void AttackTiming() {}
     /// The end of the attack clip.
     virtual void AttackEnd() {}
-    /// The end of the death clip: the hero leaves the field.
-    virtual void HeroDestroy();
-    virtual void FindTarget() {}
+    virtual void SettingAttack();
+    double AttackDamageSetting(double _att);
+    virtual double AddDamage(double& _att);
+    virtual void AttackPlay();
+    void AttackStop();
+    void SkillAutobuttonActive();
+    void DamageUpStateOn(float _time);
+    void DamageupStateOff() { mDamageUpState = false; }
+
+    // Damage intake.
+    AliveState SubHp(double _damage, bool _cri, eng::SceneObject* _obj, bool _type, bool _knockback,
+                     float _knockvalue, bool _stun, double _plus, float _down, bool _ignore, bool _reflect,
+                     bool _silence, bool _damageUp, bool _isNormalAttack) override;
+    using csCharacterBase::SubHp;
+    void ShieldHeal(double _damage);
+    void SetWeakState();
+    void SetWeakStateFalse() { mIsWeakState = false; }
+
+    // Healing, gold and on-hit passives.
+    virtual void SkillHeal(double _heal);
+    virtual void NaturalHeal(int _heal, bool _wanted, bool _enemy);
+    virtual void SkillBloodSucking(double _atk);
+    virtual void SkillBlood(double _value, bool _wanted, bool _enemy);
+    virtual void AddMoney(int _money);
+    virtual void ResetMoney();
+    void AttackListener(csEnemyBase* _target, bool _isCri, bool _isNormalAttack);
+
+    /// The hero's class key ("Class_1" .. "Class_6") from its row; "" for an unknown hero.
+    std::string ClassKey() const;
+    bool HasPassive(const std::string& skillKey) const {
+        return mSkillKey_1 == skillKey || mSkillKey_2 == skillKey;
+    }
+    /// "SkillPer" (or another float column) of a skill; 0 and logged when the row is missing.
+    static float SkillValue(const std::string& skillKey, const std::string& column = "SkillPer");
+
+    void update() override;
+
+protected:
+    /// Faces right (rotation 0) or left (half a turn about the vertical axis).
+    void Face(bool right);
+    /// Steps toward the point by at most `distance`; returns the remaining distance.
+    float StepToward(eng::Vec3 target, float distance);
+    float DistanceTo(const eng::SceneObject* other) const;
+
+private:
+    void KnockBackMoveEnd();
+    /// The HP refresh after a heal: bar, saved percent and slot, in the order the heal asks.
+    void RefreshAfterHeal(bool saveFirst);
+    eng::Tween mKnockBackTween;
 };

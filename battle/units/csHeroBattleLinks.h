@@ -1,0 +1,63 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "core/links/ServiceLink.h"
+#include "engine/Math.h"
+#include "engine/Ref.h"
+
+namespace eng {
+class SceneObject;
+}
+class csEnemyBase;
+
+// What a hero asks of the battle around it. The battle flow and HUD sit above the units, so they
+// provide these; with none provided a hero fights alone: no enemies to find, no synergy, no drag
+// guide.
+
+/// The battle scene a hero fights in (`csBattleSceneController` with its enemy factory).
+class csHeroBattleField {
+public:
+    virtual ~csHeroBattleField() = default;
+    /// The enemy factory's living enemies in list order; none outside a battle.
+    virtual const std::vector<eng::Ref<csEnemyBase>>* LivingEnemies() = 0;
+    /// A hero has left the field for good.
+    virtual void HeroDie(eng::SceneObject* hero) = 0;
+    /// While a popup is open or the hero control is off, heroes ignore touches.
+    virtual bool HeroTouchBlocked() = 0;
+
+    static csHeroBattleField* Get() { return links::ServiceLink<csHeroBattleField>::Get(); }
+};
+
+/// The class synergy of the heroes on the field (`csSynergyController`).
+class csHeroSynergy {
+public:
+    virtual ~csHeroSynergy() = default;
+    /// Heroes of the class key ("Class_1" .. "Class_6") on the field.
+    virtual int GetHeroCount(const std::string& classKey) = 0;
+    /// The percent that items add to the class's synergy values.
+    virtual float GetSynergyAddValue(const std::string& classKey) = 0;
+    virtual void SubHero(const std::string& classKey) = 0;
+
+    static csHeroSynergy* Get() { return links::ServiceLink<csHeroSynergy>::Get(); }
+};
+
+/// The battle scene's drag guide (drag arrow, grid, dimming cover, drag icon) that a held hero
+/// drives.
+class csHeroDragGuide {
+public:
+    virtual ~csHeroDragGuide() = default;
+    virtual bool GridShown() = 0;
+    /// The press on a hero at world x: grid, cover and arrow shown.
+    virtual void BeginDrag(float heroX) = 0;
+    /// The finger at a world point over the field; `enemyForm` when it is over an enemy.
+    virtual void HoldOverField(eng::Vec3 point, eng::Vec3 heroPosition, bool enemyForm) = 0;
+    /// The finger over the hero bar: the drag icon with the hero's icon at the point.
+    virtual void HoldOverBar(eng::Vec3 point, const std::string& iconName) = 0;
+    /// The arrow points at a spot to walk to (rather than at nothing).
+    virtual bool MoveMode() = 0;
+    /// Everything of the drag hidden and the arrow stopped.
+    virtual void EndDrag() = 0;
+
+    static csHeroDragGuide* Get() { return links::ServiceLink<csHeroDragGuide>::Get(); }
+};

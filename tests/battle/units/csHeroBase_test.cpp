@@ -1,0 +1,414 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "battle/units/csEnemyBase.h"
+#include "battle/units/csHeroBase.h"
+#include "battle/units/csHeroBattleLinks.h"
+#include "core/links/VideoBuffs.h"
+#include "core/settings/csStaticGameSetting.h"
+#include "engine/Collider2D.h"
+#include "engine/Input.h"
+#include "state/clock/csZavikTimeSyncManager.h"
+#include "state/playerdata/csCashItemInfoManager.h"
+#include "state/stores/csGameInfoController.h"
+#include "state/stores/csPlayerInfoManager.h"
+#include "tests/battle/BattleTestSupport.h"
+
+namespace {
+
+using State = csCharacterBase::AliveState;
+
+class Hero : public csHeroBase {
+public:
+    int attacks = 0;
+    void HeroAttack(bool) override { ++attacks; }
+};
+
+/// The scene side a hero reads: the enemy list, and the synergy counts when a test sets them.
+struct Scene : csHeroBattleField, csHeroSynergy {
+    std::vector<eng::Ref<csEnemyBase>> enemies;
+    std::vector<eng::SceneObject*> gone;
+    int knights = 0;
+    const std::vector<eng::Ref<csEnemyBase>>* LivingEnemies() override { return &enemies; }
+    void HeroDie(eng::SceneObject* hero) override { gone.push_back(hero); }
+    bool HeroTouchBlocked() override { return false; }
+    int GetHeroCount(const std::string& classKey) override { return classKey == "Class_4" ? knights : 0; }
+    float GetSynergyAddValue(const std::string&) override { return 0; }
+    void SubHero(const std::string&) override {}
+};
+
+struct GoldBuff : links::VideoBuffs {
+    int percent = 50;
+    BuffInfo GetBuffInfo(VideoBuff) override {
+        BuffInfo info;
+        info.mBuffValue = percent;
+        info.mEnableState = true;
+        return info;
+    }
+    bool IsBuff_Enable(VideoBuff buff) override { return buff == VideoBuff_GOLD; }
+    double GetBuffValue(VideoBuff) override { return percent; }
+    Token AddChangeHandler(ChangeHandler) override { return 1; }
+    void RemoveChangeHandler(Token) override {}
+};
+
+struct HeroField : battletest::Field {
+    Scene scene;
+    HeroField() {
+        links::ServiceLink<csHeroBattleField>::Provide([this]() -> csHeroBattleField* { return &scene; });
+    }
+    void WithSynergy() {
+        links::ServiceLink<csHeroSynergy>::Provide([this]() -> csHeroSynergy* { return &scene; });
+    }
+    Hero* MakeHero(float x, double hp = 1000, const std::string& key = "Hero_01") {
+        auto* object = engine.createObject("Hero");
+        object->localPosition = {x, 0, 0};
+        auto* hero = object->addComponent<Hero>();
+        hero->mHeroKey = key;
+        hero->SetMaxHp(hp, true);
+        return hero;
+    }
+    csEnemyBase* MakeEnemy(float x, double hp = 10000) {
+        auto* object = engine.createObject("Enemy");
+        object->localPosition = {x, 0, 0};
+        auto* enemy = object->addComponent<csEnemyBase>();
+        enemy->SetMaxHp(hp, true);
+        scene.enemies.emplace_back(enemy);
+        return enemy;
+    }
+};
+
+State Hit(csHeroBase& hero, double damage, eng::SceneObject* from = nullptr, bool knockback = false,
+          bool stun = false, bool reflect = false) {
+    return hero.SubHp(damage, false, from, true, knockback, 0, stun, 0, 0, false, reflect, false, false,
+                      false);
+}
+
+TEST(csHeroBase, RespawnWaitShortenedOnceByTheRespawnItem) {
+    // Hero_40 waits 60 s; the item at level 3 cuts 10 + 2 × 5 = 20 %.
+    struct Case {
+        int itemLevel;
+        const char* counted;
+        int wait;
+    };
+    const Case cases[] = {{3, "0", 48}, {3, "3", 60}, {0, "0", 60}};
+    for (const auto& c : cases) {
+        HeroField f;
+        csPlayerInfoManager::GetInstance()->AddHeroInfoDic(
+            {{"Key", "Hero_40"}, {"DieTimeAddCount", c.counted}});
+        csCashItemInfoManager::GetInstance()->SetItemCount("Item_2_03_Level", BigAmount(c.itemLevel));
+        auto* hero = f.MakeHero(0, 100, "Hero_40");
+        hero->Setting();
+        EXPECT_EQ(csPlayerSecure::GetInstance()->GetString("BattleHeroCount"), "Count_1");
+        Hit(*hero, 500);
+        EXPECT_EQ(hero->GetAliveState(), State::AliveState_Die);
+        auto* roster = csPlayerInfoManager::GetInstance();
+        EXPECT_EQ(roster->GetHeroInfo("Hero_40", "RespawnLeadTime"), std::to_string(c.wait)) << c.itemLevel;
+        EXPECT_EQ(roster->GetHeroInfo("Hero_40", "DieTimeAddCount"), std::to_string(c.itemLevel));
+        EXPECT_EQ(roster->GetHeroInfo("Hero_40", "BattleState"), "Die");
+        EXPECT_EQ(csZavikTimeSyncManager::GetInstance()->GetRestTime("Respawn_Hero_40").ToInt64(), c.wait);
+        EXPECT_EQ(csPlayerSecure::GetInstance()->GetString("BattleHeroCount"), "Count_0");
+        auto* object = hero->gameObject();
+        f.Seconds(0.6f);
+        ASSERT_EQ(f.scene.gone.size(), 1u);
+        EXPECT_EQ(f.scene.gone[0], object);
+    }
+}
+
+TEST(csHeroBase, LeavingWithNoHeroCountedStaysAtZero) {
+    for (const char* stored : {"", "Count_0"}) {
+        HeroField f;
+        battletest::Field::SetValue("BattleHeroCount", stored);
+        auto* hero = f.MakeHero(0);
+        hero->Die(false);
+        EXPECT_EQ(csPlayerSecure::GetInstance()->GetString("BattleHeroCount"), "Count_0");
+    }
+}
+
+TEST(csHeroBase, TargetSearch) {
+    const float left = [] {
+        eng::Engine engine;
+        return csStaticGameSetting::ATTACK_FIELD_X_LEFT();
+    }();
+    struct Case {
+        const char* name;
+        float hero;
+        std::vector<float> enemies;
+        int chosen; // -1: none, the hero wanders
+    };
+    const Case cases[] = {
+        {"at the radius", -0.5f, {1.5f}, 0},
+        {"past the radius", -0.5f, {1.51f}, -1},
+        {"tie to the earlier", 0.0f, {0.5f, -0.5f}, 0},
+        {"nearest", 0.0f, {1.0f, -0.5f}, 1},
+        {"on the field bound", left + 0.5f, {left}, -1},
+    };
+    for (const auto& c : cases) {
+        HeroField f;
+        auto* hero = f.MakeHero(c.hero);
+        hero->mRange = 0.1f;
+        std::vector<csEnemyBase*> enemies;
+        for (float x : c.enemies)
+            enemies.push_back(f.MakeEnemy(x));
+        hero->StartUpdate();
+        if (c.chosen < 0) {
+            EXPECT_FALSE(hero->mSelectEnemy) << c.name;
+            EXPECT_TRUE(hero->mRandomMoveState) << c.name;
+        } else {
+            EXPECT_EQ(hero->mSelectEnemy.get(), enemies[static_cast<std::size_t>(c.chosen)]->gameObject())
+                << c.name;
+            EXPECT_TRUE(hero->mMoveState && hero->mIsSelectEnemyMove) << c.name;
+        }
+    }
+}
+
+TEST(csHeroBase, ChaseEndsInAnAttackInRange) {
+    HeroField f;
+    auto* hero = f.MakeHero(0);
+    hero->mRange = 0.2f;
+    hero->mMoveSpeed = 1;
+    hero->mMaxMoney = 100;
+    f.MakeEnemy(1.0f);
+    hero->StartUpdate();
+    f.Seconds(1.0f);
+    EXPECT_EQ(hero->attacks, 1);
+    EXPECT_TRUE(hero->mIsAttack);
+    EXPECT_NEAR(hero->gameObject()->position().x, 0.8f, 0.02f);
+}
+
+TEST(csHeroBase, WalkingSpeed) {
+    struct Case {
+        int money;
+        bool speedUp, fullBagSpeed;
+        float speed;
+    };
+    const Case cases[] = {
+        {0, false, false, 1.0f},  {0, true, false, 2.0f},   {100, false, false, 0.3f},
+        {100, true, false, 0.1f}, {100, false, true, 1.0f},
+    };
+    for (const auto& c : cases) {
+        HeroField f;
+        auto* hero = f.MakeHero(-1.0f);
+        hero->mMoveSpeed = 1;
+        hero->mMaxMoney = 100;
+        hero->mMoney = c.money;
+        hero->mSpeedUpState = c.speedUp;
+        hero->mGoldMaxMoveSpeed = c.fullBagSpeed;
+        hero->mIsPlay = true;
+        hero->mMoveState = true;
+        hero->mMoveTargetPos = {5.0f, 0, 0};
+        f.Frames(1); // started
+        const float from = hero->gameObject()->position().x;
+        f.Frames(60);
+        EXPECT_NEAR(hero->gameObject()->position().x - from, c.speed, 1e-3f) << c.money << c.speedUp;
+    }
+}
+
+TEST(csHeroBase, KnockBackAwayFromTheFacing) {
+    for (bool right : {true, false}) {
+        HeroField f;
+        auto* hero = f.MakeHero(0);
+        hero->mCurrentDir = right;
+        auto* enemy = f.MakeEnemy(0.5f);
+        Hit(*hero, 10, enemy->gameObject(), true);
+        EXPECT_TRUE(hero->mIsKnockBack);
+        Hit(*hero, 10, enemy->gameObject(), true); // no second push while one runs
+        f.Seconds(0.25f);
+        EXPECT_TRUE(hero->mIsKnockBack);
+        f.Seconds(0.3f);
+        EXPECT_FALSE(hero->mIsKnockBack);
+        EXPECT_NEAR(hero->gameObject()->position().x, right ? -0.2f : 0.2f, 1e-5f);
+    }
+}
+
+TEST(csHeroBase, StunLastsThreeSeconds) {
+    HeroField f;
+    auto* hero = f.MakeHero(0);
+    hero->mIsAttack = true;
+    hero->mIsAttackState = false;
+    Hit(*hero, 10, nullptr, false, true);
+    EXPECT_TRUE(hero->mStunObj);
+    EXPECT_FALSE(hero->mIsAttack);
+    f.Seconds(2.9f);
+    EXPECT_TRUE(hero->mStunObj);
+    f.Seconds(0.2f);
+    EXPECT_FALSE(hero->mStunObj);
+    EXPECT_TRUE(hero->mIsAttackState);
+    EXPECT_TRUE(hero->mIsPlay);
+}
+
+TEST(csHeroBase, HeldHeroLetGoAfterFiveHundredthsOfGameTime) {
+    HeroField f;
+    auto* hero = f.MakeHero(0);
+    hero->mIsPlay = true;
+    auto* box = hero->gameObject()->addComponent<eng::BoxCollider2D>();
+    box->size = {0.3f, 0.3f};
+    hero->gameObject()->setTag("hero");
+    f.Frames(2);
+    const auto screen = f.camera->worldToScreenPoint({0, 0, 0});
+    f.engine.input().queuePointerDown({screen.x, screen.y});
+    f.Frames(2);
+    EXPECT_TRUE(hero->mClickMe);
+    EXPECT_FLOAT_EQ(f.engine.time().timeScale, 0.01f);
+    f.Seconds(4.8f); // 0.048 game seconds
+    EXPECT_TRUE(hero->mClickMe);
+    f.Seconds(0.4f);
+    EXPECT_FALSE(hero->mClickMe);
+    EXPECT_FLOAT_EQ(f.engine.time().timeScale, 1.0f);
+}
+
+TEST(csHeroBase, AttackValueAtFullHp) {
+    HeroField f;
+    auto* hero = f.MakeHero(0, 5000);
+    hero->mAttack = 1000;
+    hero->mHpMaxAtkAdd = 0.1f;
+    EXPECT_DOUBLE_EQ(hero->AttackDamageSetting(1000), 1100);
+    hero->SetCurrentHp(4999);
+    EXPECT_DOUBLE_EQ(hero->AttackDamageSetting(1000), 1000);
+}
+
+TEST(csHeroBase, ExtraDamageRollsAtMostFive) {
+    for (int roll : {5, 6}) {
+        HeroField f;
+        auto* hero = f.MakeHero(0);
+        double att = 1000;
+        f.engine.random().scriptInts({roll});
+        EXPECT_DOUBLE_EQ(hero->AddDamage(att), roll == 5 ? 5.0 : 0.0) << roll;
+    }
+}
+
+TEST(csHeroBase, NextAttackSkipsAGoneTarget) {
+    HeroField f;
+    auto* hero = f.MakeHero(0);
+    auto* enemy = f.MakeEnemy(0.1f);
+    hero->mIsPlay = true;
+    hero->mIsAttack = true;
+    hero->mSelectEnemy = enemy->gameObject();
+    f.scene.enemies.clear();
+    f.engine.destroy(enemy->gameObject());
+    hero->SettingAttack();
+    EXPECT_EQ(hero->attacks, 0);
+    EXPECT_FALSE(hero->mIsAttack);
+    EXPECT_TRUE(hero->mRandomMoveState);
+}
+
+TEST(csHeroBase, DamageIntakeOrder) {
+    struct Case {
+        const char* name;
+        void (*setup)(HeroField&, Hero&);
+        double damage, lost;
+    };
+    const Case cases[] = {
+        {"plain", [](HeroField&, Hero&) {}, 100, 100},
+        {"weak doubles", [](HeroField&, Hero& h) { h.mIsWeakState = true; }, 100, 200},
+        {"three knights cut 20 %",
+         [](HeroField& f, Hero&) {
+             f.WithSynergy();
+             f.scene.knights = 3;
+         },
+         100, 80},
+        {"two knights cut 10 %",
+         [](HeroField& f, Hero&) {
+             f.WithSynergy();
+             f.scene.knights = 2;
+         },
+         100, 90},
+        {"floor of 30 %",
+         [](HeroField&, Hero& h) {
+             h.mDamageDown = 0.9f;
+             h.mAllDamageDown = 0.9f;
+             h.mAllHitDamageSub = 0.9f;
+         },
+         100, 30},
+        {"a hit of 1 stays 1", [](HeroField&, Hero& h) { h.mDamageDown = 0.9f; }, 1, 1},
+        {"whirlwind takes 70 %", [](HeroField&, Hero& h) { h.mWhirlwindState = true; }, 1000, 300},
+        {"immortal loses nothing", [](HeroField&, Hero& h) { h.mImmortalityOn = true; }, 300, 0},
+    };
+    for (const auto& c : cases) {
+        HeroField f;
+        auto* hero = f.MakeHero(0, 10000);
+        c.setup(f, *hero);
+        EXPECT_EQ(Hit(*hero, c.damage), State::AliveState_Alive) << c.name;
+        EXPECT_DOUBLE_EQ(10000 - hero->GetCurrentHP(), c.lost) << c.name;
+    }
+}
+
+TEST(csHeroBase, AbsoluteShieldSendsSeventyPercentBack) {
+    HeroField f;
+    auto* hero = f.MakeHero(0, 10000);
+    hero->mAbsoluteObj = f.engine.createObject("Absolute");
+    auto* enemy = f.MakeEnemy(0.2f, 10000);
+    Hit(*hero, 1000, enemy->gameObject());
+    EXPECT_DOUBLE_EQ(enemy->GetCurrentHP(), 10000 - 700);
+    EXPECT_DOUBLE_EQ(hero->GetCurrentHP(), 10000 - 300);
+    Hit(*hero, 1000, enemy->gameObject(), false, false, true); // a reflected hit is not sent back
+    EXPECT_DOUBLE_EQ(enemy->GetCurrentHP(), 10000 - 700);
+}
+
+TEST(csHeroBase, ImmortalHeroRaisedToItsFloor) {
+    HeroField f;
+    auto* hero = f.MakeHero(0, 1000);
+    hero->SetCurrentHp(50);
+    hero->mImmortalityOn = true;
+    Hit(*hero, 500);
+    EXPECT_DOUBLE_EQ(hero->GetCurrentHP(), 100); // "Skill_62" at 10 %
+}
+
+TEST(csHeroBase, ShieldTurnsTheHitIntoAHeal) {
+    HeroField f;
+    auto* hero = f.MakeHero(0, 1000);
+    hero->SetCurrentHp(500);
+    hero->mShieldObj = f.engine.createObject("Shield");
+    EXPECT_EQ(Hit(*hero, 100), State::AliveState_Alive);
+    EXPECT_DOUBLE_EQ(hero->GetCurrentHP(), 550); // "Skill_33" at 50 %
+}
+
+TEST(csHeroBase, HitOnADeadHeroChangesNothing) {
+    HeroField f;
+    auto* hero = f.MakeHero(0, 100);
+    hero->mWantedState = true;
+    Hit(*hero, 100);
+    EXPECT_EQ(Hit(*hero, 10, nullptr, true, true), State::AliveState_AlreadyDie);
+    EXPECT_FALSE(hero->mMaterialChange && hero->mIsKnockBack);
+    EXPECT_FALSE(hero->mStunObj);
+}
+
+TEST(csHeroBase, Heals) {
+    HeroField f;
+    auto* hero = f.MakeHero(0, 1000);
+    hero->SetCurrentHp(100);
+    hero->mAllHealAdd = 0.25f;
+    hero->SkillHeal(100);
+    EXPECT_DOUBLE_EQ(hero->GetCurrentHP(), 225);
+    hero->SkillBloodSucking(1000); // "Skill_28" at 15 % rounds up to 20 %
+    EXPECT_DOUBLE_EQ(hero->GetCurrentHP(), 425);
+    hero->NaturalHeal(1000, false, false);
+    EXPECT_DOUBLE_EQ(hero->GetCurrentHP(), 1000);
+    Hit(*hero, 270);
+    EXPECT_EQ(csPlayerSecure::GetInstance()->GetString("CurrentHp_Hero_01"), "73");
+}
+
+TEST(csHeroBase, GoldFromAKillBelowTheBagCap) {
+    struct Case {
+        int wallet;
+        bool buff;
+        int after;
+    };
+    const Case cases[] = {{990, false, 1000}, {990, true, 1005}, {1000, false, 1000}, {100, false, 150}};
+    for (const auto& c : cases) {
+        HeroField f;
+        GoldBuff buff;
+        if (c.buff)
+            links::ServiceLink<links::VideoBuffs>::Provide([&buff]() -> links::VideoBuffs* { return &buff; });
+        csGameInfoController::GetInstance()->RefreshMaxGoldBag();
+        ASSERT_EQ(csGameInfoController::GetInstance()->GetMaxGoldBagValue(), 1000);
+        auto* wallet = csCashItemInfoManager::GetInstance();
+        wallet->SetItemCount_Cash(links::CashWallet::CashStateType_GOLD, BigAmount(c.wallet));
+        auto* hero = f.MakeHero(0);
+        hero->AddMoney(50);
+        EXPECT_EQ(wallet->GetItemCount_Cash(links::CashWallet::CashStateType_GOLD).ToInt64(), c.after)
+            << c.wallet;
+    }
+}
+
+} // namespace
