@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/flow/csStageManager.h"
+#include "battle/units/csHeroBase.h"
 #include "core/assets/csBGMManager.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "tests/battle/flow/BattleFlowFixture.h"
@@ -127,6 +128,41 @@ TEST_F(csStageControllerTest, TheHealTimerRunsOnceTheHealItemIsOwned) {
     stage->InitStage("Map_01_01");
     engine.run(6.1f);
     EXPECT_TRUE(stage->isInvoking("BattleHeroHpRefresh")); // re-armed by its own run, once
+}
+
+TEST_F(csStageControllerTest, TheHealGoesToTheWeakestHeroOnTheField) {
+    struct Case {
+        const char* item22;
+        const char* item2_05;
+        double heal;
+    };
+    // "Item_05" at level 3 heals 100 + 2 × 20; "Item_22" adds 50 %, "Item_2_05" 10 % more with it,
+    // where 0.6 × 140 in single precision falls just short of 84.
+    const Case cases[] = {{"0", "0", 140}, {"1", "0", 210}, {"1", "1", 223}, {"0", "1", 140}};
+    for (const auto& c : cases) {
+        stage->cancelInvoke();
+        stage->mHeroObj.clear();
+        SetLevel("Item_05", "3");
+        SetLevel("Item_22", c.item22);
+        SetLevel("Item_2_05", c.item2_05);
+        std::vector<csHeroBase*> heroes;
+        for (double hp : {500.0, 300.0, 300.0}) {
+            auto* hero = engine.createObject("Hero")->addComponent<csHeroBase>();
+            hero->SetMaxHp(1000, true);
+            hero->SetCurrentHp(hp);
+            stage->mHeroObj.emplace_back(hero->gameObject());
+            heroes.push_back(hero);
+        }
+        heroes[0]->mHeroKey = "Hero_01";
+        EXPECT_TRUE(stage->IsHeroBattleState("Hero_01"));
+        stage->BattleHeroHpRefresh();
+        EXPECT_DOUBLE_EQ(heroes[1]->GetCurrentHP(), 300 + c.heal) << c.item22 << c.item2_05;
+        EXPECT_DOUBLE_EQ(heroes[0]->GetCurrentHP(), 500);
+        EXPECT_DOUBLE_EQ(heroes[2]->GetCurrentHP(), 300);
+        EXPECT_TRUE(stage->isInvoking("BattleHeroHpRefresh"));
+        stage->HeroDie(heroes[0]->gameObject());
+        EXPECT_FALSE(stage->IsHeroBattleState("Hero_01"));
+    }
 }
 
 } // namespace
