@@ -194,17 +194,22 @@ void csHeroBase::Die(bool _isController) {
         const int counted = csRecordJson::ParseInt(roster->GetHeroInfo(mHeroKey, "DieTimeAddCount"));
         auto dieTime = csTableInfoManager::GetInstance()->GetTableData(
             csTableInfoManager::TABLEKEY_TableSoldier, mHeroKey, "DieTime");
-        if (!dieTime) Debug::LogError("Hero " + mHeroKey + " has no respawn time");
-        int seconds = dieTime ? csRecordJson::ParseInt(*dieTime) : 0;
-        if (counted != level && level > 0) {
-            const int percent = ItemValueAtLevel("GameItem_2", "Item_2_03", level);
-            seconds = seconds - static_cast<int>(std::ceil(static_cast<float>(percent) * 0.01f *
-                                                           static_cast<float>(seconds)));
-            if (seconds < 0) seconds = 0;
+        if (!dieTime) {
+            // Without its row the hero has no respawn time to wait out: no countdown is started.
+            Debug::LogError("Hero " + mHeroKey + " has no respawn time");
+        } else {
+            int seconds = csRecordJson::ParseInt(*dieTime);
+            if (counted != level && level > 0) {
+                const int percent = ItemValueAtLevel("GameItem_2", "Item_2_03", level);
+                seconds -= static_cast<int>(
+                    std::ceil(static_cast<float>(percent) * 0.01f * static_cast<float>(seconds)));
+                if (seconds < 0) seconds = 0;
+            }
+            csZavikTimeSyncManager::GetInstance()->AddTimeTableItem("Respawn_" + mHeroKey,
+                                                                    BigAmount(seconds));
+            roster->SetHeroInfo(mHeroKey, "DieTimeAddCount", std::to_string(level));
+            roster->SetHeroInfo(mHeroKey, "RespawnLeadTime", std::to_string(seconds));
         }
-        csZavikTimeSyncManager::GetInstance()->AddTimeTableItem("Respawn_" + mHeroKey, BigAmount(seconds));
-        roster->SetHeroInfo(mHeroKey, "DieTimeAddCount", std::to_string(level));
-        roster->SetHeroInfo(mHeroKey, "RespawnLeadTime", std::to_string(seconds));
     }
     if (auto* animation = mAnimation.get())
         if (auto* animator = animation->mAnimator.get()) animator->setTrigger("Die");

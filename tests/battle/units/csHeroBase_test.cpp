@@ -411,4 +411,58 @@ TEST(csHeroBase, GoldFromAKillBelowTheBagCap) {
     }
 }
 
+TEST(csHeroBase, AHeroWithoutItsRowDiesWithoutACountdown) {
+    HeroField f;
+    auto* hero = f.MakeHero(0, 100, "Hero_999");
+    Hit(*hero, 500);
+    EXPECT_EQ(hero->GetAliveState(), State::AliveState_Die);
+    EXPECT_TRUE(f.Logged("Hero_999"));
+    EXPECT_FALSE(csZavikTimeSyncManager::GetInstance()->IsContainsKey_DestTime("Respawn_Hero_999"));
+    f.Seconds(0.6f);
+    EXPECT_EQ(f.scene.gone.size(), 1u);
+}
+
+TEST(csHeroBase, InstantKillOnSkillHits) {
+    struct Case {
+        csEnemyBase::MonsterType type;
+        bool normalAttack;
+        float roll;
+        bool killed;
+        float built; // "Skill_87" build-up afterwards, from 10
+    };
+    const Case cases[] = {
+        {csEnemyBase::MonsterType_MiddleBoss, false, 2.9f, true, 0},
+        {csEnemyBase::MonsterType_MiddleBoss, false, 3.0f, false, 15},
+        {csEnemyBase::MonsterType_Boss, false, 0.0f, false, 15},
+        {csEnemyBase::MonsterType_Normal, true, 0.0f, false, 10},
+    };
+    for (const auto& c : cases) {
+        HeroField f;
+        csGameInfoController::GetInstance()->RefreshMaxGoldBag();
+        auto* hero = f.MakeHero(0);
+        hero->mSkillKey_1 = "Skill_86"; // 3 %
+        hero->mSkillKey_2 = "Skill_87"; // 5 % a skill hit
+        hero->mSkill_87_Value = 10;
+        auto* enemy = f.MakeEnemy(0.2f);
+        enemy->mCurrentMonsterType = c.type;
+        enemy->mRewardMoney = 7;
+        f.engine.random().scriptFloats({c.roll});
+        hero->AttackListener(enemy, false, c.normalAttack);
+        EXPECT_EQ(enemy->GetAliveState() == State::AliveState_Die, c.killed) << c.roll;
+        EXPECT_FLOAT_EQ(hero->mSkill_87_Value, c.built) << c.roll;
+        const auto gold =
+            csCashItemInfoManager::GetInstance()->GetItemCount_Cash(links::CashWallet::CashStateType_GOLD);
+        EXPECT_EQ(gold.ToInt64(), c.killed ? 70 : 0);
+    }
+    HeroField f;
+    auto* hero = f.MakeHero(0);
+    hero->mSkillKey_1 = "Skill_86";
+    hero->mSkillKey_2 = "Skill_87";
+    hero->mSkill_87_Value = 98;
+    auto* boss = f.MakeEnemy(0.2f);
+    boss->mCurrentMonsterType = csEnemyBase::MonsterType_Boss;
+    hero->AttackListener(boss, false, false);
+    EXPECT_FLOAT_EQ(hero->mSkill_87_Value, 100);
+}
+
 } // namespace
