@@ -231,6 +231,10 @@ bool csBattleSceneController::HeroTouchBlocked() {
     return !mHeroControlState || (popups && popups->IsShowingPopup());
 }
 
+void csBattleSceneController::ShowToast(const std::string& text, float seconds) {
+    if (auto* popups = mPopupController.get()) popups->ShowToastMessage(text, seconds);
+}
+
 void csBattleSceneController::HeroDie(eng::SceneObject* hero) {
     if (auto* stage = csStageController::GetInstance()) stage->HeroDie(hero);
     if (auto* heroes = mHeroButtonController.get()) heroes->RefreshList(false);
@@ -284,8 +288,8 @@ void csBattleSceneController::CheckOnRefreshDrovel() {
             if (auto at = left.find("[VALUE]"); at != std::string::npos)
                 left.replace(at, 7, std::to_string(months - 1));
             if (auto* popups = Popups())
-                popups->ShowPopup_DailyDia(LO::UILabelString("Text_1_295"), LO::UILabelString("Text_1_296"), left,
-                                           LO::UILabelString("Text_1_298"), "100", "Ui_Icon_Dia", true);
+                popups->ShowPopup_DailyDia(LO::UILabelString("Text_1_295"), LO::UILabelString("Text_1_296"),
+                                           left, LO::UILabelString("Text_1_298"), "100", "Ui_Icon_Dia", true);
             ToastText("Text_1_701", 2);
             return;
         }
@@ -432,7 +436,8 @@ void csBattleSceneController::ButtonActionDungeonPopup() {
 
 void csBattleSceneController::ButtonActionAddBox() {
     if (Value("GetIncentiveState_12") == "Y") {
-        if (auto* popups = Popups()) popups->CreateAddBoxPopup(nullptr); // the item bar comes with its own screen
+        if (auto* popups = Popups())
+            popups->CreateAddBoxPopup(nullptr); // the item bar comes with its own screen
         return;
     }
     ToastText("Text_1_385", 2);

@@ -59,6 +59,7 @@ public:
     /// What the heroes on the field ask of the scene.
     const std::vector<eng::Ref<csEnemyBase>>* LivingEnemies() override;
     bool HeroTouchBlocked() override;
+    void ShowToast(const std::string& text, float seconds) override;
     bool GetHeroControlState() const { return mHeroControlState; }
     void SetHeroControlState(bool state) { mHeroControlState = state; }
 

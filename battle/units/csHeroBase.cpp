@@ -1,5 +1,6 @@
 #include "battle/units/csHeroBase.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -11,6 +12,7 @@
 #include "core/base/csNumberText.h"
 #include "core/logging/Debug.h"
 #include "core/settings/csStaticGameSetting.h"
+#include "core/text/LO.h"
 #include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/Collider2D.h"
@@ -154,9 +156,52 @@ void csHeroBase::StartUpdate() {
 }
 
 void csHeroBase::Listener(const std::string& tag) {
-    // "Money" is sent by the auto-collect ticker and does nothing; the skill button's press is
-    // dealt with by the skill actions, which are not on the field yet.
-    if (tag == "ActionSkill") SkillAutobuttonActive();
+    // "Money" is sent by the auto-collect ticker and does nothing.
+    if (tag == "ActionSkill") SkillButtonPressed();
+}
+
+void csHeroBase::SkillButtonPressed() {
+    if (csPlayerSecure::GetInstance()->GetString("Boss_Skill_7") == "Y" && !mAbsoluteObj) return;
+    auto toast = [](const char* key) {
+        if (auto* field = csHeroBattleField::Get()) field->ShowToast(LO::UILabelString(key), 2.0f);
+    };
+    if (mSkillKey == "Skill_12" || mSkillKey == "Skill_13") {
+        // The spin's effect is not on the field yet: the press is left for it.
+        Debug::LogWarning("The whirlwind of " + mSkillKey + " cannot be shown yet");
+        return;
+    }
+    static const char* const kWithoutTarget[] = {"Skill_1",  "Skill_2",  "Skill_3",  "Skill_4",  "Skill_8",
+                                                 "Skill_9",  "Skill_10", "Skill_11", "Skill_16", "Skill_17",
+                                                 "Skill_21", "Skill_22", "Skill_23", "Skill_32", "Skill_33",
+                                                 "Skill_37", "Skill_40", "Skill_42", "Skill_46", "Skill_57"};
+    auto* target = mSelectEnemy.get();
+    const bool inRange = target && DistanceTo(target) <= mRange + mAddRange;
+    if (!inRange && std::find(std::begin(kWithoutTarget), std::end(kWithoutTarget), mSkillKey) ==
+                        std::end(kWithoutTarget)) {
+        toast("Text_1_118");
+        return;
+    }
+    const bool allowed =
+        ((mSkillKey != "Skill_4" && mSkillKey != "Skill_57") || !mHealingFieldObj) &&
+        (mSkillKey != "Skill_33" || mTinaShield) && (mSkillKey != "Skill_42" || mAttackPlusAdd <= 0) &&
+        (mSkillKey != "Skill_46" || mSkillSpeedUpState) && (mSkillKey != "Skill_55" || mAbsolute);
+    if (!allowed) {
+        toast("Text_1_156");
+        return;
+    }
+    mMoveState = false;
+    mRandomMoveState = false;
+    mCurrentAgainAttack = 0;
+    mIsSkill = true;
+    mIsAttack = true;
+    if (auto* animation = mAnimation.get()) {
+        if (auto* animator = animation->mAnimator.get())
+            if (mSkillKey == "Skill_10" || mSkillKey == "Skill_14" || mSkillKey == "Skill_15")
+                animator->speed = 4;
+        animation->PlayAttack();
+    }
+    if (auto* button = mSkillButtonObj.get()) engine().destroy(button);
+    mSkillButtonObj = nullptr;
 }
 
 void csHeroBase::update() {

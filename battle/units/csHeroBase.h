@@ -154,6 +154,8 @@ public:
     virtual void AttackPlay();
     void AttackStop();
     void SkillAutobuttonActive();
+    /// The press of the hero's skill button: casts when its conditions hold, else says why.
+    void SkillButtonPressed();
     void DamageUpStateOn(float _time);
     void DamageupStateOff() { mDamageUpState = false; }
 

@@ -25,6 +25,8 @@ public:
     virtual void HeroDie(eng::SceneObject* hero) = 0;
     /// While a popup is open or the hero control is off, heroes ignore touches.
     virtual bool HeroTouchBlocked() = 0;
+    /// A short message over the battle (localised text) for the given seconds.
+    virtual void ShowToast(const std::string& text, float seconds) = 0;
 
     static csHeroBattleField* Get() { return links::ServiceLink<csHeroBattleField>::Get(); }
 };

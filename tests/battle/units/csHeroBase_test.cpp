@@ -7,6 +7,7 @@
 #include "battle/units/csHeroBattleLinks.h"
 #include "core/links/VideoBuffs.h"
 #include "core/settings/csStaticGameSetting.h"
+#include "core/text/LO.h"
 #include "engine/Collider2D.h"
 #include "engine/Input.h"
 #include "state/clock/csZavikTimeSyncManager.h"
@@ -33,6 +34,8 @@ struct Scene : csHeroBattleField, csHeroSynergy {
     const std::vector<eng::Ref<csEnemyBase>>* LivingEnemies() override { return &enemies; }
     void HeroDie(eng::SceneObject* hero) override { gone.push_back(hero); }
     bool HeroTouchBlocked() override { return false; }
+    std::vector<std::string> toasts;
+    void ShowToast(const std::string& text, float) override { toasts.push_back(text); }
     int GetHeroCount(const std::string& classKey) override { return classKey == "Class_4" ? knights : 0; }
     float GetSynergyAddValue(const std::string&) override { return 0; }
     void SubHero(const std::string&) override {}
@@ -463,6 +466,44 @@ TEST(csHeroBase, InstantKillOnSkillHits) {
     boss->mCurrentMonsterType = csEnemyBase::MonsterType_Boss;
     hero->AttackListener(boss, false, false);
     EXPECT_FLOAT_EQ(hero->mSkill_87_Value, 100);
+}
+
+TEST(csHeroBase, SkillButtonPress) {
+    struct Case {
+        const char* skill;
+        float enemyX; // the hero stands at 0 with a range of 0.3
+        bool bossLock, absolute;
+        const char* toast; // "" when the skill is cast
+    };
+    const Case cases[] = {
+        {"Skill_55", 1.0f, false, true, "Text_1_118"},
+        {"Skill_55", 0.2f, false, true, ""},
+        {"Skill_33", 1.0f, false, false, ""},
+        {"Skill_46", 0.2f, false, false, "Text_1_156"},
+        {"Skill_55", 0.2f, true, true, ""},
+        {"Skill_5", 0.2f, true, false, "-"},
+    };
+    for (const auto& c : cases) {
+        HeroField f;
+        battletest::Field::SetValue("Boss_Skill_7", c.bossLock ? "Y" : "");
+        auto* hero = f.MakeHero(0);
+        hero->mRange = 0.3f;
+        hero->mSkillKey = c.skill;
+        hero->mSkillSpeedUpState = false;
+        if (c.absolute) hero->mAbsoluteObj = f.engine.createObject("Absolute");
+        hero->mSelectEnemy = f.MakeEnemy(c.enemyX)->gameObject();
+        hero->mSkillButtonObj = f.engine.createObject("SkillButton");
+        hero->Listener("ActionSkill");
+        const std::string toast = c.toast;
+        EXPECT_EQ(hero->mIsSkill, toast.empty()) << c.skill;
+        EXPECT_EQ(!hero->mSkillButtonObj, toast.empty()) << c.skill;
+        if (toast.empty() || toast == "-") {
+            EXPECT_TRUE(f.scene.toasts.empty()) << c.skill;
+        } else {
+            ASSERT_EQ(f.scene.toasts.size(), 1u) << c.skill;
+            EXPECT_EQ(f.scene.toasts[0], LO::UILabelString(c.toast));
+        }
+    }
 }
 
 } // namespace
