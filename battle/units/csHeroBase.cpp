@@ -8,6 +8,7 @@
 #include "battle/units/csHeroAnimation.h"
 #include "battle/units/csHeroBattleLinks.h"
 #include "battle/units/csHeroProgressBarController.h"
+#include "battle/units/csSynergyController.h"
 #include "core/assets/csTableInfoManager.h"
 #include "core/base/csNumberText.h"
 #include "core/logging/Debug.h"
@@ -82,16 +83,6 @@ void AddBattleHeroCount(int delta) {
     auto* values = csPlayerSecure::GetInstance();
     const int count = std::max(0, ReadCount(values->GetString("BattleHeroCount")) + delta);
     values->SetString("BattleHeroCount", "Count_" + std::to_string(count));
-}
-
-float ClassValue(const std::string& row, const std::string& column) {
-    auto cell =
-        csTableInfoManager::GetInstance()->GetTableData(csTableInfoManager::TABLEKEY_Class, row, column);
-    if (!cell) {
-        Debug::LogError("Class row " + row + " has no " + column);
-        return 0;
-    }
-    return csNumberText::ParseFloat(*cell).value_or(0.0f);
 }
 
 } // namespace
@@ -265,7 +256,7 @@ void csHeroBase::HeroDestroy() {
     cancelInvoke("HeroDestroy");
     if (!gameObject() || gameObject()->destroyed()) return;
     if (auto* field = csHeroBattleField::Get()) field->HeroDie(gameObject());
-    if (auto* synergy = csHeroSynergy::Get()) synergy->SubHero(ClassKey());
+    if (auto* synergy = csSynergyController::GetInstance()) synergy->SubHero(ClassKey());
     engine().destroy(gameObject());
 }
 
@@ -565,11 +556,10 @@ double csHeroBase::AttackDamageSetting(double _att) {
                  enemy->mCurrentMonsterType == csEnemyBase::MonsterType_Boss) &&
                 mAllBossAttAdd > 0)
                 term(mAllBossAttAdd);
-    if (auto* synergy = csHeroSynergy::Get(); synergy && ClassKey() == "Class_6") {
-        const int rangers = synergy->GetHeroCount("Class_6");
+    if (auto* synergy = csSynergyController::GetInstance(); synergy && ClassKey() == "Class_6") {
         float factor = 100.0f * 0.01f;
-        if (rangers >= 1) {
-            const float v = ClassValue(rangers >= 2 ? "Class_6_2" : "Class_6_1", "Value1");
+        if (const auto* row = synergy->TierRow("Class_6", 2, 1)) {
+            const float v = csSynergyController::TierValue(row, "Value1");
             const float s = synergy->GetSynergyAddValue("Class_6");
             factor = (100.0f + v * (s + 100.0f) * 0.01f) * 0.01f;
         }
@@ -597,19 +587,21 @@ double csHeroBase::AddDamage(double& _att) {
                                 : 5;
     if (engine().random().range(0, 100) > chance) return 0;
     double r = p;
-    auto* synergy = csHeroSynergy::Get();
+    auto* synergy = csSynergyController::GetInstance();
     const bool owned = csPlayerInfoManager::GetInstance()->GetHeroInfo(mHeroKey) != nullptr;
     if (synergy && owned && ClassKey() == "Class_2") {
-        const float k = (synergy->GetSynergyAddValue("Class_2") + 100.0f) * 0.01f;
-        const int devils = synergy->GetHeroCount("Class_2");
+        const float k = synergy->Multiplier("Class_2");
         const int level =
             csRecordJson::ParseInt(csPlayerInfoManager::GetInstance()->GetHeroInfo(mHeroKey, "Level"));
-        if (devils >= 3) {
-            const double g = _att * k * ClassValue("Class_2_2", "Value2") * 0.01;
-            _att -= g;
-            r += level * static_cast<int>(std::ceil(k * ClassValue("Class_2_2", "Value1"))) + g;
-        } else if (devils >= 1) {
-            r += level * static_cast<int>(std::ceil(k * ClassValue("Class_2_1", "Value1")));
+        if (const auto* row = synergy->TierRow("Class_2", 3, 1)) {
+            const float value1 = csSynergyController::TierValue(row, "Value1");
+            if (synergy->GetHeroCount("Class_2") >= 3) {
+                const double g = _att * k * csSynergyController::TierValue(row, "Value2") * 0.01;
+                _att -= g;
+                r += level * static_cast<int>(std::ceil(k * value1)) + g;
+            } else {
+                r += level * static_cast<int>(std::ceil(k * value1));
+            }
         }
     }
     if (r > 0 && mAttackPlusAdd > 0) r = static_cast<double>(static_cast<long long>(mAttackPlusAdd * r));
@@ -664,12 +656,12 @@ csCharacterBase::AliveState csHeroBase::SubHp(double _damage, bool, eng::SceneOb
     const double raw = mIsWeakState ? _damage * 2 : _damage;
     double v = raw;
     if (mAllHitDamageSub > 0) v = CutFloored(mAllHitDamageSub, raw);
-    if (auto* synergy = csHeroSynergy::Get()) {
-        const int knights = synergy->GetHeroCount("Class_4");
+    if (auto* synergy = csSynergyController::GetInstance()) {
+        // Every hero gets the knights' cut, whatever its own class.
         float k = 0;
-        if (knights >= 2) {
+        if (const auto* row = synergy->TierRow("Class_4", 3, 2)) {
             const float s = synergy->GetSynergyAddValue("Class_4");
-            k = ClassValue(knights >= 3 ? "Class_4_2" : "Class_4_1", "Value1") * (s + 100.0f) * 0.01f;
+            k = csSynergyController::TierValue(row, "Value1") * (s + 100.0f) * 0.01f;
         }
         v = static_cast<double>(
             static_cast<long long>(std::ceil((100.0f - k) * static_cast<float>(v) * 0.01f)));

@@ -12,8 +12,7 @@ class SceneObject;
 class csEnemyBase;
 
 // What a hero asks of the battle around it. The battle flow and HUD sit above the units, so they
-// provide these; with none provided a hero fights alone: no enemies to find, no synergy, no drag
-// guide.
+// provide these; with none provided a hero fights alone: no enemies to find, no drag guide.
 
 /// The battle scene a hero fights in (`csBattleSceneController` with its enemy factory).
 class csHeroBattleField {
@@ -29,19 +28,6 @@ public:
     virtual void ShowToast(const std::string& text, float seconds) = 0;
 
     static csHeroBattleField* Get() { return links::ServiceLink<csHeroBattleField>::Get(); }
-};
-
-/// The class synergy of the heroes on the field (`csSynergyController`).
-class csHeroSynergy {
-public:
-    virtual ~csHeroSynergy() = default;
-    /// Heroes of the class key ("Class_1" .. "Class_6") on the field.
-    virtual int GetHeroCount(const std::string& classKey) = 0;
-    /// The percent that items add to the class's synergy values.
-    virtual float GetSynergyAddValue(const std::string& classKey) = 0;
-    virtual void SubHero(const std::string& classKey) = 0;
-
-    static csHeroSynergy* Get() { return links::ServiceLink<csHeroSynergy>::Get(); }
 };
 
 /// The battle scene's drag guide (drag arrow, grid, dimming cover, drag icon) that a held hero

@@ -5,6 +5,7 @@
 #include "battle/units/csEnemyBase.h"
 #include "battle/units/csHeroBase.h"
 #include "battle/units/csHeroBattleLinks.h"
+#include "battle/units/csSynergyController.h"
 #include "core/links/VideoBuffs.h"
 #include "core/settings/csStaticGameSetting.h"
 #include "core/text/LO.h"
@@ -27,18 +28,14 @@ public:
 };
 
 /// The scene side a hero reads: the enemy list, and the synergy counts when a test sets them.
-struct Scene : csHeroBattleField, csHeroSynergy {
+struct Scene : csHeroBattleField {
     std::vector<eng::Ref<csEnemyBase>> enemies;
     std::vector<eng::SceneObject*> gone;
-    int knights = 0;
     const std::vector<eng::Ref<csEnemyBase>>* LivingEnemies() override { return &enemies; }
     void HeroDie(eng::SceneObject* hero) override { gone.push_back(hero); }
     bool HeroTouchBlocked() override { return false; }
     std::vector<std::string> toasts;
     void ShowToast(const std::string& text, float) override { toasts.push_back(text); }
-    int GetHeroCount(const std::string& classKey) override { return classKey == "Class_4" ? knights : 0; }
-    float GetSynergyAddValue(const std::string&) override { return 0; }
-    void SubHero(const std::string&) override {}
 };
 
 struct GoldBuff : links::VideoBuffs {
@@ -60,8 +57,11 @@ struct HeroField : battletest::Field {
     HeroField() {
         links::ServiceLink<csHeroBattleField>::Provide([this]() -> csHeroBattleField* { return &scene; });
     }
-    void WithSynergy() {
-        links::ServiceLink<csHeroSynergy>::Provide([this]() -> csHeroSynergy* { return &scene; });
+    void Knights(int count) {
+        auto* synergy = engine.createObject("Synergy")->addComponent<csSynergyController>();
+        synergy->SetInstance();
+        for (int i = 0; i < count; ++i)
+            synergy->AddHero("Class_4");
     }
     Hero* MakeHero(float x, double hp = 1000, const std::string& key = "Hero_01") {
         auto* object = engine.createObject("Hero");
@@ -304,18 +304,8 @@ TEST(csHeroBase, DamageIntakeOrder) {
     const Case cases[] = {
         {"plain", [](HeroField&, Hero&) {}, 100, 100},
         {"weak doubles", [](HeroField&, Hero& h) { h.mIsWeakState = true; }, 100, 200},
-        {"three knights cut 20 %",
-         [](HeroField& f, Hero&) {
-             f.WithSynergy();
-             f.scene.knights = 3;
-         },
-         100, 80},
-        {"two knights cut 10 %",
-         [](HeroField& f, Hero&) {
-             f.WithSynergy();
-             f.scene.knights = 2;
-         },
-         100, 90},
+        {"three knights cut 20 %", [](HeroField& f, Hero&) { f.Knights(3); }, 100, 80},
+        {"two knights cut 10 %", [](HeroField& f, Hero&) { f.Knights(2); }, 100, 90},
         {"floor of 30 %",
          [](HeroField&, Hero& h) {
              h.mDamageDown = 0.9f;
