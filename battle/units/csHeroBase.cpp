@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <sstream>
 
 #include "battle/units/csEnemyBase.h"
 #include "battle/units/csHeroAnimation.h"
@@ -97,6 +98,10 @@ csHeroBase::csHeroBase() {
     bind("DamageupStateOff", [this] { DamageupStateOff(); });
     bind("SetWeakStateFalse", [this] { SetWeakStateFalse(); });
     bind("StartUpdate", [this] { StartUpdate(); });
+    bind("HeroSilenceEnd", [this] { HeroSilenceEnd(); });
+    bind("SpeedUpEnd", [this] { SpeedUpEnd(); });
+    bind("SpeedUpReset", [this] { SpeedUpReset(); });
+    bind("InvokeChecker_Skill_98", [this] { InvokeChecker_Skill_98(); });
 }
 
 std::string csHeroBase::ClassConverter(const std::string& grade) {
@@ -631,6 +636,45 @@ void csHeroBase::DamageUpStateOn(float _time) {
     mDamageUpState = true;
     cancelInvoke("DamageupStateOff");
     invoke("DamageupStateOff", _time);
+}
+
+void csHeroBase::HeroSilence() {
+    if (auto* button = mSkillButtonObj.get()) engine().destroy(button);
+    mSkillButtonObj = nullptr;
+    if (!mSilenceObj) {
+        // The icon's look comes with the battle HUD; it follows the damage anchor.
+        auto* icon = engine().createObject("Ui_St_Silenc");
+        icon->setPosition(mDamagePosition ? mDamagePosition->position() : gameObject()->position());
+        mSilenceObj = icon;
+    } else {
+        cancelInvoke("HeroSilenceEnd");
+    }
+}
+
+void csHeroBase::HeroSilenceEnd() {
+    if (auto* icon = mSilenceObj.get()) engine().destroy(icon);
+    mSilenceObj = nullptr;
+}
+
+void csHeroBase::HeroSilenceEndTimeSet(float _time) {
+    if (mSilenceObj && !isInvoking("HeroSilenceEnd")) invoke("HeroSilenceEnd", _time);
+}
+
+void csHeroBase::SpeedUpSkillInvoke(int _time) {
+    invoke("SpeedUpEnd", static_cast<float>(_time));
+}
+
+void csHeroBase::SpeedUpEnd() {
+    mSkillSpeedUp = false;
+    if (auto* animation = mAnimation.get())
+        if (auto* animator = animation->mAnimator.get()) animator->speed = 1;
+    invoke("SpeedUpReset", 3.0f);
+}
+
+void csHeroBase::InvokeChecker_Skill_98() {
+    std::ostringstream text;
+    text << "누적데미지 : " << mHitDamageTotal;
+    Debug::Log(text.str());
 }
 
 // --- Damage intake ---

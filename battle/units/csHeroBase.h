@@ -157,6 +157,15 @@ public:
     /// The press of the hero's skill button: casts when its conditions hold, else says why.
     void SkillButtonPressed();
     void DamageUpStateOn(float _time);
+    /// The boss's silence: the pending skill button goes and the silence icon shows.
+    void HeroSilence();
+    void HeroSilenceEnd();
+    void HeroSilenceEndTimeSet(float _time);
+    /// The speed-up skill's run of `_time` seconds, then 3 seconds before it may be cast again.
+    void SpeedUpSkillInvoke(int _time);
+    void SpeedUpEnd();
+    void SpeedUpReset() { mSkillSpeedUpState = true; }
+    void InvokeChecker_Skill_98();
     void DamageupStateOff() { mDamageUpState = false; }
 
     // Damage intake.

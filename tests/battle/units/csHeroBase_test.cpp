@@ -496,4 +496,32 @@ TEST(csHeroBase, SkillButtonPress) {
     }
 }
 
+TEST(csHeroBase, SpeedUpRunsThenCoolsDownThreeSeconds) {
+    HeroField f;
+    auto* hero = f.MakeHero(0);
+    hero->mSkillSpeedUp = true;
+    hero->mSkillSpeedUpState = false;
+    hero->SpeedUpSkillInvoke(5);
+    f.Seconds(4.9f);
+    EXPECT_TRUE(hero->mSkillSpeedUp);
+    f.Seconds(0.2f);
+    EXPECT_FALSE(hero->mSkillSpeedUp);
+    EXPECT_FALSE(hero->mSkillSpeedUpState);
+    f.Seconds(3.0f);
+    EXPECT_TRUE(hero->mSkillSpeedUpState);
+}
+
+TEST(csHeroBase, SilenceTakesTheSkillButtonUntilItEnds) {
+    HeroField f;
+    auto* hero = f.MakeHero(0);
+    hero->mSkillButtonObj = f.engine.createObject("SkillButton");
+    hero->HeroSilence();
+    EXPECT_FALSE(hero->mSkillButtonObj);
+    ASSERT_TRUE(hero->mSilenceObj);
+    hero->HeroSilenceEndTimeSet(2);
+    hero->HeroSilenceEndTimeSet(10); // one end only
+    f.Seconds(2.1f);
+    EXPECT_FALSE(hero->mSilenceObj);
+}
+
 } // namespace
