@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "battle/flow/csBattleSceneController.h"
+#include "battle/flow/csMonsterFactoryController.h"
 #include "battle/units/csHeroBase.h"
 #include "core/assets/csBGMManager.h"
 #include "core/assets/csGameObjectManager.h"
@@ -428,4 +429,9 @@ bool csStageController::IsHeroBattleState(const std::string& heroKey) const {
 void csStageController::HeroDie(eng::SceneObject* hero) {
     std::erase_if(mHeroObj,
                   [hero](const eng::Ref<eng::SceneObject>& entry) { return entry.rawUnchecked() == hero; });
+}
+
+void csStageController::EnemyDie(eng::SceneObject* enemy) {
+    if (!enemy) return;
+    if (auto* factory = csMonsterFactoryController::GetInstance()) factory->DeleteMonsterObject(enemy);
 }

@@ -129,6 +129,9 @@ public:
     bool IsHeroBattleState(const std::string& heroKey) const;
     /// A hero left the field.
     void HeroDie(eng::SceneObject* hero);
+    /// The stage's reaction to a kill. For now the enemy only leaves the field; the spawn timer
+    /// arms itself again.
+    void EnemyDie(eng::SceneObject* enemy);
 
     /// The spawn timers: "CreateEnemySetting", "CreateCrackEnemySetting", "WaveCreateEnemy" and
     /// "CreateOre_Normal_Stage", all this controller's.
