@@ -60,6 +60,7 @@ public:
     const std::vector<eng::Ref<csEnemyBase>>* LivingEnemies() override;
     bool HeroTouchBlocked() override;
     void ShowToast(const std::string& text, float seconds) override;
+    eng::SceneObject* IngameUi() override { return mIngameUiTransform.get(); }
     bool GetHeroControlState() const { return mHeroControlState; }
     void SetHeroControlState(bool state) { mHeroControlState = state; }
 

@@ -151,7 +151,7 @@ void csHeroBase::StartUpdate() {
     FindTarget();
 }
 
-void csHeroBase::Listener(const std::string& tag) {
+void csHeroBase::Listener(const std::string& tag, const csInfoMap*, eng::SceneObject*) {
     // "Money" is sent by the auto-collect ticker and does nothing.
     if (tag == "ActionSkill") SkillButtonPressed();
 }
@@ -395,6 +395,54 @@ void csHeroBase::MoveToRandom() {
         mRandomMoveState = false;
         mMoveRandomPos = {};
     }
+    FindTarget();
+}
+
+void csHeroBase::WhirlwindMove() {
+    const eng::Vec3 here = gameObject()->position();
+    if (IsZero(mWhirldwindPos)) {
+        if (auto* target = mSelectEnemy.get()) {
+            const float x = target->position().x;
+            mWhirldwindPos = {engine().random().range(x - 0.05f, x + 0.05f), here.y, 0};
+        } else {
+            // The first listed enemy sets the distance to beat, whether or not it may be chosen.
+            csEnemyBase* chosen = nullptr;
+            bool first = true;
+            float best = 0;
+            if (auto* field = csHeroBattleField::Get())
+                if (const auto* enemies = field->LivingEnemies())
+                    for (const auto& ref : *enemies) {
+                        auto* enemy = ref.get();
+                        if (!enemy) continue;
+                        const eng::Vec3 at = enemy->gameObject()->position();
+                        const float distance = PlanarDistance(here, at);
+                        const bool inside = at.x > -1.68f && at.x < 1.68f;
+                        if (first) {
+                            first = false;
+                            best = distance;
+                            if (inside) chosen = enemy;
+                        } else if (inside && distance < best) {
+                            best = distance;
+                            chosen = enemy;
+                        }
+                    }
+            if (chosen) {
+                mWhirldwindPos = {chosen->gameObject()->position().x, here.y, 0};
+                mSelectEnemy = chosen->gameObject();
+            } else {
+                mWhirldwindPos = {engine().random().range(-1.4f, 1.4f), here.y, 0};
+            }
+        }
+    }
+    Face(mWhirldwindPos.x > here.x);
+    if (StepToward(mWhirldwindPos, 0.3f * engine().time().deltaTime) < 0.01f) mWhirldwindPos = {};
+}
+
+void csHeroBase::EndWhirlwind() {
+    mWhirlwindState = false;
+    mSelectEnemy = nullptr;
+    if (auto* image = mHeroImageObj.get()) image->setActive(true);
+    if (auto* animation = mAnimation.get()) animation->PlayIdle();
     FindTarget();
 }
 

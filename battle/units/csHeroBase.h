@@ -114,6 +114,14 @@ public:
     bool mDamageUpState = false;
     bool mIsWeakState = false;
     bool mControlEnableState = true;
+    /// Active skills in a row; a normal hit starts the count again.
+    int mContinuityActiveSkillCount = 0;
+    /// Multiplier of the damage dealt to a boss (0: none).
+    float mBossDamageAdd = 0;
+    /// The cut of the struck enemy's resistance passed with every hit.
+    float mEnemyResistDown = 0;
+    /// A normal hit strikes every enemy next to the chosen one.
+    bool mSwordSplashDamage = false;
 
     csHeroBase();
 
@@ -128,7 +136,10 @@ public:
     void RefreshHpBar() override;
     void SaveHeroRecentHP();
     void MaterialChange();
-    virtual void Listener(const std::string& tag);
+    /// The skill button's "ActionSkill"; other tags ("Money") do nothing.
+    void Listener(const std::string& tag, const csInfoMap* info = nullptr,
+                  eng::SceneObject* transform = nullptr) override;
+    using csEventReceiver::Listener;
 
     // Targeting and movement.
     virtual void FindTarget();
@@ -136,6 +147,11 @@ public:
     virtual void MoveToTartget();
     virtual void MoveToRandom();
     virtual void HeroThouch();
+    /// The walk while the whirlwind spins: beside the chosen enemy, else toward the nearest one in
+    /// the field, else to a random x.
+    virtual void WhirlwindMove();
+    /// The spin is over: the hero shows again and looks for a target.
+    virtual void EndWhirlwind();
     virtual void KnockBackMove(bool _dragon);
     virtual void StunSetting();
     virtual void RefreshStun();

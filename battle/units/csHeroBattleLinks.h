@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ public:
     virtual bool HeroTouchBlocked() = 0;
     /// A short message over the battle (localised text) for the given seconds.
     virtual void ShowToast(const std::string& text, float seconds) = 0;
+    /// The layer of the battle HUD over the field, where a hero's skill button floats; none
+    /// outside a battle.
+    virtual eng::SceneObject* IngameUi() { return nullptr; }
 
     static csHeroBattleField* Get() { return links::ServiceLink<csHeroBattleField>::Get(); }
 };
@@ -48,4 +52,22 @@ public:
     virtual void EndDrag() = 0;
 
     static csHeroDragGuide* Get() { return links::ServiceLink<csHeroDragGuide>::Get(); }
+};
+
+/// The battle scene's skill component (`csHeroSkillController`), which carries out the heroes'
+/// skill actions. The skills sit above the units, so they provide it; with none a hero's skill
+/// actions do nothing.
+class csHeroSkillActions {
+public:
+    /// A hero's extra damage for one hit (its `AddDamage`); the hit's damage may be lowered.
+    using AddDamageMethod = std::function<double(double& damage)>;
+
+    virtual ~csHeroSkillActions() = default;
+    /// The hammer family: `_key` names the skill ("Skill_98_EXPANSION" for the release of the
+    /// damage a hero stored).
+    virtual void ActionSkillBash(const std::string& _key, bool _dir, eng::SceneObject* _target,
+                                 eng::SceneObject* _hero, double _damage, bool _cri,
+                                 const AddDamageMethod& _addDamage) = 0;
+
+    static csHeroSkillActions* Get() { return links::ServiceLink<csHeroSkillActions>::Get(); }
 };

@@ -5,8 +5,14 @@
 
 #include "battle/units/csEnemyAnimation.h"
 #include "battle/units/csEnemyBase.h"
+#include "battle/units/csHeroAnimation.h"
+#include "battle/units/csHeroController.h"
 #include "battle/units/csHeroProgressBarController.h"
+#include "core/popups/csDefaultButtonListener.h"
+#include "core/screen/csAnimationReceiver.h"
+#include "core/screen/csMyFollowUI.h"
 #include "engine/Animator.h"
+#include "engine/Collider2D.h"
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
 #include "engine/Widgets.h"
@@ -82,6 +88,98 @@ SceneObject* BuildHpBar(Engine& engine, SceneObject* parent, const std::string& 
     return root;
 }
 
+// The figure's clips: idle, walking, the drop onto the field, death, and one attack clip per
+// attack trigger the hero bar may choose; the clips call the animation driver by name.
+std::shared_ptr<const eng::AnimatorController> HeroClips() {
+    static const auto clips = [] {
+        using T = csUnitTemplates;
+        eng::AnimatorController c;
+        c.addState("CharacterImage_Idle", 1, true).call(0, "IdleAnimation");
+        auto& move = c.addState("CharacterImage_Move", T::kHeroMoveClipSeconds, true);
+        move.call(0, "MoveAnimationStart");
+        for (int i = 1; i < T::kHeroMoveFrames; ++i)
+            move.call(T::kHeroMoveClipSeconds * static_cast<float>(i) / T::kHeroMoveFrames, "MoveAnimation");
+        c.addState("CharacterImage_Drop", 0.3f, false, "CharacterImage_Idle").call(0, "IdleAnimation");
+        c.addState("CharacterImage_Die", 0.5f);
+        c.addAnyTransition("Idle", "CharacterImage_Idle");
+        c.addAnyTransition("Move", "CharacterImage_Move");
+        c.addAnyTransition("Drop", "CharacterImage_Drop");
+        c.addAnyTransition("Die", "CharacterImage_Die");
+        struct Clip {
+            const char* trigger;
+            int frames;
+        };
+        const Clip attacks[] = {{"Attack", T::kHeroAttackFrames}, {"Degger", T::kHeroAttackFrames},
+                                {"Arrow", T::kHeroAttackFrames},  {"Magic", T::kHeroAttackFrames},
+                                {"Bullet", T::kHeroAttackFrames}, {"Attack_8", 8},
+                                {"Attack_10", 10},                {"Attack_12", 12},
+                                {"Attack_21", 21}};
+        for (const auto& clip : attacks) {
+            const std::string state = std::string("CharacterImage_") + clip.trigger;
+            const float length = T::kHeroAttackClipSeconds;
+            auto& attack = c.addState(state, length, false, "CharacterImage_Idle");
+            attack.call(0, "AttackAnimationStart");
+            for (int i = 1; i < clip.frames; ++i)
+                attack.call(length * static_cast<float>(i) / static_cast<float>(clip.frames), "AttackAnimation");
+            attack.call(length * T::kHeroAttackHitShare, "AttackTiming");
+            attack.call(length, "AttackAnimationEnd");
+            c.addAnyTransition(clip.trigger, state);
+        }
+        c.entry = "CharacterImage_Idle";
+        return std::make_shared<const eng::AnimatorController>(std::move(c));
+    }();
+    return clips;
+}
+
+// A melee hero: the unit, its animation driver and animator and its trigger area on the root
+// (tagged "hero"); the body picture and the damage anchor as children. A wanted-mode figure is
+// the same unit kept out of the player's count.
+SceneObject* BuildMeleeHero(Engine& engine, SceneObject* parent, const std::string& name, bool wanted) {
+    using T = csUnitTemplates;
+    auto* root = engine.createObject(name, parent);
+    root->setTag("hero");
+    auto* hero = root->addComponent<csHeroController>();
+    hero->mWantedState = wanted;
+    auto* animation = root->addComponent<csHeroAnimation>();
+    auto* animator = root->addComponent<eng::Animator>();
+    animator->setController(HeroClips());
+    animation->mAnimator = animator;
+    animation->mHeroController = hero;
+    hero->mAnimation = animation;
+    auto* body = root->addComponent<eng::BoxCollider2D>();
+    body->isTrigger = true;
+    body->size = {T::kHeroBodyWidth, T::kHeroBodyHeight};
+    body->offset = {0, T::kHeroBodyHeight / 2};
+    auto* image = engine.createObject("HeroImage", root);
+    image->localPosition = {0, T::kHeroBodyHeight / 2, 0};
+    auto* picture = image->addComponent<eng::Image>();
+    animation->mSpriteRenderer = picture;
+    hero->mRenderer = picture;
+    hero->mHeroImageObj = image;
+    auto* anchor = engine.createObject("DamagePosition", root);
+    anchor->localPosition = {0, T::kHeroDamageAnchorY, 0};
+    hero->mDamagePosition = anchor;
+    return root;
+}
+
+// The button that waits over a hero for the player to fire its skill.
+SceneObject* BuildSkillButton(Engine& engine, SceneObject* parent) {
+    auto* root = engine.createObject("Ui_Skill_Button", parent);
+    root->addComponent<eng::UiRect>()->sizeDelta = {64, 64};
+    auto* sender = root->addComponent<csDefaultButtonListener>();
+    sender->mTag = "ActionSkill";
+    root->addComponent<eng::Button>()->addBinding(sender, "ButtonAction");
+    root->addComponent<csMyFollowUI>();
+    engine.createObject("Icon", root)->addComponent<eng::Image>();
+    return root;
+}
+
+SceneObject* BuildHitEffect(Engine& engine, SceneObject* parent, const std::string& name) {
+    auto* root = engine.createObject(name, parent);
+    root->addComponent<csTimerDestroy>()->mTime = csUnitTemplates::kHitEffectSeconds;
+    return root;
+}
+
 void RegisterOnce(Engine& engine, const std::string& path, Engine::TemplateBuilder builder) {
     if (!engine.hasTemplate(path)) engine.registerTemplate(path, std::move(builder));
 }
@@ -98,6 +196,19 @@ void csUnitTemplates::Register(eng::Engine& engine) {
                      [name](Engine& e, SceneObject* parent) { return BuildEnemy(e, parent, name); });
     }
     RegisterOnce(engine, "Prefabs/char/CastleBase", BuildCastle);
+    for (const char* name : {"Character_Base", "WantedCharacter_Base"}) {
+        const bool wanted = name[0] == 'W';
+        RegisterOnce(engine, std::string("Prefabs/char/") + name, [name, wanted](Engine& e, SceneObject* parent) {
+            return BuildMeleeHero(e, parent, name, wanted);
+        });
+    }
+    RegisterOnce(engine, "Prefabs/ui_new/Ui_Skill_Button", BuildSkillButton);
+    for (const char* path : {"etc/DefaultSlashEffect", "etc/DefaultAttackEffectCri", "skill/Particle_Side_Dust_1",
+                             "skill/Hit_Particle_1", "skill/Hit_Particle_1_Cri"}) {
+        const std::string full = std::string("Prefabs/") + path;
+        const std::string name = full.substr(full.find_last_of('/') + 1);
+        RegisterOnce(engine, full, [name](Engine& e, SceneObject* parent) { return BuildHitEffect(e, parent, name); });
+    }
     RegisterOnce(engine, "Prefabs/ui_new/Ui_Enemy_Hp",
                  [](Engine& e, SceneObject* parent) { return BuildHpBar(e, parent, "Ui_Enemy_Hp", false); });
     for (const char* name : {"Ui_Boss_Hp", "Ui_GoldMine_Hp"})

@@ -1,0 +1,451 @@
+#include "battle/units/csHeroController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <sstream>
+
+#include "battle/units/csEnemyBase.h"
+#include "battle/units/csHeroAnimation.h"
+#include "battle/units/csHeroBattleLinks.h"
+#include "battle/units/csSynergyController.h"
+#include "core/assets/csBGMManager.h"
+#include "core/assets/csGameObjectManager.h"
+#include "core/assets/csSpriteRESManager.h"
+#include "core/logging/Debug.h"
+#include "core/popups/csDefaultButtonListener.h"
+#include "core/screen/csMyFollowUI.h"
+#include "core/settings/csStaticGameSetting.h"
+#include "engine/Animator.h"
+#include "engine/Camera.h"
+#include "engine/Collider2D.h"
+#include "engine/Engine.h"
+#include "engine/SceneObject.h"
+#include "engine/Widgets.h"
+#include "state/playerdata/csPlayerSecure.h"
+#include "state/stores/csGameInfoController.h"
+
+namespace {
+
+/// The single-precision 0.01 that ends the percent factors, widened as the hit widens it.
+constexpr double kPercent = static_cast<double>(0.01f);
+
+/// The whole part of a value as a 32-bit integer would hold it, truncated toward zero; values
+/// beyond that range stop at its ends.
+double WholePart(double value) {
+    if (std::isnan(value)) return 0;
+    constexpr double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    return std::trunc(std::clamp(value, lo, hi));
+}
+
+float Planar(eng::Vec3 a, eng::Vec3 b) {
+    const float dx = a.x - b.x, dy = a.y - b.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+bool BossSkillLocked() {
+    return csPlayerSecure::GetInstance()->GetString("Boss_Skill_7") == "Y";
+}
+
+eng::Animator* AnimatorOf(const eng::Ref<csHeroAnimation>& animation) {
+    auto* driver = animation.get();
+    return driver ? driver->mAnimator.get() : nullptr;
+}
+
+} // namespace
+
+csHeroController::csHeroController() {
+    bind("FindTarget", [this] { FindTarget(); });
+    bind("AttackEndFindTarget", [this] { AttackEndFindTarget(); });
+}
+
+void csHeroController::start() {
+    invoke("StartUpdate", 1.0f);
+}
+
+void csHeroController::update() {
+    if (!mIsPlay || mCurrentAliveState != AliveState_Alive) return;
+    csHeroBase::update();
+    if (mWhirlwindState) WhirlwindMove();
+}
+
+bool csHeroController::IsAlive(const eng::SceneObject* object) const {
+    if (!object) return false;
+    auto* unit = object->getComponent<csCharacterBase>();
+    return unit && unit->GetAliveState() == AliveState_Alive;
+}
+
+void csHeroController::onTriggerEnter2D(eng::Collider2D& other) {
+    if (!mIsPlay || mIsAttack || mCurrentAliveState != AliveState_Alive) return;
+    auto* object = other.gameObject();
+    const eng::Vec3 here = gameObject()->position();
+    const bool inField =
+        here.x > csStaticGameSetting::ATTACK_FIELD_X_LEFT() && here.x < csStaticGameSetting::ATTACK_FIELD_X_RIGHT();
+    if (other.compareTag("enemy")) {
+        if (mMoveState) {
+            // Measured from the local position, as the contact always was.
+            if (!mSelectEnemy || !inField || object != mSelectEnemy.get() ||
+                Planar(gameObject()->localPosition, mMoveTargetPos) >= Reach())
+                return;
+            mMoveState = false;
+            mRandomMoveState = false;
+            mIsAttack = true;
+            HeroAttack(mDirection);
+            return;
+        }
+        if (mSelectEnemy || !inField) return;
+        auto* enemy = object->getComponent<csEnemyBase>();
+        if (enemy && enemy->mCurrentMonsterType == csEnemyBase::MonsterType_Normal_Mine) return;
+        mMoveState = false;
+        mRandomMoveState = false;
+        mSelectEnemy = object;
+        HeroAttack(object->position().x > here.x);
+    } else if (other.compareTag("Wall")) {
+        mMoveState = false;
+        mMoveTargetPos = {};
+        mRandomMoveState = false;
+        mMoveRandomPos = {};
+        FindTarget();
+    }
+}
+
+// --- Attack cycle ---
+
+void csHeroController::HeroAttack(bool _direction) {
+    if (mCurrentAliveState != AliveState_Alive) return;
+    Face(_direction);
+    auto* target = mSelectEnemy.get();
+    if (!target) {
+        // With no target (or a destroyed one) the series ends here; without a search the hero
+        // would stand with its attack flag up and never look again.
+        mIsAttack = false;
+        if (!isInvoking("FindTarget")) invoke("FindTarget", 0.5f);
+        return;
+    }
+    if (!IsAlive(target)) {
+        invoke("FindTarget", 0.5f);
+        return;
+    }
+    const eng::Vec3 here = gameObject()->position();
+    const float x = target->position().x;
+    if (std::fabs(x - here.x) > Reach()) {
+        mIsAttack = false;
+        mMoveState = true;
+        mMoveTargetPos = {x, here.y, 0};
+        return;
+    }
+    if (!BossSkillLocked() || mAbsoluteObj) SkillRoll();
+    mIsAttack = true;
+    if (auto* animation = mAnimation.get()) animation->PlayAttack();
+}
+
+float csHeroController::SkillChance() {
+    float c = mSkillPer;
+    if (mSkillPer != 0 && mAllSkillPerAdd > 0) c = mSkillPer * ((mAllSkillPerAdd + 100.0f) * 0.01f);
+    if (auto* synergy = csSynergyController::GetInstance())
+        if (const auto* row = synergy->TierRow("Class_3", 3, 1)) {
+            const float v = csSynergyController::TierValue(row, "Value1");
+            c = c + (v * (synergy->GetSynergyAddValue("Class_3") + 100.0f)) * 0.01f;
+        }
+    c = std::min(c, 50.0f);
+    if (mSkillKey == "Skill_98" && isInvoking("InvokeChecker_Skill_98")) c = 0;
+    return c;
+}
+
+bool csHeroController::SkillReady() {
+    const std::string& k = mSkillKey;
+    if (k == "Skill_4" || k == "Skill_57") return !mHealingFieldObj;
+    if (k == "Skill_33") return mTinaShield;
+    if (k == "Skill_55") return mAbsolute;
+    if (k == "Skill_62") return mImmortalityState;
+    if (k == "Skill_46") return mSkillSpeedUpState;
+    if (k == "Skill_42") return mAttackPlusAdd <= 0;
+    if (k == "Skill_98") return !isInvoking("InvokeChecker_Skill_98") && mHitDamageTotal < 0;
+    return k != "NULL";
+}
+
+void csHeroController::SkillRoll() {
+    const bool automatic = csPlayerSecure::GetInstance()->GetString("SkillAutoState") == "Y";
+    const float r = engine().random().range(0.0f, 100.0f);
+    if (!(r < SkillChance())) return;
+    if (!automatic) {
+        if (mWhirlwindState || mSkillButtonObj) return;
+        if (!SkillReady() || mAngelSkillOff || mSilenceObj) return;
+        CreateSkillButton();
+        return;
+    }
+    if (mAngelSkillOff || mSilenceObj || !SkillReady()) return;
+    if (mSkillKey == "Skill_10")
+        if (auto* animator = AnimatorOf(mAnimation)) animator->speed = 4;
+    mIsSkill = true;
+}
+
+void csHeroController::CreateSkillButton() {
+    auto* field = csHeroBattleField::Get();
+    auto* layer = field ? field->IngameUi() : nullptr;
+    if (!layer) return; // only a battle scene shows skill buttons
+    auto* button = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Ui_Skill_Button", layer, "ui_new");
+    button->localScale = {1, 1, 1};
+    mSkillButtonObj = button;
+    if (auto* image = button->getComponentInChildren<eng::Image>(true)) {
+        const auto icon = csGameInfoController::GetInstance()->GetItemXmlInfo("Skill", mSkillKey, "SkillIcon");
+        const auto* sprite = csSpriteRESManager::GetInstance()->GetSprite(icon);
+        image->sprite = sprite ? sprite->name : std::string();
+    }
+    if (auto* listener = button->getComponentInChildren<csDefaultButtonListener>(true)) listener->mListener = this;
+    if (auto* follow = button->getComponentInChildren<csMyFollowUI>(true)) follow->mTarget = mDamagePosition;
+}
+
+void csHeroController::AttackTiming() {
+    if (mCurrentAliveState != AliveState_Alive) return;
+    if (mIsSkill) {
+        if (!BossSkillLocked() || mAbsoluteObj) {
+            ActiveSkill();
+        } else {
+            mCurrentAgainAttack = 0;
+            mIsSkill = false;
+            HeroNormalAttack();
+        }
+        return;
+    }
+    if (mSelectEnemy) HeroNormalAttack();
+}
+
+void csHeroController::AttackEnd() {
+    if (mCurrentAliveState != AliveState_Alive) return;
+    if (!mIsAgainAttack) {
+        const float t = mSkillSpeedUp ? mAttackSpeed * 0.5f : mAttackSpeed;
+        const char* next = IsAlive(mSelectEnemy.get()) ? "SettingAttack" : "AttackEndFindTarget";
+        if (!isInvoking(next)) invoke(next, t);
+        return;
+    }
+    if (mSkillKey != "Skill_10" && mSkillKey != "Skill_82" && mSkillKey != "Skill_83") return;
+    // A series whose target is gone ends at once, like one that has run its length.
+    if (mCurrentAgainAttack < mMaxAgainAttack && mSelectEnemy) {
+        csBGMManager::PlayEffect("Sound_1_04_skill_sword_aura");
+        mIsSkill = true;
+        if (auto* animation = mAnimation.get()) animation->PlayAttack();
+        return;
+    }
+    mIsSkill = false;
+    mIsAgainAttack = false;
+    if (auto* animator = AnimatorOf(mAnimation)) animator->speed = mSpeedUpState ? 2.0f : 1.0f;
+    mCurrentAgainAttack = 0;
+    if (!isInvoking("AttackEndFindTarget")) invoke("AttackEndFindTarget", mAttackSpeed);
+}
+
+void csHeroController::SettingAttack() {
+    if (!mIsAttack || mCurrentAliveState != AliveState_Alive) return;
+    auto* target = mSelectEnemy.get();
+    if (!IsAlive(target)) {
+        FindTarget();
+        return;
+    }
+    HeroAttack(gameObject()->position().x < target->position().x);
+}
+
+void csHeroController::AttackEndFindTarget() {
+    if (mMoveState || mCurrentAliveState != AliveState_Alive) return;
+    mIsAttack = false;
+    FindTarget();
+}
+
+void csHeroController::ActiveSkill() {
+    mIsSkill = false;
+}
+
+// --- Normal hit and attack value ---
+
+double csHeroController::AttackDamageSetting(double _att) {
+    double a = _att;
+    auto add = [&](float fraction) { a += mAttack * static_cast<double>(fraction); };
+    const float angel = mAngelSkillOff ? mAngelSkillOffValue : 0.0f;
+    if (mSkill_51_AtkAdd > 0 && mMoneyState) add(mSkill_51_AtkAdd + angel);
+    if (mAllAttAdd > 0 || mAngelSkillOffValue > 0) add(mAllAttAdd + angel);
+    if (mMoneyState && mAllGoldMaxAttAdd > 0) add(mAllGoldMaxAttAdd);
+    if (mDamageUpSkill > 0) add(mDamageUpSkill);
+    if (mFriendAttAdd > 0) add(mFriendAttAdd);
+    if (mDamageUp > 0) add(mDamageUp);
+    if (mMaxHp == mCurrHp && mHpMaxAtkAdd > 0) add(mHpMaxAtkAdd);
+    if (auto* target = mSelectEnemy.get())
+        if (auto* enemy = target->getComponent<csEnemyBase>())
+            if ((enemy->mCurrentMonsterType == csEnemyBase::MonsterType_MiddleBoss ||
+                 enemy->mCurrentMonsterType == csEnemyBase::MonsterType_Boss) &&
+                mAllBossAttAdd > 0)
+                add(mAllBossAttAdd);
+    if (auto* synergy = csSynergyController::GetInstance(); synergy && ClassKey() == "Class_6") {
+        const auto* row = synergy->TierRow("Class_6", 2, 1);
+        const float v = row ? csSynergyController::TierValue(row, "Value1") : 0.0f;
+        const float f = 100.0f + (v * (synergy->GetSynergyAddValue("Class_6") + 100.0f)) * 0.01f;
+        a = a * static_cast<double>(f) * kPercent;
+    }
+    if (csPlayerSecure::GetInstance()->GetString("Pet_2_EquipState") == "Y")
+        a += WholePart(static_cast<double>(static_cast<float>(a)) * 0.15);
+    return a;
+}
+
+csHeroController::CriticalRoll csHeroController::RollCritical() {
+    CriticalRoll roll;
+    const float r = engine().random().range(0.0f, 100.0f);
+    float c = mCri;
+    if (mAllCriAdd > 0) c += mAllCriAdd;
+    if (mAllCriAddSkill > 0) c += mAllCriAddSkill;
+    roll.mChance = std::min(c, 90.0f);
+    roll.mAtt = AttackDamageSetting(mAttack);
+    if (r < roll.mChance) {
+        roll.mCri = true;
+        if (mAllCriValueAdd > 0) roll.mMultiplier += mAllCriValueAdd;
+        if (mSkill_50_CriAtkAdd > 0) roll.mMultiplier += mSkill_50_CriAtkAdd;
+        roll.mAtt = WholePart(roll.mMultiplier * static_cast<float>(roll.mAtt));
+    }
+    return roll;
+}
+
+bool csHeroController::RollStun() {
+    if (!(mStunPerAdd > 0)) return false;
+    const int k = engine().random().range(0, 100);
+    return mStunPerAdd >= static_cast<float>(k);
+}
+
+bool csHeroController::IsBackStrike(const csEnemyBase& _target) const {
+    const float side = _target.mDirection ? 1.0f : -1.0f;
+    return (_target.gameObject()->position().x - gameObject()->position().x) * side >= 0;
+}
+
+double csHeroController::AssassinAttack(double _att) {
+    auto* synergy = csSynergyController::GetInstance();
+    if (!synergy || ClassKey() != "Class_5") return _att;
+    const auto* row = synergy->TierRow("Class_5", 2, 1);
+    if (!row) return _att;
+    const float v = csSynergyController::TierValue(row, "Value1");
+    const float f = 100.0f + ((synergy->GetSynergyAddValue("Class_5") + 100.0f) * 0.01f) * v;
+    return _att * static_cast<double>(f) * kPercent;
+}
+
+void csHeroController::PlayAttackSound() {
+    if (mAttackType == "Spear") csBGMManager::PlayEffect("Sound_2_06_attack_lance");
+    else if (mAttackType == "Sturn") csBGMManager::PlayEffect("Sound_2_08_attack_axe");
+    else if (mAttackType == "Short") csBGMManager::PlayEffect("Sound_2_01_attack_sword");
+}
+
+eng::SceneObject* csHeroController::Effect(const char* name, const char* folder, eng::Vec3 at, float scaleX) {
+    auto* effect = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(name, folder);
+    effect->setPosition(at);
+    effect->localScale = {scaleX, 1, 1};
+    return effect;
+}
+
+void csHeroController::Shake() {
+    auto* camera = eng::Camera::main(engine());
+    if (!camera) return;
+    if (auto* animator = camera->gameObject()->getComponent<eng::Animator>()) animator->setTrigger("shake");
+}
+
+void csHeroController::HeroNormalAttack() {
+    mContinuityActiveSkillCount = 0;
+    const CriticalRoll roll = RollCritical();
+    double att = roll.mAtt;
+    const double plus = AddDamage(att);
+    const bool stun = RollStun();
+    PlayAttackSound();
+    const eng::Vec3 here = gameObject()->position();
+    const float facing = mDirection ? 1.0f : -1.0f;
+    if (mHeroKey == "Hero_78") Effect("Particle_Side_Dust_1", "skill", here, facing);
+    auto* chosenObject = mSelectEnemy.get();
+    if (!chosenObject) return;
+    auto* chosen = chosenObject->getComponent<csEnemyBase>();
+    if (!chosen) return;
+    if (roll.mCri) {
+        Effect("DefaultAttackEffectCri", "etc", here, 1);
+        Shake();
+    }
+    const bool back = IsBackStrike(*chosen);
+    if (!mSwordSplashDamage) {
+        StrikeEnemy(*chosen, att, roll.mCri, stun, plus, back, false);
+        if (HasPassive("Skill_83")) SkillCheck_Skill_83(chosen, roll.mCri, back);
+    } else {
+        mSplashTargets.clear();
+        const eng::Vec3 centre = chosenObject->position();
+        if (auto* field = csHeroBattleField::Get())
+            if (const auto* enemies = field->LivingEnemies())
+                for (const auto& ref : *enemies)
+                    if (auto* enemy = ref.get(); enemy && Planar(centre, enemy->gameObject()->position()) <= 0.3f)
+                        mSplashTargets.push_back(ref);
+        for (const auto& ref : mSplashTargets) {
+            auto* enemy = ref.get();
+            if (!enemy || !mSelectEnemy) continue;
+            StrikeEnemy(*enemy, att, roll.mCri, stun, plus, back, true);
+            // With the splash every struck enemy gets the follow-ups, whatever the further skills.
+            if (back || roll.mCri) SkillCheck_Skill_83(enemy, roll.mCri, back);
+        }
+    }
+    if (auto* target = mSelectEnemy.get()) {
+        const eng::Vec3 at = target->position();
+        if (mHeroKey == "Hero_78")
+            Effect(roll.mCri ? "Hit_Particle_1_Cri" : "Hit_Particle_1", "skill", at, 1);
+        else
+            Effect("DefaultSlashEffect", "etc", at, facing);
+    }
+}
+
+void csHeroController::StrikeEnemy(csEnemyBase& _enemy, double _att, bool _cri, bool _stun, double _plus,
+                                   bool _backStrike, bool _logRelease) {
+    double att = _backStrike ? AssassinAttack(_att) : _att;
+    double d = att;
+    if (_enemy.mCurrentMonsterType == csEnemyBase::MonsterType_Boss && mBossDamageAdd > 0)
+        d = WholePart(mBossDamageAdd * static_cast<float>(att));
+    if (HasPassive("Skill_28")) SkillBloodSucking(d);
+    if (mSkillKey == "Skill_98" && !isInvoking("InvokeChecker_Skill_98") && mHitDamageTotal >= 0) {
+        const double released = 3 * mHitDamageTotal;
+        if (_logRelease) {
+            std::ostringstream text;
+            text << "누적 데미지:" << mHitDamageTotal << "  다시 계산된 데미지:" << released;
+            Debug::Log(text.str());
+        }
+        if (auto* skills = csHeroSkillActions::Get()) {
+            auto self = eng::Ref<csHeroController>(this);
+            skills->ActionSkillBash(mSkillKey + "_EXPANSION", mCurrentDir, _enemy.gameObject(), gameObject(), released,
+                                    _cri, [self](double& damage) {
+                                        auto* hero = self.get();
+                                        return hero ? hero->AddDamage(damage) : 0.0;
+                                    });
+        }
+        mHitDamageTotal = -1;
+        return;
+    }
+    // Through the unit base's full entry, so that each enemy's own intake rules apply.
+    static_cast<csCharacterBase&>(_enemy).SubHp(d, _cri, gameObject(), mNormalAttackType == "AD", false, 0, _stun,
+                                                _plus, mEnemyResistDown, false, false, false, false, true);
+}
+
+void csHeroController::SkillCheck_Skill_83(csEnemyBase* _target, bool _cri, bool _backStrike) {
+    if (!_cri && !_backStrike) return;
+    startRoutine(AttackLoop_Skill_83(_cri && _backStrike ? 2 : 1, eng::Ref<csEnemyBase>(_target)));
+}
+
+eng::Routine csHeroController::AttackLoop_Skill_83(int _count, eng::Ref<csEnemyBase> _target) {
+    for (int i = 0; i < _count; ++i) {
+        co_await eng::waitSeconds(0.1f);
+        auto* enemy = _target.get();
+        if (!enemy || enemy->GetAliveState() != AliveState_Alive) co_return;
+        const CriticalRoll roll = RollCritical();
+        double att = roll.mAtt;
+        const double plus = AddDamage(att);
+        const bool stun = RollStun();
+        if (IsBackStrike(*enemy)) att = AssassinAttack(att);
+        PlayAttackSound();
+        double d = att * 15 / 10;
+        if (enemy->mCurrentMonsterType == csEnemyBase::MonsterType_Boss && mBossDamageAdd > 0)
+            d = WholePart(mBossDamageAdd * static_cast<float>(att * 1.5));
+        if (HasPassive("Skill_28")) SkillBloodSucking(d);
+        static_cast<csCharacterBase*>(enemy)->SubHp(d, roll.mCri, gameObject(), mNormalAttackType == "AD", false, 0,
+                                                    stun, plus, mEnemyResistDown, false, false, false, false, false);
+        if (auto* still = _target.get()) {
+            const eng::Vec3 at = still->gameObject()->position();
+            if (mHeroKey == "Hero_78")
+                Effect(roll.mCri ? "Hit_Particle_1_Cri" : "Hit_Particle_1", "skill", at, 1);
+            else
+                Effect("DefaultSlashEffect", "etc", at, 1);
+        }
+    }
+}

@@ -1,0 +1,89 @@
+#pragma once
+#include <vector>
+
+#include "battle/units/csHeroBase.h"
+#include "engine/Ref.h"
+#include "engine/Routine.h"
+
+class csEnemyBase;
+namespace eng {
+class Collider2D;
+}
+
+/// The melee hero: the unit on the template of every hero that fights hand to hand. One second
+/// after it is placed it looks for the nearest enemy within 2 units, walks to it (the base's walk
+/// and wander, which this hero shares), and swings at it within its reach: each swing rolls for
+/// the active skill, and its hit moment deals a normal hit or the skill. The next swing comes
+/// after the attack interval, a repeat series of a skill at once, a new search when the target is
+/// gone.
+class csHeroController : public csHeroBase {
+public:
+    /// The outcome of a critical roll: the attack value (multiplied when critical), the capped
+    /// chance and the multiplier (with its bonuses only when critical).
+    struct CriticalRoll {
+        double mAtt = 0;
+        bool mCri = false;
+        float mChance = 0;
+        float mMultiplier = 1.5f;
+    };
+
+    csHeroController();
+
+    void start() override;
+    void update() override;
+    /// The contact rules of the hero's trigger area: a chosen enemy reached while walking, a first
+    /// enemy met while standing, a wall.
+    void onTriggerEnter2D(eng::Collider2D& other) override;
+
+    // Attack cycle.
+    /// Faces the side and swings at the chosen enemy, or walks when it stands beyond the reach in x.
+    void HeroAttack(bool _direction) override;
+    /// The hit moment: the active skill when one is due, else the normal hit.
+    void AttackTiming() override;
+    /// The end of the swing: the next swing after the interval, the next hit of a repeat series at
+    /// once, or a search.
+    void AttackEnd() override;
+    void SettingAttack() override;
+    void AttackEndFindTarget();
+    /// The skill chance of one swing in percent: the hero's chance with its item bonus and the
+    /// mages' synergy, at most 50; 0 for "Skill_98" while its window runs.
+    float SkillChance();
+    /// Whether the active skill may fire now (its shield, field, speed-up or window is free).
+    bool SkillReady();
+
+    // Normal hit.
+    void HeroNormalAttack();
+    /// The attack value of `_att` (always the hero's `mAttack`) with every attack bonus, the
+    /// rangers' synergy and the pet. Hides the base's.
+    double AttackDamageSetting(double _att);
+    CriticalRoll RollCritical();
+    /// k in [0, 99] stuns when the stun chance is at least k; no draw without a chance.
+    bool RollStun();
+    /// Starts the follow-up hits after a critical or back-strike hit: two when both hold.
+    void SkillCheck_Skill_83(csEnemyBase* _target, bool _cri, bool _backStrike);
+    /// `_count` hits 0.1 s apart at 1.5 times the attack value, while the target lives.
+    eng::Routine AttackLoop_Skill_83(int _count, eng::Ref<csEnemyBase> _target);
+    /// The hit moment of a skill swing. The skill actions are carried out by the battle scene's
+    /// skill component; until one is dispatched here the swing strikes nothing.
+    void ActiveSkill();
+
+    /// The target's back is turned to the hero (a hero at the target's very x counts).
+    bool IsBackStrike(const csEnemyBase& _target) const;
+    /// The assassins' back-strike bonus on an attack value, for an assassin with the synergy.
+    double AssassinAttack(double _att);
+
+private:
+    void SkillRoll();
+    void CreateSkillButton();
+    void PlayAttackSound();
+    /// One hit on one enemy (single or within the splash); returns whether it was a back strike.
+    void StrikeEnemy(csEnemyBase& _enemy, double _att, bool _cri, bool _stun, double _plus, bool _backStrike,
+                     bool _logRelease);
+    void Shake();
+    eng::SceneObject* Effect(const char* name, const char* folder, eng::Vec3 at, float scaleX);
+    bool IsAlive(const eng::SceneObject* object) const;
+    float Reach() const { return mRange + mAddRange; }
+    /// The enemies near the chosen one, gathered before any of them is struck (a kill may change
+    /// the factory's list).
+    std::vector<eng::Ref<csEnemyBase>> mSplashTargets;
+};
