@@ -108,6 +108,9 @@ public:
     bool mSkillSpeedUp = false;
     bool mSkillSpeedUpState = true;
     float mHpMaxAtkAdd = 0, mSkill_51_AtkAdd = 0, mSkill_50_CriAtkAdd = 0;
+    /// Resistance cut carried by the hero's shots; their magic bursts over nearby enemies when set.
+    float mEnemyResistDown = 0;
+    bool mMagicSplashDamage = false;
     double mHitDamageTotal = -1.0;
     float mCurrentHpValue = 0;
     bool mSpeedUpState = false;
@@ -118,8 +121,6 @@ public:
     int mContinuityActiveSkillCount = 0;
     /// Multiplier of the damage dealt to a boss (0: none).
     float mBossDamageAdd = 0;
-    /// The cut of the struck enemy's resistance passed with every hit.
-    float mEnemyResistDown = 0;
     /// A normal hit strikes every enemy next to the chosen one.
     bool mSwordSplashDamage = false;
 

@@ -28,7 +28,7 @@ protected:
         hero->mHeroKey = "Hero_09";
         hero->mClass = "C";
         hero->mImageIndex = "09";
-        hero->mAttack = 30;
+        hero->mAttack = 40;
         hero->mRange = 0.3f;
         hero->mMoveSpeed = 0.5f;
         hero->mAttackSpeed = 1;
@@ -37,7 +37,7 @@ protected:
         hero->mAttackType = "Short";
         hero->mNormalAttackType = "AD";
         hero->mAnimation->mAttackType = "Attack_8";
-        hero->SetMaxHp(200, true);
+        hero->SetMaxHp(5000, true);
         hero->Setting();
         return hero;
     }

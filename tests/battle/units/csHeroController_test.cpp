@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -574,6 +575,62 @@ TEST(csHeroController, ContactRules) {
     g.Frames(1);
     EXPECT_FALSE(walker->mMoveState);
     EXPECT_TRUE(walker->mRandomMoveState); // no enemy: it wanders
+}
+
+} // namespace
+
+namespace {
+
+TEST(csHeroController, WhirlwindWalk) {
+    // With no chosen enemy the spin heads for the nearest enemy inside ±1.68 that beats the
+    // first listed one's distance, whether or not that first one may be chosen.
+    struct Case {
+        const char* name;
+        float hero;
+        std::vector<float> enemies;
+        int chosen; // -1: a random x
+    };
+    const Case cases[] = {
+        {"the nearest inside", 0, {0.8f, 0.4f}, 1},
+        {"the first when nothing is nearer", 0, {0.4f, 0.8f}, 0},
+        {"the first outside still sets the bound", 0, {-1.7f, 1.69f, 1.6f}, 2},
+        {"none nearer than an outside first", 1.0f, {1.7f, 0.2f}, -1},
+    };
+    for (const auto& c : cases) {
+        Melee f;
+        auto* hero = f.Hero(c.hero);
+        for (float x : c.enemies)
+            f.Enemy(x);
+        f.Frames(1);
+        hero->mWhirlwindState = true;
+        f.engine.random().scriptFloats({0.5f});
+        hero->WhirlwindMove();
+        const float goal = c.chosen < 0 ? 0.5f : c.enemies[static_cast<std::size_t>(c.chosen)];
+        if (c.chosen < 0)
+            EXPECT_FALSE(hero->mSelectEnemy) << c.name;
+        else
+            EXPECT_EQ(hero->mSelectEnemy.get(), f.scene.enemies[static_cast<std::size_t>(c.chosen)]->gameObject())
+                << c.name;
+        EXPECT_FLOAT_EQ(hero->mWhirldwindPos.x, goal) << c.name;
+        EXPECT_EQ(hero->mCurrentDir, goal > c.hero) << c.name;
+        EXPECT_NEAR(std::fabs(hero->gameObject()->position().x - c.hero), 0.3f / 60, 1e-5f) << c.name;
+    }
+}
+
+TEST(csHeroController, EndOfTheWhirlwindShowsTheHeroAndSearches) {
+    Melee f;
+    auto* hero = f.Hero(0);
+    hero->mIsPlay = true;
+    hero->mWhirlwindState = true;
+    hero->mHeroImageObj->setActive(false);
+    auto* enemy = f.Enemy(1.0f);
+    hero->mSelectEnemy = f.Enemy(0.1f)->gameObject();
+    f.scene.enemies.pop_back();
+    hero->EndWhirlwind();
+    EXPECT_FALSE(hero->mWhirlwindState);
+    EXPECT_TRUE(hero->mHeroImageObj->activeSelf());
+    EXPECT_EQ(hero->mSelectEnemy.get(), enemy->gameObject());
+    EXPECT_TRUE(hero->mMoveState); // walking to it
 }
 
 } // namespace
