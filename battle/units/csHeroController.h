@@ -29,6 +29,9 @@ public:
 
     csHeroController();
 
+    /// The sword auras swing only from a melee hero.
+    bool IsMeleeHero() const { return true; }
+
     void start() override;
     void update() override;
     /// The contact rules of the hero's trigger area: a chosen enemy reached while walking, a first

@@ -221,8 +221,17 @@ TEST(csHeroController, StunChance) {
         f.engine.random().scriptInts({c.k});
         EXPECT_EQ(hero->RollStun(), c.stun) << c.chance << " at " << c.k;
     }
-    // No chance, no draw: the scripted number is left for the next one.
+    // A chance of 50 wins at 51 of the 100 draws.
     Melee f;
+    auto* fifty = f.Hero(0);
+    fifty->mStunPerAdd = 50;
+    int wins = 0;
+    for (int k = 0; k < 100; ++k) {
+        f.engine.random().scriptInts({k});
+        wins += fifty->RollStun() ? 1 : 0;
+    }
+    EXPECT_EQ(wins, 51);
+    // No chance, no draw: the scripted number is left for the next one.
     auto* hero = f.Hero(0);
     f.engine.random().scriptInts({7});
     EXPECT_FALSE(hero->RollStun());
