@@ -79,8 +79,8 @@ void csHeroController::onTriggerEnter2D(eng::Collider2D& other) {
     if (!mIsPlay || mIsAttack || mCurrentAliveState != AliveState_Alive) return;
     auto* object = other.gameObject();
     const eng::Vec3 here = gameObject()->position();
-    const bool inField =
-        here.x > csStaticGameSetting::ATTACK_FIELD_X_LEFT() && here.x < csStaticGameSetting::ATTACK_FIELD_X_RIGHT();
+    const bool inField = here.x > csStaticGameSetting::ATTACK_FIELD_X_LEFT() &&
+                         here.x < csStaticGameSetting::ATTACK_FIELD_X_RIGHT();
     if (other.compareTag("enemy")) {
         if (mMoveState) {
             // Measured from the local position, as the contact always was.
@@ -184,15 +184,18 @@ void csHeroController::CreateSkillButton() {
     auto* field = csHeroBattleField::Get();
     auto* layer = field ? field->IngameUi() : nullptr;
     if (!layer) return; // only a battle scene shows skill buttons
-    auto* button = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Ui_Skill_Button", layer, "ui_new");
+    auto* button =
+        csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Ui_Skill_Button", layer, "ui_new");
     button->localScale = {1, 1, 1};
     mSkillButtonObj = button;
     if (auto* image = button->getComponentInChildren<eng::Image>(true)) {
-        const auto icon = csGameInfoController::GetInstance()->GetItemXmlInfo("Skill", mSkillKey, "SkillIcon");
+        const auto icon =
+            csGameInfoController::GetInstance()->GetItemXmlInfo("Skill", mSkillKey, "SkillIcon");
         const auto* sprite = csSpriteRESManager::GetInstance()->GetSprite(icon);
         image->sprite = sprite ? sprite->name : std::string();
     }
-    if (auto* listener = button->getComponentInChildren<csDefaultButtonListener>(true)) listener->mListener = this;
+    if (auto* listener = button->getComponentInChildren<csDefaultButtonListener>(true))
+        listener->mListener = this;
     if (auto* follow = button->getComponentInChildren<csMyFollowUI>(true)) follow->mTarget = mDamagePosition;
 }
 
@@ -323,9 +326,12 @@ double csHeroController::AssassinAttack(double _att) {
 }
 
 void csHeroController::PlayAttackSound() {
-    if (mAttackType == "Spear") csBGMManager::PlayEffect("Sound_2_06_attack_lance");
-    else if (mAttackType == "Sturn") csBGMManager::PlayEffect("Sound_2_08_attack_axe");
-    else if (mAttackType == "Short") csBGMManager::PlayEffect("Sound_2_01_attack_sword");
+    if (mAttackType == "Spear")
+        csBGMManager::PlayEffect("Sound_2_06_attack_lance");
+    else if (mAttackType == "Sturn")
+        csBGMManager::PlayEffect("Sound_2_08_attack_axe");
+    else if (mAttackType == "Short")
+        csBGMManager::PlayEffect("Sound_2_01_attack_sword");
 }
 
 eng::SceneObject* csHeroController::Effect(const char* name, const char* folder, eng::Vec3 at, float scaleX) {
@@ -369,7 +375,8 @@ void csHeroController::HeroNormalAttack() {
         if (auto* field = csHeroBattleField::Get())
             if (const auto* enemies = field->LivingEnemies())
                 for (const auto& ref : *enemies)
-                    if (auto* enemy = ref.get(); enemy && Planar(centre, enemy->gameObject()->position()) <= 0.3f)
+                    if (auto* enemy = ref.get();
+                        enemy && Planar(centre, enemy->gameObject()->position()) <= 0.3f)
                         mSplashTargets.push_back(ref);
         for (const auto& ref : mSplashTargets) {
             auto* enemy = ref.get();
@@ -404,8 +411,8 @@ void csHeroController::StrikeEnemy(csEnemyBase& _enemy, double _att, bool _cri, 
         }
         if (auto* skills = csHeroSkillActions::Get()) {
             auto self = eng::Ref<csHeroController>(this);
-            skills->ActionSkillBash(mSkillKey + "_EXPANSION", mCurrentDir, _enemy.gameObject(), gameObject(), released,
-                                    _cri, [self](double& damage) {
+            skills->ActionSkillBash(mSkillKey + "_EXPANSION", mCurrentDir, _enemy.gameObject(), gameObject(),
+                                    released, _cri, [self](double& damage) {
                                         auto* hero = self.get();
                                         return hero ? hero->AddDamage(damage) : 0.0;
                                     });
@@ -414,8 +421,9 @@ void csHeroController::StrikeEnemy(csEnemyBase& _enemy, double _att, bool _cri, 
         return;
     }
     // Through the unit base's full entry, so that each enemy's own intake rules apply.
-    static_cast<csCharacterBase&>(_enemy).SubHp(d, _cri, gameObject(), mNormalAttackType == "AD", false, 0, _stun,
-                                                _plus, mEnemyResistDown, false, false, false, false, true);
+    static_cast<csCharacterBase&>(_enemy).SubHp(d, _cri, gameObject(), mNormalAttackType == "AD", false, 0,
+                                                _stun, _plus, mEnemyResistDown, false, false, false, false,
+                                                true);
 }
 
 void csHeroController::SkillCheck_Skill_83(csEnemyBase* _target, bool _cri, bool _backStrike) {
@@ -438,8 +446,9 @@ eng::Routine csHeroController::AttackLoop_Skill_83(int _count, eng::Ref<csEnemyB
         if (enemy->mCurrentMonsterType == csEnemyBase::MonsterType_Boss && mBossDamageAdd > 0)
             d = WholePart(mBossDamageAdd * static_cast<float>(att * 1.5));
         if (HasPassive("Skill_28")) SkillBloodSucking(d);
-        static_cast<csCharacterBase*>(enemy)->SubHp(d, roll.mCri, gameObject(), mNormalAttackType == "AD", false, 0,
-                                                    stun, plus, mEnemyResistDown, false, false, false, false, false);
+        static_cast<csCharacterBase*>(enemy)->SubHp(d, roll.mCri, gameObject(), mNormalAttackType == "AD",
+                                                    false, 0, stun, plus, mEnemyResistDown, false, false,
+                                                    false, false, false);
         if (auto* still = _target.get()) {
             const eng::Vec3 at = still->gameObject()->position();
             if (mHeroKey == "Hero_78")

@@ -79,7 +79,8 @@ private:
     void SkillRoll();
     void CreateSkillButton();
     void PlayAttackSound();
-    /// One hit on one enemy (single or within the splash); returns whether it was a back strike.
+    /// One hit on one enemy, alone or within the splash: the back-strike bonus, the boss bonus, the
+    /// life steal, then the release of stored damage or the blow itself.
     void StrikeEnemy(csEnemyBase& _enemy, double _att, bool _cri, bool _stun, double _plus, bool _backStrike,
                      bool _logRelease);
     void Shake();

@@ -109,10 +109,14 @@ std::shared_ptr<const eng::AnimatorController> HeroClips() {
             const char* trigger;
             int frames;
         };
-        const Clip attacks[] = {{"Attack", T::kHeroAttackFrames}, {"Degger", T::kHeroAttackFrames},
-                                {"Arrow", T::kHeroAttackFrames},  {"Magic", T::kHeroAttackFrames},
-                                {"Bullet", T::kHeroAttackFrames}, {"Attack_8", 8},
-                                {"Attack_10", 10},                {"Attack_12", 12},
+        const Clip attacks[] = {{"Attack", T::kHeroAttackFrames},
+                                {"Degger", T::kHeroAttackFrames},
+                                {"Arrow", T::kHeroAttackFrames},
+                                {"Magic", T::kHeroAttackFrames},
+                                {"Bullet", T::kHeroAttackFrames},
+                                {"Attack_8", 8},
+                                {"Attack_10", 10},
+                                {"Attack_12", 12},
                                 {"Attack_21", 21}};
         for (const auto& clip : attacks) {
             const std::string state = std::string("CharacterImage_") + clip.trigger;
@@ -120,7 +124,8 @@ std::shared_ptr<const eng::AnimatorController> HeroClips() {
             auto& attack = c.addState(state, length, false, "CharacterImage_Idle");
             attack.call(0, "AttackAnimationStart");
             for (int i = 1; i < clip.frames; ++i)
-                attack.call(length * static_cast<float>(i) / static_cast<float>(clip.frames), "AttackAnimation");
+                attack.call(length * static_cast<float>(i) / static_cast<float>(clip.frames),
+                            "AttackAnimation");
             attack.call(length * T::kHeroAttackHitShare, "AttackTiming");
             attack.call(length, "AttackAnimationEnd");
             c.addAnyTransition(clip.trigger, state);
@@ -198,16 +203,19 @@ void csUnitTemplates::Register(eng::Engine& engine) {
     RegisterOnce(engine, "Prefabs/char/CastleBase", BuildCastle);
     for (const char* name : {"Character_Base", "WantedCharacter_Base"}) {
         const bool wanted = name[0] == 'W';
-        RegisterOnce(engine, std::string("Prefabs/char/") + name, [name, wanted](Engine& e, SceneObject* parent) {
-            return BuildMeleeHero(e, parent, name, wanted);
-        });
+        RegisterOnce(engine, std::string("Prefabs/char/") + name,
+                     [name, wanted](Engine& e, SceneObject* parent) {
+                         return BuildMeleeHero(e, parent, name, wanted);
+                     });
     }
     RegisterOnce(engine, "Prefabs/ui_new/Ui_Skill_Button", BuildSkillButton);
-    for (const char* path : {"etc/DefaultSlashEffect", "etc/DefaultAttackEffectCri", "skill/Particle_Side_Dust_1",
-                             "skill/Hit_Particle_1", "skill/Hit_Particle_1_Cri"}) {
+    for (const char* path :
+         {"etc/DefaultSlashEffect", "etc/DefaultAttackEffectCri", "skill/Particle_Side_Dust_1",
+          "skill/Hit_Particle_1", "skill/Hit_Particle_1_Cri"}) {
         const std::string full = std::string("Prefabs/") + path;
         const std::string name = full.substr(full.find_last_of('/') + 1);
-        RegisterOnce(engine, full, [name](Engine& e, SceneObject* parent) { return BuildHitEffect(e, parent, name); });
+        RegisterOnce(engine, full,
+                     [name](Engine& e, SceneObject* parent) { return BuildHitEffect(e, parent, name); });
     }
     RegisterOnce(engine, "Prefabs/ui_new/Ui_Enemy_Hp",
                  [](Engine& e, SceneObject* parent) { return BuildHpBar(e, parent, "Ui_Enemy_Hp", false); });

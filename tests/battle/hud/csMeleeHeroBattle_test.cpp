@@ -21,7 +21,8 @@ protected:
     }
     /// The melee hero as the hero slot makes it: its template, scale and place, then its values.
     csHeroController* PlaceHero(float x) {
-        auto* object = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Character_Base", "char");
+        auto* object =
+            csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Character_Base", "char");
         object->localScale = {0.26f, 0.26f, 1};
         object->localPosition = {x, 0.02f, 0};
         auto* hero = object->getComponent<csHeroController>();
@@ -43,7 +44,8 @@ protected:
     }
     static std::vector<csEnemyBase*> Normals() {
         std::vector<csEnemyBase*> out;
-        for (const auto& enemy : csMonsterFactoryController::GetInstance()->GetMonsterType(csEnemyBase::MonsterType_Normal))
+        for (const auto& enemy :
+             csMonsterFactoryController::GetInstance()->GetMonsterType(csEnemyBase::MonsterType_Normal))
             out.push_back(enemy.get());
         return out;
     }

@@ -38,8 +38,8 @@ public:
                      float _knockvalue, bool _stun, double _plus, float _down, bool _ignore, bool _reflect,
                      bool _silence, bool _damageUp, bool _isNormalAttack) override {
         blows.push_back({static_cast<float>(engine().time().time), _damage, _cri, _stun, _isNormalAttack});
-        return csCharacterBase::SubHp(_damage, _cri, _obj, _type, _knockback, _knockvalue, _stun, _plus, _down,
-                                      _ignore, _reflect, _silence, _damageUp, _isNormalAttack);
+        return csCharacterBase::SubHp(_damage, _cri, _obj, _type, _knockback, _knockvalue, _stun, _plus,
+                                      _down, _ignore, _reflect, _silence, _damageUp, _isNormalAttack);
     }
 };
 
@@ -278,7 +278,8 @@ TEST(csHeroController, AttackValue) {
     };
     const Case cases[] = {
         {"plain", [](Melee&, csHeroController&) {}, 1000},
-        {"the pet adds 15 %", [](Melee&, csHeroController&) { Melee::SetValue("Pet_2_EquipState", "Y"); }, 1150},
+        {"the pet adds 15 %", [](Melee&, csHeroController&) { Melee::SetValue("Pet_2_EquipState", "Y"); },
+         1150},
         {"fractions are not truncated", [](Melee&, csHeroController& h) { h.mAllAttAdd = 0.0005f; },
          1000 + 1000 * static_cast<double>(0.0005f)},
         {"full HP bonus", [](Melee&, csHeroController& h) { h.mHpMaxAtkAdd = 0.1f; },
@@ -318,8 +319,8 @@ TEST(csHeroController, BackStrike) {
         bool back;
     };
     const Case cases[] = {
-        {0, 0.2f, true, true},    // it walks away from the hero
-        {0, 0.2f, false, false},  // it faces the hero
+        {0, 0.2f, true, true},   // it walks away from the hero
+        {0, 0.2f, false, false}, // it faces the hero
         {0.2f, 0, false, true},
         {0.2f, 0.2f, false, true}, // at the very same x
     };
@@ -355,7 +356,8 @@ TEST(csHeroController, CriticalBackStrikeGivesTwoFollowUpsApart) {
     EXPECT_NEAR(enemy->blows[2].at - enemy->blows[1].at, 0.1f, 0.02f);
     // The first follow-up rolled a critical again, the second did not: 1.5 × the attack value.
     EXPECT_DOUBLE_EQ(enemy->blows[1].damage, hit * 15 / 10);
-    EXPECT_DOUBLE_EQ(enemy->blows[2].damage, 100 * static_cast<double>(120.0f) * static_cast<double>(0.01f) * 1.5);
+    EXPECT_DOUBLE_EQ(enemy->blows[2].damage,
+                     100 * static_cast<double>(120.0f) * static_cast<double>(0.01f) * 1.5);
     EXPECT_FALSE(enemy->blows[1].normal);
     EXPECT_FALSE(enemy->blows[2].normal);
 }
@@ -618,7 +620,8 @@ TEST(csHeroController, WhirlwindWalk) {
         if (c.chosen < 0)
             EXPECT_FALSE(hero->mSelectEnemy) << c.name;
         else
-            EXPECT_EQ(hero->mSelectEnemy.get(), f.scene.enemies[static_cast<std::size_t>(c.chosen)]->gameObject())
+            EXPECT_EQ(hero->mSelectEnemy.get(),
+                      f.scene.enemies[static_cast<std::size_t>(c.chosen)]->gameObject())
                 << c.name;
         EXPECT_FLOAT_EQ(hero->mWhirldwindPos.x, goal) << c.name;
         EXPECT_EQ(hero->mCurrentDir, goal > c.hero) << c.name;
