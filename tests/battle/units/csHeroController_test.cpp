@@ -646,3 +646,91 @@ TEST(csHeroController, EndOfTheWhirlwindShowsTheHeroAndSearches) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(csHeroController, SkillReadiness) {
+    struct Case {
+        const char* key;
+        void (*setup)(Melee&, csHeroController&);
+        bool ready;
+    };
+    const Case cases[] = {
+        {"Skill_5", [](Melee&, csHeroController&) {}, true},
+        {"NULL", [](Melee&, csHeroController&) {}, false},
+        {"Skill_4",
+         [](Melee& f, csHeroController& h) { h.mHealingFieldObj = f.engine.createObject("Field"); }, false},
+        {"Skill_57", [](Melee&, csHeroController&) {}, true},
+        {"Skill_33", [](Melee&, csHeroController& h) { h.mTinaShield = false; }, false},
+        {"Skill_55", [](Melee&, csHeroController& h) { h.mAbsolute = false; }, false},
+        {"Skill_62", [](Melee&, csHeroController& h) { h.mImmortalityState = false; }, false},
+        {"Skill_46", [](Melee&, csHeroController& h) { h.mSkillSpeedUpState = false; }, false},
+        {"Skill_42", [](Melee&, csHeroController& h) { h.mAttackPlusAdd = 0.5f; }, false},
+        {"Skill_98", [](Melee&, csHeroController& h) { h.mHitDamageTotal = 0; }, false},
+        {"Skill_98", [](Melee&, csHeroController&) {}, true},
+    };
+    for (const auto& c : cases) {
+        Melee f;
+        auto* hero = f.Hero(0);
+        hero->mSkillKey = c.key;
+        c.setup(f, *hero);
+        EXPECT_EQ(hero->SkillReady(), c.ready) << c.key;
+    }
+}
+
+TEST(csHeroController, NoButtonWhileOneCannotBeUsed) {
+    struct Case {
+        const char* name;
+        void (*setup)(Melee&, csHeroController&);
+    };
+    const Case cases[] = {
+        {"spinning", [](Melee&, csHeroController& h) { h.mWhirlwindState = true; }},
+        {"silenced", [](Melee& f, csHeroController& h) { h.mSilenceObj = f.engine.createObject("Silence"); }},
+        {"no-skill item", [](Melee&, csHeroController& h) { h.mAngelSkillOff = true; }},
+        {"skill not ready",
+         [](Melee&, csHeroController& h) {
+             h.mSkillKey = "Skill_33";
+             h.mTinaShield = false;
+         }},
+    };
+    for (const auto& c : cases) {
+        Melee f;
+        f.scene.hud = f.engine.createObject("IngameUi");
+        auto* hero = f.Hero(0);
+        hero->mSkillKey = "Skill_5";
+        hero->mSkillPer = 50;
+        hero->mSelectEnemy = f.Enemy(0.2f)->gameObject();
+        c.setup(f, *hero);
+        f.engine.random().scriptFloats({0});
+        hero->HeroAttack(true);
+        EXPECT_FALSE(hero->mSkillButtonObj) << c.name;
+        EXPECT_FALSE(hero->mIsSkill) << c.name;
+    }
+}
+
+TEST(csHeroController, BossSkillLockTurnsTheSkillIntoANormalHit) {
+    Melee f;
+    f.SetValue("Boss_Skill_7", "Y");
+    f.SetValue("SkillAutoState", "Y");
+    auto* hero = f.Hero(0);
+    hero->mSkillKey = "Skill_5";
+    hero->mSkillPer = 50;
+    auto* enemy = f.Enemy(0.2f);
+    hero->mSelectEnemy = enemy->gameObject();
+    // No roll at all under the lock: the scripted draw is left for the hit.
+    f.engine.random().scriptFloats({0, 99});
+    hero->HeroAttack(true);
+    EXPECT_FALSE(hero->mIsSkill);
+    EXPECT_FLOAT_EQ(f.engine.random().range(0.0f, 100.0f), 0.0f);
+
+    hero->mIsSkill = true;
+    hero->mCurrentAgainAttack = 3;
+    f.NoLuck();
+    hero->AttackTiming();
+    EXPECT_FALSE(hero->mIsSkill);
+    EXPECT_EQ(hero->mCurrentAgainAttack, 0);
+    ASSERT_EQ(enemy->blows.size(), 1u);
+    EXPECT_TRUE(enemy->blows[0].normal);
+}
+
+} // namespace
