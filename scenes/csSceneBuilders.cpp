@@ -16,6 +16,8 @@
 #include "scenes/csIntroGameController.h"
 #include "scenes/csLaunchNickNamePopup.h"
 #include "scenes/csLoadingSceneController.h"
+#include "scenes/csMapButtonController_New.h"
+#include "scenes/csPopup_BattleFieldInfo.h"
 #include "scenes/csStorySceneController.h"
 #include "state/platform/csAndroidEventListener.h"
 #include "state/platform/csAndroidPlugInManager.h"
@@ -80,11 +82,6 @@ void BuildIntro(Engine& engine) {
     KeyLabel(engine, start, "Label", "Launch_Start");
 }
 
-template <class T> void BuildStory(Engine& engine, const char* titleKey) {
-    SceneRoot<T>(engine);
-    KeyLabel(engine, Canvas(engine, "Canvas_UI"), "Title", titleKey);
-}
-
 // The roots the player state shows its toasts and scene-bound grants through.
 struct LaunchSceneRoots : links::SceneRoots {
     csGameController* House() override { return csHouseController::GetInstance(); }
@@ -99,14 +96,18 @@ void csSceneBuilders::Register(Engine& engine) {
     csZavikInAppManager::ProvidePlatformLinks();
     csPopupTemplates::RegisterCore(engine);
     csLaunchNickNamePopup::Register(engine);
+    csPopup_BattleFieldInfo::Register(engine);
     engine.registerScene("SceneLoading", BuildLoading);
     engine.registerScene("SceneIntro", BuildIntro);
-    engine.registerScene("SceneStory",
-                         [](Engine& e) { BuildStory<csStorySceneController>(e, "Launch_Story"); });
-    engine.registerScene("SceneStory_Animation", [](Engine& e) {
-        BuildStory<csAnimationStorySceneController>(e, "Launch_StoryAnimation");
+    engine.registerScene("SceneStory", csStorySceneController::BuildScene);
+    engine.registerScene("SceneStory_Animation", csAnimationStorySceneController::BuildScene);
+    engine.registerScene("SceneHouse", [](Engine& e) {
+        csHouseSceneTemplate::BuildSceneHouse(e);
+        csMapButtonController_New::AddToTown(e);
     });
-    engine.registerScene("SceneHouse", csHouseSceneTemplate::BuildSceneHouse);
     csBattleSceneTemplates::RegisterTemplates(engine);
-    engine.registerScene("SceneBattle", csBattleSceneTemplates::BuildSceneBattle);
+    engine.registerScene("SceneBattle", [](Engine& e) {
+        csBattleSceneTemplates::BuildSceneBattle(e);
+        csMapButtonController_New::AddToBattle(e);
+    });
 }

@@ -272,11 +272,23 @@ csPopupBase* csPopupController::ShowPopup_HeroRecruit_New() { return ShowPopup_H
 csPopupBase* csPopupController::CreateAddBoxPopup(csItemButtonController* buttonController) {
     return OpenScreen("Popup_AddBoxSlot", {Arg(buttonController)});
 }
+csPopupBase* csPopupController::OpenChoiceScreen(const char* templateName, const TextListener& listener) {
+    auto* popup = CreatePopup<csPopupBase>(templateName);
+    if (!popup) return nullptr;
+    if (auto* standIn = popup->gameObject()->getComponent<csPopupStandIn>())
+        standIn->ShowPopup(this, csPopupStandIn::ClassOf(templateName), {Arg(listener)});
+    else if (auto* chooser = dynamic_cast<csTextChoicePopup*>(popup))
+        chooser->ShowPopup(this, listener);
+    else
+        popup->ShowPopup(this);
+    return popup;
+}
+
 csPopupBase* csPopupController::ShowPopup_BattleFieldInfo(const TextListener& listener) {
-    return OpenScreen("Popup_BattleFieldInfo", {Arg(listener)});
+    return OpenChoiceScreen("Popup_BattleFieldInfo", listener);
 }
 csPopupBase* csPopupController::ShowPopup_GoldMineEnter(const TextListener& listener) {
-    return OpenScreen("Popup_GoldMineEnter", {Arg(listener)});
+    return OpenChoiceScreen("Popup_GoldMineEnter", listener);
 }
 csPopupBase* csPopupController::ShowPopup_Tower() { return OpenScreen("Popup_Tower"); }
 csPopupBase* csPopupController::ShowPopup_Tower(bool christmasState) {

@@ -24,6 +24,16 @@ class csPopup_Indicator;
 class csPopup_MessageDefault;
 class csToastMessage;
 
+class csPopupController;
+
+/// A screen that hands one chosen text back to its opener (the stage selection hands a stage key).
+/// The manager's show operation gives it the listener when its template is not a stand-in.
+class csTextChoicePopup {
+public:
+    virtual ~csTextChoicePopup() = default;
+    virtual void ShowPopup(csPopupController* popupController, const csMulticast<const std::string&>& listener) = 0;
+};
+
 /// The popup manager of one scene: a stack of open popups of which only the top one is active. It
 /// creates each popup from its template "Prefabs/popup_new/<name>", destroys it when it closes,
 /// shows toasts, owns the scene's busy indicator and asks whether to quit when the back key is
@@ -237,6 +247,8 @@ private:
     /// Opens a screen's template: a stand-in shows the arguments, a landed screen gets its plain
     /// ShowPopup with this manager.
     csPopupBase* OpenScreen(const char* templateName, const std::vector<std::string>& arguments = {});
+    /// The same for a screen that hands back a chosen text: a landed one takes the listener.
+    csPopupBase* OpenChoiceScreen(const char* templateName, const TextListener& listener);
     void DiscardBrokenPopup(eng::SceneObject* object, const std::string& templateName);
     /// Drops popups destroyed behind the manager's back and keeps the top the live last one.
     void PruneStack();
