@@ -193,11 +193,6 @@ void csMapButtonList::RefreshNoticeMark() {
     if (auto* mark = mNoticeMark.get()) mark->setActive(mIndex >= 0 && csMapProgress::HasNotice(mIndex));
 }
 
-std::string csMapButtonList::GoldMineTimeText() const {
-    if (!isInvoking("TimeRefresh")) return "00:00";
-    return mTimeLabel ? mTimeLabel->text : std::string("00:00");
-}
-
 void csMapButtonList::onEnable() {
     if (mIndex >= 0) RefreshNoticeMark();
 }

@@ -21,7 +21,6 @@ class csMapButtonController;
 class csMapButtonList : public csEventReceiver {
 public:
     eng::Ref<csMapButtonController> mController;
-    /// The gold mine entry paired with the row; its time hook does nothing, so none is kept.
     eng::Ref<eng::SceneObject> mBattleStateObj;
     eng::Ref<eng::SceneObject> mWaitStateObj;
     eng::Ref<eng::SceneObject> mReadyStateObj;
@@ -43,8 +42,6 @@ public:
     void TimeStart();
     void TimeRefresh();
     void RefreshNoticeMark();
-    /// The countdown text the paired gold mine entry would be given ("00:00" when none runs).
-    std::string GoldMineTimeText() const;
     void onEnable() override;
 
     void ButtonActionReady();

@@ -67,9 +67,9 @@ void csMapButtonController_New::OnStageChosen(const std::string& stageKey) {
         stage->ChangeStage(stageKey);
         return;
     }
-    // From the town the battle opens on the chosen stage.
+    // From the town the battle opens on the chosen stage (it starts the most recent normal one).
     if (auto* town = csHouseController::GetInstance()) {
-        csStageManager::SetCurrentStage(stageKey);
+        csStageManager::SetRecentNormalStage(stageKey);
         town->ButtonActionMainMove();
     }
 }

@@ -231,11 +231,11 @@ TEST_F(StageChangeTest, TheTownOpensTheBattleOnTheChosenStage) {
     engine.run(0.5f);
     Popups()->ClearPopup();
     Choose("Canvas_UI/Safe/Bottom/WorldMap/Button_BattleField", 1);
-    EXPECT_EQ(csStageManager::GetCurrentStage(), "Map_01_02");
     engine.run(1.0f);
     ASSERT_EQ(engine.activeScene(), "SceneBattle");
     engine.run(0.5f);
     EXPECT_EQ(csStageController::GetInstance()->mCurrentMapKey, "Map_01_02");
+    EXPECT_EQ(csStageManager::GetCurrentStage(), "Map_01_02");
 }
 
 TEST_F(StageChangeTest, LeavingForTheTownNeedsAStageRowAndAFinishedTutorial) {
