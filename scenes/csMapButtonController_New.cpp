@@ -128,8 +128,7 @@ void csMapButtonController_New::ButtonAction_MapList() {
 
 void csMapButtonController_New::Listener(const std::string& tag, const csInfoMap*, SceneObject*) {
     if (tag != "MoveMent") return;
-    if (auto* root = mMainController.get())
-        if (auto* cover = root->mUnderBlackCover.get()) cover->setActive(false);
+    if (auto* cover = dynamic_cast<eng::Component*>(mBlackCover.get())) cover->gameObject()->setActive(false);
     if (TutorialDone())
         if (auto* stage = csStageController::GetInstance()) stage->callMethod("CreateCrackEnemySetting");
 }

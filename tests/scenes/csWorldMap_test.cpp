@@ -94,6 +94,18 @@ TEST_F(WorldMapTest, WhichStagesAreOpenFollowsTheClearFlags) {
     }
 }
 
+TEST_F(WorldMapTest, AStageClearOpensTheNextStage) {
+    // The stage clear's own step: the flag of the cleared stage, and the next key.
+    EXPECT_EQ(csStageManager::GetNextStage_ToClear("Map_01_01"), "Map_01_02");
+    EXPECT_EQ(Value("Normal_Stage_Clear_Map_01_01"), "Y");
+    OpenSelection();
+    EXPECT_TRUE(Shown(StageCell(0) + "/Clear"));
+    EXPECT_FALSE(Shown(StageCell(1) + "/Lock"));
+    ASSERT_TRUE(Press(StageCell(1)));
+    ASSERT_TRUE(Press(In("Button_Done")));
+    EXPECT_EQ(chosen, std::vector<std::string>{"Map_01_02"});
+}
+
 TEST_F(WorldMapTest, DoneWithNothingSelectedOnlyCloses) {
     OpenSelection();
     ASSERT_TRUE(Press(In("Button_Done")));
