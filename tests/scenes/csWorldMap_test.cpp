@@ -412,6 +412,56 @@ TEST_F(MapListTest, MovesRefusedFromTheTowerAndTheSpecialMapsChangeNothing) {
     EXPECT_EQ(Toast(), "This map is cooling down.");
 }
 
+TEST_F(MapListTest, SpecialRowsOpenTheirEntries) {
+    auto* list = OpenList();
+    ASSERT_NE(list, nullptr);
+    struct Case {
+        int pressed;
+        const char* screen;
+    };
+    for (const Case& c : std::vector<Case>{{6, "Popup_DevilDomeEnter"}, {7, "Popup_HeavenEnter"},
+                                           {10, "Popup_GoldMineEnter"}, {11, "Popup_Tower"},
+                                           {30, "Popup_LuckyBoxEnter"}}) {
+        Popups()->ClearPopup();
+        list->OnButtonReady(c.pressed);
+        EXPECT_EQ(Stack(), std::vector<std::string>{c.screen}) << c.pressed;
+    }
+    Popups()->ClearPopup();
+    list->OnButtonReady(9); // a row without a map
+    EXPECT_TRUE(Stack().empty());
+}
+
+TEST_F(MapListTest, TheTownButtonLeavesTheDomeOrHeavenForTheMapBeforeIt) {
+    struct Case {
+        int current;
+        const char* ago;
+        const char* mapNumber;
+    };
+    for (const Case& c : std::vector<Case>{{8, "Number_10", "Number_1"}, {7, "Number_3", "Number_4"}}) {
+        SCOPED_TRACE(c.current);
+        SetValue("MapMoveCount", "");
+        SetValue("AgoMapNumber", c.ago);
+        auto* list = OpenList();
+        ASSERT_NE(list, nullptr);
+        list->SetCurrentMapIndex(c.current);
+        SetValue("MapState_" + std::to_string(c.current - 1), "Battle");
+        list->ButtonActionHouseMove();
+        EXPECT_EQ(Value("MapNumber"), c.mapNumber);
+        EXPECT_EQ(Value("StageNumber"), "Number_1");
+        EXPECT_EQ(Value("MapState_" + std::to_string(c.current - 1)), "Ready");
+        EXPECT_EQ(Value("MapMoveCount"), "Count_1");
+        EXPECT_TRUE(Shown("Canvas_UI/WorldMap/SceneMove"));
+        engine.run(1.0f);
+        EXPECT_EQ(engine.activeScene(), "SceneHouse");
+    }
+    // While the tutorial runs the guide hears of it and the player stays.
+    SetValue("TutorialSate", "");
+    auto* list = OpenList();
+    list->ButtonActionHouseMove();
+    engine.run(1.0f);
+    EXPECT_EQ(engine.activeScene(), "SceneBattle");
+}
+
 TEST_F(MapListTest, TheGoldMineEntryLeavesTheFieldToCoolDown) {
     SetClock(3000);
     SetValue("MapNumber", "Number_2");
