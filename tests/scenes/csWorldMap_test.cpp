@@ -313,6 +313,8 @@ TEST_F(MapListTest, EachRowShowsCurrentReadyWaitingOrLocked) {
     EXPECT_EQ(row(3)->mNameLabel->text, "Locked");
     EXPECT_FALSE(row(3)->mMapInfoObj->activeSelf());
     EXPECT_EQ(row(2)->mNameLabel->text, "3.Cave");
+    EXPECT_EQ(row(10)->mNameLabel->text, "Gold Mine");
+    EXPECT_EQ(row(11)->mNameLabel->text, "Tower");
     EXPECT_EQ(Value("MapState_10"), "Ready");
     EXPECT_EQ(Value("MapState_11"), "Ready");
     EXPECT_EQ(Value("MapState_6"), "Ready");
