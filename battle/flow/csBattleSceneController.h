@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "battle/flow/csBattleLinks.h"
+#include "battle/skills/csHeroSkillController.h"
 #include "battle/units/csHeroBattleLinks.h"
 #include "core/json/BigAmount.h"
 #include "core/scene/csGameController.h"
@@ -38,6 +39,8 @@ public:
     eng::Ref<csMapButtons> mMapButtonController;
     eng::Ref<csBottomTabs> mBottomTapController;
     eng::Ref<csHeroBar> mHeroButtonController;
+    /// The skill executor of the scene.
+    eng::Ref<csHeroSkillController> mSkillController;
     eng::Ref<eng::SceneObject> mDragGrid;
     /// Index 0 to 5 for "Class_1" to "Class_6"; each icon's parent object shows its tier.
     std::vector<eng::Ref<eng::Image>> mSynergyIconUISpriteList;

@@ -6,6 +6,7 @@
 #include "battle/flow/csBuffVideoManager.h"
 #include "battle/flow/csMainGameController.h"
 #include "battle/flow/csMonsterFactoryController.h"
+#include "battle/flow/csSkillFieldLink.h"
 #include "core/popups/csPopupStandIn.h"
 #include "battle/flow/csStageController.h"
 #include "battle/hud/csDragArrowController.h"
@@ -168,6 +169,9 @@ void csBattleSceneTemplates::BuildSceneBattle(Engine& engine) {
     stage->mHoldBossHpBarPosition->localPosition = {0, csBattleSettings::kHoldBossHpBarY, 0};
     stage->mEnemyField = engine.createObject(csMonsterFactoryController::kObjectName)
                              ->addComponent<csMonsterFactoryController>();
+
+    root->mSkillController = engine.createObject("SkillController")->addComponent<csHeroSkillController>();
+    csSkillFieldLink::Provide();
 
     csBuffVideoManager::ProvideLink();
     csBuffVideoManager::GetInstance();

@@ -88,6 +88,12 @@ public:
     bool mArrowState = false;
     bool mIsSelectEnemyMove = false;
     eng::Ref<eng::SceneObject> mHealingFieldObj;
+    /// Where shields and the skills' marks sit on the hero; the hero's own object when unset.
+    eng::Ref<eng::SceneObject> mShieldPosition;
+    /// The "Skill_62" mark while immortality lasts.
+    eng::Ref<eng::SceneObject> mImmortalityObj;
+    /// The hero's last shower effect.
+    eng::Ref<eng::SceneObject> mShawerSkillObj;
     /// Not a player's battle hero: not touch-controlled, not counted, not respawned.
     bool mWantedState = false;
     bool mIsKnockBackState = true;
@@ -166,7 +172,12 @@ public:
     /// The end of the attack clip.
     virtual void AttackEnd() {}
     virtual void SettingAttack();
-    double AttackDamageSetting(double _att);
+    /// The attack value with every attack bonus; the melee hero has its own.
+    virtual double AttackDamageSetting(double _att);
+    /// The melee hero answers true: the sword auras swing only from it.
+    virtual bool IsMeleeHero() const { return false; }
+    /// The melee hero's follow-up hits after a double strike (`_back`: it was a back strike).
+    virtual void SkillCheck_Skill_83(csEnemyBase* /*_target*/, bool /*_cri*/, bool /*_back*/) {}
     virtual double AddDamage(double& _att);
     virtual void AttackPlay();
     void AttackStop();

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@ namespace eng {
 class SceneObject;
 }
 class csEnemyBase;
+class csHeroBase;
 
 // What a hero asks of the battle around it. The battle flow and HUD sit above the units, so they
 // provide these; with none provided a hero fights alone: no enemies to find, no drag guide.
@@ -54,20 +56,58 @@ public:
     static csHeroDragGuide* Get() { return links::ServiceLink<csHeroDragGuide>::Get(); }
 };
 
-/// The battle scene's skill component (`csHeroSkillController`), which carries out the heroes'
-/// skill actions. The skills sit above the units, so they provide it; with none a hero's skill
-/// actions do nothing.
+/// The battle scene's skill executor (`csHeroSkillController`, one a battle scene) as the heroes
+/// call it: a hero whose active skill fires passes its skill key with its own battle values to the
+/// action of that skill's family. Outside a battle there is none, and a skill then does nothing.
 class csHeroSkillActions {
 public:
-    /// A hero's extra damage for one hit (its `AddDamage`); the hit's damage may be lowered.
-    using AddDamageMethod = std::function<double(double& damage)>;
+    /// A hero lends its extra-damage roll (`csHeroBase::AddDamage`) through this: it takes the
+    /// damage by reference and returns the extra ("plus") damage.
+    using AddDamageMethod = std::function<double(double&)>;
 
     virtual ~csHeroSkillActions() = default;
-    /// The hammer family: `_key` names the skill ("Skill_98_EXPANSION" for the release of the
-    /// damage a hero stored).
-    virtual void ActionSkillBash(const std::string& _key, bool _dir, eng::SceneObject* _target,
-                                 eng::SceneObject* _hero, double _damage, bool _cri,
-                                 const AddDamageMethod& _addDamage) = 0;
+
+    /// "Skill_1" .. "Skill_4", "Skill_37", "Skill_57"; `_healingObj` keeps a healing field.
+    virtual void ActionSkillHeal(const std::string& _type, eng::SceneObject* _target, double _att,
+                                 float _healAdd, csHeroBase* _healingObj) = 0;
+    /// "Skill_5" .. "Skill_7", "Skill_82", "Skill_98", "Skill_98_EXPANSION".
+    virtual void ActionSkillBash(const std::string& _type, bool _dir, eng::SceneObject* _target,
+                                 eng::SceneObject* _hero, double _att, bool _cri,
+                                 const AddDamageMethod& _addDamageMethod) = 0;
+    /// "Skill_8" .. "Skill_11": the blade makes its own critical roll from the chance in percent.
+    virtual void ActionSkillSwordAura(const std::string& _type, bool _dir, eng::SceneObject* _hero, double _att,
+                                      float _criPer, float _criDamage, float _skillUpItem,
+                                      const AddDamageMethod& _addDamageMethod) = 0;
+    /// "Skill_12", "Skill_13": nothing; the melee hero runs its whirlwind itself.
+    virtual void ActionSkillWhirlwind(const std::string& _type) = 0;
+    /// "Skill_14" .. "Skill_19", "Skill_49", "Skill_66", "Skill_84", "Skill_96".
+    virtual void ActionSkillArrow(const std::string& _type, eng::SceneObject* _target, double _att,
+                                  eng::SceneObject* _hero, bool _cri, bool _dir, float _skillUpItem,
+                                  const AddDamageMethod& _addDamageMethod) = 0;
+    /// Any key; the heroes send "Skill_32".
+    virtual void ActionSkillHellBoom(const std::string& _type, double _att, bool _cri, eng::SceneObject* _hero,
+                                     float _skillUpItem, const AddDamageMethod& _addDamageMethod) = 0;
+    /// "Skill_20" .. "Skill_24", "Skill_52", "Skill_65", "Skill_81".
+    virtual void ActionSkillMagic(const std::string& _type, double _att, eng::SceneObject* _hero,
+                                  eng::SceneObject* _target, bool _cri, bool _dir, float _skillUpItem,
+                                  const AddDamageMethod& _addDamageMethod) = 0;
+    /// "Skill_40".
+    virtual void ActionSkillAggro(const std::string& _type, eng::SceneObject* _hero) = 0;
+    /// "Skill_27", "Skill_28", "Skill_42".
+    virtual void ActionSkillEtc(const std::string& _type, double _att, eng::SceneObject* _hero, bool _cri,
+                                eng::SceneObject* _target, const AddDamageMethod& _addDamageMethod) = 0;
+    /// "Skill_33", "Skill_55", "Skill_62".
+    virtual void ActionShield(const std::string& _type, const std::vector<eng::Ref<eng::SceneObject>>& _heroList,
+                              eng::SceneObject* _hero) = 0;
+    /// "Skill_46" on the caster.
+    virtual void ActionSpeedUp(csHeroBase* _base) = 0;
+
+    /// The all-skill damage bonus shared by the heroes on the field (a fraction).
+    virtual float SkillAdd() const = 0;
+    /// The whirlwind's damage of "Skill_12" or "Skill_13" from the attack value: (SkillPer × 0.01)
+    /// × att in single precision, raised by the shared skill bonus; nothing when the row is
+    /// missing or unreadable (logged).
+    virtual std::optional<double> WhirlwindDamage(const std::string& _type, double _att) = 0;
 
     static csHeroSkillActions* Get() { return links::ServiceLink<csHeroSkillActions>::Get(); }
 };

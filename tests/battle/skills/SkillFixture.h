@@ -1,0 +1,118 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "battle/skills/csHeroSkillController.h"
+#include "battle/skills/csSkillBattleField.h"
+#include "battle/units/csEnemyBase.h"
+#include "battle/units/csHeroBase.h"
+#include "core/assets/csTableInfoManager.h"
+#include "state/stores/csGameInfoController.h"
+#include "tests/battle/BattleTestSupport.h"
+
+namespace skilltest {
+
+/// One full hit as the enemy's damage entry received it.
+struct Received {
+    double damage;
+    bool cri;
+    eng::SceneObject* attacker;
+    bool physical;
+    double plus;
+    float down;
+    bool ignore;
+    bool silence;
+};
+
+/// An enemy that records the full hits it takes, then takes them as plain damage.
+class Enemy : public csEnemyBase {
+public:
+    std::vector<Received> hits;
+    AliveState SubHp(double _damage, bool _cri, eng::SceneObject* _obj, bool _type, bool _knockback, float _knockvalue,
+                     bool _stun, double _plus, float _down, bool _ignore, bool _reflect, bool _silence,
+                     bool _damageUp, bool _isNormalAttack) override {
+        hits.push_back({_damage, _cri, _obj, _type, _plus, _down, _ignore, _silence});
+        return csCharacterBase::SubHp(_damage, _cri, _obj, _type, _knockback, _knockvalue, _stun, _plus, _down,
+                                      _ignore, _reflect, _silence, _damageUp, _isNormalAttack);
+    }
+    using csCharacterBase::SubHp;
+};
+
+class Hero : public csHeroBase {
+public:
+    bool melee = true;
+    int followUps = 0;
+    bool lastBack = false;
+    bool IsMeleeHero() const override { return melee; }
+    void SkillCheck_Skill_83(csEnemyBase*, bool, bool back) override {
+        ++followUps;
+        lastBack = back;
+    }
+};
+
+/// The stage's heroes and the factory's enemies as the skills see them.
+struct FieldLink : csSkillBattleField {
+    std::vector<eng::Ref<eng::SceneObject>> heroes;
+    std::vector<eng::Ref<csEnemyBase>> enemies;
+    std::vector<eng::Ref<eng::SceneObject>>* HeroesOnField() override { return &heroes; }
+    const std::vector<eng::Ref<csEnemyBase>>* EnemyContainer() override { return &enemies; }
+};
+
+/// A battle-sized world with the skill executor, a list of heroes on the field and enemies.
+struct SkillField : battletest::Field {
+    FieldLink link;
+    csHeroSkillController* skills = nullptr;
+
+    SkillField() {
+        links::ServiceLink<csSkillBattleField>::Provide([this]() -> csSkillBattleField* { return &link; });
+        skills = engine.createObject("SkillController")->addComponent<csHeroSkillController>();
+    }
+    Hero* MakeHero(float x, double hp = 1000, const std::string& key = "Hero_01") {
+        auto* object = engine.createObject("Hero");
+        object->localPosition = {x, 0, 0};
+        auto* hero = object->addComponent<Hero>();
+        hero->mHeroKey = key;
+        hero->SetMaxHp(hp, true);
+        link.heroes.emplace_back(object);
+        return hero;
+    }
+    Enemy* MakeEnemy(float x, double hp = 100000) {
+        auto* object = engine.createObject("Enemy");
+        object->localPosition = {x, 0, 0};
+        auto* enemy = object->addComponent<Enemy>();
+        enemy->SetMaxHp(hp, true);
+        link.enemies.emplace_back(enemy);
+        return enemy;
+    }
+    /// Replaces a skill's row for the test (the authored tables stay as they are on disk).
+    static void SetSkill(const std::string& key, const std::string& per, const std::string& time = "0") {
+        auto* rows = const_cast<csTableRows*>(
+            csTableInfoManager::GetInstance()->GetTableDataContainer(csTableInfoManager::TABLEKEY_Skill));
+        csTableRow row;
+        row.Set("Key", key);
+        row.Set("SkillPer", per);
+        row.Set("SkillTime", time);
+        rows->Set(key, row);
+    }
+    int Count(const std::string& objectName) {
+        int n = 0;
+        for (auto* object : engine.roots())
+            if (object->name() == objectName && !object->destroyed()) ++n;
+        return n;
+    }
+    /// Objects made from the skills' templates.
+    int EffectCount() {
+        int n = 0;
+        for (auto* object : engine.roots())
+            if (!object->destroyed() && engine.hasTemplate("Prefabs/skill/" + object->name())) ++n;
+        return n;
+    }
+    int LogCount(const std::string& text) {
+        int n = 0;
+        for (const auto& line : engine.console().lines())
+            if (line.text.find(text) != std::string::npos) ++n;
+        return n;
+    }
+};
+
+} // namespace skilltest
