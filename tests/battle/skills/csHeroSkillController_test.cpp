@@ -343,17 +343,92 @@ TEST(csHeroSkillController, UnknownKeyDoesNothingAndIsLoggedOnce) {
 }
 
 TEST(csHeroSkillController, UnreadableRowAbandonsTheCastBeforeAnythingShows) {
-    for (const char* per : {"", "abc"}) {
+    struct Case {
+        const char* key;
+        const char* per;
+        const char* time;
+        void (*cast)(SkillField&, Hero*, Enemy*);
+    };
+    const Case cases[] = {
+        {"Skill_24", "", "0",
+         [](SkillField& f, Hero* h, Enemy* e) {
+             f.skills->ActionSkillMagic("Skill_24", 100, h->gameObject(), e->gameObject(), false, true, 0, NoPlus());
+         }},
+        {"Skill_24", "abc", "0",
+         [](SkillField& f, Hero* h, Enemy* e) {
+             f.skills->ActionSkillMagic("Skill_24", 100, h->gameObject(), e->gameObject(), false, true, 0, NoPlus());
+         }},
+        {"Skill_62", "x", "5",
+         [](SkillField& f, Hero* h, Enemy*) { f.skills->ActionShield("Skill_62", f.link.heroes, h->gameObject()); }},
+        {"Skill_55", "0", "",
+         [](SkillField& f, Hero* h, Enemy*) { f.skills->ActionShield("Skill_55", f.link.heroes, h->gameObject()); }},
+        {"Skill_40", "30", "soon",
+         [](SkillField& f, Hero* h, Enemy*) { f.skills->ActionSkillAggro("Skill_40", h->gameObject()); }},
+        {"Skill_42", "200", "",
+         [](SkillField& f, Hero* h, Enemy*) {
+             f.skills->ActionSkillEtc("Skill_42", 0, h->gameObject(), false, nullptr, NoPlus());
+         }},
+        {"Skill_5", "", "0",
+         [](SkillField& f, Hero* h, Enemy* e) {
+             f.skills->ActionSkillBash("Skill_5", true, e->gameObject(), h->gameObject(), 100, false, NoPlus());
+         }},
+        {"Skill_3", "-", "0",
+         [](SkillField& f, Hero* h, Enemy*) { f.skills->ActionSkillHeal("Skill_3", nullptr, 100, 0, h); }},
+    };
+    for (const auto& c : cases) {
         SkillField f;
-        SkillField::SetSkill("Skill_24", per);
-        auto* hero = f.MakeHero(0);
+        SkillField::SetSkill(c.key, c.per, c.time);
+        auto* hero = f.MakeHero(0, 1000);
+        hero->SetCurrentHp(10);
         auto* enemy = f.MakeEnemy(0.3f);
-        f.skills->ActionSkillMagic("Skill_24", 100, hero->gameObject(), enemy->gameObject(), false, true, 0,
-                                   NoPlus());
-        EXPECT_EQ(f.EffectCount(), 0) << per;
-        EXPECT_TRUE(f.engine.audio().played().empty()) << per;
-        EXPECT_TRUE(f.Logged("Skill Skill_24: no readable SkillPer")) << per;
+        c.cast(f, hero, enemy);
+        const std::string what = std::string(c.key) + " \"" + c.per + "\" \"" + c.time + "\"";
+        EXPECT_EQ(f.EffectCount(), 0) << what;
+        EXPECT_TRUE(f.engine.audio().played().empty()) << what;
+        EXPECT_TRUE(enemy->hits.empty()) << what;
+        EXPECT_FALSE(enemy->mTargetObj) << what;
+        EXPECT_DOUBLE_EQ(hero->GetCurrentHP(), 10) << what;
+        EXPECT_FALSE(hero->mImmortalityOn || hero->mAttackPlusAdd > 0 || !hero->mAbsolute) << what;
+        EXPECT_TRUE(f.Logged("Skill " + std::string(c.key) + ": no readable")) << what;
     }
+}
+
+TEST(csHeroSkillController, TeamShieldAndAbsoluteShieldReplaceEachOther) {
+    SkillField f;
+    SkillField::SetSkill("Skill_33", "50", "4");
+    SkillField::SetSkill("Skill_55", "0", "4");
+    auto* hero = f.MakeHero(0);
+    f.skills->ActionShield("Skill_55", f.link.heroes, hero->gameObject());
+    ASSERT_TRUE(hero->mAbsoluteObj);
+    f.skills->ActionShield("Skill_33", f.link.heroes, nullptr);
+    f.Frames(1);
+    EXPECT_FALSE(hero->mAbsoluteObj);
+    ASSERT_TRUE(hero->mShieldObj);
+    f.skills->ActionShield("Skill_55", f.link.heroes, hero->gameObject());
+    f.Frames(1);
+    EXPECT_FALSE(hero->mShieldObj);
+    EXPECT_TRUE(hero->mAbsoluteObj);
+}
+
+TEST(csHeroSkillController, BlueFireCarriesNoExtraDamageAndTheHammerAlwaysAsksForIt) {
+    SkillField f;
+    SkillField::SetSkill("Skill_65", "100");
+    auto* hero = f.MakeHero(0);
+    auto* enemy = f.MakeEnemy(0.3f);
+    int calls = 0;
+    auto counting = [&](double&) {
+        ++calls;
+        return 9.0;
+    };
+    f.skills->ActionSkillMagic("Skill_65", 100, hero->gameObject(), nullptr, false, true, 0, counting);
+    EXPECT_EQ(calls, 0);
+    f.skills->ActionSkillBash("Skill_98_EXPANSION", true, enemy->gameObject(), hero->gameObject(), 0, false,
+                              counting);
+    EXPECT_EQ(calls, 1);
+    ASSERT_EQ(enemy->hits.size(), 1u);
+    EXPECT_DOUBLE_EQ(enemy->hits[0].damage, 0);
+    EXPECT_DOUBLE_EQ(enemy->hits[0].plus, 9);
+    EXPECT_TRUE(enemy->hits[0].ignore);
 }
 
 TEST(csHeroSkillController, GoneCasterOrTargetSkipsTheStrike) {
