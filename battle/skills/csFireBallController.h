@@ -16,8 +16,9 @@ public:
     eng::Vec3 mTargetPos{};
     bool mIsPlay = false;
 
-    void ShowFireBall(eng::SceneObject* hero, double damage, eng::Animator* animator, eng::Vec3 target, bool cri,
-                      double plus, float resistDown, bool wanted = false, bool wantedEnemy = false) {
+    void ShowFireBall(eng::SceneObject* hero, double damage, eng::Animator* animator, eng::Vec3 target,
+                      bool cri, double plus, float resistDown, bool wanted = false,
+                      bool wantedEnemy = false) {
         mHit = {hero ? hero->ref() : nullptr, damage, plus, cri, resistDown, wanted, wantedEnemy};
         mAnimator = animator;
         mTargetPos = target;

@@ -91,7 +91,8 @@ csHeroSkillController* csHeroSkillController::GetInstance() {
 
 void csHeroSkillController::awake() {
     csSkillTemplates::Register(engine());
-    engine().runScoped<CurrentExecutor>().executor = eng::Ref<csHeroSkillController>(this, gameObject()->liveness());
+    engine().runScoped<CurrentExecutor>().executor =
+        eng::Ref<csHeroSkillController>(this, gameObject()->liveness());
     links::ServiceLink<csHeroSkillActions>::Provide(
         []() -> csHeroSkillActions* { return csHeroSkillController::GetInstance(); });
 }
@@ -114,7 +115,8 @@ bool csHeroSkillController::Handles(const char* action, const std::string& type,
 
 float csHeroSkillController::SkillBonus(eng::SceneObject* _hero, float _skillUpItem) const {
     float synergyPart = 0;
-    if (auto* synergy = csSynergyController::GetInstance(); synergy && synergy->GetHeroCount("Class_3") >= 3) {
+    if (auto* synergy = csSynergyController::GetInstance();
+        synergy && synergy->GetHeroCount("Class_3") >= 3) {
         const float value2 = csSynergyController::TierValue(synergy->TierRow("Class_3", 3, 0), "Value2");
         synergyPart = (synergy->GetSynergyAddValue("Class_3") + 100.0f) * 0.01f * value2 * 0.01f;
     }
@@ -144,7 +146,8 @@ eng::SceneObject* csHeroSkillController::Effect(const std::string& name) {
     return csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(name, kEffectFolder);
 }
 
-eng::SceneObject* csHeroSkillController::EffectAt(const std::string& name, eng::Vec3 at, bool right, bool mirror) {
+eng::SceneObject* csHeroSkillController::EffectAt(const std::string& name, eng::Vec3 at, bool right,
+                                                  bool mirror) {
     auto* effect = Effect(name);
     effect->setPosition(at);
     if (mirror) {
@@ -171,8 +174,8 @@ void csHeroSkillController::Hit(csEnemyBase* _enemy, double _damage, bool _cri, 
                                 bool _physical, double _plus, bool _ignore, bool _silence) {
     if (!_enemy) return;
     csCharacterBase& unit = *_enemy;
-    unit.SubHp(_damage, _cri, _hero, _physical, false, 0, false, _plus, mResistDown, _ignore, false, _silence, false,
-               false);
+    unit.SubHp(_damage, _cri, _hero, _physical, false, 0, false, _plus, mResistDown, _ignore, false, _silence,
+               false, false);
 }
 
 std::vector<eng::Ref<eng::SceneObject>> csHeroSkillController::EnemySnapshot() {
@@ -215,7 +218,8 @@ void csHeroSkillController::SetRepeat(csHeroBase* hero, int count) {
 
 void csHeroSkillController::ActionSkillHeal(const std::string& _type, eng::SceneObject* _target, double _att,
                                             float _healAdd, csHeroBase* _healingObj) {
-    if (!Handles("ActionSkillHeal", _type, {"Skill_1", "Skill_2", "Skill_3", "Skill_4", "Skill_37", "Skill_57"}))
+    if (!Handles("ActionSkillHeal", _type,
+                 {"Skill_1", "Skill_2", "Skill_3", "Skill_4", "Skill_37", "Skill_57"}))
         return;
     const auto per = csSkillShares::ReadPer(_type);
     if (!per) return;
@@ -445,7 +449,8 @@ void csHeroSkillController::ActionSkillBash(const std::string& _type, bool _dir,
 }
 
 void csHeroSkillController::ActionSkillSwordAura(const std::string& _type, bool _dir, eng::SceneObject* _hero,
-                                                 double _att, float _criPer, float _criDamage, float _skillUpItem,
+                                                 double _att, float _criPer, float _criDamage,
+                                                 float _skillUpItem,
                                                  const AddDamageMethod& _addDamageMethod) {
     if (!Handles("ActionSkillSwordAura", _type, {"Skill_8", "Skill_9", "Skill_10", "Skill_11"})) return;
     auto* caster = HeroOf(_hero);
@@ -504,11 +509,11 @@ std::optional<double> csHeroSkillController::WhirlwindDamage(const std::string& 
 // --- Arrows ---
 
 void csHeroSkillController::ActionSkillArrow(const std::string& _type, eng::SceneObject* _target, double _att,
-                                             eng::SceneObject* _hero, bool _cri, bool _dir, float _skillUpItem,
-                                             const AddDamageMethod& _addDamageMethod) {
+                                             eng::SceneObject* _hero, bool _cri, bool _dir,
+                                             float _skillUpItem, const AddDamageMethod& _addDamageMethod) {
     if (!Handles("ActionSkillArrow", _type,
-                 {"Skill_14", "Skill_15", "Skill_16", "Skill_17", "Skill_18", "Skill_19", "Skill_49", "Skill_66",
-                  "Skill_84", "Skill_96"}))
+                 {"Skill_14", "Skill_15", "Skill_16", "Skill_17", "Skill_18", "Skill_19", "Skill_49",
+                  "Skill_66", "Skill_84", "Skill_96"}))
         return;
     auto* caster = HeroOf(_hero);
     if (!_hero || (caster && !Alive(caster))) return;
@@ -531,16 +536,16 @@ void csHeroSkillController::ActionSkillArrow(const std::string& _type, eng::Scen
         object->localScale = {1, 1, 1};
         double damage = csSkillShares::WithBonus(_att, SkillBonus(_hero, 0));
         const double plus = CallPlus(_addDamageMethod, damage);
-        Ensure<csSkillArrowController>(object)->ShowSkill(_hero, {Toward(_dir, 1.6f), 0, 0}, damage, _cri, false,
-                                                          plus, mResistDown);
+        Ensure<csSkillArrowController>(object)->ShowSkill(_hero, {Toward(_dir, 1.6f), 0, 0}, damage, _cri,
+                                                          false, plus, mResistDown);
     } else if (_type == "Skill_16" || _type == "Skill_17") {
         csBGMManager::PlayEffect("Sound_1_05_skill_arrow_drill");
         auto* object = EffectAt("Skill_drill", {at.x + Toward(_dir, 0.2f), 0, at.z}, _dir, false);
         auto* drill = Ensure<csHeroSwordAuraController>(object);
         drill->mHeroObj = _hero;
         drill->mTargetPos = {Toward(_dir, 1.8f), 0, 0};
-        double damage = csSkillShares::WithBonus(csSkillShares::Ceiled(*per, _att),
-                                                 SkillBonus(_hero, _type == "Skill_17" ? _skillUpItem : 0.0f));
+        double damage = csSkillShares::WithBonus(
+            csSkillShares::Ceiled(*per, _att), SkillBonus(_hero, _type == "Skill_17" ? _skillUpItem : 0.0f));
         const double plus = CallPlus(_addDamageMethod, damage);
         drill->mWantedState = false;
         drill->mWantedEnemy = false;
@@ -561,29 +566,30 @@ void csHeroSkillController::ActionSkillArrow(const std::string& _type, eng::Scen
         Ensure<csArrowShawerController>(object)->ShowArrowShawer(damage, _hero, _cri, plus, mResistDown);
         if (caster) caster->mShawerSkillObj = object;
     } else if (_type == "Skill_49") {
-        double damage =
-            csSkillShares::WithBonus(csSkillShares::HundredthStep(*per, _att), SkillBonus(_hero, _skillUpItem));
+        double damage = csSkillShares::WithBonus(csSkillShares::HundredthStep(*per, _att),
+                                                 SkillBonus(_hero, _skillUpItem));
         const double plus = CallPlus(_addDamageMethod, damage);
         Hit(enemy, damage, _cri, _hero, true, plus, true);
     } else if (_type == "Skill_66") {
         csBGMManager::PlayEffect("Sound_1_19_skill_boss5_volcano");
         Effect("Skill_HellBoom");
-        double damage =
-            csSkillShares::WithBonus(csSkillShares::WholeMultiple(*per, _att), SkillBonus(_hero, _skillUpItem));
+        double damage = csSkillShares::WithBonus(csSkillShares::WholeMultiple(*per, _att),
+                                                 SkillBonus(_hero, _skillUpItem));
         const double plus = CallPlus(_addDamageMethod, damage);
         HitAllLiving(damage, _cri, _hero, plus);
     } else if (_type == "Skill_84") {
         EffectAt("Particle_Skill_84", at, _dir, true);
         EffectAt("Particle_Skill_84_Hit", _target->position(), _dir, true);
-        double damage =
-            csSkillShares::WithBonus(csSkillShares::HundredthStep(*per, _att), SkillBonus(_hero, _skillUpItem));
+        double damage = csSkillShares::WithBonus(csSkillShares::HundredthStep(*per, _att),
+                                                 SkillBonus(_hero, _skillUpItem));
         const double plus = CallPlus(_addDamageMethod, damage);
         Hit(enemy, damage, _cri, _hero, true, plus);
     } else {
         EffectAt("Skill_Concent_Fire", at, _dir, true);
         EffectAt("Skill_Concent_Fire_Hit", _target->position(), _dir, true);
         // Only the shared and the item bonus raise this shot.
-        double damage = csSkillShares::WithBonus(csSkillShares::HundredthStep(*per, _att), mSkillAdd + _skillUpItem);
+        double damage =
+            csSkillShares::WithBonus(csSkillShares::HundredthStep(*per, _att), mSkillAdd + _skillUpItem);
         const double plus = CallPlus(_addDamageMethod, damage);
         if (enemy) damage += Whole(enemy->GetCurrentHP() * 5 / 100);
         Hit(enemy, damage, _cri, _hero, true, plus, true);
@@ -608,10 +614,11 @@ void csHeroSkillController::ActionSkillHellBoom(const std::string& _type, double
 }
 
 void csHeroSkillController::ActionSkillMagic(const std::string& _type, double _att, eng::SceneObject* _hero,
-                                             eng::SceneObject* _target, bool _cri, bool _dir, float _skillUpItem,
-                                             const AddDamageMethod& _addDamageMethod) {
-    if (!Handles("ActionSkillMagic", _type,
-                 {"Skill_20", "Skill_21", "Skill_22", "Skill_23", "Skill_24", "Skill_52", "Skill_65", "Skill_81"}))
+                                             eng::SceneObject* _target, bool _cri, bool _dir,
+                                             float _skillUpItem, const AddDamageMethod& _addDamageMethod) {
+    if (!Handles(
+            "ActionSkillMagic", _type,
+            {"Skill_20", "Skill_21", "Skill_22", "Skill_23", "Skill_24", "Skill_52", "Skill_65", "Skill_81"}))
         return;
     auto* caster = HeroOf(_hero);
     if (!_hero || (caster && !Alive(caster))) return;
@@ -644,11 +651,11 @@ void csHeroSkillController::ActionSkillMagic(const std::string& _type, double _a
         const eng::Vec3 target = _target->position();
         auto* object = Effect("Skill_meteor");
         object->setPosition({target.x, 1, 0});
-        double damage =
-            csSkillShares::WithBonus(csSkillShares::WholeMultiple(*per, _att), SkillBonus(_hero, _skillUpItem));
+        double damage = csSkillShares::WithBonus(csSkillShares::WholeMultiple(*per, _att),
+                                                 SkillBonus(_hero, _skillUpItem));
         const double plus = CallPlus(_addDamageMethod, damage);
-        Ensure<csMeteorController>(object)->ShowMeteor(_hero, {target.x, 0, target.z}, damage, _cri, true, true, plus,
-                                                       mResistDown);
+        Ensure<csMeteorController>(object)->ShowMeteor(_hero, {target.x, 0, target.z}, damage, _cri, true,
+                                                       true, plus, mResistDown);
     } else if (_type == "Skill_52") {
         Effect("Skill_Charm")->setPosition(caster ? ShieldPoint(*caster)->position() : at);
         csBGMManager::PlayEffect("Sound_1_22_Jeon");
@@ -661,7 +668,8 @@ void csHeroSkillController::ActionSkillMagic(const std::string& _type, double _a
     } else if (_type == "Skill_65") {
         csBGMManager::PlayEffect("Sound_1_11_skill_fire");
         auto* object = EffectAt("Skill_BlueFire", {at.x + Toward(_dir, 0.1f), 0, 0}, _dir, false);
-        const double damage = csSkillShares::WithBonus(csSkillShares::Ceiled(*per, _att), SkillBonus(_hero, 0));
+        const double damage =
+            csSkillShares::WithBonus(csSkillShares::Ceiled(*per, _att), SkillBonus(_hero, 0));
         Ensure<csBlueFireController>(object)->SettingFire(_hero, damage, _cri, {Toward(_dir, 1.6f), 0, 0});
     } else {
         csBGMManager::PlayEffect("Sound_Impale");
@@ -684,8 +692,9 @@ void csHeroSkillController::ActionSkillMagic(const std::string& _type, double _a
     }
 }
 
-void csHeroSkillController::ActionSkillEtc(const std::string& _type, double _att, eng::SceneObject* _hero, bool _cri,
-                                           eng::SceneObject* _target, const AddDamageMethod& _addDamageMethod) {
+void csHeroSkillController::ActionSkillEtc(const std::string& _type, double _att, eng::SceneObject* _hero,
+                                           bool _cri, eng::SceneObject* _target,
+                                           const AddDamageMethod& _addDamageMethod) {
     if (!Handles("ActionSkillEtc", _type, {"Skill_27", "Skill_28", "Skill_42"})) return;
     auto* caster = HeroOf(_hero);
     if (!Alive(caster)) return;

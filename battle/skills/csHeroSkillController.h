@@ -1,4 +1,5 @@
 #pragma once
+#include <initializer_list>
 #include <optional>
 #include <set>
 #include <string>
@@ -47,18 +48,21 @@ public:
 
     void ActionSkillHeal(const std::string& _type, eng::SceneObject* _target, double _att, float _healAdd,
                          csHeroBase* _healingObj) override;
-    void ActionSkillBash(const std::string& _type, bool _dir, eng::SceneObject* _target, eng::SceneObject* _hero,
-                         double _att, bool _cri, const AddDamageMethod& _addDamageMethod) override;
+    void ActionSkillBash(const std::string& _type, bool _dir, eng::SceneObject* _target,
+                         eng::SceneObject* _hero, double _att, bool _cri,
+                         const AddDamageMethod& _addDamageMethod) override;
     void ActionSkillSwordAura(const std::string& _type, bool _dir, eng::SceneObject* _hero, double _att,
                               float _criPer, float _criDamage, float _skillUpItem,
                               const AddDamageMethod& _addDamageMethod) override;
     void ActionSkillWhirlwind(const std::string& _type) override;
-    void ActionSkillArrow(const std::string& _type, eng::SceneObject* _target, double _att, eng::SceneObject* _hero,
-                          bool _cri, bool _dir, float _skillUpItem, const AddDamageMethod& _addDamageMethod) override;
+    void ActionSkillArrow(const std::string& _type, eng::SceneObject* _target, double _att,
+                          eng::SceneObject* _hero, bool _cri, bool _dir, float _skillUpItem,
+                          const AddDamageMethod& _addDamageMethod) override;
     void ActionSkillHellBoom(const std::string& _type, double _att, bool _cri, eng::SceneObject* _hero,
                              float _skillUpItem, const AddDamageMethod& _addDamageMethod) override;
-    void ActionSkillMagic(const std::string& _type, double _att, eng::SceneObject* _hero, eng::SceneObject* _target,
-                          bool _cri, bool _dir, float _skillUpItem, const AddDamageMethod& _addDamageMethod) override;
+    void ActionSkillMagic(const std::string& _type, double _att, eng::SceneObject* _hero,
+                          eng::SceneObject* _target, bool _cri, bool _dir, float _skillUpItem,
+                          const AddDamageMethod& _addDamageMethod) override;
     void ActionSkillAggro(const std::string& _type, eng::SceneObject* _hero) override;
     void ActionSkillEtc(const std::string& _type, double _att, eng::SceneObject* _hero, bool _cri,
                         eng::SceneObject* _target, const AddDamageMethod& _addDamageMethod) override;
@@ -96,8 +100,8 @@ private:
     /// An effect made a child of the hero's shield point, at its local origin.
     eng::SceneObject* EffectOnShield(const std::string& name, csHeroBase& hero);
     static eng::SceneObject* ShieldPoint(csHeroBase& hero);
-    void Hit(csEnemyBase* _enemy, double _damage, bool _cri, eng::SceneObject* _hero, bool _physical, double _plus,
-             bool _ignore = false, bool _silence = false);
+    void Hit(csEnemyBase* _enemy, double _damage, bool _cri, eng::SceneObject* _hero, bool _physical,
+             double _plus, bool _ignore = false, bool _silence = false);
     /// Refills `mEnemyObj` from the enemy list and hits every living entry.
     void HitAllLiving(double _damage, bool _cri, eng::SceneObject* _hero, double _plus);
     /// A new list of the objects of the enemy list, in its order.

@@ -12,8 +12,9 @@ public:
     bool mIsMeteor = false;
     bool mIsPlay = false;
 
-    void ShowMeteor(eng::SceneObject* hero, eng::Vec3 target, double damage, bool cri, bool knockback, bool meteor,
-                    double plus, float resistDown, bool wanted = false, bool wantedEnemy = false) {
+    void ShowMeteor(eng::SceneObject* hero, eng::Vec3 target, double damage, bool cri, bool knockback,
+                    bool meteor, double plus, float resistDown, bool wanted = false,
+                    bool wantedEnemy = false) {
         mHit = {hero ? hero->ref() : nullptr, damage, plus, cri, resistDown, wanted, wantedEnemy};
         mTargetPos = target;
         mKnockBack = knockback;

@@ -16,8 +16,8 @@ public:
     std::string mBoltName;
     bool mIsPlay = false;
 
-    void SettingThunder(int count, double damage, float resistDown, eng::SceneObject* hero, bool cri, double plus,
-                        const std::string& boltName) {
+    void SettingThunder(int count, double damage, float resistDown, eng::SceneObject* hero, bool cri,
+                        double plus, const std::string& boltName) {
         mHit = {hero ? hero->ref() : nullptr, damage, plus, cri, resistDown, false, false};
         mMaxCount = count;
         mBoltName = boltName;

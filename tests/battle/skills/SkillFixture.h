@@ -28,12 +28,12 @@ struct Received {
 class Enemy : public csEnemyBase {
 public:
     std::vector<Received> hits;
-    AliveState SubHp(double _damage, bool _cri, eng::SceneObject* _obj, bool _type, bool _knockback, float _knockvalue,
-                     bool _stun, double _plus, float _down, bool _ignore, bool _reflect, bool _silence,
-                     bool _damageUp, bool _isNormalAttack) override {
+    AliveState SubHp(double _damage, bool _cri, eng::SceneObject* _obj, bool _type, bool _knockback,
+                     float _knockvalue, bool _stun, double _plus, float _down, bool _ignore, bool _reflect,
+                     bool _silence, bool _damageUp, bool _isNormalAttack) override {
         hits.push_back({_damage, _cri, _obj, _type, _plus, _down, _ignore, _silence});
-        return csCharacterBase::SubHp(_damage, _cri, _obj, _type, _knockback, _knockvalue, _stun, _plus, _down,
-                                      _ignore, _reflect, _silence, _damageUp, _isNormalAttack);
+        return csCharacterBase::SubHp(_damage, _cri, _obj, _type, _knockback, _knockvalue, _stun, _plus,
+                                      _down, _ignore, _reflect, _silence, _damageUp, _isNormalAttack);
     }
     using csCharacterBase::SubHp;
 };

@@ -63,7 +63,8 @@ TEST(csHeroSkillController, DoubleStrikeKeepsTheFractionOfItsBonus) {
     auto* hero = f.MakeHero(0);
     auto* enemy = f.MakeEnemy(0.3f);
     f.skills->mSkillAdd = 0.15f;
-    f.skills->ActionSkillBash("Skill_82", true, enemy->gameObject(), hero->gameObject(), 101, false, NoPlus());
+    f.skills->ActionSkillBash("Skill_82", true, enemy->gameObject(), hero->gameObject(), 101, false,
+                              NoPlus());
     ASSERT_EQ(enemy->hits.size(), 1u);
     EXPECT_NEAR(enemy->hits[0].damage, 116.15, 1e-4);
     EXPECT_NE(enemy->hits[0].damage, 116.0);
@@ -114,7 +115,8 @@ TEST(csHeroSkillController, ThunderStrikeDamage) {
         f.skills->ActionSkillMagic(c.key, c.att, hero->gameObject(), nullptr, false, true, 0, NoPlus());
         csThunderController* thunder = nullptr;
         for (auto* object : f.engine.roots())
-            if (object->name() == "Skill_ThunderController") thunder = object->getComponent<csThunderController>();
+            if (object->name() == "Skill_ThunderController")
+                thunder = object->getComponent<csThunderController>();
         ASSERT_NE(thunder, nullptr) << c.key;
         EXPECT_EQ(thunder->mMaxCount, c.strikes) << c.key;
         EXPECT_DOUBLE_EQ(thunder->mHit.mAtt, c.each) << c.key;
@@ -331,7 +333,8 @@ TEST(csHeroSkillController, UnknownKeyDoesNothingAndIsLoggedOnce) {
     auto* hero = f.MakeHero(0);
     auto* enemy = f.MakeEnemy(0.3f);
     for (int i = 0; i < 2; ++i) {
-        f.skills->ActionSkillBash("Skill_83", true, enemy->gameObject(), hero->gameObject(), 100, false, NoPlus());
+        f.skills->ActionSkillBash("Skill_83", true, enemy->gameObject(), hero->gameObject(), 100, false,
+                                  NoPlus());
         f.skills->ActionSkillMagic("Skill_83", 100, hero->gameObject(), enemy->gameObject(), false, true, 0,
                                    NoPlus());
     }
@@ -352,16 +355,22 @@ TEST(csHeroSkillController, UnreadableRowAbandonsTheCastBeforeAnythingShows) {
     const Case cases[] = {
         {"Skill_24", "", "0",
          [](SkillField& f, Hero* h, Enemy* e) {
-             f.skills->ActionSkillMagic("Skill_24", 100, h->gameObject(), e->gameObject(), false, true, 0, NoPlus());
+             f.skills->ActionSkillMagic("Skill_24", 100, h->gameObject(), e->gameObject(), false, true, 0,
+                                        NoPlus());
          }},
         {"Skill_24", "abc", "0",
          [](SkillField& f, Hero* h, Enemy* e) {
-             f.skills->ActionSkillMagic("Skill_24", 100, h->gameObject(), e->gameObject(), false, true, 0, NoPlus());
+             f.skills->ActionSkillMagic("Skill_24", 100, h->gameObject(), e->gameObject(), false, true, 0,
+                                        NoPlus());
          }},
         {"Skill_62", "x", "5",
-         [](SkillField& f, Hero* h, Enemy*) { f.skills->ActionShield("Skill_62", f.link.heroes, h->gameObject()); }},
+         [](SkillField& f, Hero* h, Enemy*) {
+             f.skills->ActionShield("Skill_62", f.link.heroes, h->gameObject());
+         }},
         {"Skill_55", "0", "",
-         [](SkillField& f, Hero* h, Enemy*) { f.skills->ActionShield("Skill_55", f.link.heroes, h->gameObject()); }},
+         [](SkillField& f, Hero* h, Enemy*) {
+             f.skills->ActionShield("Skill_55", f.link.heroes, h->gameObject());
+         }},
         {"Skill_40", "30", "soon",
          [](SkillField& f, Hero* h, Enemy*) { f.skills->ActionSkillAggro("Skill_40", h->gameObject()); }},
         {"Skill_42", "200", "",
@@ -370,7 +379,8 @@ TEST(csHeroSkillController, UnreadableRowAbandonsTheCastBeforeAnythingShows) {
          }},
         {"Skill_5", "", "0",
          [](SkillField& f, Hero* h, Enemy* e) {
-             f.skills->ActionSkillBash("Skill_5", true, e->gameObject(), h->gameObject(), 100, false, NoPlus());
+             f.skills->ActionSkillBash("Skill_5", true, e->gameObject(), h->gameObject(), 100, false,
+                                       NoPlus());
          }},
         {"Skill_3", "-", "0",
          [](SkillField& f, Hero* h, Enemy*) { f.skills->ActionSkillHeal("Skill_3", nullptr, 100, 0, h); }},
@@ -494,8 +504,8 @@ TEST(csHeroSkillController, AssassinsBackStrikeByTheirCount) {
         double expected;
     };
     const Case cases[] = {
-        {0, 0.3f, 1000},  // no assassin counted: no change
-        {1, 0.3f, 1200},  // the enemy faces away from the hero behind it
+        {0, 0.3f, 1000}, // no assassin counted: no change
+        {1, 0.3f, 1200}, // the enemy faces away from the hero behind it
         {2, 0.3f, 1400},
         {2, -0.3f, 1000}, // the enemy faces the hero
     };
@@ -508,7 +518,8 @@ TEST(csHeroSkillController, AssassinsBackStrikeByTheirCount) {
         auto* hero = f.MakeHero(0, 1000, "Hero_10");
         auto* enemy = f.MakeEnemy(c.enemyX);
         enemy->mDirection = true;
-        f.skills->ActionSkillBash("Skill_6", true, enemy->gameObject(), hero->gameObject(), 1000, false, NoPlus());
+        f.skills->ActionSkillBash("Skill_6", true, enemy->gameObject(), hero->gameObject(), 1000, false,
+                                  NoPlus());
         ASSERT_EQ(enemy->hits.size(), 1u);
         EXPECT_NEAR(enemy->hits[0].damage, c.expected, 1e-3) << c.assassins << " " << c.enemyX;
     }
