@@ -63,6 +63,9 @@ double Whole(double value) {
     return static_cast<double>(static_cast<long long>(value));
 }
 
+/// More repeat shots than this in a row is no plausible row.
+constexpr float kMaxRepeatShots = 100;
+
 double CallPlus(const csHeroSkillActions::AddDamageMethod& method, double& damage) {
     return method ? method(damage) : 0.0;
 }
@@ -526,7 +529,7 @@ void csHeroSkillController::ActionSkillArrow(const std::string& _type, eng::Scen
     auto* enemy = EnemyOf(_target);
 
     if (_type == "Skill_14" || _type == "Skill_15") {
-        if (*per != std::floor(*per)) {
+        if (*per != std::floor(*per) || *per < 0 || *per > kMaxRepeatShots) {
             Debug::LogError("Skill " + _type + ": SkillPer is no whole number of shots");
             return;
         }
