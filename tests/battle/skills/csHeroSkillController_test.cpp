@@ -7,6 +7,7 @@
 #include "battle/skills/csSkillShares.h"
 #include "battle/skills/csThunderController.h"
 #include "battle/units/csHeroBattleLinks.h"
+#include "battle/units/csHeroController.h"
 #include "battle/units/csSynergyController.h"
 #include "engine/Audio.h"
 #include "engine/Random.h"
@@ -566,6 +567,29 @@ TEST(csHeroSkillController, SpeedUpRunsItsTimeThenRecovers) {
     EXPECT_EQ(f.Count("Skill_GolemFast"), 0);
     f.Seconds(3.0f);
     EXPECT_TRUE(hero->mSkillSpeedUpState);
+}
+
+} // namespace
+
+namespace {
+
+TEST(csHeroSkillController, MeleeHeroSwingsTheSwordAuraFromItsOwnAttackValue) {
+    SkillField f;
+    SkillField::SetSkill("Skill_11", "100");
+    auto* object = f.engine.createObject("Melee");
+    auto* melee = object->addComponent<csHeroController>();
+    melee->mAttack = 100;
+    melee->mDamageUp = 0.5f;
+    melee->SetMaxHp(1000, true);
+    f.engine.random().scriptFloats({99.0f});
+    f.skills->ActionSkillSwordAura("Skill_11", false, object, 100, 0, 1.5f, 0, NoPlus());
+    csHeroSwordAuraController* blade = nullptr;
+    for (auto* root : f.engine.roots())
+        if (root->name() == "Skill_Sword03") blade = root->getComponent<csHeroSwordAuraController>();
+    ASSERT_NE(blade, nullptr);
+    EXPECT_DOUBLE_EQ(blade->mAtt, melee->AttackDamageSetting(100));
+    EXPECT_GT(blade->mAtt, 100);
+    EXPECT_FLOAT_EQ(blade->mTargetPos.x, -1.8f);
 }
 
 } // namespace
