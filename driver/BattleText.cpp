@@ -39,6 +39,26 @@ const char* KindName(csEnemyBase::MonsterType type) {
     return "?";
 }
 
+// A unit by its key where it has one.
+std::string UnitName(const eng::SceneObject* object) {
+    if (!object) return "-";
+    if (auto* hero = object->getComponent<csHeroBase>(); hero && !hero->mHeroKey.empty()) return hero->mHeroKey;
+    if (auto* enemy = object->getComponent<csEnemyBase>(); enemy && !enemy->mEnemyKey.empty()) return enemy->mEnemyKey;
+    return object->name();
+}
+
+const char* EnemyState(const csEnemyBase& enemy) {
+    if (enemy.GetAliveState() != csCharacterBase::AliveState_Alive) return "dead";
+    if (!enemy.mIsPlay) return "starting";
+    if (enemy.mIsStun) return "stunned";
+    if (enemy.mIsAttack) return "attacking";
+    if (enemy.mIsKnockBack) return "pushed";
+    if (enemy.mMoveSpeed == 0) return "standing";
+    if (enemy.mIsTargetMove) return "chasing";
+    if (enemy.mIsMove) return "walking";
+    return "standing";
+}
+
 struct Row {
     char letter;
     std::string key, kind;
@@ -70,27 +90,27 @@ std::string drawBattle(const eng::Engine& engine) {
         if (!hero) continue;
         const auto at = hero->gameObject()->position();
         const bool alive = hero->GetAliveState() == csCharacterBase::AliveState_Alive;
-        rows.push_back({heroLetter, hero->mHeroKey, "hero", at.x, at.y, hero->GetCurrentHP(),
-                        hero->GetMaxHP(),
-                        !alive          ? "dead"
-                        : hero->mIsPlay ? "ready"
-                                        : "starting",
-                        "-"});
+        auto* target = hero->mSelectEnemy.get();
+        rows.push_back({heroLetter, hero->mHeroKey, "hero", at.x, at.y, hero->GetCurrentHP(), hero->GetMaxHP(),
+                        !alive              ? "dead"
+                        : !hero->mIsPlay    ? "starting"
+                        : hero->mIsAttack   ? "attacking"
+                        : hero->mMoveState  ? "walking"
+                        : hero->mRandomMoveState ? "roaming"
+                                            : "ready",
+                        UnitName(target)});
         heroLetter = heroLetter == 'Z' ? 'Z' : static_cast<char>(heroLetter + 1);
     }
     char enemyLetter = 'a';
     if (auto* factory = csMonsterFactoryController::GetInstance())
         for (const auto& enemy : factory->GetMonsterAll()) {
             const auto at = enemy->gameObject()->position();
-            const bool alive = enemy->GetAliveState() == csCharacterBase::AliveState_Alive;
             auto* target = enemy->mTargetObj.get();
+            if (!target) target = enemy->mMoveTargetObj.get();
             rows.push_back(
                 {enemyLetter, enemy->mEnemyKey.empty() ? enemy->gameObject()->name() : enemy->mEnemyKey,
                  KindName(enemy->mCurrentMonsterType), at.x, at.y, enemy->GetCurrentHP(), enemy->GetMaxHP(),
-                 !alive           ? "dead"
-                 : enemy->mIsPlay ? "ready"
-                                  : "starting",
-                 target ? target->name() : "-"});
+                 EnemyState(*enemy), UnitName(target)});
             enemyLetter = enemyLetter == 'z' ? 'z' : static_cast<char>(enemyLetter + 1);
         }
 

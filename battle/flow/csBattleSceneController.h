@@ -5,6 +5,8 @@
 
 #include "battle/flow/csBattleLinks.h"
 #include "battle/skills/csHeroSkillController.h"
+#include "battle/units/csCrackSealer.h"
+#include "battle/units/csEnemyBattleLinks.h"
 #include "battle/units/csHeroBattleLinks.h"
 #include "core/json/BigAmount.h"
 #include "core/scene/csGameController.h"
@@ -18,7 +20,7 @@
 /// automatic-chest icons, the six class synergy icons and the tabs' "new" marks, and the HUD
 /// buttons, which open their screens on the scene's popup manager. It has no per-frame work: it
 /// runs from its set-up, from calls of the units, bars and screens, and from named timers.
-class csBattleSceneController : public csGameController, public csHeroBattleField {
+class csBattleSceneController : public csGameController, public csHeroBattleField, public csEnemyBattleField {
 public:
     eng::Ref<eng::Label> mGoldLabel;
     eng::Ref<eng::Label> mGemLabel;
@@ -46,6 +48,8 @@ public:
     std::vector<eng::Ref<eng::Image>> mSynergyIconUISpriteList;
     eng::Ref<eng::Camera> mUiCam;
     eng::Ref<eng::Camera> mMainCam;
+    /// The crack dungeon's gate; the crack scene's builder sets it, the normal battle has none.
+    eng::Ref<csCrackSealer> mCrackSealer;
     bool mHeroControlState = true;
     bool mAutoButtonState = false;
     std::int64_t mPauseStartTime = 0;
@@ -64,6 +68,15 @@ public:
     bool HeroTouchBlocked() override;
     void ShowToast(const std::string& text, float seconds) override;
     eng::SceneObject* IngameUi() override { return mIngameUiTransform.get(); }
+    /// What the enemies, the gate and the shots ask of the scene.
+    const std::vector<eng::Ref<eng::SceneObject>>* HeroesOnField() override;
+    csCrackSealer* CrackGate() override { return mCrackSealer.get(); }
+    void EnemyDie(eng::SceneObject* enemy) override;
+    void DeleteMonsterObject(eng::SceneObject* enemy) override;
+    eng::Animator* MapAnimator() override;
+    void NoticeGateDestroyed() override;
+    eng::SceneObject* DamageLayer() override { return mDamageUITransform.get(); }
+    eng::SceneObject* InGameUiLayer() override { return mIngameUiTransform.get(); }
     bool GetHeroControlState() const { return mHeroControlState; }
     void SetHeroControlState(bool state) { mHeroControlState = state; }
 

@@ -99,8 +99,10 @@ void csMonsterFactoryController::Fill(csEnemyBase& enemy, const MonsterStats& st
     enemy.mAttackCount = stats.attackCount;
     enemy.mAttackType = stats.attType;
     enemy.mEnemyType = stats.type;
-    enemy.mDamageDown = static_cast<float>(mNormal_Dmg_Reduce);
-    enemy.mMagicDamageDown = static_cast<float>(mMagic_Dmg_Reduce);
+    // The stage keeps percents; the damage entry takes the share ignored, so 30 % must not cut
+    // thirty times the hit.
+    enemy.mDamageDown = static_cast<float>(mNormal_Dmg_Reduce) * 0.01f;
+    enemy.mMagicDamageDown = static_cast<float>(mMagic_Dmg_Reduce) * 0.01f;
 }
 
 namespace {

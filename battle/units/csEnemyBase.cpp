@@ -1,17 +1,364 @@
 #include "battle/units/csEnemyBase.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "battle/units/csBattleNumbers.h"
+#include "battle/units/csEnemyAnimation.h"
+#include "battle/units/csEnemyBattleLinks.h"
+#include "battle/units/csHeroBase.h"
+#include "battle/units/csHeroProgressBarController.h"
+#include "battle/units/csSynergyController.h"
+#include "core/assets/csGameObjectManager.h"
+#include "core/base/csNumberText.h"
+#include "core/links/VideoBuffs.h"
+#include "core/screen/csMyFollowUI.h"
+#include "core/text/csConvertToClickerString.h"
+#include "engine/Engine.h"
 #include "engine/SceneObject.h"
+#include "state/playerdata/csCashItemInfoManager.h"
+#include "state/playerdata/csPlayerSecure.h"
+#include "state/playerdata/csRecordJson.h"
+#include "state/stores/csGameInfoController.h"
+
+namespace {
+
+float SkillFloat(const std::string& key, const std::string& column) {
+    const auto text = csGameInfoController::GetInstance()->GetItemXmlInfo("Skill", key, column);
+    return csNumberText::ParseFloat(text).value_or(0.0f);
+}
+
+int GameItemInt(const std::string& key, const std::string& column) {
+    return csRecordJson::ParseInt(csGameInfoController::GetInstance()->GetItemXmlInfo("GameItem", key, column));
+}
+
+// Numbers show only for enemies well inside the view.
+constexpr float kLabelHalfWidth = 1.65f;
+
+} // namespace
 
 csEnemyBase::csEnemyBase() {
     bind("PlayStart", [this] { PlayStart(); });
+    bind("DevilRefreshHp", [this] { DevilRefreshHp(); });
+    bind("RefreshHp", [this] { RefreshHp(); });
+    bind("EnemyDestroy", [this] { EnemyDestroy(); });
+    bind("RefreshStun", [this] { RefreshStun(); });
+    bind("DealyStun", [this] { DealyStun(); });
+    bind("HeroSilenceEnd", [this] { HeroSilenceEnd(); });
+    bind("MaterialChange", [this] { MaterialChange(); });
+    bind("DamageupStateOff", [this] { DamageupStateOff(); });
+    bind("FindTarget", [this] { FindTarget(); });
+    bind("DistanceCheck", [this] { DistanceCheck(); });
+    bind("BossSkill", [this] { BossSkill(); });
+    bind("BossSkil_7_End", [this] { BossSkil_7_End(); });
 }
+
+bool csEnemyBase::IsRegularBoss() const {
+    return mCurrentMonsterType == MonsterType_Boss && !mChristmasBoss && !mNewYearBoss && !mValentineBoss &&
+           !mGoblinBoss;
+}
+
+// --- Life cycle ---
 
 void csEnemyBase::Start() {
+    if (mSprite) mDefaultMaterial = "Default";
+    mHitMaterial = "Material/HitMaterial_Default";
     invoke("PlayStart", 0.5f);
+    if (mIsDevilStage) invoke("DevilRefreshHp", 5.0f);
 }
 
-void csEnemyBase::SetDirection(bool right) {
-    mDirection = right;
-    mCurrDir = right;
-    gameObject()->localEulerAngles.y = right ? 0.0f : 180.0f;
+void csEnemyBase::DevilRefreshHp() {
+    if (mCurrHp < mMaxHp) {
+        const float rate = mIsHeaven ? 0.01f : 0.03f;
+        mCurrHp = std::min(mMaxHp, mCurrHp + mMaxHp * static_cast<double>(rate));
+        if (auto* bar = mHpBar.get()) bar->SetHpProgressBar(mMaxHp, mCurrHp);
+    } else {
+        mCurrHp = std::max(0.0, mMaxHp);
+        FireHpChanged(mMaxHp);
+    }
+    invoke("DevilRefreshHp", 5.0f);
+}
+
+void csEnemyBase::RefreshHp() {
+    if (mIsDevilStage) return;
+    if (mCurrHp < mMaxHp) {
+        mCurrHp = std::max(0.0, mCurrHp + mMaxHp * static_cast<double>(0.05f));
+        FireHpChanged(mMaxHp);
+        if (mCurrHp > mMaxHp) {
+            mCurrHp = mMaxHp;
+            FireHpChanged(mMaxHp);
+        }
+        if (auto* bar = mHpBar.get()) bar->SetHpProgressBar(mMaxHp, mCurrHp);
+        if (!mIsAttack) invoke("RefreshHp", 3.0f);
+    } else {
+        mCurrHp = std::max(0.0, mMaxHp);
+        FireHpChanged(mMaxHp);
+    }
+}
+
+void csEnemyBase::EndBossSilence() {
+    csPlayerSecure::GetInstance()->SetString("Boss_Skill_7", "N");
+    auto* field = csEnemyBattleField::Get();
+    const auto* heroes = field ? field->HeroesOnField() : nullptr;
+    if (!heroes) return;
+    // A copy: ending a silence may change the list.
+    const auto copy = *heroes;
+    for (const auto& entry : copy)
+        if (auto* object = entry.get())
+            if (auto* hero = object->getComponent<csHeroBase>()) hero->HeroSilenceEnd();
+}
+
+void csEnemyBase::BossSkil_7_End() {
+    EndBossSilence();
+}
+
+void csEnemyBase::Die(bool _controller) {
+    auto* field = csEnemyBattleField::Get();
+    // The debuffs hear of every death once their registry is in the game.
+    if (mCurrentMonsterType == MonsterType_Castle) {
+        mCurrentAliveState = AliveState_Die;
+        if (field) field->EnemyDie(gameObject());
+        return;
+    }
+    if (mCurrentAliveState != AliveState_Alive) return;
+    if (mCurrentMonsterType == MonsterType_Dragon) return;
+    mCurrentAliveState = AliveState_Die;
+    if (IsRegularBoss() && isInvoking("RefreshHp")) cancelInvoke("RefreshHp");
+    if (mIsStun) {
+        if (isInvoking("RefreshStun")) cancelInvoke("RefreshStun");
+        mStunFindTarget = false;
+        RefreshStun();
+    }
+    mIsMove = false;
+    mIsTargetMove = false;
+    auto* animation = mAnimation.get();
+    auto* animator = animation ? animation->mAnimator.get() : nullptr;
+    if (animator)
+        animator->setTrigger("Die");
+    else
+        invoke("EnemyDestroy", 0.5f);
+    EndBossSilence();
+    if (!_controller && field) field->EnemyDie(gameObject());
+}
+
+void csEnemyBase::EnemyDestroy() {
+    auto* object = gameObject();
+    if (!object || object->destroyed()) return;
+    if (auto* field = csEnemyBattleField::Get())
+        field->DeleteMonsterObject(object);
+    else
+        engine().destroy(object);
+}
+
+// --- Damage intake ---
+
+void csEnemyBase::DamageUpStateOn(float _time) {
+    mDamageUpState = true;
+    if (isInvoking("DamageupStateOff")) cancelInvoke("DamageupStateOff");
+    invoke("DamageupStateOff", _time);
+}
+
+void csEnemyBase::MaterialChange() {
+    mMaterialChange = false;
+    if (auto* sprite = mSprite.get()) sprite->color = eng::Color{};
+}
+
+void csEnemyBase::ShowDamageLabel(const std::string& templateName, const std::string& text) {
+    auto* field = csEnemyBattleField::Get();
+    auto* layer = field ? field->DamageLayer() : nullptr;
+    auto* label = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(templateName, layer, "ui_new");
+    if (!label) return;
+    label->localScale = {1, 1, 1};
+    auto* anchor = mDamagePos ? mDamagePos.get() : mHpBarPos.get();
+    if (auto* follow = label->getComponent<csMyFollowUI>()) {
+        follow->mTarget = anchor ? anchor : gameObject();
+        follow->mOnecFollow = true;
+    }
+    if (auto* first = label->getComponentInChildren<eng::Label>(true)) first->text = text;
+}
+
+csCharacterBase::AliveState csEnemyBase::SubHp(double _damage, bool _cri, eng::SceneObject* _obj, bool _type,
+                                               bool _knockback, float, bool _stun, double _plus, float _down,
+                                               bool _ignore, bool, bool _silence, bool _damageUp,
+                                               bool _isNormalAttack) {
+    if (_damageUp) DamageUpStateOn(SkillFloat("Skill_79", "SkillTime"));
+    if (mCurrentAliveState != AliveState_Alive) return AliveState_Die;
+
+    if (!mMaterialChange && mCurrentMonsterType != MonsterType_Castle && mSprite) {
+        mMaterialChange = true;
+        // The flash shows as a tint of the picture.
+        mSprite->color = eng::Color{1, 0.4f, 0.4f, 1};
+        invoke("MaterialChange", 0.1f);
+    }
+    if (_knockback && mCurrentMonsterType != MonsterType_MiddleBoss && mCurrentMonsterType != MonsterType_Boss &&
+        mCurrentMonsterType != MonsterType_Castle && mCurrentMonsterType != MonsterType_Normal_Mine &&
+        !mIsKnockBack && mEnableMoving && mIsKnockBackState) {
+        mIsKnockBack = true;
+        mIsAttack = false;
+        mIsMove = false;
+        mIsTargetMove = false;
+        KnockBackMove();
+    }
+    if (!mIsStun && !mShieldObj && !mStunDelay) StunSetting(_stun);
+    if (_silence) EnemySilence();
+
+    double damage = _damage;
+    if (!_ignore) {
+        float r = _type ? mDamageDown : mMagicDamageDown;
+        if (r != 0) {
+            if (_down > 0) r -= _down;
+            r = std::max(r, 0.0f);
+            damage -= static_cast<double>(csBattleNumbers::ToInt32(damage * static_cast<double>(r)));
+        }
+    }
+
+    double plus = _plus;
+    if (mHalloweenBoss) {
+        plus = 0;
+        if (_obj)
+            if (auto* hero = _obj->getComponent<csHeroBase>()) {
+                const std::string& grade = hero->mClass;
+                const float f = static_cast<float>(damage);
+                if (grade == "SS")
+                    damage = 0;
+                else if (grade == "S")
+                    damage = csBattleNumbers::ToInt32(f * 0.1f);
+                else if (grade == "A")
+                    damage = csBattleNumbers::ToInt32(f * 0.8f);
+                else if (grade == "B")
+                    damage *= 10;
+                else if (grade == "C")
+                    damage *= 50;
+            }
+    }
+    if (mDamageUpState) {
+        const float p = SkillFloat("Skill_79", "SkillPer");
+        const float k = std::ceil(p * 0.01f / 0.1f);
+        const float bonus = std::ceil(k * 0.1f * static_cast<float>(damage));
+        damage += static_cast<double>(csBattleNumbers::ToInt32(bonus));
+    }
+
+    double shown = damage;
+    if (damage < 0) {
+        shown = 0;
+    } else if (auto* buffs = links::VideoBuffs::Get();
+               buffs && buffs->IsBuff_Enable(links::VideoBuffs::VideoBuff_ATT)) {
+        shown = damage * (buffs->GetBuffValue(links::VideoBuffs::VideoBuff_ATT) + 100.0) / 100.0;
+    }
+
+    const float x = gameObject()->position().x;
+    if (x > -kLabelHalfWidth && x < kLabelHalfWidth) {
+        if (csPlayerSecure::GetInstance()->GetString("DamageLabelState") == "Y") {
+            const std::string number = csConvertToClickerString::DoubleToStringNumber(shown);
+            const std::string text =
+                plus > 0 ? number + " <Color=#FEEBBDFF>+" + csBattleNumbers::DoubleText(plus) + "</Color>" : number;
+            ShowDamageLabel(mShieldObj ? "Ui_Heal" : _cri ? "Ui_Damage_Cri" : "Ui_Damage", text);
+        }
+        if (auto* bar = mHpBar.get()) bar->gameObject()->setActive(true);
+    }
+
+    const double total = plus + shown;
+    if (!mShieldObj) {
+        mCurrHp = std::max(mCurrHp - total, 0.0);
+        FireHpChanged(mMaxHp);
+        if (mCurrHp <= 0) {
+            mCurrHp = 0;
+            Die(false);
+        }
+    } else {
+        mCurrHp = std::max(0.0, std::min(mMaxHp, mCurrHp + total));
+        FireHpChanged(mMaxHp);
+    }
+    if (auto* bar = mHpBar.get()) bar->SetHpProgressBar(mMaxHp, mCurrHp);
+    auto* values = csPlayerSecure::GetInstance();
+    if (mCurrentMonsterType == MonsterType_Castle)
+        values->SetString("CastleCurrentHp", "Hp_" + csBattleNumbers::DoubleText(mCurrHp));
+
+    // The attacker may have left the field while its hit was on the way.
+    csHeroBase* hero = _obj ? _obj->getComponent<csHeroBase>() : nullptr;
+    if (mCurrHp <= 0) {
+        if (mCurrentMonsterType == MonsterType_Boss) {
+            values->SetString("Boss_Skill_7", "N");
+            EndBossSilence();
+            if (isInvoking("BossSkil_7_End")) cancelInvoke("BossSkil_7_End");
+            if (isInvoking("BossSkill")) cancelInvoke("BossSkill");
+        }
+        mCurrHp = 0;
+        if (OnChangeCurrentHP) OnChangeCurrentHP(0.0, mMaxHp, 0.0f);
+        if (mCurrentMonsterType == MonsterType_Castle) values->SetString("CastleCurrentHp", "Hp_0");
+        if (mCurrentMonsterType == MonsterType_Normal_Mine) {
+            auto* wallet = csCashItemInfoManager::GetInstance();
+            wallet->AddItemCount("Event_Insurance_GoldMineAmount_3", BigAmount(1));
+            const int level = csRecordJson::Low32(wallet->GetItemCount("Item_04_Level"));
+            if (level != 0)
+                mRewardMoney += GameItemInt("Item_04", "Value") + GameItemInt("Item_04", "Value_Add") * (level - 1);
+            if (auto* synergy = csSynergyController::GetInstance()) {
+                if (const auto* row = synergy->TierRow("Class_1", 2, 1)) {
+                    const int roll = engine().random().range(0, 100);
+                    if (csSynergyController::TierValue(row, "Value1_Per") > static_cast<float>(roll)) {
+                        const float v = csSynergyController::TierValue(row, "Value1");
+                        const float a = synergy->GetSynergyAddValue("Class_1");
+                        mRewardMoney += csBattleNumbers::ToInt32(static_cast<float>(mRewardMoney) * v * (a + 100.0f) *
+                                                                 0.01f * 0.01f);
+                    }
+                }
+            }
+        }
+        if (hero) hero->AddMoney(mRewardMoney);
+    }
+    if (hero) hero->AttackListener(this, _cri, _isNormalAttack);
+    return mCurrentAliveState;
+}
+
+void csEnemyBase::StunSetting(bool _stun) {
+    mStunDelay = _stun;
+    mIsStun = _stun;
+    if (!_stun) return;
+    if (mCurrentMonsterType == MonsterType_Normal) {
+        mIsMove = false;
+        mIsTargetMove = false;
+        mIsAttack = false;
+        if (!mStunObj) {
+            if (auto* mark = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Fx_Sturn", "etc")) {
+                const eng::Vec3 at = mHpBarPos ? mHpBarPos->position() : gameObject()->position();
+                mark->setPosition({at.x, at.y - 0.2f, at.z});
+                mStunObj = mark;
+            }
+        }
+        mStunFindTarget = true;
+    }
+    // Every kind comes out of its stun after 3 s; an enemy of another kind would otherwise stay
+    // frozen and immune to stuns until it died.
+    if (isInvoking("RefreshStun")) cancelInvoke("RefreshStun");
+    invoke("RefreshStun", 3.0f);
+}
+
+void csEnemyBase::RefreshStun() {
+    mIsStun = false;
+    if (mCurrentMonsterType == MonsterType_Boss) {
+        if (!isInvoking("DealyStun")) invoke("DealyStun", 3.0f);
+    } else {
+        mStunDelay = false;
+    }
+    if (auto* mark = mStunObj.get()) engine().destroy(mark);
+    mStunObj = nullptr;
+    if (mStunFindTarget) FindTarget();
+}
+
+void csEnemyBase::EnemySilence() {
+    if (mSilenceObj || !mSilencePos) return;
+    if (!(mCurrentMonsterType < MonsterType_Castle || !mEnableMoving)) return;
+    auto* field = csEnemyBattleField::Get();
+    auto* layer = field ? field->InGameUiLayer() : nullptr;
+    auto* mark = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Ui_St_Silenc", layer, "ui_new");
+    if (!mark) return;
+    mark->localScale = {1, 1, 1};
+    mSilenceObj = mark;
+    if (auto* follow = mark->getComponent<csMyFollowUI>()) follow->mTarget = mSilencePos;
+    invoke("HeroSilenceEnd", 5.0f);
+}
+
+void csEnemyBase::HeroSilenceEnd() {
+    if (auto* mark = mSilenceObj.get()) engine().destroy(mark);
+    mSilenceObj = nullptr;
 }

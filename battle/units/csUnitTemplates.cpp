@@ -3,8 +3,11 @@
 #include <memory>
 #include <string>
 
+#include "battle/units/csArrowController.h"
+#include "battle/units/csArrowControllerEnemy.h"
 #include "battle/units/csEnemyAnimation.h"
-#include "battle/units/csEnemyBase.h"
+#include "battle/units/csEnemyArrowController.h"
+#include "battle/units/csEnemyController.h"
 #include "battle/units/csHeroAnimation.h"
 #include "battle/units/csHeroController.h"
 #include "battle/units/csHeroProgressBarController.h"
@@ -22,22 +25,67 @@ namespace {
 using eng::Engine;
 using eng::SceneObject;
 
-// An enemy: the unit and its animation driver on the root, the body picture and the HP-bar
-// anchor as children.
+// The clips every enemy figure plays: idle and walking loops, the four attacks (the hit at its
+// timing, the end after it) and the death, which ends in the enemy's removal.
+std::shared_ptr<const eng::AnimatorController> EnemyClips() {
+    static const auto clips = [] {
+        eng::AnimatorController c;
+        c.addState("Enemy_Idle", 1, true);
+        c.addState("Enemy_Move", 1, true);
+        const char* const attacks[][2] = {{"Attack", "Enemy_Attack"},
+                                          {"Attack_6", "Enemy_Attack_6"},
+                                          {"Attack_14", "Enemy_Attack_14"},
+                                          {"Attack_21", "Enemy_Attack_21"}};
+        for (const auto& attack : attacks)
+            c.addState(attack[1], csUnitTemplates::kEnemyAttackEnd + 0.05f, false, "Enemy_Idle")
+                .call(0, "AttackAnimationStart")
+                .call(csUnitTemplates::kEnemyAttackTiming, "AttackTiming")
+                .call(csUnitTemplates::kEnemyAttackEnd, "AttackAnimationEnd");
+        c.addState("Enemy_Die", csUnitTemplates::kEnemyDieSeconds + 0.05f).call(csUnitTemplates::kEnemyDieSeconds, "DieEnd");
+        c.entry = "Enemy_Idle";
+        c.addAnyTransition("Die", "Enemy_Die");
+        // A dead figure takes no other trigger.
+        for (const char* from : {"Enemy_Idle", "Enemy_Move", "Enemy_Attack", "Enemy_Attack_6", "Enemy_Attack_14",
+                                 "Enemy_Attack_21"}) {
+            c.addTransition(from, "Move", "Enemy_Move");
+            for (const auto& attack : attacks)
+                c.addTransition(from, attack[0], attack[1]);
+        }
+        return std::make_shared<const eng::AnimatorController>(std::move(c));
+    }();
+    return clips;
+}
+
+// An enemy: the unit, its trigger box, animator and animation driver on the root (tagged
+// "enemy"), the body picture and the HP-bar, damage and silence anchors as children.
+template <class Unit>
 SceneObject* BuildEnemy(Engine& engine, SceneObject* parent, const std::string& name) {
     auto* root = engine.createObject(name, parent);
-    auto* enemy = root->addComponent<csEnemyBase>();
-    enemy->mAnimation = root->addComponent<csEnemyAnimation>();
+    root->setTag("enemy");
+    auto* enemy = root->addComponent<Unit>();
+    auto* box = root->addComponent<eng::BoxCollider2D>();
+    box->isTrigger = true;
+    box->size = {csUnitTemplates::kEnemyBoxWidth, csUnitTemplates::kEnemyBoxHeight};
+    auto* animator = root->addComponent<eng::Animator>();
+    animator->setController(EnemyClips());
+    auto* animation = root->addComponent<csEnemyAnimation>();
+    animation->mAnimator = animator;
+    animation->mEnemyController = enemy;
+    enemy->mAnimation = animation;
     auto* body = engine.createObject("Sprite", root);
     enemy->mSprite = body->addComponent<eng::Image>();
+    animation->mSpriteRenderer = enemy->mSprite;
     enemy->mHpBarPos = engine.createObject("HpBarPos", root);
+    enemy->mDamagePos = engine.createObject("DamagePos", root);
+    enemy->mSilencePos = engine.createObject("SilencePos", root);
+    enemy->mShieldPos = engine.createObject("ShieldPos", root);
     return root;
 }
 
 // The tower castle opens its gate when a run starts.
 SceneObject* BuildCastle(Engine& engine, SceneObject* parent) {
-    auto* root = BuildEnemy(engine, parent, "CastleBase");
-    auto* animator = root->addComponent<eng::Animator>();
+    auto* root = BuildEnemy<csEnemyController>(engine, parent, "CastleBase");
+    auto* animator = engine.createObject("Gate", root)->addComponent<eng::Animator>();
     eng::AnimatorController c;
     c.addState("Closed", 1, true);
     c.addState("Open", 1, true);
@@ -185,6 +233,59 @@ SceneObject* BuildHitEffect(Engine& engine, SceneObject* parent, const std::stri
     return root;
 }
 
+eng::BoxCollider2D* AddShotBox(SceneObject* root) {
+    auto* box = root->addComponent<eng::BoxCollider2D>();
+    box->isTrigger = true;
+    box->size = {csUnitTemplates::kShotBoxSize, csUnitTemplates::kShotBoxSize};
+    return box;
+}
+
+SceneObject* BuildEnemyShot(Engine& engine, SceneObject* parent, const std::string& name) {
+    auto* root = engine.createObject(name, parent);
+    root->addComponent<csArrowControllerEnemy>();
+    AddShotBox(root);
+    root->addComponent<eng::Image>(name);
+    return root;
+}
+
+// A hero's arrow, bullet or magic bolt; a bolt bursts ("Boom") when it strikes.
+SceneObject* BuildHeroShot(Engine& engine, SceneObject* parent, const std::string& name, bool magic) {
+    auto* root = engine.createObject(name, parent);
+    auto* shot = root->addComponent<csArrowController>();
+    AddShotBox(root);
+    root->addComponent<eng::Image>(name);
+    if (magic) {
+        auto* animator = root->addComponent<eng::Animator>();
+        eng::AnimatorController c;
+        c.addState("Fly", 1, true);
+        c.addState("Boom", csUnitTemplates::kHitEffectSeconds);
+        c.addAnyTransition("Boom", "Boom");
+        animator->setController(std::move(c));
+        shot->mMagicAnim = animator;
+    }
+    return root;
+}
+
+// A short-lived effect at a point of the field.
+SceneObject* BuildEffect(Engine& engine, SceneObject* parent, const std::string& name, float seconds) {
+    auto* root = engine.createObject(name, parent);
+    root->addComponent<eng::Image>(name);
+    if (seconds > 0) root->addComponent<csTimeDestroyer>()->mDuration = seconds;
+    return root;
+}
+
+// A screen element that stands over a unit: a damage number (its label the first text child)
+// or a mark.
+SceneObject* BuildFollower(Engine& engine, SceneObject* parent, const std::string& name, float seconds) {
+    auto* root = engine.createObject(name, parent);
+    root->addComponent<eng::UiRect>();
+    root->addComponent<csMyFollowUI>();
+    if (seconds > 0) root->addComponent<csTimeDestroyer>()->mDuration = seconds;
+    auto* text = engine.createObject("Text", root);
+    text->addComponent<eng::Label>();
+    return root;
+}
+
 void RegisterOnce(Engine& engine, const std::string& path, Engine::TemplateBuilder builder) {
     if (!engine.hasTemplate(path)) engine.registerTemplate(path, std::move(builder));
 }
@@ -192,14 +293,43 @@ void RegisterOnce(Engine& engine, const std::string& path, Engine::TemplateBuild
 } // namespace
 
 void csUnitTemplates::Register(eng::Engine& engine) {
-    for (const char* name : {"Enemy_Base", "EnemyArrow_Base", "EnemyOre_Base"})
-        RegisterOnce(engine, std::string("Prefabs/char/") + name,
-                     [name](Engine& e, SceneObject* parent) { return BuildEnemy(e, parent, name); });
+    for (const char* name : {"Enemy_Base", "EnemyOre_Base"})
+        RegisterOnce(engine, std::string("Prefabs/char/") + name, [name](Engine& e, SceneObject* parent) {
+            return BuildEnemy<csEnemyController>(e, parent, name);
+        });
+    RegisterOnce(engine, "Prefabs/char/EnemyArrow_Base", [](Engine& e, SceneObject* parent) {
+        return BuildEnemy<csEnemyArrowController>(e, parent, "EnemyArrow_Base");
+    });
     for (int level = 1; level <= kGoldMineLevels; ++level) {
         const std::string name = "GoldBase_" + std::to_string(level);
         RegisterOnce(engine, "Prefabs/char/" + name,
-                     [name](Engine& e, SceneObject* parent) { return BuildEnemy(e, parent, name); });
+                     [name](Engine& e, SceneObject* parent) { return BuildEnemy<csEnemyController>(e, parent, name); });
     }
+    for (const char* name : {"EnemyArrowBase", "EnemyArrow_1_Base"})
+        RegisterOnce(engine, std::string("Prefabs/char/") + name,
+                     [name](Engine& e, SceneObject* parent) { return BuildEnemyShot(e, parent, name); });
+    for (const char* name : {"ArrowBase", "Saint_ArrowBase", "BulletBase"})
+        RegisterOnce(engine, std::string("Prefabs/char/") + name,
+                     [name](Engine& e, SceneObject* parent) { return BuildHeroShot(e, parent, name, false); });
+    RegisterOnce(engine, "Prefabs/char/WaterMagicEffect", [](Engine& e, SceneObject* parent) {
+        return BuildHeroShot(e, parent, "WaterMagicEffect", true);
+    });
+    RegisterOnce(engine, "Prefabs/etc/DefaultMagicEffect", [](Engine& e, SceneObject* parent) {
+        return BuildHeroShot(e, parent, "DefaultMagicEffect", true);
+    });
+    // The critical spark is among the melee hero's hit effects below.
+    RegisterOnce(engine, "Prefabs/etc/DefaultAttackEffectBase", [](Engine& e, SceneObject* parent) {
+        return BuildEffect(e, parent, "DefaultAttackEffectBase", kHitEffectSeconds);
+    });
+    // The stun mark stays until its enemy's stun ends.
+    RegisterOnce(engine, "Prefabs/etc/Fx_Sturn",
+                 [](Engine& e, SceneObject* parent) { return BuildEffect(e, parent, "Fx_Sturn", 0); });
+    for (const char* name : {"Ui_Damage", "Ui_Damage_Cri", "Ui_Heal"})
+        RegisterOnce(engine, std::string("Prefabs/ui_new/") + name, [name](Engine& e, SceneObject* parent) {
+            return BuildFollower(e, parent, name, kDamageLabelSeconds);
+        });
+    RegisterOnce(engine, "Prefabs/ui_new/Ui_St_Silenc",
+                 [](Engine& e, SceneObject* parent) { return BuildFollower(e, parent, "Ui_St_Silenc", 0); });
     RegisterOnce(engine, "Prefabs/char/CastleBase", BuildCastle);
     for (const char* name : {"Character_Base", "WantedCharacter_Base"}) {
         const bool wanted = name[0] == 'W';

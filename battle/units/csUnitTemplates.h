@@ -4,10 +4,12 @@ namespace eng {
 class Engine;
 }
 
-/// The object templates of the battle units: the enemy bases, the tower castle, the gold-mine
-/// rocks and the melee heroes under "Prefabs/char/", the HP bars "Ui_Enemy_Hp", "Ui_Boss_Hp" and
-/// "Ui_GoldMine_Hp" and the hero's skill button "Ui_Skill_Button" under "Prefabs/ui_new/", and the
-/// short-lived effects of a hero's hit under "Prefabs/etc/" and "Prefabs/skill/".
+/// The object templates of the battle units: the enemy bases (melee and ranged), the tower castle,
+/// the gold-mine rocks, the melee heroes and the shots of heroes and enemies under "Prefabs/char/"
+/// (the magic bolt "DefaultMagicEffect" under "Prefabs/etc/"); the HP bars "Ui_Enemy_Hp",
+/// "Ui_Boss_Hp" and "Ui_GoldMine_Hp", the hero's skill button "Ui_Skill_Button", the damage
+/// numbers and the silence mark under "Prefabs/ui_new/"; and the short-lived effects of hits and
+/// the stun mark under "Prefabs/etc/" and "Prefabs/skill/".
 class csUnitTemplates {
 public:
     /// The HP bar's white underlay shows for this long before the fill catches up (game seconds).
@@ -35,6 +37,20 @@ public:
     static constexpr int kHeroMoveFrames = 8;
     /// How long a hit's slash, spark or dust stays (game seconds).
     static constexpr float kHitEffectSeconds = 0.3f;
+
+    /// An enemy's trigger box in its own units (a table enemy stands at scale 0.28, so about 0.34
+    /// by 0.56 world units around its feet, wide enough to reach the shots' flight line y 0).
+    static constexpr float kEnemyBoxWidth = 1.2f;
+    static constexpr float kEnemyBoxHeight = 2.0f;
+    /// A shot's trigger box, in world units.
+    static constexpr float kShotBoxSize = 0.08f;
+    /// The enemy clips, in seconds at speed 1: an attack hits at its timing and ends at its end;
+    /// the death clip ends with the removal.
+    static constexpr float kEnemyAttackTiming = 0.3f;
+    static constexpr float kEnemyAttackEnd = 0.5f;
+    static constexpr float kEnemyDieSeconds = 0.5f;
+    /// How long damage numbers stay.
+    static constexpr float kDamageLabelSeconds = 0.8f;
 
     /// Registers the templates that are not registered yet.
     static void Register(eng::Engine& engine);

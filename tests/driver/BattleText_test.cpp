@@ -4,12 +4,16 @@
 #include <sstream>
 #include <string>
 
+#include "battle/flow/csStageController.h"
 #include "battle/hud/csBattleSceneTemplates.h"
+#include "battle/units/csEnemyBase.h"
+#include "battle/units/csHeroBase.h"
 #include "core/assets/csTableInfoManager.h"
 #include "core/scene/csLoadingFlag.h"
 #include "driver/BattleText.h"
 #include "driver/Driver.h"
 #include "driver/GameView.h"
+#include "engine/Collider2D.h"
 #include "engine/Engine.h"
 #include "engine/Http.h"
 #include "state/playerdata/csDataReadWriteManager.h"
@@ -37,25 +41,80 @@ struct BattleView {
     }
 };
 
+// A hero that strikes its chosen enemy once every attack step (the hero kinds with their own
+// attacks come later).
+class FieldHero : public csHeroBase {
+public:
+    void HeroAttack(bool) override {
+        mIsAttack = true;
+        if (auto* target = mSelectEnemy.get())
+            if (auto* enemy = target->getComponent<csEnemyBase>())
+                enemy->SubHp(mAttack, false, gameObject(), true, false, 0, false, 0, 0, false, false, false, false,
+                             true);
+        invoke("SettingAttack", mAttackSpeed);
+    }
+};
+
+FieldHero* PlaceHero(eng::Engine& engine, const std::string& key, float x) {
+    auto* object = engine.createObject(key);
+    object->setTag("hero");
+    object->localPosition = {x, 0.02f, 0};
+    auto* box = object->addComponent<eng::BoxCollider2D>();
+    box->isTrigger = true;
+    box->size = {0.3f, 0.5f};
+    auto* hero = object->addComponent<FieldHero>();
+    hero->mHeroKey = key;
+    hero->mClass = "C";
+    hero->SetMaxHp(400, true);
+    hero->mAttack = 20;
+    hero->mRange = 0.3f;
+    hero->mMoveSpeed = 0.5f;
+    hero->mItemMoveSpeed = 0.5f;
+    hero->mMaxMoney = 1;
+    hero->mAttackSpeed = 1;
+    csStageController::GetInstance()->mHeroObj.emplace_back(object);
+    hero->StartUpdate();
+    return hero;
+}
+
+std::string Strip(const std::string& text) {
+    const auto field = text.find("field: |");
+    return field == std::string::npos ? std::string() : text.substr(field + 8, drv::kStripCells);
+}
+
 TEST(BattleText, APersonSeesTheEnemiesArrive) {
     BattleView v;
-    ASSERT_TRUE(v.driver.execute("run 10s").ok);
+    ASSERT_TRUE(v.driver.execute("run 3.2s").ok);
     const std::string text = v.driver.execute("show").message;
     EXPECT_NE(text.find("battle: Grassland 1-1  kills ( 0 / 10 )  boss -  gold 0  gems 0  speed x1\n"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("units: 4\n"), std::string::npos) << text; // the ore and three enemies
+    EXPECT_NE(text.find("units: 2\n"), std::string::npos) << text; // the ore and the first enemy
     EXPECT_NE(text.find("  a  EnemyOre_Base ore"), std::string::npos) << text;
     EXPECT_NE(text.find("HP 60/60"), std::string::npos) << text;
-    const auto field = text.find("field: |");
-    ASSERT_NE(field, std::string::npos) << text;
-    const std::string strip = text.substr(field + 8, drv::kStripCells);
-    // Melee enemies walk in from x ±1.9, outside the attack field's edges; two on one side share a cell.
-    const auto left = strip.find_first_not_of('.');
-    const auto right = strip.find_last_not_of('.');
-    EXPECT_LE(left, 3u) << strip;
-    EXPECT_GE(right, std::size_t(drv::kStripCells - 4)) << strip;
+    EXPECT_NE(text.find("starting"), std::string::npos) << text; // it acts half a second after it came
+    // Melee enemies come in at x ±1.9, outside the attack field's edges.
+    const std::string strip = Strip(text);
+    const auto left = strip.find('b'), right = strip.rfind('b');
+    EXPECT_TRUE(left <= 3u || right >= std::size_t(drv::kStripCells - 4)) << strip;
     EXPECT_EQ(std::count(strip.begin(), strip.end(), ':'), 2) << strip;
+}
+
+TEST(BattleText, HeroesPlacedByCodeMeetTheEnemiesAndTheDeadLeave) {
+    BattleView v;
+    auto* left = PlaceHero(v.engine, "Hero_01", -0.4f);
+    auto* right = PlaceHero(v.engine, "Hero_02", 0.4f);
+    ASSERT_TRUE(v.driver.execute("run 12s").ok);
+    const std::string early = v.driver.execute("show").message;
+    // The enemies walk in from the edges towards the middle.
+    EXPECT_NE(early.find("walking"), std::string::npos) << early;
+    ASSERT_TRUE(v.driver.execute("run 60s").ok);
+    const std::string text = v.driver.execute("show").message;
+    EXPECT_NE(text.find("  A  Hero_01"), std::string::npos) << text;
+    // Both sides have struck: the heroes have lost HP, and the dead enemies have left the list.
+    EXPECT_LT(left->GetCurrentHP() + right->GetCurrentHP(), 800.0) << text;
+    EXPECT_EQ(text.find("dead"), std::string::npos) << text;
+    EXPECT_EQ(text.find("gold 0 "), std::string::npos) << text; // the kills paid through the heroes
 }
 
 TEST(BattleText, NothingOutsideABattle) {

@@ -64,9 +64,10 @@ TEST(csEnemySpawnSchedule, TheCapCountsDyingEnemiesAndTheOre) {
     s.stage->values.mMaxCount = 4;
     s.stage->schedule->CreateEnemySetting(); // as the next death re-arms it
     EXPECT_EQ(s.Count(), 4);
-    s.Seconds(3.1f);
+    s.stage->schedule->CreateEnemySetting();
     EXPECT_EQ(s.Count(), 4); // the dying one still counts
-    s.factory->DeleteMonsterObject(enemies[0]->gameObject());
+    s.Seconds(0.6f);         // until its death clip has removed it
+    EXPECT_EQ(s.Count(), 3);
     s.stage->schedule->CreateEnemySetting();
     EXPECT_EQ(s.Count(), 4);
 }

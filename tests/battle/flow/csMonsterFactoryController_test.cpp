@@ -65,8 +65,9 @@ TEST(csMonsterFactoryController, AMeleeEnemyOfANormalMap) {
         EXPECT_EQ(enemy->GetMaxHP(), 72.0); // 60 at level 3
         EXPECT_EQ(enemy->GetCurrentHP(), 72.0);
         EXPECT_EQ(enemy->mRewardMoney, 10); // the stage's MonsterGold, not the row's Money
-        EXPECT_EQ(enemy->mDamageDown, 30.0f);
-        EXPECT_EQ(enemy->mMagicDamageDown, 20.0f);
+        // The stage's percents become the shares that the damage entry ignores.
+        EXPECT_FLOAT_EQ(enemy->mDamageDown, 0.3f);
+        EXPECT_FLOAT_EQ(enemy->mMagicDamageDown, 0.2f);
         EXPECT_EQ(enemy->mEnemyKey, "Monster01");
         EXPECT_EQ(enemy->mSprite->sprite, "monster_move_01_01");
         EXPECT_FLOAT_EQ(enemy->mHpBarPos->position().y, 120 * 0.01f / 3);

@@ -1,0 +1,118 @@
+#include "battle/units/csEnemyArrowController.h"
+
+#include "battle/units/csArrowControllerEnemy.h"
+#include "battle/units/csCrackSealer.h"
+#include "battle/units/csHeroBase.h"
+#include "core/assets/csGameObjectManager.h"
+#include "core/logging/Debug.h"
+#include "engine/Collider2D.h"
+#include "engine/Engine.h"
+#include "engine/SceneObject.h"
+
+csEnemyArrowController::csEnemyArrowController() {
+    bind("SettingAttack", [this] { SettingAttack(); });
+    bind("DistanceCheck", [this] { DistanceCheck(); });
+}
+
+void csEnemyArrowController::update() {
+    if (!mIsPlay || mIsStun) return;
+    if (mIsMove) MoveToRandom();
+    if (mIsTargetMove) TargetToMove();
+}
+
+void csEnemyArrowController::onTriggerEnter2D(eng::Collider2D& other) {
+    if (!InsideAttackField()) {
+        Debug::Log("111");
+        return;
+    }
+    if (!other.compareTag("hero") || mTargetObj) return;
+    auto* hero = other.gameObject();
+    if (HorizontalDistanceTo(hero) <= mRange) {
+        mIsAttack = true;
+        mTargetObj = hero;
+        mIsMove = false;
+        SettingAttack();
+        return;
+    }
+    mIsMove = false;
+    mMoveTargetObj = hero;
+    PlayMoveIfNotMoving();
+    mIsTargetMove = true;
+}
+
+void csEnemyArrowController::SettingAttack() {
+    if (!mIsAttack || mIsStun) return;
+    if (!mTargetObj) {
+        mIsAttack = false;
+        invoke("FindTarget", mAttackSpeed);
+        return;
+    }
+    invoke("DistanceCheck", mAttackSpeed);
+}
+
+void csEnemyArrowController::DistanceCheck() {
+    auto* target = mTargetObj.get();
+    if (!target || !InsideAttackField()) {
+        mIsAttack = false;
+        FindTarget();
+        return;
+    }
+    FaceTo(target->position().x);
+    if (HorizontalDistanceTo(target) < mRange) {
+        PlayAttackAnimation();
+    } else if (mEnableMoving) {
+        mIsAttack = false;
+        mIsMove = true;
+        mTargetObj = nullptr;
+        mMoveRandomPos = {};
+    } else {
+        mMoveTargetObj = mTargetObj;
+        PlayMoveIfNotMoving();
+        mIsTargetMove = true;
+    }
+}
+
+void csEnemyArrowController::AttackTiming() {
+    auto* target = mTargetObj.get();
+    if (!target) return;
+    auto* hero = target->getComponent<csHeroBase>();
+    auto* gate = hero ? nullptr : target->getComponent<csCrackSealer>();
+    if (hero ? hero->GetAliveState() != AliveState_Alive : !gate || gate->IsDie()) return;
+    if (mIsEntAttack) {
+        // The root strike comes with the field actors; until then an ent holds its attack.
+        Debug::LogWarning("The root strike of " + mEnemyKey + " is not in the game yet");
+        return;
+    }
+    auto* shot = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(
+        mIsArrow ? "EnemyArrow_1_Base" : "EnemyArrowBase", "char");
+    auto* arrow = shot ? shot->getComponent<csArrowControllerEnemy>() : nullptr;
+    if (!arrow) {
+        if (shot) engine().destroy(shot);
+        return;
+    }
+    shot->localScale = {1, 1, 1};
+    arrow->mEnemyController = this;
+    arrow->mAttack = mAttack;
+    arrow->mAttackType = mEnemyType;
+    const float x = gameObject()->position().x;
+    if (mDirection) {
+        shot->localPosition = {x + 0.1f, 0, 0};
+        shot->localEulerAngles.y = 0;
+        arrow->mTargetPos = {1.6f, 0, 0};
+    } else {
+        shot->localPosition = {x - 0.1f, 0, 0};
+        shot->localEulerAngles.y = 180;
+        arrow->mTargetPos = {-1.6f, 0, 0};
+    }
+    arrow->mIsPlay = true;
+    if (gate && gate->IsDie()) mTargetObj = nullptr;
+}
+
+void csEnemyArrowController::AttackEnd() {
+    if (!mTargetObj) {
+        mIsAttack = false;
+        invoke("FindTarget", mAttackSpeed);
+        return;
+    }
+    invoke("SettingAttack", mAttackSpeed);
+}

@@ -1,0 +1,141 @@
+#include "battle/units/csEnemyController.h"
+
+#include <cmath>
+
+#include "battle/units/csCrackSealer.h"
+#include "battle/units/csEnemyAnimation.h"
+#include "battle/units/csEnemyBattleLinks.h"
+#include "battle/units/csHeroBase.h"
+#include "core/logging/Debug.h"
+#include "engine/Animator.h"
+#include "engine/Audio.h"
+#include "engine/Collider2D.h"
+#include "engine/Engine.h"
+#include "engine/SceneObject.h"
+
+csEnemyController::csEnemyController() {
+    bind("DistanceCheck", [this] { DistanceCheck(); });
+    bind("SettingAttack", [this] { SettingAttack(); });
+    bind("ShieldOff", [this] { ShieldOff(); });
+    bind("CastleBoomEnd", [this] { CastleBoomEnd(); });
+}
+
+void csEnemyController::update() {
+    if (!mIsPlay || mCurrentMonsterType == MonsterType_Castle || mCurrentMonsterType == MonsterType_Gold_Mine ||
+        mIsStun)
+        return;
+    if (mIsMove) MoveToRandom();
+    if (mIsTargetMove) TargetToMove();
+}
+
+void csEnemyController::onTriggerEnter2D(eng::Collider2D& other) {
+    if (!other.compareTag("hero")) return;
+    if (!mIsPlay || mCurrentMonsterType == MonsterType_Castle || mCurrentMonsterType == MonsterType_Normal_Mine ||
+        mCurrentMonsterType == MonsterType_Gold_Mine || !InsideAttackField() || mTargetObj)
+        return;
+    auto* hero = other.gameObject();
+    if (HorizontalDistanceTo(hero) <= mRange) {
+        mIsAttack = true;
+        mTargetObj = hero;
+        mIsMove = false;
+        if (!mIsStun) invoke("DistanceCheck", mAttackSpeed);
+        return;
+    }
+    mIsMove = false;
+    mMoveTargetObj = hero;
+    PlayMoveIfNotMoving();
+    mIsTargetMove = true;
+}
+
+void csEnemyController::DistanceCheck() {
+    auto* target = mTargetObj.get();
+    if (!target || !InsideAttackField()) {
+        mIsAttack = false;
+        FindTarget();
+        return;
+    }
+    SetDirection(gameObject()->position().x < target->position().x);
+    if (HorizontalDistanceTo(target) < mRange) {
+        if (engine().random().range(0, 100) < mSkillPer && !mSilenceObj) mIsSkill = true;
+        PlayAttackAnimation();
+    } else if (mEnableMoving) {
+        mMoveTargetObj = mTargetObj;
+        PlayMoveIfNotMoving();
+        mIsTargetMove = true;
+    } else {
+        mIsAttack = false;
+        mTargetObj = nullptr;
+        mIsMove = true;
+        mMoveRandomPos = {};
+    }
+}
+
+void csEnemyController::SettingAttack() {
+    if (mIsAttack && !mIsStun) invoke("DistanceCheck", mAttackSpeed);
+}
+
+void csEnemyController::AttackTiming() {
+    auto* target = mTargetObj.get();
+    if (!target) return;
+    const bool quiet = mEnemyType == "Arrow" || mEnemyType == "Long" || mEnemyType == "Ent";
+    bool hit = false;
+    if (auto* hero = target->getComponent<csHeroBase>()) {
+        if (hero->GetAliveState() != AliveState_Alive) return;
+        double damage = mAttack;
+        bool strikes = true;
+        if (mHalloweenBoss) {
+            const std::string& grade = hero->mClass;
+            if (grade == "SS")
+                damage = 0;
+            else if (grade == "S")
+                damage = 10.0 * mAttack;
+            else if (grade == "A")
+                damage = 5.0 * mAttack;
+            else if (grade != "B" && grade != "C")
+                strikes = false;
+        }
+        if (strikes) {
+            if (!quiet) engine().audio().playSound(mAttackType);
+            hero->SubHp(damage, false, gameObject(), false, false, 0.2f, false, 0, 0, false, false, false, false,
+                        false);
+        }
+        hit = true;
+    } else if (auto* gate = target->getComponent<csCrackSealer>()) {
+        if (gate->IsDie()) return;
+        if (!quiet) engine().audio().playSound(mAttackType);
+        gate->SubHp(mAttack);
+        hit = true;
+    }
+    if (!hit) return;
+    if (mIsSkill) {
+        // The announcement and the act's effects come with the boss skills; the skill still
+        // fires 3 s after the hit.
+        mIsSkill = false;
+        invoke("BossSkill", 3.0f);
+    }
+    if (auto* gate = target->getComponent<csCrackSealer>(); gate && gate->IsDie()) mTargetObj = nullptr;
+}
+
+void csEnemyController::AttackEnd() {
+    if (mTargetObj) {
+        invoke("SettingAttack", mAttackSpeed);
+        return;
+    }
+    mIsAttack = false;
+    invoke("FindTarget", mAttackSpeed);
+}
+
+void csEnemyController::BossSkill() {
+    auto* field = csEnemyBattleField::Get();
+    if (auto* map = field ? field->MapAnimator() : nullptr) map->setTrigger("Skill");
+    mIsSkill = false;
+}
+
+void csEnemyController::ShieldOff() {
+    if (auto* shield = mShieldObj.get()) engine().destroy(shield);
+    mShieldObj = nullptr;
+}
+
+void csEnemyController::CastleBoomEnd() {
+    // The stage's replay walks the heroes and changes nothing.
+}

@@ -1,0 +1,28 @@
+#pragma once
+#include "battle/units/csEnemyBase.h"
+
+namespace eng {
+class Collider2D;
+}
+
+/// The enemy that fights at close range: ordinary monsters, middle bosses and stage bosses, and
+/// the figure under the mine rock, the gold-mine target and the tower castle. It notices a hero by
+/// touch, checks its distance between attacks and hits the hero or the crack gate at the moment
+/// the attack clip names; a hit may announce the boss skill.
+class csEnemyController : public csEnemyBase {
+public:
+    csEnemyController();
+
+    void update() override;
+    void onTriggerEnter2D(eng::Collider2D& other) override;
+
+    /// Its own range check, run as the named timer "DistanceCheck" (the base's stays virtual).
+    void DistanceCheck();
+    void SettingAttack();
+    void AttackTiming() override;
+    void AttackEnd() override;
+    /// The boss skills land with the boss-skill effects; until then the announced skill passes.
+    void BossSkill() override;
+    void ShieldOff();
+    void CastleBoomEnd();
+};

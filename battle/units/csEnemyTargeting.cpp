@@ -1,0 +1,244 @@
+// Targeting, roaming, chasing, the range check and the knock-back of every enemy.
+#include <cmath>
+
+#include "battle/units/csCrackSealer.h"
+#include "battle/units/csEnemyAnimation.h"
+#include "battle/units/csEnemyBase.h"
+#include "battle/units/csEnemyBattleLinks.h"
+#include "core/settings/csStaticGameSetting.h"
+#include "engine/Engine.h"
+#include "engine/SceneObject.h"
+
+namespace {
+
+constexpr float kZeroVectorSq = 9.9999994e-11f;
+
+bool IsZero(eng::Vec3 v) {
+    return v.x * v.x + v.y * v.y + v.z * v.z < kZeroVectorSq;
+}
+
+float PlanarDistance(eng::Vec3 a, eng::Vec3 b) {
+    const float dx = a.x - b.x, dy = a.y - b.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+/// A step of at most `distance` from `from` towards `to`, without passing it.
+eng::Vec3 StepTowards(eng::Vec3 from, eng::Vec3 to, float distance) {
+    const eng::Vec3 delta = to - from;
+    const float length = std::sqrt(delta.x * delta.x + delta.y * delta.y);
+    if (length <= distance || length == 0) return {to.x, to.y, 0};
+    const eng::Vec3 step = from + delta * (distance / length);
+    return {step.x, step.y, 0};
+}
+
+} // namespace
+
+void csEnemyBase::SetDirection(bool right) {
+    mDirection = right;
+    mCurrDir = right;
+    gameObject()->localEulerAngles.y = right ? 0.0f : 180.0f;
+}
+
+void csEnemyBase::FaceTo(float x) {
+    SetDirection(x > gameObject()->position().x);
+}
+
+bool csEnemyBase::InsideAttackField() const {
+    const float x = gameObject()->position().x;
+    return x > csStaticGameSetting::ATTACK_FIELD_X_LEFT() && x < csStaticGameSetting::ATTACK_FIELD_X_RIGHT();
+}
+
+float csEnemyBase::HorizontalDistanceTo(const eng::SceneObject* other) const {
+    return std::fabs(gameObject()->position().x - other->position().x);
+}
+
+void csEnemyBase::ArmBossRefresh() {
+    if (IsRegularBoss() && !isInvoking("RefreshHp")) invoke("RefreshHp", 3.0f);
+}
+
+void csEnemyBase::CancelBossRefresh() {
+    if (IsRegularBoss()) cancelInvoke("RefreshHp");
+}
+
+void csEnemyBase::PlayMoveIfNotMoving() {
+    if (auto* animation = mAnimation.get())
+        if (animation->mState != "Move") animation->PlayMove();
+}
+
+void csEnemyBase::PlayAttackAnimation() {
+    if (auto* animation = mAnimation.get()) animation->PlayAttack(mAttackCount);
+}
+
+void csEnemyBase::MoveToRandom() {
+    auto* self = gameObject();
+    const eng::Vec3 here = self->localPosition;
+    if (IsZero(mMoveRandomPos))
+        mMoveRandomPos = {mIsWaveStage ? engine().random().range(-1.0f, 1.4f) : engine().random().range(-1.4f, 1.4f),
+                          here.y, 0};
+    FaceTo(mMoveRandomPos.x);
+    PlayMoveIfNotMoving();
+    // Roaming keeps its own slow pace; only a standing enemy (speed 0) stays where it is.
+    if (mMoveSpeed != 0) self->localPosition = StepTowards(here, mMoveRandomPos, 0.1f * engine().time().deltaTime);
+    if (PlanarDistance(self->localPosition, mMoveRandomPos) < 0.01f) mMoveRandomPos = {};
+    mIsMove = false;
+    FindTarget();
+}
+
+void csEnemyBase::TargetToMove() {
+    auto* target = mMoveTargetObj.get();
+    if (!target) {
+        ArmBossRefresh();
+        mMoveTargetObj = nullptr;
+        mTargetObj = nullptr;
+        mIsMove = true;
+        mIsTargetMove = false;
+        return;
+    }
+    auto* self = gameObject();
+    const eng::Vec3 at = target->position();
+    FaceTo(at.x);
+    const eng::Vec3 here = self->position();
+    self->setPosition(StepTowards(here, {at.x, here.y, 0}, mMoveSpeed * engine().time().deltaTime));
+    if (HorizontalDistanceTo(target) <= mRange && InsideAttackField()) {
+        CancelBossRefresh();
+        mIsAttack = true;
+        mIsMove = false;
+        mIsTargetMove = false;
+        mTargetObj = mMoveTargetObj;
+        PlayAttackAnimation();
+    }
+}
+
+void csEnemyBase::Chase(eng::SceneObject* newTarget) {
+    if (!mMoveTargetObj && newTarget) {
+        mIsAttack = false;
+        mMoveTargetObj = newTarget;
+    }
+    mIsTargetMove = true;
+    PlayMoveIfNotMoving();
+}
+
+void csEnemyBase::FallIdle() {
+    ArmBossRefresh();
+    mIsMove = true;
+    mIsTargetMove = false;
+    mIsAttack = false;
+    mTargetObj = nullptr;
+    mMoveTargetObj = nullptr;
+}
+
+void csEnemyBase::AttackOrChase(eng::SceneObject* found, float distance) {
+    if (distance <= mRange && InsideAttackField()) {
+        CancelBossRefresh();
+        mIsAttack = true;
+        mTargetObj = found;
+        mIsMove = false;
+        mIsTargetMove = false;
+        PlayAttackAnimation();
+        return;
+    }
+    Chase(found);
+}
+
+void csEnemyBase::FindTarget() {
+    if (mCurrentAliveState != AliveState_Alive) return;
+    auto* field = csEnemyBattleField::Get();
+    const auto* heroes = field ? field->HeroesOnField() : nullptr;
+    csCrackSealer* gate = field ? field->CrackGate() : nullptr;
+    if (gate && (gate->IsDie() || !gate->gameObject())) gate = nullptr;
+    const std::size_t heroCount = heroes ? heroes->size() : 0;
+    if (heroCount == 0 && !gate) {
+        if (mMoveTargetObj)
+            Chase(nullptr);
+        else
+            FallIdle();
+        return;
+    }
+
+    const eng::Vec3 here = gameObject()->position();
+    float best = 1.0f;
+    eng::SceneObject* found = nullptr;
+    auto consider = [&](std::size_t index, eng::SceneObject* candidate) {
+        if (!candidate) return;
+        const float d = PlanarDistance(here, candidate->position());
+        if (d > 3.0f * mRange) return;
+        // The first of the list is taken whenever it is within reach; later ones must be nearer.
+        if (index == 0 || d < best) {
+            best = d;
+            found = candidate;
+        }
+    };
+    for (std::size_t i = 0; i < heroCount; ++i)
+        consider(i, (*heroes)[i].get());
+    if (gate) consider(heroCount, gate->gameObject());
+
+    if (mChristmasBoss || mNewYearBoss || mGoblinBoss) {
+        mMoveTargetObj = nullptr;
+        found = nullptr;
+    }
+    if (found) {
+        AttackOrChase(found, best);
+        return;
+    }
+    if (mIsMove) return;
+    if (mMoveTargetObj)
+        Chase(nullptr);
+    else
+        FallIdle();
+}
+
+void csEnemyBase::DistanceCheck() {
+    auto* target = mTargetObj.get();
+    if (!target) {
+        mIsAttack = false;
+        FindTarget();
+        ArmBossRefresh();
+        return;
+    }
+    CancelBossRefresh();
+    FaceTo(target->position().x);
+    if (HorizontalDistanceTo(target) >= mRange) {
+        if (mEnableMoving) {
+            mIsMove = false;
+            mIsAttack = false;
+            mIsTargetMove = true;
+            mMoveTargetObj = mTargetObj;
+            PlayMoveIfNotMoving();
+        } else {
+            mIsAttack = false;
+            mIsMove = true;
+            mTargetObj = nullptr;
+            mMoveRandomPos = {};
+        }
+        return;
+    }
+    PlayAttackAnimation();
+}
+
+void csEnemyBase::ChangeTarget(eng::SceneObject* _targetObject) {
+    if (mTargetObj.get() != _targetObject) mTargetObj = _targetObject;
+}
+
+void csEnemyBase::KnockBackMove() {
+    if (IsZero(mKnockBackMove)) {
+        const eng::Vec3 here = gameObject()->position();
+        mKnockBackMove = {mCurrDir ? here.x - mKnockBackValue : here.x + mKnockBackValue, here.y, here.z};
+        if (auto* animation = mAnimation.get()) animation->PlayMove();
+    }
+    mKnockBackTween.kill();
+    mKnockBackTween = engine().tweens().move(gameObject(), mKnockBackMove, 0.5f, eng::Ease::OutSine);
+    mKnockBackTween.onComplete([self = eng::Ref<csEnemyBase>(this)] {
+        if (auto* enemy = self.get()) enemy->KnockBackMoveEnd();
+    });
+}
+
+void csEnemyBase::KnockBackMoveEnd() {
+    mIsKnockBack = false;
+    mKnockBackMove = {};
+    if (!mTargetObj) {
+        FindTarget();
+    } else {
+        mIsTargetMove = true;
+        mMoveTargetObj = mTargetObj;
+    }
+}
