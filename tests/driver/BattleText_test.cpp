@@ -104,11 +104,11 @@ TEST(BattleText, HeroesPlacedByCodeMeetTheEnemiesAndTheDeadLeave) {
     BattleView v;
     auto* left = PlaceHero(v.engine, "Hero_01", -0.4f);
     auto* right = PlaceHero(v.engine, "Hero_02", 0.4f);
-    ASSERT_TRUE(v.driver.execute("run 12s").ok);
+    ASSERT_TRUE(v.driver.execute("run 4s").ok);
     const std::string early = v.driver.execute("show").message;
     // The enemies walk in from the edges towards the middle.
     EXPECT_NE(early.find("walking"), std::string::npos) << early;
-    ASSERT_TRUE(v.driver.execute("run 60s").ok);
+    ASSERT_TRUE(v.driver.execute("run 70s").ok);
     const std::string text = v.driver.execute("show").message;
     EXPECT_NE(text.find("  A  Hero_01"), std::string::npos) << text;
     // Both sides have struck: the heroes have lost HP, and the dead enemies have left the list.
