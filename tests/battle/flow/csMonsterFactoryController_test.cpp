@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "battle/flow/csMonsterFactoryController.h"
+#include "battle/units/csEnemyArrowController.h"
+#include "battle/units/csEnemyController.h"
 #include "battle/flow/csStageManager.h"
 #include "battle/units/csHeroProgressBarController.h"
 #include "core/text/csConvertToClickerString.h"
@@ -69,6 +71,7 @@ TEST(csMonsterFactoryController, AMeleeEnemyOfANormalMap) {
         EXPECT_FLOAT_EQ(enemy->mDamageDown, 0.3f);
         EXPECT_FLOAT_EQ(enemy->mMagicDamageDown, 0.2f);
         EXPECT_EQ(enemy->mEnemyKey, "Monster01");
+        EXPECT_NE(dynamic_cast<csEnemyController*>(enemy), nullptr);
         EXPECT_EQ(enemy->mSprite->sprite, "monster_move_01_01");
         EXPECT_FLOAT_EQ(enemy->mHpBarPos->position().y, 120 * 0.01f / 3);
         ASSERT_TRUE(enemy->mHpBar);
@@ -90,6 +93,7 @@ TEST(csMonsterFactoryController, ARangedEnemyStandsInTheMiddle) {
     EXPECT_TRUE(enemy->mIsArrow);
     EXPECT_TRUE(enemy->mEnableMoving);
     EXPECT_EQ(enemy->gameObject()->name(), "EnemyArrow_Base");
+    EXPECT_NE(dynamic_cast<csEnemyArrowController*>(enemy), nullptr); // a shooter, not a bare base
 
     f.engine.random().scriptFloats({0.0f});
     auto* fixed = f.factory->CreateMonster("Map_08_01", Type::MonsterType_Normal, "Monster05", 1);
