@@ -42,8 +42,10 @@ const char* KindName(csEnemyBase::MonsterType type) {
 // A unit by its key where it has one.
 std::string UnitName(const eng::SceneObject* object) {
     if (!object) return "-";
-    if (auto* hero = object->getComponent<csHeroBase>(); hero && !hero->mHeroKey.empty()) return hero->mHeroKey;
-    if (auto* enemy = object->getComponent<csEnemyBase>(); enemy && !enemy->mEnemyKey.empty()) return enemy->mEnemyKey;
+    if (auto* hero = object->getComponent<csHeroBase>(); hero && !hero->mHeroKey.empty())
+        return hero->mHeroKey;
+    if (auto* enemy = object->getComponent<csEnemyBase>(); enemy && !enemy->mEnemyKey.empty())
+        return enemy->mEnemyKey;
     return object->name();
 }
 
@@ -91,13 +93,14 @@ std::string drawBattle(const eng::Engine& engine) {
         const auto at = hero->gameObject()->position();
         const bool alive = hero->GetAliveState() == csCharacterBase::AliveState_Alive;
         auto* target = hero->mSelectEnemy.get();
-        rows.push_back({heroLetter, hero->mHeroKey, "hero", at.x, at.y, hero->GetCurrentHP(), hero->GetMaxHP(),
-                        !alive              ? "dead"
-                        : !hero->mIsPlay    ? "starting"
-                        : hero->mIsAttack   ? "attacking"
-                        : hero->mMoveState  ? "walking"
+        rows.push_back({heroLetter, hero->mHeroKey, "hero", at.x, at.y, hero->GetCurrentHP(),
+                        hero->GetMaxHP(),
+                        !alive                   ? "dead"
+                        : !hero->mIsPlay         ? "starting"
+                        : hero->mIsAttack        ? "attacking"
+                        : hero->mMoveState       ? "walking"
                         : hero->mRandomMoveState ? "roaming"
-                                            : "ready",
+                                                 : "ready",
                         UnitName(target)});
         heroLetter = heroLetter == 'Z' ? 'Z' : static_cast<char>(heroLetter + 1);
     }
@@ -107,10 +110,10 @@ std::string drawBattle(const eng::Engine& engine) {
             const auto at = enemy->gameObject()->position();
             auto* target = enemy->mTargetObj.get();
             if (!target) target = enemy->mMoveTargetObj.get();
-            rows.push_back(
-                {enemyLetter, enemy->mEnemyKey.empty() ? enemy->gameObject()->name() : enemy->mEnemyKey,
-                 KindName(enemy->mCurrentMonsterType), at.x, at.y, enemy->GetCurrentHP(), enemy->GetMaxHP(),
-                 EnemyState(*enemy), UnitName(target)});
+            rows.push_back({enemyLetter,
+                            enemy->mEnemyKey.empty() ? enemy->gameObject()->name() : enemy->mEnemyKey,
+                            KindName(enemy->mCurrentMonsterType), at.x, at.y, enemy->GetCurrentHP(),
+                            enemy->GetMaxHP(), EnemyState(*enemy), UnitName(target)});
             enemyLetter = enemyLetter == 'z' ? 'z' : static_cast<char>(enemyLetter + 1);
         }
 

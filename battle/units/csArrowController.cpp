@@ -53,7 +53,8 @@ void csArrowController::onTriggerEnter2D(eng::Collider2D& other) {
     auto* enemy = other.gameObject()->getComponent<csEnemyBase>();
     if (!enemy || enemy->mCurrentMonsterType == csEnemyBase::MonsterType_Normal_Mine) return;
     const float x = enemy->gameObject()->position().x;
-    if (!(x > csStaticGameSetting::ATTACK_FIELD_X_LEFT() && x < csStaticGameSetting::ATTACK_FIELD_X_RIGHT())) return;
+    if (!(x > csStaticGameSetting::ATTACK_FIELD_X_LEFT() && x < csStaticGameSetting::ATTACK_FIELD_X_RIGHT()))
+        return;
     Strike(*enemy);
 }
 
@@ -88,8 +89,8 @@ void csArrowController::Strike(csEnemyBase& enemy) {
     if (auto* synergy = csSynergyController::GetInstance(); synergy && mHeroType == "Class_6") {
         float v = 0;
         if (const auto* row = synergy->TierRow("Class_6", 2, 1))
-            v = csSynergyController::TierValue(row, "Value1") * (synergy->GetSynergyAddValue("Class_6") + 100.0f) *
-                0.01f;
+            v = csSynergyController::TierValue(row, "Value1") *
+                (synergy->GetSynergyAddValue("Class_6") + 100.0f) * 0.01f;
         d = d * static_cast<double>(v + 100.0f) * static_cast<double>(0.01f);
     }
     const bool critical = roll < c;
@@ -136,7 +137,8 @@ void csArrowController::Strike(csEnemyBase& enemy) {
     engine().destroy(gameObject());
 }
 
-void csArrowController::HitOne(csEnemyBase& enemy, double damage, bool critical, double plus, const csHeroBase& hero) {
+void csArrowController::HitOne(csEnemyBase& enemy, double damage, bool critical, double plus,
+                               const csHeroBase& hero) {
     const bool bullet = mType == "Bullet";
     enemy.SubHp(damage, critical, mHeroObj.get(), mNormalAttackType == "AD", false, 0, false, plus,
                 hero.mEnemyResistDown, false, false, bullet && mSilence, !bullet && mDamageUp, true);
@@ -154,18 +156,20 @@ double csArrowController::AddDamage(double& _att) {
     }
     int k = 5;
     if (const int l3 = Level("Item_12_Level"); l3 != 0)
-        k = ItemInt("GameItem", "Item_12", "Value") + ItemInt("GameItem", "Item_12", "Value_Add") * (l3 - 1) + 5;
+        k = ItemInt("GameItem", "Item_12", "Value") + ItemInt("GameItem", "Item_12", "Value_Add") * (l3 - 1) +
+            5;
     double result = engine().random().range(0, 100) <= k ? a : 0;
     auto* synergy = csSynergyController::GetInstance();
-    const auto type = csTableInfoManager::GetInstance()->GetTableData(csTableInfoManager::TABLEKEY_TableSoldier,
-                                                                      mHeroKey, "Type");
+    const auto type = csTableInfoManager::GetInstance()->GetTableData(
+        csTableInfoManager::TABLEKEY_TableSoldier, mHeroKey, "Type");
     if (synergy && type && *type == "Class_2") {
         const float m = synergy->Multiplier("Class_2");
         if (const auto* row = synergy->TierRow("Class_2", 3, 1)) {
             const float value1 = csSynergyController::TierValue(row, "Value1");
             const int e = static_cast<int>(std::ceil(m * value1));
             if (synergy->GetHeroCount("Class_2") >= 3) {
-                const double f = _att * static_cast<double>(m * csSynergyController::TierValue(row, "Value2")) * 0.01;
+                const double f =
+                    _att * static_cast<double>(m * csSynergyController::TierValue(row, "Value2")) * 0.01;
                 _att -= f;
                 result += static_cast<double>(mHeroLevel) * e + f;
             } else {

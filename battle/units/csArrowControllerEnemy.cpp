@@ -9,7 +9,8 @@
 #include "engine/SceneObject.h"
 
 void csArrowControllerEnemy::MoveArrow() {
-    if (csShotFlight::Step(*gameObject(), mTargetPos, kSpeed * engine().time().deltaTime)) engine().destroy(gameObject());
+    if (csShotFlight::Step(*gameObject(), mTargetPos, kSpeed * engine().time().deltaTime))
+        engine().destroy(gameObject());
 }
 
 void csArrowControllerEnemy::onTriggerEnter2D(eng::Collider2D& other) {

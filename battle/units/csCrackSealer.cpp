@@ -28,14 +28,15 @@ void csCrackSealer::SubHp(double) {
     auto* field = csEnemyBattleField::Get();
     if (csPlayerSecure::GetInstance()->GetString("DamageLabelState") == "Y") {
         auto* layer = field ? field->DamageLayer() : nullptr;
-        if (auto* label = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Ui_Damage", layer,
-                                                                                           "ui_new")) {
+        if (auto* label = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(
+                "Ui_Damage", layer, "ui_new")) {
             label->localScale = {1, 1, 1};
             if (auto* follow = label->getComponent<csMyFollowUI>()) {
                 follow->mTarget = gameObject();
                 follow->mOnecFollow = true;
             }
-            if (auto* text = label->getComponentInChildren<eng::Label>(true)) text->text = "<Color=#FF0000FF>1</Color>";
+            if (auto* text = label->getComponentInChildren<eng::Label>(true))
+                text->text = "<Color=#FF0000FF>1</Color>";
         }
     }
     if (mHp <= 0) {

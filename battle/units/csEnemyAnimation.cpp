@@ -36,7 +36,8 @@ void csEnemyAnimation::ShowFrame(const std::string& stem, int index) {
     auto* image = mSpriteRenderer.get();
     // A monster drawn without frame pictures keeps its one picture.
     if (!image || stem.empty()) return;
-    const auto sprite = csSpriteRESManager::GetInstance()->GetSprite_Resource(kFramePath + stem + FrameNumber(index));
+    const auto sprite =
+        csSpriteRESManager::GetInstance()->GetSprite_Resource(kFramePath + stem + FrameNumber(index));
     image->sprite = sprite ? sprite->name : std::string();
 }
 

@@ -29,7 +29,8 @@ float SkillFloat(const std::string& key, const std::string& column) {
 }
 
 int GameItemInt(const std::string& key, const std::string& column) {
-    return csRecordJson::ParseInt(csGameInfoController::GetInstance()->GetItemXmlInfo("GameItem", key, column));
+    return csRecordJson::ParseInt(
+        csGameInfoController::GetInstance()->GetItemXmlInfo("GameItem", key, column));
 }
 
 // Numbers show only for enemies well inside the view.
@@ -166,7 +167,8 @@ void csEnemyBase::MaterialChange() {
 void csEnemyBase::ShowDamageLabel(const std::string& templateName, const std::string& text) {
     auto* field = csEnemyBattleField::Get();
     auto* layer = field ? field->DamageLayer() : nullptr;
-    auto* label = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(templateName, layer, "ui_new");
+    auto* label =
+        csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(templateName, layer, "ui_new");
     if (!label) return;
     label->localScale = {1, 1, 1};
     auto* anchor = mDamagePos ? mDamagePos.get() : mHpBarPos.get();
@@ -190,9 +192,10 @@ csCharacterBase::AliveState csEnemyBase::SubHp(double _damage, bool _cri, eng::S
         mSprite->color = eng::Color{1, 0.4f, 0.4f, 1};
         invoke("MaterialChange", 0.1f);
     }
-    if (_knockback && mCurrentMonsterType != MonsterType_MiddleBoss && mCurrentMonsterType != MonsterType_Boss &&
-        mCurrentMonsterType != MonsterType_Castle && mCurrentMonsterType != MonsterType_Normal_Mine &&
-        !mIsKnockBack && mEnableMoving && mIsKnockBackState) {
+    if (_knockback && mCurrentMonsterType != MonsterType_MiddleBoss &&
+        mCurrentMonsterType != MonsterType_Boss && mCurrentMonsterType != MonsterType_Castle &&
+        mCurrentMonsterType != MonsterType_Normal_Mine && !mIsKnockBack && mEnableMoving &&
+        mIsKnockBackState) {
         mIsKnockBack = true;
         mIsAttack = false;
         mIsMove = false;
@@ -251,7 +254,8 @@ csCharacterBase::AliveState csEnemyBase::SubHp(double _damage, bool _cri, eng::S
         if (csPlayerSecure::GetInstance()->GetString("DamageLabelState") == "Y") {
             const std::string number = csConvertToClickerString::DoubleToStringNumber(shown);
             const std::string text =
-                plus > 0 ? number + " <Color=#FEEBBDFF>+" + csBattleNumbers::DoubleText(plus) + "</Color>" : number;
+                plus > 0 ? number + " <Color=#FEEBBDFF>+" + csBattleNumbers::DoubleText(plus) + "</Color>"
+                         : number;
             ShowDamageLabel(mShieldObj ? "Ui_Heal" : _cri ? "Ui_Damage_Cri" : "Ui_Damage", text);
         }
         if (auto* bar = mHpBar.get()) bar->gameObject()->setActive(true);
@@ -291,15 +295,16 @@ csCharacterBase::AliveState csEnemyBase::SubHp(double _damage, bool _cri, eng::S
             wallet->AddItemCount("Event_Insurance_GoldMineAmount_3", BigAmount(1));
             const int level = csRecordJson::Low32(wallet->GetItemCount("Item_04_Level"));
             if (level != 0)
-                mRewardMoney += GameItemInt("Item_04", "Value") + GameItemInt("Item_04", "Value_Add") * (level - 1);
+                mRewardMoney +=
+                    GameItemInt("Item_04", "Value") + GameItemInt("Item_04", "Value_Add") * (level - 1);
             if (auto* synergy = csSynergyController::GetInstance()) {
                 if (const auto* row = synergy->TierRow("Class_1", 2, 1)) {
                     const int roll = engine().random().range(0, 100);
                     if (csSynergyController::TierValue(row, "Value1_Per") > static_cast<float>(roll)) {
                         const float v = csSynergyController::TierValue(row, "Value1");
                         const float a = synergy->GetSynergyAddValue("Class_1");
-                        mRewardMoney += csBattleNumbers::ToInt32(static_cast<float>(mRewardMoney) * v * (a + 100.0f) *
-                                                                 0.01f * 0.01f);
+                        mRewardMoney += csBattleNumbers::ToInt32(static_cast<float>(mRewardMoney) * v *
+                                                                 (a + 100.0f) * 0.01f * 0.01f);
                     }
                 }
             }
@@ -319,7 +324,8 @@ void csEnemyBase::StunSetting(bool _stun) {
         mIsTargetMove = false;
         mIsAttack = false;
         if (!mStunObj) {
-            if (auto* mark = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Fx_Sturn", "etc")) {
+            if (auto* mark =
+                    csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Fx_Sturn", "etc")) {
                 const eng::Vec3 at = mHpBarPos ? mHpBarPos->position() : gameObject()->position();
                 mark->setPosition({at.x, at.y - 0.2f, at.z});
                 mStunObj = mark;
@@ -350,7 +356,8 @@ void csEnemyBase::EnemySilence() {
     if (!(mCurrentMonsterType < MonsterType_Castle || !mEnableMoving)) return;
     auto* field = csEnemyBattleField::Get();
     auto* layer = field ? field->InGameUiLayer() : nullptr;
-    auto* mark = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Ui_St_Silenc", layer, "ui_new");
+    auto* mark =
+        csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Ui_St_Silenc", layer, "ui_new");
     if (!mark) return;
     mark->localScale = {1, 1, 1};
     mSilenceObj = mark;

@@ -21,8 +21,8 @@ csEnemyController::csEnemyController() {
 }
 
 void csEnemyController::update() {
-    if (!mIsPlay || mCurrentMonsterType == MonsterType_Castle || mCurrentMonsterType == MonsterType_Gold_Mine ||
-        mIsStun)
+    if (!mIsPlay || mCurrentMonsterType == MonsterType_Castle ||
+        mCurrentMonsterType == MonsterType_Gold_Mine || mIsStun)
         return;
     if (mIsMove) MoveToRandom();
     if (mIsTargetMove) TargetToMove();
@@ -30,8 +30,9 @@ void csEnemyController::update() {
 
 void csEnemyController::onTriggerEnter2D(eng::Collider2D& other) {
     if (!other.compareTag("hero")) return;
-    if (!mIsPlay || mCurrentMonsterType == MonsterType_Castle || mCurrentMonsterType == MonsterType_Normal_Mine ||
-        mCurrentMonsterType == MonsterType_Gold_Mine || !InsideAttackField() || mTargetObj)
+    if (!mIsPlay || mCurrentMonsterType == MonsterType_Castle ||
+        mCurrentMonsterType == MonsterType_Normal_Mine || mCurrentMonsterType == MonsterType_Gold_Mine ||
+        !InsideAttackField() || mTargetObj)
         return;
     auto* hero = other.gameObject();
     if (HorizontalDistanceTo(hero) <= mRange) {
@@ -96,8 +97,8 @@ void csEnemyController::AttackTiming() {
         }
         if (strikes) {
             if (!quiet) engine().audio().playSound(mAttackType);
-            hero->SubHp(damage, false, gameObject(), false, false, 0.2f, false, 0, 0, false, false, false, false,
-                        false);
+            hero->SubHp(damage, false, gameObject(), false, false, 0.2f, false, 0, 0, false, false, false,
+                        false, false);
         }
         hit = true;
     } else if (auto* gate = target->getComponent<csCrackSealer>()) {

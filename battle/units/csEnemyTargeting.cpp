@@ -73,12 +73,14 @@ void csEnemyBase::MoveToRandom() {
     auto* self = gameObject();
     const eng::Vec3 here = self->localPosition;
     if (IsZero(mMoveRandomPos))
-        mMoveRandomPos = {mIsWaveStage ? engine().random().range(-1.0f, 1.4f) : engine().random().range(-1.4f, 1.4f),
+        mMoveRandomPos = {mIsWaveStage ? engine().random().range(-1.0f, 1.4f)
+                                       : engine().random().range(-1.4f, 1.4f),
                           here.y, 0};
     FaceTo(mMoveRandomPos.x);
     PlayMoveIfNotMoving();
     // Roaming keeps its own slow pace; only a standing enemy (speed 0) stays where it is.
-    if (mMoveSpeed != 0) self->localPosition = StepTowards(here, mMoveRandomPos, 0.1f * engine().time().deltaTime);
+    if (mMoveSpeed != 0)
+        self->localPosition = StepTowards(here, mMoveRandomPos, 0.1f * engine().time().deltaTime);
     if (PlanarDistance(self->localPosition, mMoveRandomPos) < 0.01f) mMoveRandomPos = {};
     mIsMove = false;
     FindTarget();

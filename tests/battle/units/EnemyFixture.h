@@ -65,8 +65,8 @@ public:
                      float _knockvalue, bool _stun, double _plus, float _down, bool _ignore, bool _reflect,
                      bool _silence, bool _damageUp, bool _isNormalAttack) override {
         ++hits;
-        return csHeroBase::SubHp(_damage, _cri, _obj, _type, _knockback, _knockvalue, _stun, _plus, _down, _ignore,
-                                 _reflect, _silence, _damageUp, _isNormalAttack);
+        return csHeroBase::SubHp(_damage, _cri, _obj, _type, _knockback, _knockvalue, _stun, _plus, _down,
+                                 _ignore, _reflect, _silence, _damageUp, _isNormalAttack);
     }
 };
 
@@ -122,8 +122,8 @@ struct Field : battletest::Field {
 
 /// A plain hit: physical unless told, nothing else.
 inline csCharacterBase::AliveState Hit(csEnemyBase& enemy, double damage, eng::SceneObject* from = nullptr,
-                                       bool physical = true, double plus = 0, float down = 0, bool ignore = false,
-                                       bool stun = false, bool knockback = false) {
+                                       bool physical = true, double plus = 0, float down = 0,
+                                       bool ignore = false, bool stun = false, bool knockback = false) {
     return enemy.SubHp(damage, false, from, physical, knockback, 0.2f, stun, plus, down, ignore, false, false,
                        false, true);
 }

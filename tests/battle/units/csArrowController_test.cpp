@@ -14,7 +14,8 @@ using Type = csEnemyBase::MonsterType;
 
 struct Shots : enemytest::Field {
     csArrowController* HeroShot(csHeroBase& hero, const std::string& type, float x = 0) {
-        auto* object = engine.instantiate(type == "Long" ? "Prefabs/char/ArrowBase" : "Prefabs/etc/DefaultMagicEffect");
+        auto* object =
+            engine.instantiate(type == "Long" ? "Prefabs/char/ArrowBase" : "Prefabs/etc/DefaultMagicEffect");
         object->localPosition = {x, 0, 0};
         auto* shot = object->getComponent<csArrowController>();
         shot->mHeroController = &hero;
@@ -38,7 +39,9 @@ struct Shots : enemytest::Field {
         shot->mIsPlay = true;
         return shot;
     }
-    static eng::Collider2D& Box(csEnemyBase& enemy) { return *enemy.gameObject()->getComponent<eng::Collider2D>(); }
+    static eng::Collider2D& Box(csEnemyBase& enemy) {
+        return *enemy.gameObject()->getComponent<eng::Collider2D>();
+    }
 };
 
 TEST(csArrowController, AnArrowFliesOverTheOreAndStrikesTheEnemyBehindIt) {

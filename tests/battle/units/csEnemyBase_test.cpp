@@ -255,12 +255,14 @@ TEST(csEnemyBase, AKillPaysItsRewardThroughTheStrikingHero) {
     Hit(*enemy, 60, hero->gameObject());
     EXPECT_EQ(wallet->GetItemCount_Cash(links::CashWallet::CashStateType_GOLD), before);
     Hit(*enemy, 60, hero->gameObject());
-    EXPECT_EQ(wallet->GetItemCount_Cash(links::CashWallet::CashStateType_GOLD).ToInt64(), before.ToInt64() + 12);
+    EXPECT_EQ(wallet->GetItemCount_Cash(links::CashWallet::CashStateType_GOLD).ToInt64(),
+              before.ToInt64() + 12);
     // Without a striker nobody is paid.
     auto* other = f.Enemy("Enemy_Base", 0, 10);
     other->mRewardMoney = 50;
     Hit(*other, 60);
-    EXPECT_EQ(wallet->GetItemCount_Cash(links::CashWallet::CashStateType_GOLD).ToInt64(), before.ToInt64() + 12);
+    EXPECT_EQ(wallet->GetItemCount_Cash(links::CashWallet::CashStateType_GOLD).ToInt64(),
+              before.ToInt64() + 12);
 }
 
 TEST(csEnemyBase, AMineRockPaysItsItemBonus) {
@@ -292,7 +294,8 @@ TEST(csEnemyBase, ADeadEnemyOnlyStartsTheExtraDamageState) {
     enemytest::Field f;
     auto* enemy = f.Enemy("Enemy_Base", 0, 100);
     enemy->Die(true);
-    const auto state = enemy->SubHp(50, false, nullptr, true, false, 0, false, 0, 0, false, false, false, true, true);
+    const auto state =
+        enemy->SubHp(50, false, nullptr, true, false, 0, false, 0, 0, false, false, false, true, true);
     EXPECT_EQ(state, State::AliveState_Die);
     EXPECT_TRUE(enemy->mDamageUpState);
     EXPECT_DOUBLE_EQ(enemy->GetCurrentHP(), 100);
@@ -369,7 +372,8 @@ TEST(csEnemyAnimation, TriggersByAttackCountAndNoneOnTheDead) {
         const char* count;
         const char* trigger;
     };
-    const Case cases[] = {{"7", "Attack"}, {"6", "Attack_6"}, {"14", "Attack_14"}, {"21", "Attack_21"}, {"9", ""}};
+    const Case cases[] = {
+        {"7", "Attack"}, {"6", "Attack_6"}, {"14", "Attack_14"}, {"21", "Attack_21"}, {"9", ""}};
     for (const auto& c : cases) {
         enemytest::Field f;
         auto* enemy = f.Enemy("Enemy_Base", 0, 100);
