@@ -77,6 +77,7 @@ public:
     void NoticeGateDestroyed() override;
     eng::SceneObject* DamageLayer() override { return mDamageUITransform.get(); }
     eng::SceneObject* InGameUiLayer() override { return mIngameUiTransform.get(); }
+    eng::SceneObject* InterfaceCanvas() override { return mUICanvasTransform.get(); }
     bool GetHeroControlState() const { return mHeroControlState; }
     void SetHeroControlState(bool state) { mHeroControlState = state; }
 

@@ -32,6 +32,8 @@ public:
     /// The layers of damage numbers and HP bars, and of in-field marks; none when missing.
     virtual eng::SceneObject* DamageLayer() = 0;
     virtual eng::SceneObject* InGameUiLayer() = 0;
+    /// The interface canvas, parent of the boss-skill announcement.
+    virtual eng::SceneObject* InterfaceCanvas() = 0;
 
     static csEnemyBattleField* Get() { return links::ServiceLink<csEnemyBattleField>::Get(); }
 };

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "battle/units/csEnemyBase.h"
 
 namespace eng {
@@ -21,8 +23,14 @@ public:
     void SettingAttack();
     void AttackTiming() override;
     void AttackEnd() override;
-    /// The boss skills land with the boss-skill effects; until then the announced skill passes.
+    /// The boss skill announced 3 s before, chosen by the map's act number.
     void BossSkill() override;
+    /// The act number of the current map: "MapNumber" without "Number_", "1" when unset.
+    static std::string MapAct();
     void ShieldOff();
     void CastleBoomEnd();
+
+private:
+    /// "Popup_BossSkill" over the interface with the map's boss picture.
+    void AnnounceBossSkill();
 };

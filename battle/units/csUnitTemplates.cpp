@@ -328,6 +328,19 @@ void csUnitTemplates::Register(eng::Engine& engine) {
         RegisterOnce(engine, std::string("Prefabs/ui_new/") + name, [name](Engine& e, SceneObject* parent) {
             return BuildFollower(e, parent, name, kDamageLabelSeconds);
         });
+    // The boss-skill announcement stays until the skill goes off; the silence's mark and the
+    // shield stay until their own ends take them.
+    RegisterOnce(engine, "Prefabs/popup_new/Popup_BossSkill", [](Engine& e, SceneObject* parent) {
+        auto* root = BuildEffect(e, parent, "Popup_BossSkill", kBossSkillNoticeSeconds);
+        e.createObject("Boss", root)->addComponent<eng::Image>();
+        return root;
+    });
+    RegisterOnce(engine, "Prefabs/skill/Boss_Skill_Act7", [](Engine& e, SceneObject* parent) {
+        return BuildEffect(e, parent, "Boss_Skill_Act7", kBossSilenceSeconds);
+    });
+    RegisterOnce(engine, "Prefabs/skill/Boss_Skill_Act8_01", [](Engine& e, SceneObject* parent) {
+        return BuildEffect(e, parent, "Boss_Skill_Act8_01", 0);
+    });
     RegisterOnce(engine, "Prefabs/ui_new/Ui_St_Silenc",
                  [](Engine& e, SceneObject* parent) { return BuildFollower(e, parent, "Ui_St_Silenc", 0); });
     RegisterOnce(engine, "Prefabs/char/CastleBase", BuildCastle);

@@ -51,6 +51,9 @@ public:
     static constexpr float kEnemyDieSeconds = 0.5f;
     /// How long damage numbers stay.
     static constexpr float kDamageLabelSeconds = 0.8f;
+    /// The boss-skill announcement shows until its skill goes off; the boss silence lasts 5 s.
+    static constexpr float kBossSkillNoticeSeconds = 3.0f;
+    static constexpr float kBossSilenceSeconds = 5.0f;
 
     /// Registers the templates that are not registered yet.
     static void Register(eng::Engine& engine);

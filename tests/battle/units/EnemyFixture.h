@@ -36,6 +36,7 @@ struct Scene : csEnemyBattleField, csHeroBattleField {
     void NoticeGateDestroyed() override { ++gateLost; }
     eng::SceneObject* DamageLayer() override { return layer; }
     eng::SceneObject* InGameUiLayer() override { return layer; }
+    eng::SceneObject* InterfaceCanvas() override { return layer; }
 
     const std::vector<eng::Ref<csEnemyBase>>* LivingEnemies() override { return &enemies; }
     void HeroDie(eng::SceneObject*) override {}

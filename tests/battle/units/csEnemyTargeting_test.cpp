@@ -5,6 +5,8 @@
 #include "battle/units/csEnemyArrowController.h"
 #include "battle/units/csEnemyController.h"
 #include "engine/Engine.h"
+#include "engine/Widgets.h"
+#include "state/playerdata/csPlayerSecure.h"
 #include "tests/battle/units/EnemyFixture.h"
 
 namespace {
@@ -202,6 +204,66 @@ TEST(csEnemyArrowController, EveryTouchOutsideTheFieldIsOnlyLogged) {
     EXPECT_TRUE(f.Logged("111"));
     EXPECT_FALSE(enemy->mTargetObj);
     EXPECT_FALSE(enemy->mMoveTargetObj);
+}
+
+} // namespace
+
+namespace {
+
+TEST(csEnemyController, AHitAnnouncesAPendingBossSkillWithTheMapsBoss) {
+    struct Case {
+        const char* map;
+        const char* picture;
+    };
+    const Case cases[] = {{"Number_11", "Icon_Boss(6)"}, {"Number_3", "Icon_Boss(3)"}, {"", "Icon_Boss(1)"}};
+    for (const auto& c : cases) {
+        enemytest::Field f;
+        battletest::Field::SetValue("MapNumber", c.map);
+        auto* hero = f.Hero(0.1f);
+        auto* boss = static_cast<csEnemyController*>(f.Enemy("Enemy_Base", 0, 1000, 0.3f));
+        boss->mTargetObj = hero->gameObject();
+        boss->mIsSkill = true;
+        boss->AttackTiming();
+        EXPECT_FALSE(boss->mIsSkill) << c.map;
+        ASSERT_EQ(f.scene.layer->childCount(), 1) << c.map;
+        auto* notice = f.scene.layer->child(0);
+        EXPECT_EQ(notice->name(), "Popup_BossSkill");
+        EXPECT_EQ(notice->find("Boss")->getComponent<eng::Image>()->sprite, c.picture) << c.map;
+        EXPECT_TRUE(boss->isInvoking("BossSkill")) << c.map;
+    }
+}
+
+TEST(csEnemyController, TheSeventhActSilencesTheHeroesForFiveSeconds) {
+    enemytest::Field f;
+    battletest::Field::SetValue("MapNumber", "Number_7");
+    auto* hero = f.Hero(0.1f);
+    auto* boss = static_cast<csEnemyController*>(f.Enemy("Enemy_Base", 0, 1000, 0.3f));
+    boss->mCurrentMonsterType = csEnemyBase::MonsterType_Boss;
+    boss->mIsPlay = false;
+    f.engine.random().scriptInts({0});
+    boss->BossSkill();
+    EXPECT_EQ(csPlayerSecure::GetInstance()->GetString("Boss_Skill_7"), "Y");
+    EXPECT_TRUE(hero->mSilenceObj);
+    f.Seconds(5.1f);
+    EXPECT_EQ(csPlayerSecure::GetInstance()->GetString("Boss_Skill_7"), "N");
+    EXPECT_FALSE(hero->mSilenceObj);
+}
+
+TEST(csEnemyController, TheEighthActRaisesAShieldForSixSecondsUnlessOneIsUp) {
+    enemytest::Field f;
+    battletest::Field::SetValue("MapNumber", "Number_8");
+    auto* boss = static_cast<csEnemyController*>(f.Enemy("Enemy_Base", 0, 1000, 0.3f));
+    boss->mIsPlay = false;
+    f.engine.random().scriptInts({0});
+    boss->BossSkill();
+    ASSERT_TRUE(boss->mShieldObj);
+    EXPECT_EQ(boss->mShieldObj->parent(), boss->mShieldPos.get());
+    auto* first = boss->mShieldObj.get();
+    f.engine.random().scriptInts({0});
+    boss->BossSkill(); // a shield is up: no second one
+    EXPECT_EQ(boss->mShieldObj.get(), first);
+    f.Seconds(6.1f);
+    EXPECT_FALSE(boss->mShieldObj);
 }
 
 } // namespace
