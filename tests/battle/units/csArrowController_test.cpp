@@ -163,7 +163,7 @@ TEST(csArrowController, ASplashingBoltStrikesEveryUnitNearItsTargetOnce) {
 TEST(csArrowControllerEnemy, PassesTheDeadAndAFallenGateAndStrikesTheLivingBehind) {
     Shots f;
     auto* dead = f.Hero(0.3f, 100);
-    dead->Die(true);
+    dead->mCurrentAliveState = csCharacterBase::AliveState_Die; // lying on the field
     auto* gate = f.Gate(0.5f, 1);
     gate->SubHp(1);
     auto* living = f.Hero(0.7f, 100);
