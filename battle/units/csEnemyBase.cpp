@@ -142,6 +142,12 @@ void csEnemyBase::Die(bool _controller) {
     if (!_controller && field) field->EnemyDie(gameObject());
 }
 
+void csEnemyBase::onDestroy() {
+    csCharacterBase::onDestroy();
+    for (auto* mark : {mStunObj.get(), mSilenceObj.get()})
+        if (mark) engine().destroy(mark);
+}
+
 void csEnemyBase::EnemyDestroy() {
     auto* object = gameObject();
     if (!object || object->destroyed()) return;

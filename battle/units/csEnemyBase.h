@@ -164,6 +164,8 @@ public:
     void SetDirection(bool right);
 
     void start() override { Start(); }
+    /// The marks it owns (stun, silence) go with it.
+    void onDestroy() override;
 
 protected:
     /// Faces the point: right when it lies at a larger x.

@@ -417,3 +417,20 @@ TEST(csEnemyAnimation, FramesCountUpFromTheFirst) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(csEnemyBase, ItsMarksGoWithIt) {
+    enemytest::Field f;
+    auto* enemy = f.Enemy("Enemy_Base", 0, 1000);
+    enemy->StunSetting(true);
+    enemy->EnemySilence();
+    eng::Ref<eng::SceneObject> stun = enemy->mStunObj, silence = enemy->mSilenceObj;
+    ASSERT_TRUE(stun);
+    ASSERT_TRUE(silence);
+    f.engine.destroy(enemy->gameObject()); // as the stage's clearing deletes it
+    EXPECT_FALSE(stun);
+    EXPECT_FALSE(silence);
+}
+
+} // namespace
