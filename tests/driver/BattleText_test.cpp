@@ -7,13 +7,14 @@
 #include "battle/flow/csStageController.h"
 #include "battle/hud/csBattleSceneTemplates.h"
 #include "battle/units/csEnemyBase.h"
-#include "battle/units/csHeroBase.h"
+#include "battle/units/csHeroAnimation.h"
+#include "battle/units/csHeroController.h"
+#include "core/assets/csGameObjectManager.h"
 #include "core/assets/csTableInfoManager.h"
 #include "core/scene/csLoadingFlag.h"
 #include "driver/BattleText.h"
 #include "driver/Driver.h"
 #include "driver/GameView.h"
-#include "engine/Collider2D.h"
 #include "engine/Engine.h"
 #include "engine/Http.h"
 #include "state/playerdata/csDataReadWriteManager.h"
@@ -41,39 +42,28 @@ struct BattleView {
     }
 };
 
-// A hero that strikes its chosen enemy once every attack step (the hero kinds with their own
-// attacks come later).
-class FieldHero : public csHeroBase {
-public:
-    void HeroAttack(bool) override {
-        mIsAttack = true;
-        if (auto* target = mSelectEnemy.get())
-            if (auto* enemy = target->getComponent<csEnemyBase>())
-                enemy->SubHp(mAttack, false, gameObject(), true, false, 0, false, 0, 0, false, false, false, false,
-                             true);
-        invoke("SettingAttack", mAttackSpeed);
-    }
-};
-
-FieldHero* PlaceHero(eng::Engine& engine, const std::string& key, float x) {
-    auto* object = engine.createObject(key);
-    object->setTag("hero");
+// A melee hero as the hero slot will make it: its template, scale and place, then its values;
+// it joins the stage's heroes, whom the enemies look for.
+csHeroController* PlaceHero(const std::string& key, float x) {
+    auto* object = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Character_Base", "char");
+    object->localScale = {0.26f, 0.26f, 1};
     object->localPosition = {x, 0.02f, 0};
-    auto* box = object->addComponent<eng::BoxCollider2D>();
-    box->isTrigger = true;
-    box->size = {0.3f, 0.5f};
-    auto* hero = object->addComponent<FieldHero>();
+    auto* hero = object->getComponent<csHeroController>();
     hero->mHeroKey = key;
     hero->mClass = "C";
-    hero->SetMaxHp(400, true);
+    hero->mImageIndex = "09";
     hero->mAttack = 20;
     hero->mRange = 0.3f;
     hero->mMoveSpeed = 0.5f;
-    hero->mItemMoveSpeed = 0.5f;
-    hero->mMaxMoney = 1;
     hero->mAttackSpeed = 1;
+    hero->mMaxMoney = 1000;
+    hero->mSkillKey = "NULL";
+    hero->mAttackType = "Short";
+    hero->mNormalAttackType = "AD";
+    hero->mAnimation->mAttackType = "Attack_8";
+    hero->SetMaxHp(400, true);
+    hero->Setting();
     csStageController::GetInstance()->mHeroObj.emplace_back(object);
-    hero->StartUpdate();
     return hero;
 }
 
@@ -102,15 +92,15 @@ TEST(BattleText, APersonSeesTheEnemiesArrive) {
 
 TEST(BattleText, HeroesPlacedByCodeMeetTheEnemiesAndTheDeadLeave) {
     BattleView v;
-    auto* left = PlaceHero(v.engine, "Hero_01", -0.4f);
-    auto* right = PlaceHero(v.engine, "Hero_02", 0.4f);
+    auto* left = PlaceHero("Hero_09", -0.4f);
+    auto* right = PlaceHero("Hero_10", 0.4f);
     ASSERT_TRUE(v.driver.execute("run 4s").ok);
     const std::string early = v.driver.execute("show").message;
     // The enemies walk in from the edges towards the middle.
     EXPECT_NE(early.find("walking"), std::string::npos) << early;
     ASSERT_TRUE(v.driver.execute("run 70s").ok);
     const std::string text = v.driver.execute("show").message;
-    EXPECT_NE(text.find("  A  Hero_01"), std::string::npos) << text;
+    EXPECT_NE(text.find("  A  Hero_09"), std::string::npos) << text;
     // Both sides have struck: the heroes have lost HP, and the dead enemies have left the list.
     EXPECT_LT(left->GetCurrentHP() + right->GetCurrentHP(), 800.0) << text;
     EXPECT_EQ(text.find("dead"), std::string::npos) << text;
