@@ -401,7 +401,7 @@ TEST(csHeroController, FollowUpsStopWhenTheTargetDies) {
     f.engine.random().scriptFloats({0, 0, 0});
     f.NoLuck();
     hero->HeroNormalAttack();
-    enemy->Die(false);
+    enemy->mCurrentAliveState = State::AliveState_Die; // fallen, still lying where it was struck
     f.Seconds(0.5f);
     EXPECT_EQ(enemy->blows.size(), 1u);
 }
