@@ -873,7 +873,9 @@ void csHeroBase::ResetMoney() {
 }
 
 void csHeroBase::AttackListener(csEnemyBase* _target, bool, bool _isNormalAttack) {
-    // The debuffs and the taunt come with the debuff registry and the enemies' targeting.
+    // The debuffs come with the debuff registry.
+    if (HasPassive("Skill_99") && _target && _target->GetAliveState() == AliveState_Alive)
+        _target->ChangeTarget(gameObject());
     if (!HasPassive("Skill_86") || _isNormalAttack) return;
     const float chance = SkillValue("Skill_86");
     if (_target && _target->GetAliveState() == AliveState_Alive &&

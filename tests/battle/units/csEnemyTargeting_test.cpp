@@ -267,3 +267,20 @@ TEST(csEnemyController, TheEighthActRaisesAShieldForSixSecondsUnlessOneIsUp) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(csEnemyTargeting, AHeroWithTheTauntDrawsTheEnemiesItStrikes) {
+    for (bool taunt : {true, false}) {
+        enemytest::Field f;
+        auto* other = f.Hero(0.1f);
+        auto* striker = f.Hero(-0.5f);
+        if (taunt) striker->mSkillKey_1 = "Skill_99";
+        auto* enemy = f.Enemy("Enemy_Base", 0, 1000, 0.3f);
+        enemy->mTargetObj = other->gameObject();
+        enemytest::Hit(*enemy, 10, striker->gameObject());
+        EXPECT_EQ(enemy->mTargetObj.get(), (taunt ? striker : other)->gameObject()) << taunt;
+    }
+}
+
+} // namespace
