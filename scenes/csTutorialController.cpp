@@ -26,13 +26,6 @@ const float kTypeSeconds = 0.05f;
 const char* const kPracticeChestClass = "B";
 const char* const kPracticeMapName = "연습용";
 
-/// A line's two characters backslash and n stand for a line break.
-std::string WithLineBreaks(std::string text) {
-    for (auto at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1))
-        text.replace(at, 2, "\n");
-    return text;
-}
-
 /// Copies what a control shows (its box, texts and pictures) and, for its button, a button that
 /// presses the control's own one, so the copy does what the control does.
 eng::SceneObject* CopyTree(eng::Engine& engine, eng::SceneObject& source, eng::SceneObject* parent) {
@@ -92,7 +85,8 @@ void csTutorialController::Init() {
                 auto& lines = mToturialMent[step];
                 for (const auto& row : rows) {
                     const std::string* ment = row.Find("Ment");
-                    lines.push_back(WithLineBreaks(LO::String(ment ? *ment : std::string())));
+                    // The text table already turns a written backslash-n into a line break.
+                    lines.push_back(LO::String(ment ? *ment : std::string()));
                 }
             }
         }
