@@ -73,9 +73,13 @@ csTutorialController::csTutorialController() {
     bind("ButtonActionAdviceSuccess", [this] { ButtonActionAdviceSuccess(); });
 }
 
-void csTutorialController::SetMainController(csMainGameController* controller) { mMainController = controller; }
+void csTutorialController::SetMainController(csMainGameController* controller) {
+    mMainController = controller;
+}
 
-void csTutorialController::SetHouseController(csHouseController* controller) { mHouseController = controller; }
+void csTutorialController::SetHouseController(csHouseController* controller) {
+    mHouseController = controller;
+}
 
 void csTutorialController::Init() {
     if (mToturialMent.empty()) {
@@ -138,8 +142,8 @@ void csTutorialController::Listener(const std::string& tag, const csInfoMap*, en
         invoke("CreateBox", 0.7f);
         if (auto* practice = mAnimationController.get()) engine().destroy(practice->gameObject());
         mAnimationController = nullptr;
-    } else if (tag == "BoxGet" || tag == "BoxOpenClear" || tag == "OpenDungeonPopup" || tag == "OpenCrackPopup" ||
-               tag == "ShowCrackRewardDone") {
+    } else if (tag == "BoxGet" || tag == "BoxOpenClear" || tag == "OpenDungeonPopup" ||
+               tag == "OpenCrackPopup" || tag == "ShowCrackRewardDone") {
         ShowLinesNow();
     } else if (tag == "TutorialEnd") {
         if (auto* arrow = mGuideArrow.get()) engine().destroy(arrow);
@@ -185,7 +189,8 @@ void csTutorialController::PointAt(eng::SceneObject* control, bool place) {
 void csTutorialController::SimpleCopyButton(eng::SceneObject* control) {
     if (!control) return;
     auto* copy = CopyTree(engine(), *control, mTempButtonBase ? mTempButtonBase.get() : gameObject());
-    if (!copy->getComponent<csUITargetTrackker>()) copy->addComponent<csUITargetTrackker>()->mTarget = control;
+    if (!copy->getComponent<csUITargetTrackker>())
+        copy->addComponent<csUITargetTrackker>()->mTarget = control;
     copy->setPosition(control->position());
     copy->setActive(true);
     mTempTutorialButton = copy;
@@ -283,8 +288,8 @@ void csTutorialController::StepEnded() {
         StartStep("Tutorial_5");
     } else if (step == "Tutorial_5") {
         hideBox();
-        csCashItemInfoManager::GetInstance()->AddItemCount_Cash(links::CashWallet::CashStateType_GEM, BigAmount(10),
-                                                                true);
+        csCashItemInfoManager::GetInstance()->AddItemCount_Cash(links::CashWallet::CashStateType_GEM,
+                                                                BigAmount(10), true);
         StartStep("Tutorial_6");
     } else if (step == "Tutorial_6") {
         hideBox();
@@ -370,7 +375,8 @@ void csTutorialController::SendSwordAura() {
 
 void csTutorialController::CreateBox() {
     csBGMManager::PlayEffect("Sound_0_12_box_drop");
-    auto* chest = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Ui_Chest", gameObject(), "ui_new");
+    auto* chest =
+        csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Ui_Chest", gameObject(), "ui_new");
     if (!chest) return;
     chest->localScale = {1, 1, 1};
     chest->localPosition = {397, 0, 0};
@@ -407,7 +413,8 @@ void csTutorialController::EndMainTutorial() {
 
     csCashItemInfoManager::GetInstance()->AddItemCount("Ticket_GetRandomHero", BigAmount(5));
     if (auto* root = csGameController::GetCurrent())
-        if (auto* popups = root->mPopupController.get()) popups->ShowToastMessage(LO::String("Text_1_2324"), 2);
+        if (auto* popups = root->mPopupController.get())
+            popups->ShowToastMessage(LO::String("Text_1_2324"), 2);
     if (battle) {
         battle->mWhiteDoveState = true;
         battle->WhiteDoveCreateSetting();

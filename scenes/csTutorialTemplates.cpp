@@ -72,15 +72,19 @@ SceneObject* BuildGuide(Engine& engine, SceneObject* parent) {
 std::shared_ptr<const eng::AnimatorController> PracticeClips() {
     static const auto clips = [] {
         auto controller = std::make_shared<eng::AnimatorController>();
-        controller->addState("HeroIn", kHeroEntrySeconds, false, "HeroIdle").call(kHeroEntrySeconds, "HeroAnimationEnd");
+        controller->addState("HeroIn", kHeroEntrySeconds, false, "HeroIdle")
+            .call(kHeroEntrySeconds, "HeroAnimationEnd");
         controller->addState("HeroIdle", kPartSeconds, true);
         controller->addState("Move", kPartSeconds, false, "MoveIdle").call(kPartSeconds, "MoveAnimationEnd");
         controller->addState("MoveIdle", kPartSeconds, true);
-        controller->addState("Monster", kPartSeconds, false, "MonsterIdle").call(kPartSeconds, "EnemyAnimationEnd");
+        controller->addState("Monster", kPartSeconds, false, "MonsterIdle")
+            .call(kPartSeconds, "EnemyAnimationEnd");
         controller->addState("MonsterIdle", kPartSeconds, true);
-        controller->addState("Attack", kPartSeconds, false, "AttackIdle").call(kPartSeconds, "AttackAnimationEnd");
+        controller->addState("Attack", kPartSeconds, false, "AttackIdle")
+            .call(kPartSeconds, "AttackAnimationEnd");
         controller->addState("AttackIdle", kPartSeconds, true);
-        controller->addState("Skill", kPartSeconds, false, "SkillIdle").call(kPartSeconds, "SkillAnimationEnd");
+        controller->addState("Skill", kPartSeconds, false, "SkillIdle")
+            .call(kPartSeconds, "SkillAnimationEnd");
         controller->addState("SkillIdle", kPartSeconds, true);
         for (const char* trigger : {"Move", "Monster", "Attack", "Skill"})
             controller->addAnyTransition(trigger, trigger);
@@ -134,13 +138,15 @@ SceneObject* BuildPracticeAura(Engine& engine, SceneObject* parent) {
 void csTutorialTemplates::Register(Engine& engine) {
     engine.registerTemplate("Prefabs/popup_new/Popup_Tuto_Npc", BuildGuide);
     engine.registerTemplate("Prefabs/popup_new/Popup_Tuto_Battle", BuildPracticeBattle);
-    if (!engine.hasTemplate("Prefabs/ui_new/Ui_Chest")) engine.registerTemplate("Prefabs/ui_new/Ui_Chest", BuildPracticeChest);
+    if (!engine.hasTemplate("Prefabs/ui_new/Ui_Chest"))
+        engine.registerTemplate("Prefabs/ui_new/Ui_Chest", BuildPracticeChest);
     if (!engine.hasTemplate("Prefabs/skill/Skill_Sword01"))
         engine.registerTemplate("Prefabs/skill/Skill_Sword01", BuildPracticeAura);
 }
 
 void csPracticeChest::SettingImage(const std::string& className, int mapNumber, const std::string& mapName) {
-    if (auto* label = mNameLabel.get()) label->text = className + " " + std::to_string(mapNumber) + " " + mapName;
+    if (auto* label = mNameLabel.get())
+        label->text = className + " " + std::to_string(mapNumber) + " " + mapName;
 }
 
 void csPracticeChest::ButtonActionGet() {

@@ -132,8 +132,10 @@ TEST(TutorialRoad, ANewPlayerWalksTheWholeTutorialAndTheBattleBegins) {
     road.Control("Tab_Hero", road.Tag("HeroTapClick"));
     // The recruit screen hands over its controls when it opens, then reports its opening's end.
     auto* buy = road.Control("Button_Buy", [] { links::TutorialGuide::Send("HeroBuy"); });
-    auto* boughtClose = road.Control("Button_BoughtClose", [] { links::TutorialGuide::Send("HeroBuySuccess"); });
-    auto* recruitClose = road.Control("Button_RecruitClose", [] { links::TutorialGuide::Send("TutorialMapTap"); });
+    auto* boughtClose =
+        road.Control("Button_BoughtClose", [] { links::TutorialGuide::Send("HeroBuySuccess"); });
+    auto* recruitClose =
+        road.Control("Button_RecruitClose", [] { links::TutorialGuide::Send("TutorialMapTap"); });
     battle->mTutorial_5_Obj = road.Control("Button_Recruit", [=] {
         links::TutorialGuide::Get()->SetHeroBuyController({buy, boughtClose, recruitClose});
         links::TutorialGuide::Send("");
@@ -141,7 +143,8 @@ TEST(TutorialRoad, ANewPlayerWalksTheWholeTutorialAndTheBattleBegins) {
     });
     battle->mTutorial_9_Obj = road.Control("Button_Town", road.Tag("TutorialEnd"));
 
-    const BigAmount gems = csCashItemInfoManager::GetInstance()->GetItemCount_Cash(links::CashWallet::CashStateType_GEM);
+    const BigAmount gems =
+        csCashItemInfoManager::GetInstance()->GetItemCount_Cash(links::CashWallet::CashStateType_GEM);
     ASSERT_TRUE(road.Play(kPracticeBattle)) << road.out.str();
     EXPECT_EQ(csCashItemInfoManager::GetInstance()->GetItemCount_Cash(links::CashWallet::CashStateType_GEM),
               gems + BigAmount(10));

@@ -64,7 +64,9 @@ protected:
     static BigAmount Gems() {
         return csCashItemInfoManager::GetInstance()->GetItemCount_Cash(Wallet::CashStateType_GEM);
     }
-    static BigAmount Tickets() { return csCashItemInfoManager::GetInstance()->GetItemCount("Ticket_GetRandomHero"); }
+    static BigAmount Tickets() {
+        return csCashItemInfoManager::GetInstance()->GetItemCount("Ticket_GetRandomHero");
+    }
     void Frame() { engine.step(1.0f / 60); }
     void Run(float seconds) { engine.run(seconds); }
 
@@ -89,8 +91,8 @@ protected:
     void TapThroughLines(csTutorialController& tapped) {
         const eng::Ref<csTutorialController> guide(&tapped);
         const std::string step = tapped.mCurrentIndex;
-        for (int taps = 0; taps < 40 && guide && guide->mCurrentIndex == step && guide->mBaseObj->activeSelf();
-             ++taps) {
+        for (int taps = 0;
+             taps < 40 && guide && guide->mCurrentIndex == step && guide->mBaseObj->activeSelf(); ++taps) {
             guide->ButtonActionEnter();
             Frame();
         }
@@ -100,12 +102,14 @@ protected:
         TapThroughLines(guide); // "Tutorial_1"
         guide.mAdviceObj->find("Button_Advice")->getComponent<eng::Button>()->click();
         for (const char* step : {"Tutorial_2", "Tutorial_3", "Tutorial_4"}) {
-            for (int i = 0; i < 600 && !guide.mBaseObj->activeSelf(); ++i) Frame();
+            for (int i = 0; i < 600 && !guide.mBaseObj->activeSelf(); ++i)
+                Frame();
             ASSERT_EQ(guide.mCurrentIndex, step);
             TapThroughLines(guide);
         }
         // The skill, the aura's flight, the enemy's death and the lines half a second later.
-        for (int i = 0; i < 600 && !guide.mBaseObj->activeSelf(); ++i) Frame();
+        for (int i = 0; i < 600 && !guide.mBaseObj->activeSelf(); ++i)
+            Frame();
         ASSERT_EQ(guide.mCurrentIndex, "Tutorial_5");
         TapThroughLines(guide);
         Run(0.5f); // the chest falls 0.7 s after the enemy
@@ -186,9 +190,9 @@ TEST_F(TutorialTest, EachStepWaitsForItsOwnTagAndOthersChangeNothing) {
     auto* guide = Guide();
     ASSERT_NE(guide, nullptr);
     // Tags that never start lines: the pointer tags, the empty tag and unknown ones.
-    const std::vector<std::string> others = {"",           "Unknown",      "HeroTapClick", "ItemTapClick",
-                                             "HeroBuyPopup", "HeroBuy",    "HeroBuySuccess", "TutorialGoTown",
-                                             "TutorialMapTap", "BoxOpen"};
+    const std::vector<std::string> others = {
+        "",        "Unknown",        "HeroTapClick",   "ItemTapClick",   "HeroBuyPopup",
+        "HeroBuy", "HeroBuySuccess", "TutorialGoTown", "TutorialMapTap", "BoxOpen"};
     auto expectNoChange = [&](const char* where) {
         const std::string step = guide->mCurrentIndex, text = guide->mMentLabel->text;
         const int line = guide->mMentListIndex;
@@ -218,7 +222,8 @@ TEST_F(TutorialTest, EachStepWaitsForItsOwnTagAndOthersChangeNothing) {
     EXPECT_EQ(guide->mCurrentIndex, "Tutorial_2");
     EXPECT_FALSE(guide->mBaseObj->activeSelf());
     // The practice hero walks in and its end starts the lines.
-    for (int i = 0; i < 600 && !guide->mBaseObj->activeSelf(); ++i) Frame();
+    for (int i = 0; i < 600 && !guide->mBaseObj->activeSelf(); ++i)
+        Frame();
     EXPECT_EQ(guide->mCurrentIndex, "Tutorial_2");
     TapThroughLines(*guide);
     EXPECT_EQ(guide->mCurrentIndex, "Tutorial_3");
@@ -231,11 +236,13 @@ TEST_F(TutorialTest, EachStepWaitsForItsOwnTagAndOthersChangeNothing) {
     // The enemy's entry alone does not start the lines: its attack has to play first.
     guide->Listener("EnemyAnimationEnd");
     EXPECT_FALSE(guide->mBaseObj->activeSelf());
-    for (int i = 0; i < 600 && !guide->mBaseObj->activeSelf(); ++i) Frame();
+    for (int i = 0; i < 600 && !guide->mBaseObj->activeSelf(); ++i)
+        Frame();
     EXPECT_EQ(guide->mAnimationController->mAnimator->currentState(), "AttackIdle");
     TapThroughLines(*guide);
     ASSERT_EQ(guide->mCurrentIndex, "Tutorial_5");
-    for (int i = 0; i < 600 && !guide->mBaseObj->activeSelf(); ++i) Frame();
+    for (int i = 0; i < 600 && !guide->mBaseObj->activeSelf(); ++i)
+        Frame();
     EXPECT_EQ(guide->mAnimationController.get(), nullptr); // gone with the practice enemy
     const BigAmount before = Gems();
     TapThroughLines(*guide);
@@ -363,9 +370,8 @@ TEST_F(TutorialTest, TheEndGivesTheTicketsOnceSetsTheFlagAndStartsTheBattle) {
     EXPECT_EQ(links::TutorialGuide::Get(), nullptr);
     EXPECT_TRUE(stage->isInvoking("CreateEnemySetting"));
     EXPECT_TRUE(battle->mWhiteDoveState);
-    EXPECT_TRUE(battle->isInvoking("WhiteDoveCreateSetting") || csCashItemInfoManager::GetInstance()
-                                                                     ->GetItemCount("QuestCount")
-                                                                     .IsZero());
+    EXPECT_TRUE(battle->isInvoking("WhiteDoveCreateSetting") ||
+                csCashItemInfoManager::GetInstance()->GetItemCount("QuestCount").IsZero());
     const auto now = csTimerCheckedUtill::GetInstance()->GetTime();
     EXPECT_EQ(Value("DoveStartServerTime"), "Time_" + std::to_string(now));
     EXPECT_EQ(Value("DoevCreateTime"), "Time_1");
@@ -437,8 +443,8 @@ TEST(csTutorialRelays, PracticeBattlePassesOnItsEndsAndPlaysTheEnemysAttack) {
     for (const char* tag : {"HeroAnimationEnd", "MoveAnimationEnd", "EnemyAnimationEnd", "AttackAnimationEnd",
                             "SkillAnimationEnd", "Other", ""})
         practice->Listener(tag);
-    EXPECT_EQ(log->tags, (std::vector<std::string>{"HeroAnimationEnd", "MoveAnimationEnd", "AttackAnimationEnd",
-                                                   "SkillAnimationEnd"}));
+    EXPECT_EQ(log->tags, (std::vector<std::string>{"HeroAnimationEnd", "MoveAnimationEnd",
+                                                   "AttackAnimationEnd", "SkillAnimationEnd"}));
     EXPECT_TRUE(animator->triggerSet("Attack"));
     EXPECT_TRUE(log->infos[0].empty());
 
@@ -446,11 +452,12 @@ TEST(csTutorialRelays, PracticeBattlePassesOnItsEndsAndPlaysTheEnemysAttack) {
     auto* relay = object->addComponent<csGuideAnimationReceiver>();
     relay->mListener = log;
     log->tags.clear();
-    for (const char* method : {"HeroAnimationEnd", "MoveAnimationEnd", "EnemyAnimationEnd", "AttackAnimationEnd",
-                               "SkillAnimationEnd"})
+    for (const char* method : {"HeroAnimationEnd", "MoveAnimationEnd", "EnemyAnimationEnd",
+                               "AttackAnimationEnd", "SkillAnimationEnd"})
         relay->callMethod(method);
-    EXPECT_EQ(log->tags, (std::vector<std::string>{"HeroAnimationEnd", "MoveAnimationEnd", "EnemyAnimationEnd",
-                                                   "AttackAnimationEnd", "SkillAnimationEnd"}));
+    EXPECT_EQ(log->tags,
+              (std::vector<std::string>{"HeroAnimationEnd", "MoveAnimationEnd", "EnemyAnimationEnd",
+                                        "AttackAnimationEnd", "SkillAnimationEnd"}));
 }
 
 TEST(csTutorialRelays, AdviceButtonTellsItsListenerOnlyWhenSet) {
