@@ -327,6 +327,8 @@ eng::SceneObject* csTutorialController::PopupLayer() const {
 
 void csTutorialController::ButtonActionAdviceSuccess() {
     HidePointer();
+    if (auto* copy = mTempTutorialButton.get()) engine().destroy(copy);
+    mTempTutorialButton = nullptr;
     if (auto* advice = mAdviceObj.get()) advice->setActive(false);
     CreatePracticeBattle(PopupLayer());
     StartStep("Tutorial_2");

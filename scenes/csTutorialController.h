@@ -67,6 +67,7 @@ public:
     using csEventReceiver::Listener;
     void SendTag(const std::string& tag) override { Listener(tag); }
     void SetHeroBuyController(const HeroBuyTargets& targets) override { mHeroBuyController = targets; }
+    void HideGuideArrow() override { HidePointer(); }
 
     /// Shows the talk box and types the step's next line; without one the step ends.
     void MentSetting();

@@ -26,6 +26,8 @@ public:
     /// `csTutorialController::Listener`: advances the guide by a tag; an unknown tag only hides
     /// its pointer.
     virtual void SendTag(const std::string& tag) = 0;
+    /// A chest really opening during the tutorial hides the pointer (until the next pointer tag).
+    virtual void HideGuideArrow() = 0;
     /// The recruit screen stores itself when it opens during the tutorial (`mHeroBuyController`).
     virtual void SetHeroBuyController(const HeroBuyTargets& targets) = 0;
 

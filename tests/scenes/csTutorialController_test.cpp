@@ -329,6 +329,10 @@ TEST_F(TutorialTest, PointerTagsFollowTheirControlsWithALiftedCopy) {
     Frame();
     EXPECT_EQ(arrow->position(), buy->position());
     EXPECT_EQ(guide->mTempTutorialButton->name(), "Button_Buy");
+    // A chest really opening hides the pointer directly; the copy stays until the next tag.
+    links::TutorialGuide::Get()->HideGuideArrow();
+    EXPECT_FALSE(arrow->activeSelf());
+    EXPECT_NE(guide->mTempTutorialButton.get(), nullptr);
     links::TutorialGuide::Send("HeroBuy");
     EXPECT_TRUE(arrow->activeSelf());
     EXPECT_EQ(guide->mTempTutorialButton.get(), nullptr);
