@@ -287,8 +287,8 @@ TEST_F(TutorialTest, PointerTagsFollowTheirControlsWithALiftedCopy) {
     EXPECT_TRUE(arrow->activeSelf());
     EXPECT_EQ(arrow->position(), chestSlot->position());
     EXPECT_EQ(arrow->getComponent<eng::UiRect>()->sizeDelta, (eng::Vec2{80, 80}));
-    auto* copy = guide->mTempTutorialButton.get();
-    ASSERT_NE(copy, nullptr);
+    const eng::Ref<eng::SceneObject> copy = guide->mTempTutorialButton;
+    ASSERT_NE(copy.get(), nullptr);
     EXPECT_EQ(copy->parent(), guide->mTempButtonBase.get());
     EXPECT_EQ(copy->name(), "ChestSlot");
 
@@ -307,7 +307,7 @@ TEST_F(TutorialTest, PointerTagsFollowTheirControlsWithALiftedCopy) {
     Frame();
     EXPECT_TRUE(arrow->activeSelf());
     EXPECT_EQ(arrow->position(), (eng::Vec3{140, -250, 0}));
-    EXPECT_TRUE(copy->destroyed());
+    EXPECT_EQ(copy.get(), nullptr);
     ASSERT_NE(guide->mTempTutorialButton.get(), nullptr);
     EXPECT_EQ(guide->mTempTutorialButton->name(), "Button_Open");
     guide->mTempTutorialButton->getComponent<eng::Button>()->click();
@@ -502,6 +502,7 @@ TEST(csTutorialRelays, PracticeAuraSaysEnemyDieOnceAtXOne) {
     auto* object = engine.createObject("Skill_Sword01");
     object->setPosition({-0.8f, 0, 0});
     auto* aura = object->addComponent<csPracticeSwordAura>();
+    const eng::Ref<eng::SceneObject> kept(object);
     aura->mTutorialListener = log;
     aura->mTargetPos = {1.8f, 0, 0};
     aura->mIsPlay = true;
@@ -512,7 +513,7 @@ TEST(csTutorialRelays, PracticeAuraSaysEnemyDieOnceAtXOne) {
     EXPECT_EQ(log->tags, (std::vector<std::string>{"EnemyDie"}));
     engine.run(1);
     EXPECT_EQ(log->tags.size(), 1u);
-    EXPECT_TRUE(object->destroyed());
+    EXPECT_EQ(kept.get(), nullptr);
 }
 
 } // namespace
