@@ -364,11 +364,9 @@ void csTutorialController::SendSwordAura() {
     const eng::Vec3 from = hero->position();
     aura->localEulerAngles = {};
     aura->setPosition({from.x + 0.2f, 0, from.z});
+    // A battle aura of the heroes' own stays idle (nothing arms it here); the practice flight moves it.
     auto* sword = aura->getComponent<csPracticeSwordAura>();
-    if (!sword) {
-        Debug::LogError("Skill_Sword01 has no sword aura for the tutorial");
-        return;
-    }
+    if (!sword) sword = aura->addComponent<csPracticeSwordAura>();
     sword->mTutorialListener = this;
     sword->mTargetPos = {1.8f, 0, 0};
     sword->mAtt = 9999;
@@ -382,13 +380,21 @@ void csTutorialController::CreateBox() {
     if (!chest) return;
     chest->localScale = {1, 1, 1};
     chest->localPosition = {397, 0, 0};
-    if (auto* practice = chest->getComponent<csPracticeChest>()) {
-        practice->mTutorial = true;
-        practice->mListener = this;
-        practice->SettingImage(kPracticeChestClass, 0, kPracticeMapName);
-    } else {
-        Debug::LogError("Ui_Chest has no chest for the tutorial");
+    auto* practice = chest->getComponent<csPracticeChest>();
+    if (!practice) {
+        // A field chest of the battle's own files itself when tapped; the guide hears of it after.
+        practice = chest->addComponent<csPracticeChest>();
+        practice->mHideOnGet = false;
+        if (auto* button = chest->getComponentInChildren<eng::Button>(true)) {
+            const eng::Ref<csPracticeChest> heard(practice);
+            button->onClick.addListener([heard] {
+                if (auto* taken = heard.get()) taken->ButtonActionGet();
+            });
+        }
     }
+    practice->mTutorial = true;
+    practice->mListener = this;
+    practice->SettingImage(kPracticeChestClass, 0, kPracticeMapName);
     if (auto* arrow = mGuideArrow.get()) {
         arrow->setActive(true);
         arrow->setPosition(chest->position());

@@ -152,7 +152,7 @@ void csPracticeChest::SettingImage(const std::string& className, int mapNumber, 
 void csPracticeChest::ButtonActionGet() {
     if (mTaken) return;
     mTaken = true;
-    gameObject()->setActive(false);
+    if (mHideOnGet) gameObject()->setActive(false);
     if (!mTutorial) return;
     if (auto* listener = mListener.get()) listener->Listener("BoxGet");
 }

@@ -22,12 +22,15 @@ public:
 };
 
 /// The practice chest while the field chest is not in the game: a tap sends "BoxGet" to its
-/// listener when it is the tutorial's.
+/// listener when it is the tutorial's. On a field chest of the battle's own it only listens for
+/// the tap.
 class csPracticeChest : public eng::Component {
 public:
     bool mTutorial = false;
     eng::Ref<csEventReceiver> mListener;
     eng::Ref<eng::Label> mNameLabel;
+    /// The stand-in leaves the screen once taken; a field chest goes by itself.
+    bool mHideOnGet = true;
 
     csPracticeChest() {
         bind("ButtonActionGet", [this] { ButtonActionGet(); });
@@ -41,9 +44,9 @@ private:
     bool mTaken = false;
 };
 
-/// The practice sword aura while the heroes' own aura is not in the game: it flies toward its
-/// target at 2 units a second and tells its tutorial listener "EnemyDie" once, as soon as its x
-/// reaches 1; it goes at the target.
+/// The practice sword aura's flight (the whole aura while the heroes' own is not in the game): it
+/// flies toward its target at 2 units a second and tells its tutorial listener "EnemyDie" once, as
+/// soon as its x reaches 1; it goes at the target.
 class csPracticeSwordAura : public eng::Component {
 public:
     bool mIsPlay = false;

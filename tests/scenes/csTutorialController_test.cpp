@@ -265,6 +265,41 @@ TEST_F(TutorialTest, EachStepWaitsForItsOwnTagAndOthersChangeNothing) {
     EXPECT_NE(Value("TutorialSate"), "Y");
 }
 
+TEST_F(TutorialTest, TheBattlesOwnChestAndAuraServeThePracticeToo) {
+    // Templates of the battle's own, with nothing of the tutorial in them.
+    int filed = 0;
+    struct Filer : eng::Component {
+        int* count = nullptr;
+        Filer() {
+            bind("Get", [this] { ++*count; });
+        }
+    };
+    engine.registerTemplate("Prefabs/ui_new/Ui_Chest", [&](eng::Engine& e, eng::SceneObject* parent) {
+        auto* chest = e.createObject("Ui_Chest", parent);
+        auto* filer = chest->addComponent<Filer>();
+        filer->count = &filed;
+        chest->addComponent<eng::Button>()->addBinding(filer, "Get");
+        return chest;
+    });
+    engine.registerTemplate("Prefabs/skill/Skill_Sword01", [](eng::Engine& e, eng::SceneObject* parent) {
+        return e.createObject("Skill_Sword01", parent);
+    });
+    OpenBattle();
+    auto* guide = Guide();
+    ASSERT_NE(guide, nullptr);
+    PlayPracticeBattle(*guide);
+    ASSERT_EQ(guide->mCurrentIndex, "Tutorial_6");
+    auto* chest = guide->gameObject()->find("Ui_Chest");
+    ASSERT_NE(chest, nullptr);
+    EXPECT_FALSE(guide->mBaseObj->activeSelf());
+    chest->getComponent<eng::Button>()->click();
+    EXPECT_EQ(filed, 1); // the chest filed itself first
+    EXPECT_TRUE(guide->mBaseObj->activeSelf());
+    EXPECT_EQ(guide->mCurrentIndex, "Tutorial_6");
+    chest->getComponent<eng::Button>()->click(); // the guide hears of a chest once
+    EXPECT_EQ(guide->mMentListIndex, 0);
+}
+
 TEST_F(TutorialTest, PointerTagsFollowTheirControlsWithALiftedCopy) {
     auto* battle = OpenBattle();
     auto* guide = Guide();
