@@ -28,6 +28,14 @@ public:
     /// Whichever root created the guide: the battle's or the town's.
     eng::Ref<csMainGameController> mMainController;
     eng::Ref<csHouseController> mHouseController;
+    /// The recruit screen's three controls the guide points at: the first slot's buy button after
+    /// "HeroBuyPopup", the bought-hero panel's close after "HeroBuy" and the screen's close after
+    /// "HeroBuySuccess".
+    struct HeroBuyTargets {
+        eng::Ref<eng::SceneObject> mTutorial_6_Obj;
+        eng::Ref<eng::SceneObject> mTutorial_7_1_Obj;
+        eng::Ref<eng::SceneObject> mTutorial_7_Obj;
+    };
     /// The recruit screen's pointer targets, stored by that screen when it opens.
     HeroBuyTargets mHeroBuyController;
 
@@ -66,7 +74,7 @@ public:
                   eng::SceneObject* transform = nullptr) override;
     using csEventReceiver::Listener;
     void SendTag(const std::string& tag) override { Listener(tag); }
-    void SetHeroBuyController(const HeroBuyTargets& targets) override { mHeroBuyController = targets; }
+    void SetHeroBuyController(const HeroBuyTargets& targets) { mHeroBuyController = targets; }
     void HideGuideArrow() override { HidePointer(); }
 
     /// Shows the talk box and types the step's next line; without one the step ends.

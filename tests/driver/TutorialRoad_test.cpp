@@ -17,6 +17,7 @@
 #include "engine/HttpScripted.h"
 #include "engine/Widgets.h"
 #include "scenes/csSceneBuilders.h"
+#include "scenes/csTutorialController.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csDataReadWriteManager.h"
 #include "state/playerdata/csPlayerSecure.h"
@@ -130,14 +131,15 @@ TEST(TutorialRoad, ANewPlayerWalksTheWholeTutorialAndTheBattleBegins) {
     battle->mTutorial_3_1_Obj = road.Control("Button_Open", road.Tag("TutorialMapTap"));
     battle->mTutorial_8_Obj = road.Control("Tab_Map", road.Tag("TutorialGoTown"));
     road.Control("Tab_Hero", road.Tag("HeroTapClick"));
-    // The recruit screen hands over its controls when it opens, then reports its opening's end.
+    // The recruit screen hands the guide its controls when it opens, then reports its opening's end.
     auto* buy = road.Control("Button_Buy", [] { links::TutorialGuide::Send("HeroBuy"); });
     auto* boughtClose =
         road.Control("Button_BoughtClose", [] { links::TutorialGuide::Send("HeroBuySuccess"); });
     auto* recruitClose =
         road.Control("Button_RecruitClose", [] { links::TutorialGuide::Send("TutorialMapTap"); });
     battle->mTutorial_5_Obj = road.Control("Button_Recruit", [=] {
-        links::TutorialGuide::Get()->SetHeroBuyController({buy, boughtClose, recruitClose});
+        if (auto* guide = dynamic_cast<csTutorialController*>(battle->mTutorialListener.get()))
+            guide->SetHeroBuyController({buy, boughtClose, recruitClose});
         links::TutorialGuide::Send("");
         links::TutorialGuide::Send("HeroBuyPopup");
     });

@@ -359,7 +359,7 @@ TEST_F(TutorialTest, PointerTagsFollowTheirControlsWithALiftedCopy) {
     // The recruit screen hands over its controls; a control that is not there shows the pointer
     // without a copy.
     auto* buy = Control("Button_Buy");
-    links::TutorialGuide::Get()->SetHeroBuyController({buy, nullptr, nullptr});
+    guide->SetHeroBuyController({buy, nullptr, nullptr});
     links::TutorialGuide::Send("HeroBuyPopup");
     Frame();
     EXPECT_EQ(arrow->position(), buy->position());
