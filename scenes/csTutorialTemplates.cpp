@@ -36,10 +36,17 @@ SceneObject* Hidden(Engine& engine, SceneObject* parent, const char* name) {
 
 SceneObject* BuildGuide(Engine& engine, SceneObject* parent) {
     auto* root = engine.createObject("Popup_Tuto_Npc", parent);
-    auto* full = Box(root, {1280, 720});
+    auto* full = Box(root, {0, 0});
     full->anchorMin = {0, 0};
     full->anchorMax = {1, 1};
     auto* guide = root->addComponent<csTutorialController>();
+    // The dim cover comes first: the practice chest is put just above it, the rest of the guide
+    // and the lifted copies above that.
+    auto* dim = engine.createObject("DimCover", root);
+    auto* dimRect = Box(dim, {0, 0});
+    dimRect->anchorMin = {0, 0};
+    dimRect->anchorMax = {1, 1};
+    dim->addComponent<eng::Image>("Tuto_Dim")->color = {0, 0, 0, 0.6f};
 
     auto* talk = Hidden(engine, root, "TalkBox");
     Box(talk, {1000, 200})->anchoredPosition = {0, -240};
