@@ -30,7 +30,6 @@ const char* const kPracticeMapName = "연습용";
 /// presses the control's own one, so the copy does what the control does.
 eng::SceneObject* CopyTree(eng::Engine& engine, eng::SceneObject& source, eng::SceneObject* parent) {
     auto* copy = engine.createObject(source.name(), parent);
-    copy->localScale = source.lossyScale();
     if (auto* rect = source.getComponent<eng::UiRect>()) {
         auto* box = copy->addComponent<eng::UiRect>();
         box->anchorMin = rect->anchorMin;
@@ -58,6 +57,7 @@ eng::SceneObject* CopyTree(eng::Engine& engine, eng::SceneObject& source, eng::S
     for (auto* child : source.children()) {
         auto* made = CopyTree(engine, *child, copy);
         made->localPosition = child->localPosition;
+        made->localScale = child->localScale;
         made->setActive(child->activeSelf());
     }
     return copy;
@@ -189,6 +189,7 @@ void csTutorialController::PointAt(eng::SceneObject* control, bool place) {
 void csTutorialController::SimpleCopyButton(eng::SceneObject* control) {
     if (!control) return;
     auto* copy = CopyTree(engine(), *control, mTempButtonBase ? mTempButtonBase.get() : gameObject());
+    copy->localScale = control->lossyScale();
     if (!copy->getComponent<csUITargetTrackker>())
         copy->addComponent<csUITargetTrackker>()->mTarget = control;
     copy->setPosition(control->position());
