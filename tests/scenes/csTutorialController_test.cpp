@@ -309,6 +309,9 @@ TEST_F(TutorialTest, PointerTagsFollowTheirControlsWithALiftedCopy) {
     auto* chestSlot = Control("ChestSlot");
     chestSlot->localPosition = {100, -250, 0};
     chestSlot->getComponent<eng::UiRect>()->sizeDelta = {80, 80};
+    auto* count = engine.createObject("Count", chestSlot);
+    count->localPosition = {20, 20, 0};
+    count->addComponent<eng::Label>("x1");
     auto* openButton = Control("Button_Open");
     int opened = 0;
     openButton->getComponent<eng::Button>()->onClick.addListener([&] { ++opened; });
@@ -326,6 +329,10 @@ TEST_F(TutorialTest, PointerTagsFollowTheirControlsWithALiftedCopy) {
     ASSERT_NE(copy.get(), nullptr);
     EXPECT_EQ(copy->parent(), guide->mTempButtonBase.get());
     EXPECT_EQ(copy->name(), "ChestSlot");
+    // The copy shows what the control shows, its parts in their places.
+    ASSERT_NE(copy->find("Count"), nullptr);
+    EXPECT_EQ(copy->find("Count")->getComponent<eng::Label>()->text, "x1");
+    EXPECT_EQ(copy->find("Count")->localPosition, (eng::Vec3{20, 20, 0}));
 
     // The control moves and grows: the pointer and the copy stay on it.
     chestSlot->localPosition = {140, -250, 0};
