@@ -265,6 +265,25 @@ TEST_F(TutorialTest, EachStepWaitsForItsOwnTagAndOthersChangeNothing) {
     EXPECT_NE(Value("TutorialSate"), "Y");
 }
 
+TEST_F(TutorialTest, TheAdvicePanelsOtherButtonPutsThePracticeUnderThePopupLayer) {
+    OpenBattle();
+    auto* guide = Guide();
+    ASSERT_NE(guide, nullptr);
+    TapThroughLines(*guide);
+    ASSERT_TRUE(guide->mAdviceObj->activeSelf());
+    guide->callMethod("ButtonActionAdviceSuccess");
+    EXPECT_FALSE(guide->mAdviceObj->activeSelf());
+    EXPECT_EQ(guide->mCurrentIndex, "Tutorial_2");
+    ASSERT_NE(guide->mAnimationController.get(), nullptr);
+    auto* practice = guide->mAnimationController->gameObject();
+    EXPECT_EQ(practice->parent(), csMainGameController::GetInstance()->mPopupController->gameObject());
+    EXPECT_EQ(practice->siblingIndex(), 0);
+    EXPECT_EQ(practice->localPosition, (eng::Vec3{0, -10, 0}));
+    for (int i = 0; i < 120 && !guide->mBaseObj->activeSelf(); ++i)
+        Frame();
+    EXPECT_TRUE(guide->mBaseObj->activeSelf()); // the practice hero's entry starts the lines
+}
+
 TEST_F(TutorialTest, TheBattlesOwnChestAndAuraServeThePracticeToo) {
     // Templates of the battle's own, with nothing of the tutorial in them.
     int filed = 0;
