@@ -121,5 +121,8 @@ void csSceneBuilders::Register(Engine& engine) {
     engine.registerScene("SceneBattle", [](Engine& e) {
         csBattleSceneTemplates::BuildSceneBattle(e);
         csMapButtonController_New::AddToBattle(e);
+        // The tutorial's last pointer: the world map's town button.
+        if (auto* battle = e.find("GameController")->getComponent<csMainGameController>())
+            battle->mTutorial_9_Obj = e.find("Canvas_UI/WorldMap/Button_Town");
     });
 }

@@ -319,6 +319,31 @@ TEST_F(TutorialTest, TheBattlesOwnChestAndAuraServeThePracticeToo) {
     EXPECT_EQ(guide->mMentListIndex, 0);
 }
 
+TEST_F(TutorialTest, TheMapTabPointsAtTheWorldMapsTownButtonAndItsCopyEndsTheWalk) {
+    auto* battle = OpenBattle();
+    auto* guide = Guide();
+    ASSERT_NE(guide, nullptr);
+    auto* town = engine.find("Canvas_UI/WorldMap/Button_Town");
+    ASSERT_NE(town, nullptr);
+    EXPECT_EQ(battle->mTutorial_9_Obj.get(), town);
+    PlayPracticeBattle(*guide);
+    guide->gameObject()->find("Ui_Chest")->getComponent<eng::Button>()->click();
+    TapThroughLines(*guide);
+    ASSERT_EQ(guide->mCurrentIndex, "Tutorial_8");
+
+    guide->Listener("TutorialGoTown");
+    Frame();
+    EXPECT_EQ(guide->mGuideArrow->position(), town->position());
+    auto* copy = guide->mTempTutorialButton.get();
+    ASSERT_NE(copy, nullptr);
+    // The copy presses the world map's own button, which during the tutorial only tells the guide.
+    copy->getComponent<eng::Button>()->click();
+    Frame();
+    EXPECT_EQ(guide->mGuideArrow.get(), nullptr);
+    EXPECT_TRUE(guide->mBaseObj->activeSelf());
+    EXPECT_EQ(engine.activeScene(), "SceneBattle");
+}
+
 TEST_F(TutorialTest, PointerTagsFollowTheirControlsWithALiftedCopy) {
     auto* battle = OpenBattle();
     auto* guide = Guide();
