@@ -11,6 +11,7 @@
 #include "core/text/LO.h"
 #include "core/text/csStringNumberConverter.h"
 #include "core/text/csStringUtill.h"
+#include "scenes/csTutorialController.h"
 #include "engine/Audio.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
@@ -170,12 +171,9 @@ void csHouseController::StartCrackTutorial() {
     if (!guide) return;
     guide->localScale = {1, 1, 1};
     guide->localPosition = {};
-    for (const auto& component : guide->components())
-        if (auto* tutorial = dynamic_cast<csTutorialGuide*>(component.get())) {
-            mTutorialListener = eng::Ref<csTutorialGuide>(tutorial, component->liveness());
-            break;
-        }
+    mTutorialListener = guide->getComponent<csTutorialController>();
     if (auto* tutorial = mTutorialListener.get()) {
+        tutorial->SetHouseController(this);
         tutorial->Init();
         tutorial->Listener("StartCrackTutorial");
     }

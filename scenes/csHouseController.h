@@ -13,6 +13,8 @@
 /// current, opens the town's screens on the scene's popup manager from its buttons, takes the
 /// town's tags and moves to the battle and crack scenes. It is made again at every load of the
 /// town; only the event-pages flag lasts the run.
+class csTutorialController;
+
 class csHouseController : public csGameController {
 public:
     std::vector<eng::Ref<eng::SceneObject>> mHouseHeroList;
@@ -35,7 +37,7 @@ public:
     eng::Ref<eng::Image> mLeaderCharacterImage;
     eng::Ref<eng::Image> mLeaderCharacterBgImage;
     /// The running tutorial guide, else none.
-    eng::Ref<csTutorialGuide> mTutorialListener;
+    eng::Ref<csTutorialController> mTutorialListener;
     /// Town heroes listed in the roster at start-up.
     int mHouseCount = 0;
     // The launch's status labels.

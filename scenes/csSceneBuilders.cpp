@@ -1,4 +1,5 @@
 #include "core/links/SceneRoots.h"
+#include "core/links/TutorialGuide.h"
 #include "scenes/csSceneBuilders.h"
 
 #include <string>
@@ -19,6 +20,8 @@
 #include "scenes/csMapButtonController_New.h"
 #include "scenes/csPopup_BattleFieldInfo.h"
 #include "scenes/csStorySceneController.h"
+#include "scenes/csTutorialController.h"
+#include "scenes/csTutorialTemplates.h"
 #include "state/platform/csAndroidEventListener.h"
 #include "state/platform/csAndroidPlugInManager.h"
 #include "state/platform/csInAppItemController.h"
@@ -88,11 +91,18 @@ struct LaunchSceneRoots : links::SceneRoots {
     csGameController* Battle() override { return csMainGameController::GetInstance(); }
 };
 
+/// The battle's running guide, for the screens below the battle.
+links::TutorialGuide* BattleTutorialGuide() {
+    auto* battle = csMainGameController::GetInstance();
+    return battle ? dynamic_cast<csTutorialController*>(battle->mTutorialListener.get()) : nullptr;
+}
+
 } // namespace
 
 void csSceneBuilders::Register(Engine& engine) {
     links::ServiceLink<links::SceneRoots>::Provide([] { return &eng::Engine::current().runScoped<LaunchSceneRoots>(); });
     // The quit steps release the in-app store and the review opens the store page through these.
+    links::ServiceLink<links::TutorialGuide>::Provide(BattleTutorialGuide);
     csZavikInAppManager::ProvidePlatformLinks();
     csPopupTemplates::RegisterCore(engine);
     csLaunchNickNamePopup::Register(engine);
@@ -106,8 +116,13 @@ void csSceneBuilders::Register(Engine& engine) {
         csMapButtonController_New::AddToTown(e);
     });
     csBattleSceneTemplates::RegisterTemplates(engine);
+    // After the battle's templates, so that a field chest or sword aura of theirs is kept.
+    csTutorialTemplates::Register(engine);
     engine.registerScene("SceneBattle", [](Engine& e) {
         csBattleSceneTemplates::BuildSceneBattle(e);
         csMapButtonController_New::AddToBattle(e);
+        // The tutorial's last pointer: the world map's town button.
+        if (auto* battle = e.find("GameController")->getComponent<csMainGameController>())
+            battle->mTutorial_9_Obj = e.find("Canvas_UI/WorldMap/Button_Town");
     });
 }

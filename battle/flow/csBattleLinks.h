@@ -85,11 +85,11 @@ public:
     static csSynergyCounts* Get() { return links::ServiceLink<csSynergyCounts>::Get(); }
 };
 
-/// The battle tutorial guide (`csTutorialController`) made from "Popup_Tuto_Npc".
+/// The battle tutorial guide (`csTutorialController`) made from "Popup_Tuto_Npc", as the battle
+/// root sets it up; tags reach it through the root's `mTutorialListener`.
 class csTutorialGuide {
 public:
     virtual ~csTutorialGuide() = default;
     virtual void SetMainController(csMainGameController* controller) = 0;
     virtual void Init() = 0;
-    virtual void Listener(const std::string& tag) = 0;
 };

@@ -86,7 +86,7 @@ void csMainGameController::StartTutorial() {
     mTutorialListener = guideObject->getComponent<csEventReceiver>();
     guide->SetMainController(this);
     guide->Init();
-    guide->Listener("TutorialStart");
+    if (auto* listener = mTutorialListener.get()) listener->Listener("TutorialStart");
 }
 
 void csMainGameController::MyOnEnable() {

@@ -13,7 +13,17 @@ class csMainGameController : public csBattleSceneController, public links::Battl
 public:
     eng::Ref<eng::SceneObject> mTutorialBase;
     eng::Ref<eng::SceneObject> mDoveBaseTransform;
+    /// The running tutorial guide, else none; every tag for the guide goes through it.
     eng::Ref<csEventReceiver> mTutorialListener;
+    // The controls the tutorial guide points at: the tab that opens the chest bar, the first chest
+    // slot, that chest's open control, the hero bar's recruit button, the map tab and the world
+    // map's town button. None until their bars are in the scene.
+    eng::Ref<eng::SceneObject> mTutorial_2_Obj;
+    eng::Ref<eng::SceneObject> mTutorial_3_Obj;
+    eng::Ref<eng::SceneObject> mTutorial_3_1_Obj;
+    eng::Ref<eng::SceneObject> mTutorial_5_Obj;
+    eng::Ref<eng::SceneObject> mTutorial_8_Obj;
+    eng::Ref<eng::SceneObject> mTutorial_9_Obj;
     bool mWhiteDoveState = false;
     int mWhiteDoveTime = 0;
     int mWhiteDoveMaxTime = 180;
