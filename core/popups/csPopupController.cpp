@@ -7,6 +7,7 @@
 #include "core/assets/csBGMManager.h"
 #include "core/popups/csCheckEventPopup.h"
 #include "core/links/ChestListStore.h"
+#include "core/links/HeroBookScreen.h"
 #include "core/scene/csGameController.h"
 #include "core/assets/csGameObjectManager.h"
 #include "core/links/PlatformLinks.h"
@@ -379,14 +380,33 @@ csPopupBase* csPopupController::ShowAddGetPopup(const csEventReceiver::Listening
 csPopupBase* csPopupController::ShowPopup_Event_Sharing(const csEventListener::ActionListener_BOOL& listener) {
     return OpenScreen("Popup_Event_Sharing", {Arg(listener)});
 }
+// The hero book takes its arguments through its own openings once its screen is in the game.
 csPopupBase* csPopupController::ShowPopup_HeroBook(int index, bool isHouseHero) {
-    return OpenScreen("Popup_HeroBook_New", {Arg(index), Arg(isHouseHero)});
+    auto* popup = CreatePopup<csPopupBase>("Popup_HeroBook_New");
+    if (auto* book = dynamic_cast<links::HeroBookScreen*>(popup)) {
+        book->ShowPopup(this, index, isHouseHero);
+    } else if (auto* standIn = dynamic_cast<csPopupStandIn*>(popup)) {
+        standIn->ShowPopup(this, csPopupStandIn::ClassOf("Popup_HeroBook_New"), {Arg(index), Arg(isHouseHero)});
+    }
+    return popup;
 }
 csPopupBase* csPopupController::ShowPopup_HeroBook(const std::string& key, const std::string& ago) {
-    return OpenScreen("Popup_HeroBook_New", {key, ago});
+    auto* popup = CreatePopup<csPopupBase>("Popup_HeroBook_New");
+    if (auto* book = dynamic_cast<links::HeroBookScreen*>(popup)) {
+        book->ShowPopup(this, key, ago);
+    } else if (auto* standIn = dynamic_cast<csPopupStandIn*>(popup)) {
+        standIn->ShowPopup(this, csPopupStandIn::ClassOf("Popup_HeroBook_New"), {key, ago});
+    }
+    return popup;
 }
 csPopupBase* csPopupController::ShowPopup_HeroBook() {
-    return OpenScreen("Popup_HeroBook_New", {"ShowPopup_Herobook"});
+    auto* popup = CreatePopup<csPopupBase>("Popup_HeroBook_New");
+    if (auto* book = dynamic_cast<links::HeroBookScreen*>(popup)) {
+        book->ShowPopup_Herobook(this);
+    } else if (auto* standIn = dynamic_cast<csPopupStandIn*>(popup)) {
+        standIn->ShowPopup(this, csPopupStandIn::ClassOf("Popup_HeroBook_New"), {"ShowPopup_Herobook"});
+    }
+    return popup;
 }
 csPopupBase* csPopupController::ShowPopupCarving(const std::string& heroKey) {
     return OpenScreen("Popup_Carving_Set", {heroKey});
