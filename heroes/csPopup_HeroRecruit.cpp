@@ -150,8 +150,6 @@ void csPopup_HeroRecruit::ShowPopup(csPopupController* popupController) {
 }
 
 void csPopup_HeroRecruit::CustomOnEnable() {
-    // The first activation comes before the manager hands the screen over; the opening runs then.
-    if (!GetPopupController()) return;
     ListReset();
     ShowHeroBuy();
     RefreshSlotBuyPrice();

@@ -51,6 +51,8 @@ protected:
         links::ServiceLink<links::HeroScreenScenes>::Provide([this] { return &scenes; });
         Enter("SceneHouse");
         Secure().SetString("TutorialSate", "Y");
+        // The new player's first four hero bar slots.
+        for (int i = 0; i < 4; ++i) Secure().SetString("OpenHeroButtonSlot_" + std::to_string(i), "Y");
     }
 
     void Enter(const std::string& scene) {
