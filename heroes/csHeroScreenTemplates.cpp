@@ -9,6 +9,8 @@
 #include "engine/Widgets.h"
 #include "heroes/csPopup_HeroBook_Choice.h"
 #include "heroes/csPopup_HeroBook_New.h"
+#include "heroes/csPopup_HeroBook_New_List.h"
+#include "engine/ListViews.h"
 #include "heroes/csPopup_HeroBook_UpgradeSuccess.h"
 #include "heroes/csPopup_HeroRecruit.h"
 
@@ -168,6 +170,28 @@ SceneObject* BuildRecruit(Engine& engine, SceneObject* parent) {
     return root;
 }
 
+/// A row of the hero list: seven cells, each a button that shows its hero.
+SceneObject* BuildHeroListRow(Engine& engine, SceneObject* parent) {
+    auto* rowObject = Object(engine, parent, "HeroListRow");
+    auto* row = rowObject->addComponent<csPopup_HeroBook_New_List_Row>();
+    for (int j = 0; j < 7; ++j) {
+        auto* cellObject = Object(engine, rowObject, "Cell_" + std::to_string(j));
+        auto* cell = cellObject->addComponent<csPopup_HeroBook_New_List_Cell>();
+        row->mHeroList[j] = cell;
+        auto* body = Object(engine, cellObject, "Body");
+        cell->mBody = body;
+        cell->mHeroSprite = Image(engine, body, "HeroSprite");
+        cell->mClassSprite = Image(engine, body, "ClassIcon");
+        cell->mAcquisitionImage = Image(engine, body, "Acquisition");
+        cell->mNameLabel = Label(engine, body, "NameLabel");
+        cell->mBattleMark = Object(engine, body, "BattleMark", false);
+        cell->mHouseMark = Object(engine, body, "HouseMark", false);
+        Button(engine, body, "Button_Show", cell, "ButtonActionShow");
+        cell->mCloseCover = Object(engine, cellObject, "CloseCover", false);
+    }
+    return rowObject;
+}
+
 SceneObject* BuildHeroBook(Engine& engine, SceneObject* parent) {
     auto* root = Root(engine, parent, csPopup_HeroBook_New::kTemplateName);
     auto* book = root->addComponent<csPopup_HeroBook_New>();
@@ -247,7 +271,23 @@ SceneObject* BuildHeroBook(Engine& engine, SceneObject* parent) {
     Button(engine, acquisition, "Button_Close", book, "ButtonActionClose_Acquisition");
     Button(engine, page, "Button_Synergy", book, "ButtonActionShowSynergyEffect");
 
-    book->mHeroBookTab = Object(engine, root, "HeroBookTab", false);
+    auto* tab = Object(engine, root, "HeroBookTab", false);
+    book->mHeroBookTab = tab;
+    auto* list = tab->addComponent<csPopup_HeroBook_New_List>();
+    list->mHeroController = book;
+    auto* scroller = Object(engine, tab, "Scroller")->addComponent<eng::DataScroller>();
+    scroller->viewportSize = 4 * csPopup_HeroBook_New_List::kRowHeight;
+    list->mScroller = scroller;
+    list->mCellItem = [&engine](SceneObject* parent) { return BuildHeroListRow(engine, parent); };
+    auto* sortButton = Button(engine, tab, "Button_Sort", list, "ButtonAction_ShowSort");
+    list->mSortLabel = Label(engine, sortButton->gameObject(), "Label");
+    auto* sortBox = Object(engine, tab, "SortBox", false);
+    list->mSortBox = sortBox;
+    for (int i = 0; i < 2; ++i) {
+        auto* entry = Button(engine, sortBox, "Sort_" + std::to_string(i), list, "ButtonActionSort", std::to_string(i));
+        KeyLabel(engine, entry->gameObject(), "Label", i == 0 ? "Text_1_2327" : "Text_1_2326");
+        (i == 0 ? list->mSortCheck_1 : list->mSortCheck_2) = Object(engine, entry->gameObject(), "Check");
+    }
     Button(engine, root, "Button_TapInfo", book, "ButtonActionTapInfo");
     Button(engine, root, "Button_TapList", book, "ButtonActionTapList");
 

@@ -171,3 +171,74 @@ TEST_F(HeroBookTest, ListTabModeReturnsToTheListOnClose) {
 }
 
 } // namespace
+
+#include "heroes/csPopup_HeroBook_New_List.h"
+
+namespace {
+
+class HeroListTest : public hero_test::HeroScreenTest {
+protected:
+    csPopup_HeroBook_New_List* OpenList() {
+        popups->ShowPopup_HeroBook();
+        auto* top = popups->mCurrentShowedObject.get();
+        return top ? top->getComponentInChildren<csPopup_HeroBook_New_List>(true) : nullptr;
+    }
+    static csPopup_HeroBook_New_List_Cell* CellAt(csPopup_HeroBook_New_List* list, int index) {
+        auto* row = dynamic_cast<csPopup_HeroBook_New_List_Row*>(list->mScroller->activeCell(index / 7));
+        return row ? row->mHeroList[index % 7].get() : nullptr;
+    }
+};
+
+TEST_F(HeroListTest, ListsEveryHeroLastFirstSevenToARow) {
+    Own("Hero_25");
+    Own("Hero_22", {{"State", "House"}});
+    auto* list = OpenList();
+    ASSERT_NE(list, nullptr);
+    const int heroes = static_cast<int>(
+        csTableInfoManager::GetInstance()->GetTableDataContainer(csTableInfoManager::TABLEKEY_TableSoldier)->size());
+    ASSERT_EQ(static_cast<int>(list->mHeroInfoList.size()), heroes);
+    EXPECT_EQ(list->mScroller->numberOfCells(), (heroes + 6) / 7);
+    auto* first = CellAt(list, 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->mHeroKey, "Hero_25");
+    EXPECT_TRUE(first->mBattleMark->activeSelf());
+    EXPECT_FALSE(first->mCloseCover->activeSelf());
+    auto* second = CellAt(list, 1);
+    EXPECT_EQ(second->mHeroKey, "Hero_22");
+    EXPECT_TRUE(second->mHouseMark->activeSelf());
+    auto* third = CellAt(list, 2);
+    EXPECT_TRUE(third->mCloseCover->activeSelf());
+    // Past the last hero the cells are empty.
+    auto* last = dynamic_cast<csPopup_HeroBook_New_List_Row*>(list->mScroller->activeCell((heroes - 1) / 7));
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(last->mHeroList[6]->mHeroKey.empty() || heroes % 7 == 0);
+    list->Init();
+    EXPECT_EQ(static_cast<int>(list->mHeroInfoList.size()), heroes);
+}
+
+TEST_F(HeroListTest, TapShowsOwnedHeroesAndPreviewsTheOthers) {
+    Own("Hero_25", {{"Level", "2"}});
+    auto* list = OpenList();
+    auto* book = list->mHeroController.get();
+    CellAt(list, 2)->ButtonActionShow();
+    EXPECT_EQ(book->mHeroKey, CellAt(list, 2)->mHeroKey);
+    EXPECT_EQ(book->ShownUpgradePrice(), -1);
+    EXPECT_TRUE(book->mUpgradeCover->activeSelf());
+    CellAt(list, 0)->ButtonActionShow();
+    EXPECT_EQ(book->mHeroKey, "Hero_25");
+    EXPECT_FALSE(book->mUpgradeCover->activeSelf());
+    EXPECT_TRUE(book->mInfoPage->activeSelf());
+}
+
+TEST_F(HeroListTest, SortChoiceIsStoredAndShown) {
+    auto* list = OpenList();
+    list->ButtonActionSort(1);
+    EXPECT_EQ(Value("HeroListPopup_SortState"), "2");
+    EXPECT_EQ(list->mSortLabel->text, "By level");
+    EXPECT_TRUE(list->mSortCheck_2->activeSelf());
+    list->ButtonAction_ShowSort();
+    EXPECT_TRUE(list->mSortBox->activeSelf());
+    EXPECT_FALSE(list->mSortCheck_1->activeSelf());
+}
+
+} // namespace
