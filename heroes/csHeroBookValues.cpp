@@ -13,7 +13,9 @@ using csHeroGrowth::Cell;
 using csHeroGrowth::FloatCell;
 using csHeroGrowth::IntCell;
 
-int Ceil(float value) { return static_cast<int>(std::ceil(value)); }
+int Ceil(float value) {
+    return static_cast<int>(std::ceil(value));
+}
 
 float FieldFloat(const csRecord& hero, const char* field) {
     return csNumberText::ParseFloat(csRecordJson::Field(hero, field)).value_or(0.0f);
@@ -25,7 +27,9 @@ int Grown(int base, float factor) {
     return base + Ceil(factor * b);
 }
 
-std::string Str(int value) { return std::to_string(value); }
+std::string Str(int value) {
+    return std::to_string(value);
+}
 
 } // namespace
 
@@ -110,7 +114,8 @@ std::string csHeroBookValues::AttackBreakdown(const std::string& normalAttackTyp
 std::string csHeroBookValues::CriBreakdown() const {
     const std::string cri = Raradivav::JSON::JSONObject::FloatToString(mCri);
     if (mAbilityCri > 0)
-        return cri + "%<Color=#FF8AFF> (+" + Raradivav::JSON::JSONObject::FloatToString(mAbilityCri) + "%)</Color>";
+        return cri + "%<Color=#FF8AFF> (+" + Raradivav::JSON::JSONObject::FloatToString(mAbilityCri) +
+               "%)</Color>";
     return cri + "%";
 }
 

@@ -27,7 +27,8 @@ float LevelFactor(int level) {
 }
 
 int MaxLevelPlus(const std::string& grade) {
-    return csRecordJson::Low32(csCashItemInfoManager::GetInstance()->GetItemCount("Class_" + grade + "_MaxLevelPlus"));
+    return csRecordJson::Low32(
+        csCashItemInfoManager::GetInstance()->GetItemCount("Class_" + grade + "_MaxLevelPlus"));
 }
 
 float MaxLevelFactor(const csTableRow& row) {

@@ -6,11 +6,11 @@
 #include "core/text/csSimpleStringConverter.h"
 #include "engine/Animator.h"
 #include "engine/Engine.h"
+#include "engine/ListViews.h"
 #include "engine/Widgets.h"
 #include "heroes/csPopup_HeroBook_Choice.h"
 #include "heroes/csPopup_HeroBook_New.h"
 #include "heroes/csPopup_HeroBook_New_List.h"
-#include "engine/ListViews.h"
 #include "heroes/csPopup_HeroBook_UpgradeSuccess.h"
 #include "heroes/csPopup_HeroRecruit.h"
 
@@ -66,7 +66,9 @@ eng::AnimatorController PanelClips() {
     clips.addState("Open", 0.25f, false, "Idle").tag(0.25f, "CloseExit_END");
     clips.addState("Exit", 0.25f, false, "Idle").tag(0.25f, "CloseExit_END");
     clips.addState("Reset", 0.25f, false, "Idle");
-    clips.addAnyTransition("Open", "Open").addAnyTransition("Exit", "Exit").addAnyTransition("Reset", "Reset");
+    clips.addAnyTransition("Open", "Open")
+        .addAnyTransition("Exit", "Exit")
+        .addAnyTransition("Reset", "Reset");
     return clips;
 }
 
@@ -164,9 +166,11 @@ SceneObject* BuildRecruit(Engine& engine, SceneObject* parent) {
     maxBar->gameObject()->setActive(false);
     popup->mMaxHeroCountProgress = maxBar;
     popup->mMaxHeroCountLabel = Label(engine, maxBar->gameObject(), "Label");
-    popup->mTutorial_7_1_Obj = Button(engine, panel, "Button_Close", popup, "ButtonActionBuyPopupClose")->gameObject();
+    popup->mTutorial_7_1_Obj =
+        Button(engine, panel, "Button_Close", popup, "ButtonActionBuyPopupClose")->gameObject();
 
-    popup->mTutorial_7_Obj = Button(engine, root, "Button_Close", popup, "ButtonActionClose_Custom")->gameObject();
+    popup->mTutorial_7_Obj =
+        Button(engine, root, "Button_Close", popup, "ButtonActionClose_Custom")->gameObject();
     return root;
 }
 
@@ -265,7 +269,8 @@ SceneObject* BuildHeroBook(Engine& engine, SceneObject* parent) {
     book->mUnlockMark = Object(engine, sell, "UnlockMark");
     book->mStatusCover = Object(engine, page, "StatusCover", false);
     book->mAcquisitionImage = Image(engine, page, "Acquisition");
-    Button(engine, book->mAcquisitionImage->gameObject(), "Button_Show", book, "ButtonActionShow_Acquisition");
+    Button(engine, book->mAcquisitionImage->gameObject(), "Button_Show", book,
+           "ButtonActionShow_Acquisition");
     auto* acquisition = Object(engine, page, "AcquisitionInfo", false);
     book->mAcquisitionInfoBox = acquisition;
     Button(engine, acquisition, "Button_Close", book, "ButtonActionClose_Acquisition");
@@ -284,7 +289,8 @@ SceneObject* BuildHeroBook(Engine& engine, SceneObject* parent) {
     auto* sortBox = Object(engine, tab, "SortBox", false);
     list->mSortBox = sortBox;
     for (int i = 0; i < 2; ++i) {
-        auto* entry = Button(engine, sortBox, "Sort_" + std::to_string(i), list, "ButtonActionSort", std::to_string(i));
+        auto* entry =
+            Button(engine, sortBox, "Sort_" + std::to_string(i), list, "ButtonActionSort", std::to_string(i));
         KeyLabel(engine, entry->gameObject(), "Label", i == 0 ? "Text_1_2327" : "Text_1_2326");
         (i == 0 ? list->mSortCheck_1 : list->mSortCheck_2) = Object(engine, entry->gameObject(), "Check");
     }
@@ -295,8 +301,12 @@ SceneObject* BuildHeroBook(Engine& engine, SceneObject* parent) {
     auto* choice = ask->addComponent<csPopup_HeroBook_Choice>();
     book->mAskPopup = choice;
     choice->mMessageLabel = Label(engine, ask, "Message");
-    choice->mPositiveLabel = Label(engine, Button(engine, ask, "Button_Yes", choice, "ButtonActionResult", "True")->gameObject(), "Label");
-    choice->mNegativeLabel = Label(engine, Button(engine, ask, "Button_No", choice, "ButtonActionResult", "False")->gameObject(), "Label");
+    choice->mPositiveLabel =
+        Label(engine, Button(engine, ask, "Button_Yes", choice, "ButtonActionResult", "True")->gameObject(),
+              "Label");
+    choice->mNegativeLabel =
+        Label(engine, Button(engine, ask, "Button_No", choice, "ButtonActionResult", "False")->gameObject(),
+              "Label");
 
     auto* result = Object(engine, root, "UpgradeSuccess", false);
     auto* success = result->addComponent<csPopup_HeroBook_UpgradeSuccess>();

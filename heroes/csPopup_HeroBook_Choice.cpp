@@ -3,7 +3,8 @@
 #include "engine/SceneObject.h"
 
 csPopup_HeroBook_Choice::csPopup_HeroBook_Choice() {
-    bindText("ButtonActionResult", [this](const std::string& answer) { ButtonActionResult(answer == "True"); });
+    bindText("ButtonActionResult",
+             [this](const std::string& answer) { ButtonActionResult(answer == "True"); });
 }
 
 void csPopup_HeroBook_Choice::ShowPopup(const csEventListener::ActionListener_BOOL& listener,

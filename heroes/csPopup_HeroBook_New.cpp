@@ -35,8 +35,12 @@ void Show(const eng::Ref<eng::SceneObject>& ref, bool active) {
 template <class T> void Show(const eng::Ref<T>& ref, bool active) {
     if (auto* target = ref.get()) target->gameObject()->setActive(active);
 }
-bool Shown(const eng::Ref<eng::SceneObject>& ref) { return ref && ref->activeSelf(); }
-template <class T> bool Shown(const eng::Ref<T>& ref) { return ref && ref->gameObject()->activeSelf(); }
+bool Shown(const eng::Ref<eng::SceneObject>& ref) {
+    return ref && ref->activeSelf();
+}
+template <class T> bool Shown(const eng::Ref<T>& ref) {
+    return ref && ref->gameObject()->activeSelf();
+}
 void SetText(const eng::Ref<eng::Label>& ref, const std::string& text) {
     if (auto* label = ref.get()) label->text = text;
 }
@@ -84,8 +88,9 @@ csPopup_HeroBook_New::csPopup_HeroBook_New() {
     bind("ButtonActionShowSynergyEffect", [this] { ButtonActionShowSynergyEffect(); });
     bind("ButtonActionShowPopupCarving", [this] { ButtonActionShowPopupCarving(); });
     bind("ButtonActionHeroStrong", [this] { ButtonActionHeroStrong(); });
-    bindText("ButtonActionShowStatDetail",
-             [this](const std::string& index) { ButtonActionShowStatDetail(csRecordJson::ParseInt(index, -1)); });
+    bindText("ButtonActionShowStatDetail", [this](const std::string& index) {
+        ButtonActionShowStatDetail(csRecordJson::ParseInt(index, -1));
+    });
 }
 
 // ---- Openings ----
@@ -146,7 +151,8 @@ void csPopup_HeroBook_New::CustomOnEnable() {
 }
 
 void csPopup_HeroBook_New::SetMemoryLabel() {
-    SetText(mMemoryLabel, mHeroKey.empty() ? std::string("0") : std::to_string(Counter("Memory_" + mHeroKey)));
+    SetText(mMemoryLabel,
+            mHeroKey.empty() ? std::string("0") : std::to_string(Counter("Memory_" + mHeroKey)));
 }
 
 void csPopup_HeroBook_New::SetClassIcon(const std::string& type) {
@@ -163,11 +169,16 @@ void csPopup_HeroBook_New::SetClassIcon(const std::string& type) {
 void csPopup_HeroBook_New::RefreshAcquisitionInfo(const csTableRow& row) {
     Show(mAcquisitionImage, true);
     const std::string limited = Cell(row, "Limited");
-    if (limited == "N") Show(mAcquisitionImage, false);
-    else if (limited == "L") SetSprite(mAcquisitionImage, "Acquisition_Image_1");
-    else if (limited == "LR") SetSprite(mAcquisitionImage, "Acquisition_Image_4");
-    else if (limited == "U") SetSprite(mAcquisitionImage, "Acquisition_Image_2");
-    else if (limited == "E") SetSprite(mAcquisitionImage, "Acquisition_Image_3");
+    if (limited == "N")
+        Show(mAcquisitionImage, false);
+    else if (limited == "L")
+        SetSprite(mAcquisitionImage, "Acquisition_Image_1");
+    else if (limited == "LR")
+        SetSprite(mAcquisitionImage, "Acquisition_Image_4");
+    else if (limited == "U")
+        SetSprite(mAcquisitionImage, "Acquisition_Image_2");
+    else if (limited == "E")
+        SetSprite(mAcquisitionImage, "Acquisition_Image_3");
 }
 
 // ---- The owned hero ----
@@ -272,7 +283,8 @@ void csPopup_HeroBook_New::DrawStats(const csHeroBookValues& v, const csTableRow
         SetText(mStatLabel[stat], cell);
         SetText(mStatDetailLabel[stat], cell);
     }
-    for (auto& box : mStatDetailBox) Show(box, false);
+    for (auto& box : mStatDetailBox)
+        Show(box, false);
 }
 
 void csPopup_HeroBook_New::DrawSkills(const csTableRow& row, int carving, int level) {
@@ -386,8 +398,12 @@ void csPopup_HeroBook_New::ButtonActionShowStatDetail(int index) {
     Show(mStatDetailBox[index], !Shown(mStatDetailBox[index]));
 }
 
-void csPopup_HeroBook_New::ButtonActionShow_Acquisition() { Show(mAcquisitionInfoBox, true); }
-void csPopup_HeroBook_New::ButtonActionClose_Acquisition() { Show(mAcquisitionInfoBox, false); }
+void csPopup_HeroBook_New::ButtonActionShow_Acquisition() {
+    Show(mAcquisitionInfoBox, true);
+}
+void csPopup_HeroBook_New::ButtonActionClose_Acquisition() {
+    Show(mAcquisitionInfoBox, false);
+}
 
 void csPopup_HeroBook_New::ButtonActionShowSynergyEffect() {
     if (auto* popups = GetPopupController()) popups->ShowPopup_Synergy(Cell(SoldierRow(mHeroKey), "Type"));
@@ -407,7 +423,8 @@ void csPopup_HeroBook_New::ButtonActionHeroStrong() {
     const csTableRow& row = SoldierRow(mHeroKey);
     const bool gems = Cell(row, "Class") == "SS";
     auto* wallet = csCashItemInfoManager::GetInstance();
-    if (wallet->GetItemCount_Cash(gems ? Kind::CashStateType_GEM : Kind::CashStateType_GOLD) < BigAmount(mUpgradePrice)) {
+    if (wallet->GetItemCount_Cash(gems ? Kind::CashStateType_GEM : Kind::CashStateType_GOLD) <
+        BigAmount(mUpgradePrice)) {
         if (auto* popups = GetPopupController())
             popups->ShowToastMessage(LO::UILabelString(gems ? "Text_1_127" : "Text_1_121"), 2.0f);
         return;
@@ -437,9 +454,10 @@ void csPopup_HeroBook_New::ButtonActionHeroStrongAskYes() {
     const int need = csHeroGrowth::CopiesNeeded(stars, Cell(row, "BuyPriceType") == "HONOR");
     csBGMManager::PlayEffect("Sound_0_11_hero_add");
     const bool gems = Cell(row, "Class") == "SS";
-    csCashItemInfoManager::GetInstance()->SubItemCount_Cash(gems ? Kind::CashStateType_GEM : Kind::CashStateType_GOLD,
-                                                           BigAmount(mUpgradePrice));
-    if (auto* anchor = mLvUpAnchor.get()) csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Lvup", anchor, "ui");
+    csCashItemInfoManager::GetInstance()->SubItemCount_Cash(
+        gems ? Kind::CashStateType_GEM : Kind::CashStateType_GOLD, BigAmount(mUpgradePrice));
+    if (auto* anchor = mLvUpAnchor.get())
+        csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Lvup", anchor, "ui");
     if (auto* panel = mHeroStrongPopup.get()) panel->ShowHeroStrongValue(key, stars);
     roster->SetHeroInfo(key, "HeroUpGradeCount", std::to_string(stars + 1));
     roster->SetHeroInfo(key, "HeroCount", std::to_string(copies - need));

@@ -57,7 +57,8 @@ public:
     eng::Ref<eng::Image> mCarvingBar;
     eng::Ref<eng::SceneObject> mCarvingCover;
     // Skill slots 0 to 2; slot 0 has no level lock.
-    std::array<eng::Ref<eng::SceneObject>, 3> mSkillEmptyCover, mSkillLevelLock, mSubSkillCover, mSkillDetailBox;
+    std::array<eng::Ref<eng::SceneObject>, 3> mSkillEmptyCover, mSkillLevelLock, mSubSkillCover,
+        mSkillDetailBox;
     std::array<eng::Ref<eng::Image>, 3> mSkillIcon, mSubSkillIcon;
     std::array<eng::Ref<eng::Label>, 3> mSkillLevelLabel;
     // Covers and marks.
@@ -69,7 +70,8 @@ public:
 
     using csPopupBase::ShowPopup;
     void ShowPopup(csPopupController* popups, int index, bool isHouseHero) override;
-    void ShowPopup(csPopupController* popups, const std::string& heroKey, const std::string& agoType) override;
+    void ShowPopup(csPopupController* popups, const std::string& heroKey,
+                   const std::string& agoType) override;
     void ShowPopup_Herobook(csPopupController* popups) override;
 
     void ShowHeroBookInfo(int index, bool isHouseHero);

@@ -66,10 +66,14 @@ void csPopup_HeroBook_New_List_Cell::SetHeroKey(const std::string& heroKey) {
     const std::string limited = Cell(r, "Limited");
     if (auto* badge = mAcquisitionImage.get()) {
         badge->gameObject()->setActive(limited != "N");
-        if (limited == "L") badge->sprite = "Acquisition_Image_1";
-        else if (limited == "LR") badge->sprite = "Acquisition_Image_4";
-        else if (limited == "U") badge->sprite = "Acquisition_Image_2";
-        else if (limited == "E") badge->sprite = "Acquisition_Image_3";
+        if (limited == "L")
+            badge->sprite = "Acquisition_Image_1";
+        else if (limited == "LR")
+            badge->sprite = "Acquisition_Image_4";
+        else if (limited == "U")
+            badge->sprite = "Acquisition_Image_2";
+        else if (limited == "E")
+            badge->sprite = "Acquisition_Image_3";
     }
     if (auto* label = mNameLabel.get()) label->text = LO::String(Cell(r, "Name"));
     auto* roster = csPlayerInfoManager::GetInstance();
@@ -113,14 +117,16 @@ csPopup_HeroBook_New_List::csPopup_HeroBook_New_List() {
     bind("Init", [this] { Init(); });
     bind("ShowHeroList", [this] { ShowHeroList(); });
     bind("ButtonAction_ShowSort", [this] { ButtonAction_ShowSort(); });
-    bindText("ButtonActionSort", [this](const std::string& index) { ButtonActionSort(index == "0" ? 0 : 1); });
+    bindText("ButtonActionSort",
+             [this](const std::string& index) { ButtonActionSort(index == "0" ? 0 : 1); });
 }
 
 void csPopup_HeroBook_New_List::Init() {
     if (!mHeroInfoList.empty()) return;
-    if (const csTableRows* rows =
-            csTableInfoManager::GetInstance()->GetTableDataContainer(csTableInfoManager::TABLEKEY_TableSoldier))
-        for (const std::string& key : rows->Keys()) mHeroInfoList.push_back(*rows->Find(key));
+    if (const csTableRows* rows = csTableInfoManager::GetInstance()->GetTableDataContainer(
+            csTableInfoManager::TABLEKEY_TableSoldier))
+        for (const std::string& key : rows->Keys())
+            mHeroInfoList.push_back(*rows->Find(key));
     std::reverse(mHeroInfoList.begin(), mHeroInfoList.end());
     if (auto* scroller = mScroller.get()) {
         scroller->setDataSource(this);
@@ -128,13 +134,17 @@ void csPopup_HeroBook_New_List::Init() {
     }
 }
 
-void csPopup_HeroBook_New_List::ShowHeroList() { gameObject()->setActive(true); }
+void csPopup_HeroBook_New_List::ShowHeroList() {
+    gameObject()->setActive(true);
+}
 
 int csPopup_HeroBook_New_List::numberOfCells(eng::DataScroller&) {
     return static_cast<int>(std::ceil(static_cast<float>(mHeroInfoList.size()) / 7.0f));
 }
 
-float csPopup_HeroBook_New_List::cellViewSize(eng::DataScroller&, int) { return kRowHeight; }
+float csPopup_HeroBook_New_List::cellViewSize(eng::DataScroller&, int) {
+    return kRowHeight;
+}
 
 eng::DataScrollerCell* csPopup_HeroBook_New_List::cellView(eng::DataScroller& scroller, int dataIndex) {
     auto* cell = scroller.getCellView("HeroListRow", mCellItem);

@@ -20,12 +20,15 @@ csPopup_HeroBook_UpgradeSuccess::csPopup_HeroBook_UpgradeSuccess() {
     bind("ButtonActionClose", [this] { ButtonActionClose(); });
 }
 
-void csPopup_HeroBook_UpgradeSuccess::ButtonActionClose() { gameObject()->setActive(false); }
+void csPopup_HeroBook_UpgradeSuccess::ButtonActionClose() {
+    gameObject()->setActive(false);
+}
 
 std::string csPopup_HeroBook_UpgradeSuccess::HpText(int level, int maxValue, int k, bool after) const {
     std::string text = "<Color=#EAE5CFFF>" + std::to_string(level) + "</Color>";
     if (k >= 1) {
-        const int bonus = static_cast<int>(std::ceil(static_cast<float>(k) * 0.1f * static_cast<float>(maxValue)));
+        const int bonus =
+            static_cast<int>(std::ceil(static_cast<float>(k) * 0.1f * static_cast<float>(maxValue)));
         text += std::string(after ? "" : " ") + "<Color=#FFD40AFF> +" + std::to_string(bonus) + "</Color>";
     }
     return text;
@@ -34,8 +37,8 @@ std::string csPopup_HeroBook_UpgradeSuccess::HpText(int level, int maxValue, int
 std::string csPopup_HeroBook_UpgradeSuccess::GoldText(int money, int k, bool after) const {
     std::string text = "<Color=#EAE5CFFF>" + std::to_string(money) + "</Color>";
     if (k >= 1)
-        text += std::string(after ? " <Color=#FFD40AFF> +" : " <Color=#FFD40AFF>+") + std::to_string(k * (money / 2)) +
-                "</Color>";
+        text += std::string(after ? " <Color=#FFD40AFF> +" : " <Color=#FFD40AFF>+") +
+                std::to_string(k * (money / 2)) + "</Color>";
     return text;
 }
 
@@ -43,7 +46,8 @@ std::string csPopup_HeroBook_UpgradeSuccess::SkillText(int k) const {
     const std::string per = csHeroGrowth::Cell(mXmlInfo, "SkillPer");
     if (per == "0") return LO::String("Text_1_119");
     if (k < 1) return "<Color=#EAE5CFFF>" + per + "%</Color>";
-    const int bonus = static_cast<int>(std::ceil(csHeroGrowth::AddSkillPer(k, csHeroGrowth::FloatCell(mXmlInfo, "SkillPerAdd"))));
+    const int bonus = static_cast<int>(
+        std::ceil(csHeroGrowth::AddSkillPer(k, csHeroGrowth::FloatCell(mXmlInfo, "SkillPerAdd"))));
     return "<Color=#EAE5CFFF>" + per + "</Color><Color=#FFD40AFF> +" + std::to_string(bonus) + "%</Color>";
 }
 

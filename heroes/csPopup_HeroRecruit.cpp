@@ -32,11 +32,15 @@ using Kind = links::CashWallet::CashStateType;
 using csHeroGrowth::Cell;
 using csHeroGrowth::IntCell;
 
-std::string Value(const std::string& key) { return csPlayerSecure::GetInstance()->GetString(key); }
+std::string Value(const std::string& key) {
+    return csPlayerSecure::GetInstance()->GetString(key);
+}
 void SetValue(const std::string& key, const std::string& value) {
     csPlayerSecure::GetInstance()->SetString(key, value);
 }
-csCashItemInfoManager* Wallet() { return csCashItemInfoManager::GetInstance(); }
+csCashItemInfoManager* Wallet() {
+    return csCashItemInfoManager::GetInstance();
+}
 
 /// The text after a stored value's prefix ("Time_", "Index_"); the text itself without one.
 std::string Unprefixed(const std::string& text, const std::string& prefix) {
@@ -45,9 +49,13 @@ std::string Unprefixed(const std::string& text, const std::string& prefix) {
 int TimeValue(const std::string& key) {
     return csNumberText::ParseInt32Or(Unprefixed(Value(key), "Time_"), 0);
 }
-std::string TimeText(std::int64_t seconds) { return "Time_" + std::to_string(seconds); }
+std::string TimeText(std::int64_t seconds) {
+    return "Time_" + std::to_string(seconds);
+}
 
-std::string Slot(const char* key, int slot) { return key + std::to_string(slot); }
+std::string Slot(const char* key, int slot) {
+    return key + std::to_string(slot);
+}
 
 template <class T> void Show(const eng::Ref<T>& ref, bool active) {
     if (auto* target = ref.get()) target->gameObject()->setActive(active);
@@ -83,7 +91,8 @@ std::string PriceSprite(const std::string& priceType) {
 }
 
 const csTableRow* SoldierRow(const std::string& heroKey) {
-    return csTableInfoManager::GetInstance()->GetTableData(csTableInfoManager::TABLEKEY_TableSoldier, heroKey);
+    return csTableInfoManager::GetInstance()->GetTableData(csTableInfoManager::TABLEKEY_TableSoldier,
+                                                           heroKey);
 }
 
 int ResultIndex(const csInfoMap* info) {
@@ -117,7 +126,9 @@ csPopup_HeroRecruit::csPopup_HeroRecruit() {
     slotMethod("ButtonActionShowInfo", &csPopup_HeroRecruit::ButtonActionShowInfo);
 }
 
-bool csPopup_HeroRecruit::TutorialDone() const { return Value("TutorialSate") == "Y"; }
+bool csPopup_HeroRecruit::TutorialDone() const {
+    return Value("TutorialSate") == "Y";
+}
 
 int csPopup_HeroRecruit::SlotCount() const {
     const std::string stored = Value("HeroBuySlotCount");
@@ -143,7 +154,8 @@ void csPopup_HeroRecruit::ShowPopup(csPopupController* popupController) {
     SetTrigger("Open");
     if (!TutorialDone()) {
         if (auto* guide = links::HeroScreenScenes::Guide()) {
-            if (auto* keeper = dynamic_cast<links::RecruitTutorialGuide*>(guide)) keeper->SetHeroBuyController(this);
+            if (auto* keeper = dynamic_cast<links::RecruitTutorialGuide*>(guide))
+                keeper->SetHeroBuyController(this);
             guide->Listener("");
         }
     }
@@ -159,7 +171,8 @@ void csPopup_HeroRecruit::ButtonActionShowSelectPage() {
     Show(mSelectRecruitBase, true);
     Show(mRandomRecruitBase, false);
     for (int i = 0; i < kSlots; ++i)
-        if (Value(Slot("HeroBuySlotOpen_", i)) == "Y") Show(mCoverAnimatorList[i], Value(Slot("IsCheckedSlot_", i)).empty());
+        if (Value(Slot("HeroBuySlotOpen_", i)) == "Y")
+            Show(mCoverAnimatorList[i], Value(Slot("IsCheckedSlot_", i)).empty());
 }
 
 void csPopup_HeroRecruit::ButtonActionShowRandomPage() {
@@ -184,15 +197,22 @@ void csPopup_HeroRecruit::ButtonActionClose_Custom() {
     SetTrigger("Exit");
 }
 
-void csPopup_HeroRecruit::ButtonAction_Help_Info() { Show(mInfoLayer, true); }
-void csPopup_HeroRecruit::ButtonAction_Close_Help_Info() { Show(mInfoLayer, false); }
-void csPopup_HeroRecruit::AnimationReset() { SetTrigger("Reset"); }
+void csPopup_HeroRecruit::ButtonAction_Help_Info() {
+    Show(mInfoLayer, true);
+}
+void csPopup_HeroRecruit::ButtonAction_Close_Help_Info() {
+    Show(mInfoLayer, false);
+}
+void csPopup_HeroRecruit::AnimationReset() {
+    SetTrigger("Reset");
+}
 
 void csPopup_HeroRecruit::RefreshCharge() {
     auto* wallet = Wallet();
-    SetText(mGemLabel, csStringNumberConverter::CreateDigitString(wallet->GetItemCount_Cash(Kind::CashStateType_GEM), false));
-    SetText(mHonorLabel,
-            csStringNumberConverter::CreateDigitString(wallet->GetItemCount_Cash(Kind::CashStateType_BADGE), false));
+    SetText(mGemLabel, csStringNumberConverter::CreateDigitString(
+                           wallet->GetItemCount_Cash(Kind::CashStateType_GEM), false));
+    SetText(mHonorLabel, csStringNumberConverter::CreateDigitString(
+                             wallet->GetItemCount_Cash(Kind::CashStateType_BADGE), false));
     SetText(mRainbowLabel, csStringNumberConverter::CreateDigitString(
                                wallet->GetItemCount_Cash(Kind::CashStateType_RAINBOW_GEM), false));
 }
@@ -265,7 +285,8 @@ void csPopup_HeroRecruit::TimeRefresh() {
             const int sinceStart = now - start;
             // The larger count wins: a lagging device clock moves the start back.
             if (sinceStart > mIngTime) mIngTime = sinceStart;
-            if (sinceStart < mIngTime) SetValue("HeroBuyStartServerTime", TimeText(std::int64_t(now) - mIngTime));
+            if (sinceStart < mIngTime)
+                SetValue("HeroBuyStartServerTime", TimeText(std::int64_t(now) - mIngTime));
         }
         elapsed = mIngTime;
     }
@@ -474,7 +495,8 @@ std::string csPopup_HeroRecruit::YearHeroSetting() {
     const std::string suffix = Value("EventHeroAllBuy") == "Y" ? "_E" : "";
     auto* tables = csTableInfoManager::GetInstance();
     auto row = [&](int n) {
-        return tables->GetTableData(csTableInfoManager::TABLEKEY_Get_Hero, "Get_Hero_" + std::to_string(n) + suffix);
+        return tables->GetTableData(csTableInfoManager::TABLEKEY_Get_Hero,
+                                    "Get_Hero_" + std::to_string(n) + suffix);
     };
     auto bound = [](const csTableRow* r) { return std::int64_t(r ? IntCell(*r, "Drovel") : 0) * 10000; };
     const csTableRow* chosen = row(1);
@@ -493,13 +515,15 @@ std::string csPopup_HeroRecruit::YearHeroSetting() {
 
 std::string csPopup_HeroRecruit::HeroSetting(float c, float b, float a, float s, float ss, float l) {
     std::map<std::string, std::vector<std::string>> pools;
-    if (const csTableRows* rows =
-            csTableInfoManager::GetInstance()->GetTableDataContainer(csTableInfoManager::TABLEKEY_TableSoldier)) {
+    if (const csTableRows* rows = csTableInfoManager::GetInstance()->GetTableDataContainer(
+            csTableInfoManager::TABLEKEY_TableSoldier)) {
         for (const std::string& key : rows->Keys()) {
             const csTableRow* row = rows->Find(key);
             const std::string limited = Cell(*row, "Limited");
-            if (limited == "N") pools[Cell(*row, "Class")].push_back(key);
-            else if (limited == "L" || limited == "LR") pools[limited].push_back(key);
+            if (limited == "N")
+                pools[Cell(*row, "Class")].push_back(key);
+            else if (limited == "L" || limited == "LR")
+                pools[limited].push_back(key);
         }
     }
     auto& random = engine().random();
@@ -607,7 +631,8 @@ void csPopup_HeroRecruit::BuySlotYes() {
 
 void csPopup_HeroRecruit::RefreshSlotBuyPrice() {
     const std::string price = SlotCount() == 3 ? "20" : "50";
-    for (auto& label : mSlotBuyPriceLabel) SetText(label, price);
+    for (auto& label : mSlotBuyPriceLabel)
+        SetText(label, price);
 }
 
 // ---- Buying ----
@@ -652,7 +677,8 @@ void csPopup_HeroRecruit::ProgressUp() {
     const float step = (mCurrentValue - mAgoValue) * 0.05f;
     bar->setFillAmount(bar->fillAmount() + step);
     // The image holds its fill at 1, so a full bar stops here too.
-    if (step > 0 && mCurrentValue > bar->fillAmount() && bar->fillAmount() < 1.0f) invoke("ProgressUp", 0.05f);
+    if (step > 0 && mCurrentValue > bar->fillAmount() && bar->fillAmount() < 1.0f)
+        invoke("ProgressUp", 0.05f);
 }
 
 void csPopup_HeroRecruit::ShowGetHeroPanel(const csTableRow& row) {
@@ -671,8 +697,9 @@ void csPopup_HeroRecruit::HeroBuyYes() {
         mHeroBuyIndex = -1;
         if (auto* scenes = links::HeroScreenScenes::Get()) scenes->RefreshHeroBars();
     };
-    const std::string key =
-        slot >= 0 && slot < static_cast<int>(mListHeroXmlIndex.size()) ? mListHeroXmlIndex[slot] : std::string();
+    const std::string key = slot >= 0 && slot < static_cast<int>(mListHeroXmlIndex.size())
+                                ? mListHeroXmlIndex[slot]
+                                : std::string();
     const csTableRow* row = key.empty() ? nullptr : SoldierRow(key);
     if (!row) {
         finish();
@@ -688,9 +715,12 @@ void csPopup_HeroRecruit::HeroBuyYes() {
     const int price = owned ? fullPrice / 2 : fullPrice;
     auto* wallet = Wallet();
     if (wallet->GetItemCount_Cash(kind) < BigAmount(price)) {
-        if (kind == Kind::CashStateType_BADGE) Toast(LO::UILabelString("Text_1_128"));
-        else if (kind == Kind::CashStateType_GEM) Toast(LO::UILabelString("Text_1_127"));
-        else if (kind == Kind::CashStateType_RAINBOW_GEM) Toast(LO::UILabelString("Text_1_371"));
+        if (kind == Kind::CashStateType_BADGE)
+            Toast(LO::UILabelString("Text_1_128"));
+        else if (kind == Kind::CashStateType_GEM)
+            Toast(LO::UILabelString("Text_1_127"));
+        else if (kind == Kind::CashStateType_RAINBOW_GEM)
+            Toast(LO::UILabelString("Text_1_371"));
         finish();
         return;
     }

@@ -13,7 +13,8 @@ public:
     /// On the index-th hero of the hero house (flag set) or of the battle heroes.
     virtual void ShowPopup(csPopupController* popups, int index, bool isHouseHero) = 0;
     /// The preview of any hero by key, with the opener's tag ("Buy", "Black" or "").
-    virtual void ShowPopup(csPopupController* popups, const std::string& heroKey, const std::string& agoType) = 0;
+    virtual void ShowPopup(csPopupController* popups, const std::string& heroKey,
+                           const std::string& agoType) = 0;
     /// On its list tab.
     virtual void ShowPopup_Herobook(csPopupController* popups) = 0;
 };

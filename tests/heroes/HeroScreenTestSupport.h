@@ -52,7 +52,8 @@ protected:
         Enter("SceneHouse");
         Secure().SetString("TutorialSate", "Y");
         // The new player's first four hero bar slots.
-        for (int i = 0; i < 4; ++i) Secure().SetString("OpenHeroButtonSlot_" + std::to_string(i), "Y");
+        for (int i = 0; i < 4; ++i)
+            Secure().SetString("OpenHeroButtonSlot_" + std::to_string(i), "Y");
     }
 
     void Enter(const std::string& scene) {
@@ -92,7 +93,8 @@ protected:
     /// Gives the player a hero with these fields over the new-hero record.
     static void Own(const std::string& key, const csRecord& fields = {}) {
         Roster().AddHeroCount(key);
-        for (const auto& [field, value] : fields) Roster().SetHeroInfo(key, field, value);
+        for (const auto& [field, value] : fields)
+            Roster().SetHeroInfo(key, field, value);
     }
     std::string Toast() const {
         auto* toast = popups->mToastMessage.get();

@@ -8,13 +8,19 @@ namespace {
 
 csTableRow Row(std::initializer_list<std::pair<const char*, const char*>> cells) {
     csTableRow row;
-    for (const auto& [column, value] : cells) row.Set(column, value);
+    for (const auto& [column, value] : cells)
+        row.Set(column, value);
     return row;
 }
 
 // MaxHp 100, Att 33, Money 25, MaxLevel 11: HPmax 200, ATKmax 66.
-const csTableRow kRow = Row({{"Class", "A"}, {"MaxHp", "100"}, {"Att", "33"}, {"Money", "25"}, {"Cri", "5.5"},
-                             {"MaxLevel", "11"}, {"GradeMax", "4"}});
+const csTableRow kRow = Row({{"Class", "A"},
+                             {"MaxHp", "100"},
+                             {"Att", "33"},
+                             {"Money", "25"},
+                             {"Cri", "5.5"},
+                             {"MaxLevel", "11"},
+                             {"GradeMax", "4"}});
 
 class csHeroBookValuesTest : public store_test::StoreTest {};
 
@@ -27,19 +33,53 @@ TEST_F(csHeroBookValuesTest, OwnedHeroAddsLevelStarAbilityAndCarvingParts) {
         float cri;
         const char* hpText;
     } cases[] = {
-        {"level 1 is the table's values", {{"Level", "1"}, {"HeroUpGradeCount", "0"}}, 0, 100, 33, 25, 5.5f, "100"},
+        {"level 1 is the table's values",
+         {{"Level", "1"}, {"HeroUpGradeCount", "0"}},
+         0,
+         100,
+         33,
+         25,
+         5.5f,
+         "100"},
         // 33 × 0.4 = 13.2 rounds up to 14.
         {"levels round up", {{"Level", "5"}, {"HeroUpGradeCount", "0"}}, 0, 140, 47, 25, 5.5f, "140"},
-        {"no stars still carve: attack from 30", {{"Level", "1"}, {"HeroUpGradeCount", "0"}}, 30, 100, 33 + 6, 25,
-         5.5f, "100"},
-        {"carving 70 adds the HP part, above 100 counts as 100", {{"Level", "1"}, {"HeroUpGradeCount", "0"}}, 140,
-         130, 39, 25, 5.5f, "100 <Color=#06B6FD>(+30)</Color>"},
+        {"no stars still carve: attack from 30",
+         {{"Level", "1"}, {"HeroUpGradeCount", "0"}},
+         30,
+         100,
+         33 + 6,
+         25,
+         5.5f,
+         "100"},
+        {"carving 70 adds the HP part, above 100 counts as 100",
+         {{"Level", "1"}, {"HeroUpGradeCount", "0"}},
+         140,
+         130,
+         39,
+         25,
+         5.5f,
+         "100 <Color=#06B6FD>(+30)</Color>"},
         // Two stars: 20 % of HPmax 200 and of ATKmax 66 (13.2 → 14), gold 2 × 12.
-        {"stars take a tenth of the maximum values each", {{"Level", "1"}, {"HeroUpGradeCount", "2"}}, 0, 140, 47,
-         49, 5.5f, "100 <Color=#FFC83D> +40</Color>"},
+        {"stars take a tenth of the maximum values each",
+         {{"Level", "1"}, {"HeroUpGradeCount", "2"}},
+         0,
+         140,
+         47,
+         49,
+         5.5f,
+         "100 <Color=#FFC83D> +40</Color>"},
         {"abilities count only with a star",
-         {{"Level", "1"}, {"HeroUpGradeCount", "0"}, {"StatusCount", "3"}, {"StatusHp", "0.1"}, {"StatusCri", "2"}},
-         0, 100, 33, 25, 5.5f, "100"},
+         {{"Level", "1"},
+          {"HeroUpGradeCount", "0"},
+          {"StatusCount", "3"},
+          {"StatusHp", "0.1"},
+          {"StatusCri", "2"}},
+         0,
+         100,
+         33,
+         25,
+         5.5f,
+         "100"},
         {"abilities with a star",
          {{"Level", "1"},
           {"HeroUpGradeCount", "1"},
@@ -48,7 +88,12 @@ TEST_F(csHeroBookValuesTest, OwnedHeroAddsLevelStarAbilityAndCarvingParts) {
           {"StatusAtk", "0.05"},
           {"StatusGold", "0.5"},
           {"StatusCri", "2"}},
-         0, 100 + 20 + 20, 33 + 7 + 4, 25 + 12 + 13, 7.5f, "100 <Color=#FFC83D> +20</Color> <Color=#FF8AFF>(+20)</Color>"},
+         0,
+         100 + 20 + 20,
+         33 + 7 + 4,
+         25 + 12 + 13,
+         7.5f,
+         "100 <Color=#FFC83D> +20</Color> <Color=#FF8AFF>(+20)</Color>"},
     };
     for (const auto& c : cases) {
         const auto v = csHeroBookValues::Owned(c.hero, kRow, c.carving);
@@ -61,7 +106,8 @@ TEST_F(csHeroBookValuesTest, OwnedHeroAddsLevelStarAbilityAndCarvingParts) {
 }
 
 TEST_F(csHeroBookValuesTest, BreakdownsShowEachPartInItsColour) {
-    const csRecord hero{{"Level", "1"}, {"HeroUpGradeCount", "1"}, {"StatusCount", "1"}, {"StatusCri", "2.5"}};
+    const csRecord hero{
+        {"Level", "1"}, {"HeroUpGradeCount", "1"}, {"StatusCount", "1"}, {"StatusCri", "2.5"}};
     const auto v = csHeroBookValues::Owned(hero, kRow, 30);
     EXPECT_EQ(v.AttackBreakdown("AD"),
               "<Color=#FF7B23>33</Color> <Color=#FFC83D> +7</Color> <Color=#06B6FD>(+6)</Color>");

@@ -9,9 +9,10 @@ TEST(csHeroGrowth, GoldPriceRisesTwentyPercentAStarWithTheSinglePrecisionSteps) 
     const struct {
         int stars;
         int price;
-    } cases[] = {{0, 100}, {1, 120}, {2, 140}, {5, 200}, {9, 280}, {12, 340}, {13, 370}, {14, 380},
-                 {20, 500}, {21, 530}, {26, 630}, {31, 730}};
-    for (const auto& c : cases) EXPECT_EQ(csHeroGrowth::UpgradePrice(c.stars, 100.0f, false), c.price) << c.stars;
+    } cases[] = {{0, 100},  {1, 120},  {2, 140},  {5, 200},  {9, 280},  {12, 340},
+                 {13, 370}, {14, 380}, {20, 500}, {21, 530}, {26, 630}, {31, 730}};
+    for (const auto& c : cases)
+        EXPECT_EQ(csHeroGrowth::UpgradePrice(c.stars, 100.0f, false), c.price) << c.stars;
     EXPECT_EQ(csHeroGrowth::UpgradePrice(3, 250.0f, false), 400);
 }
 
@@ -20,7 +21,8 @@ TEST(csHeroGrowth, GemPriceOfSsHeroesSteepensFromNineStars) {
         int stars;
         int gems;
     } cases[] = {{0, 50}, {1, 60}, {8, 130}, {9, 230}, {10, 250}, {11, 270}};
-    for (const auto& c : cases) EXPECT_EQ(csHeroGrowth::UpgradePrice(c.stars, 999.0f, true), c.gems) << c.stars;
+    for (const auto& c : cases)
+        EXPECT_EQ(csHeroGrowth::UpgradePrice(c.stars, 999.0f, true), c.gems) << c.stars;
 }
 
 TEST(csHeroGrowth, CopiesNeededGrowByOneThenByBadgeRule) {

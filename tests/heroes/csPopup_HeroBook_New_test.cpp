@@ -83,8 +83,10 @@ TEST_F(HeroBookTest, StarUpgradeTakesItsPriceAndCopies) {
     EXPECT_TRUE(book->mHeroStrongPopup->gameObject()->activeSelf());
     EXPECT_EQ(Label("UpgradeSuccess/Before/Star"), "+2");
     EXPECT_EQ(Label("UpgradeSuccess/After/Star"), "+3");
-    EXPECT_EQ(Label("UpgradeSuccess/Before/SkillPer"), "<Color=#EAE5CFFF>10</Color><Color=#FFD40AFF> +3%</Color>");
-    EXPECT_EQ(Label("UpgradeSuccess/After/Gold"), "<Color=#EAE5CFFF>20</Color> <Color=#FFD40AFF> +30</Color>");
+    EXPECT_EQ(Label("UpgradeSuccess/Before/SkillPer"),
+              "<Color=#EAE5CFFF>10</Color><Color=#FFD40AFF> +3%</Color>");
+    EXPECT_EQ(Label("UpgradeSuccess/After/Gold"),
+              "<Color=#EAE5CFFF>20</Color> <Color=#FFD40AFF> +30</Color>");
 }
 
 TEST_F(HeroBookTest, CopiesExactlyEnoughLeaveNone) {
@@ -194,8 +196,9 @@ TEST_F(HeroListTest, ListsEveryHeroLastFirstSevenToARow) {
     Own("Hero_22", {{"State", "House"}});
     auto* list = OpenList();
     ASSERT_NE(list, nullptr);
-    const int heroes = static_cast<int>(
-        csTableInfoManager::GetInstance()->GetTableDataContainer(csTableInfoManager::TABLEKEY_TableSoldier)->size());
+    const int heroes = static_cast<int>(csTableInfoManager::GetInstance()
+                                            ->GetTableDataContainer(csTableInfoManager::TABLEKEY_TableSoldier)
+                                            ->size());
     ASSERT_EQ(static_cast<int>(list->mHeroInfoList.size()), heroes);
     EXPECT_EQ(list->mScroller->numberOfCells(), (heroes + 6) / 7);
     auto* first = CellAt(list, 0);

@@ -20,7 +20,8 @@ protected:
     /// Offers these hero numbers in the first slots.
     static void Offer(std::initializer_list<const char*> numbers) {
         int slot = 0;
-        for (const char* number : numbers) SetValue("HeroBuySlotHero_" + std::to_string(slot++), std::string("Index_") + number);
+        for (const char* number : numbers)
+            SetValue("HeroBuySlotHero_" + std::to_string(slot++), std::string("Index_") + number);
     }
     void Seconds(int seconds) { Frames(seconds * 60 + 1); }
     /// Buys the hero of the slot, answering the question with yes.
@@ -173,11 +174,11 @@ TEST_F(RecruitTest, RollFollowsTheYearlyPayRowAndFallsPastSsToTheEventHero) {
         float draw;
         const char* hero;
     } cases[] = {
-        {0, 10, "03"},            // C below 60
-        {0, 85, "19"},            // B: 60 to 90
-        {0, 99.5f, "41"},         // SS: the last percent
-        {0, 100, "45"},           // past every percent: the event hero
-        {1000000, 85, "25"},      // the second row: A from 80 to 97
+        {0, 10, "03"},       // C below 60
+        {0, 85, "19"},       // B: 60 to 90
+        {0, 99.5f, "41"},    // SS: the last percent
+        {0, 100, "45"},      // past every percent: the event hero
+        {1000000, 85, "25"}, // the second row: A from 80 to 97
     };
     for (const auto& c : cases) {
         Wallet().SetItemCount("YearDrovel", BigAmount(c.pay));
@@ -206,9 +207,14 @@ TEST_F(RecruitTest, NewHeroJoinsTheBarAndTheSlotSellsOnce) {
     auto* screen = Open();
     Buy(screen, 1);
     ASSERT_TRUE(Roster().HaveHeroState("Hero_19"));
-    EXPECT_EQ(*Roster().GetHeroInfo("Hero_19"),
-              (csRecord{{"Key", "Hero_19"}, {"Level", "1"}, {"BattleState", "Ready"}, {"HeroLockState", "UnLock"},
-                        {"DieTimeAddCount", "0"}, {"HeroCount", "0"}, {"HeroUpGradeCount", "0"}, {"State", "Slot"}}));
+    EXPECT_EQ(*Roster().GetHeroInfo("Hero_19"), (csRecord{{"Key", "Hero_19"},
+                                                          {"Level", "1"},
+                                                          {"BattleState", "Ready"},
+                                                          {"HeroLockState", "UnLock"},
+                                                          {"DieTimeAddCount", "0"},
+                                                          {"HeroCount", "0"},
+                                                          {"HeroUpGradeCount", "0"},
+                                                          {"State", "Slot"}}));
     EXPECT_EQ(Value("CurrentHp_Hero_19"), "100");
     EXPECT_EQ(Value("CharacterBuyIndex_1"), "Y");
     EXPECT_EQ(Cash(Kind::CashStateType_GOLD), "0");
@@ -294,10 +300,12 @@ TEST_F(RecruitTest, TheLastCopyMarksTheHeroMaxedAndMoreAreRefused) {
 TEST_F(RecruitTest, NewHeroNeedsAnOpenBarSlotWhileCopiesStillSell) {
     SetCash(Kind::CashStateType_GOLD, 10000);
     SetCash(Kind::CashStateType_GEM, 10000);
-    for (int i = 0; i < 11; ++i) SetValue("OpenHeroButtonSlot_" + std::to_string(i), "Y");
+    for (int i = 0; i < 11; ++i)
+        SetValue("OpenHeroButtonSlot_" + std::to_string(i), "Y");
     const char* bar[] = {"Hero_01", "Hero_02", "Hero_05", "Hero_09", "Hero_10", "Hero_12",
                          "Hero_21", "Hero_30", "Hero_36", "Hero_40", "Hero_41"};
-    for (const char* key : bar) Own(key);
+    for (const char* key : bar)
+        Own(key);
     Offer({"03", "41"});
     auto* screen = Open();
     // Eleven on the bar and bar slot 11 closed.

@@ -12,8 +12,9 @@ namespace {
 class HeroScreensInTown : public LaunchTest {
 protected:
     csHouseController* OpenTown() {
-        ServerHolds(R"({"OpenHeroButtonSlot_0":"Y","TutorialSate":"Y",)"
-                    R"("HeroInfo":[{"Key":"Hero_19","Level":"4","State":"Slot","HeroUpGradeCount":"1","HeroCount":"0"}]})");
+        ServerHolds(
+            R"({"OpenHeroButtonSlot_0":"Y","TutorialSate":"Y",)"
+            R"("HeroInfo":[{"Key":"Hero_19","Level":"4","State":"Slot","HeroUpGradeCount":"1","HeroCount":"0"}]})");
         OpenIntro();
         Start();
         return csHouseController::GetInstance();

@@ -34,10 +34,14 @@ TEST(csHeroBookValues, BookShowsTheBattleValuesOfTheSameHero) {
           {"StatusAtk", "0.05"},
           {"StatusGold", "0.5"},
           {"StatusCri", "2.5"}},
-         0, 0},
+         0,
+         0},
         {"carving 30 without stars", "Hero_25", {{"Level", "4"}, {"HeroUpGradeCount", "0"}}, 30, 0},
         {"carving 70 with stars", "Hero_22", {{"Level", "12"}, {"HeroUpGradeCount", "2"}}, 70, 0},
-        {"full carving and the grade's extra levels", "Hero_12", {{"Level", "20"}, {"HeroUpGradeCount", "4"}}, 150,
+        {"full carving and the grade's extra levels",
+         "Hero_12",
+         {{"Level", "20"}, {"HeroUpGradeCount", "4"}},
+         150,
          10},
     };
     auto* roster = csPlayerInfoManager::GetInstance();
@@ -45,10 +49,11 @@ TEST(csHeroBookValues, BookShowsTheBattleValuesOfTheSameHero) {
     for (const auto& c : cases) {
         roster->ResetHeroInfo();
         roster->AddHeroCount(c.hero);
-        for (const auto& [field, value] : c.fields) roster->SetHeroInfo(c.hero, field, value);
+        for (const auto& [field, value] : c.fields)
+            roster->SetHeroInfo(c.hero, field, value);
         wallet->SetItemCount(std::string("CarvingValue_") + c.hero, BigAmount(c.carving));
-        const csTableRow* row =
-            csTableInfoManager::GetInstance()->GetTableData(csTableInfoManager::TABLEKEY_TableSoldier, c.hero);
+        const csTableRow* row = csTableInfoManager::GetInstance()->GetTableData(
+            csTableInfoManager::TABLEKEY_TableSoldier, c.hero);
         ASSERT_NE(row, nullptr) << c.name;
         wallet->SetItemCount("Class_" + *row->Find("Class") + "_MaxLevelPlus", BigAmount(c.maxLevelPlus));
 
