@@ -142,6 +142,44 @@ TEST_F(HeroBookTest, ShortOfGoldOrGemsTellsWhich) {
     EXPECT_EQ(Toast(), "Not enough gems.");
 }
 
+TEST_F(HeroBookTest, ComingBackFromAScreenAboveRedrawsAHeroOpenedByIndex) {
+    Own("Hero_19");
+    auto* book = OpenOn(0);
+    book->ButtonActionShowPopupCarving();
+    ASSERT_EQ(popups->StackNames().back(), "Popup_Carving_Set");
+    Wallet().SetItemCount("CarvingValue_Hero_19", BigAmount(40));
+    popups->CloseObject(popups->mCurrentShowedObject.get(), true);
+    EXPECT_EQ(Label("InfoPage/Carving/Label"), "40%");
+
+    // A preview is not redrawn: the card keeps the previewed hero.
+    popups->ClearPopup();
+    popups->ShowPopup_HeroBook("Hero_41", "Black");
+    book = Book();
+    book->ButtonActionShowSynergyEffect();
+    ASSERT_EQ(popups->StackNames().back(), "Popup_Synergy");
+    popups->CloseObject(popups->mCurrentShowedObject.get(), true);
+    EXPECT_EQ(book->mHeroKey, "Hero_41");
+    EXPECT_EQ(Label("InfoPage/NameLabel"), "Archmage Lyra  [Max]");
+}
+
+TEST_F(HeroBookTest, SkillSlotsShowSwitchesLevelLocksAndCoveredAlternates) {
+    // Hero_41: Skill_98 / Skill_92 from level 10 / Skill_100 from level 30; alternates NULL, Skill_87, Skill_28.
+    Own("Hero_41", {{"Level", "12"}});
+    SetValue("Hero_41_IsSkillChange_1", "Y");
+    auto* book = OpenOn(0);
+    EXPECT_EQ(book->mSkillIcon[0]->sprite, "Icon_Skill_98");
+    EXPECT_FALSE(book->mSubSkillIcon[0]->gameObject()->activeSelf());
+    EXPECT_EQ(book->mSkillIcon[1]->sprite, "Icon_Skill_87");
+    EXPECT_EQ(book->mSubSkillIcon[1]->sprite, "Icon_Skill_92");
+    EXPECT_FALSE(book->mSkillLevelLock[1]->activeSelf());
+    EXPECT_TRUE(book->mSkillLevelLock[2]->activeSelf());
+    EXPECT_EQ(Label("InfoPage/Skills/Skill_2/LevelLock/Label"), "Lv.30");
+    EXPECT_TRUE(book->mSubSkillCover[2]->activeSelf());
+    Wallet().SetItemCount("CarvingValue_Hero_41", BigAmount(100));
+    book->ShowHeroBookInfo("Hero_41");
+    EXPECT_FALSE(book->mSubSkillCover[2]->activeSelf());
+}
+
 TEST_F(HeroBookTest, CloseHidesThePanelOnTopFirst) {
     Own("Hero_19", {{"HeroCount", "1"}});
     SetCash(Kind::CashStateType_GOLD, 1000);
