@@ -11,6 +11,8 @@
 #include "core/text/csSimpleStringConverter.h"
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
+#include "heroes/csHeroScreenLinks.h"
+#include "heroes/csHeroScreenTemplates.h"
 #include "scenes/csAnimationStorySceneController.h"
 #include "scenes/csHouseController.h"
 #include "scenes/csHouseSceneTemplate.h"
@@ -97,6 +99,20 @@ links::TutorialGuide* BattleTutorialGuide() {
     return battle ? dynamic_cast<csTutorialController*>(battle->mTutorialListener.get()) : nullptr;
 }
 
+// The battle's tutorial guide and the hero bars, for the recruit screen and the hero book.
+struct SceneHeroScreens : links::HeroScreenScenes {
+    csEventReceiver* BattleTutorialGuide() override {
+        auto* battle = csMainGameController::GetInstance();
+        return battle ? battle->mTutorialListener.get() : nullptr;
+    }
+    void RefreshHeroBars() override {
+        if (auto* house = csHouseController::GetInstance())
+            if (auto* bar = house->mHeroButtonController.get()) bar->RefreshList(false);
+        if (auto* battle = csMainGameController::GetInstance())
+            if (auto* bar = battle->mHeroButtonController.get()) bar->RefreshList(false);
+    }
+};
+
 } // namespace
 
 void csSceneBuilders::Register(Engine& engine) {
@@ -107,6 +123,9 @@ void csSceneBuilders::Register(Engine& engine) {
     csPopupTemplates::RegisterCore(engine);
     csLaunchNickNamePopup::Register(engine);
     csPopup_BattleFieldInfo::Register(engine);
+    csHeroScreenTemplates::Register(engine);
+    links::ServiceLink<links::HeroScreenScenes>::Provide(
+        [] { return &eng::Engine::current().runScoped<SceneHeroScreens>(); });
     engine.registerScene("SceneLoading", BuildLoading);
     engine.registerScene("SceneIntro", BuildIntro);
     engine.registerScene("SceneStory", csStorySceneController::BuildScene);

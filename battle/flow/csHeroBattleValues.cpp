@@ -3,6 +3,7 @@
 #include "battle/units/csItemBattleValue.h"
 #include "core/base/csNumberText.h"
 #include "core/logging/Debug.h"
+#include "heroes/csHeroGrowth.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csPlayerSecure.h"
 #include "state/stores/csItemInfoManager.h"
@@ -43,13 +44,10 @@ struct Growth {
 Growth Grow(const csRecord& hero, const csTableRow& row) {
     const double a = Number(row, "Att");
     const double h = Number(row, "MaxHp");
-    const int level = Int(csRecordJson::Field(hero, "Level"));
-    const float f = static_cast<float>(level - 1) * 0.1f;
+    const float f = csHeroGrowth::LevelFactor(Int(csRecordJson::Field(hero, "Level")));
     Growth g{a + a * f, h + h * f};
     if (Int(csRecordJson::Field(hero, "HeroUpGradeCount")) >= 1) {
-        const int maxLevel = Int(Cell(row, "MaxLevel"));
-        const int plus = Counter("Class_" + Cell(row, "Class") + "_MaxLevelPlus");
-        const float e = static_cast<float>(maxLevel + plus - 1) * 0.1f;
+        const float e = csHeroGrowth::MaxLevelFactor(row);
         g.a2 = a + a * e;
         g.h2 = h + h * e;
     }
@@ -71,9 +69,7 @@ std::string AnimationName(const std::string& attackType, int attackCount) {
 } // namespace
 
 float csHeroBattleValues::AddSkillPer(int stars, float add) {
-    if (stars < 1) return 0.0f;
-    if (stars <= 9) return add * static_cast<float>(stars);
-    return add * 9.0f + add * 0.5f * static_cast<float>(stars - 9);
+    return csHeroGrowth::AddSkillPer(stars, add);
 }
 
 csHeroBattleValues::Shown csHeroBattleValues::ShownValues(const csRecord& hero, const csTableRow& row) {

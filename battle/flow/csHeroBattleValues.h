@@ -90,6 +90,6 @@ public:
 
     static double UpGradeValue(double value, double add) { return value * add; }
     static double MultiplicationInfo(double value, double add) { return value + value * add; }
-    /// The stars' part of the skill chance: add × stars up to 9, half a step a star beyond.
+    /// The stars' part of the skill chance (the rule the hero book shows, `csHeroGrowth::AddSkillPer`).
     static float AddSkillPer(int stars, float add);
 };

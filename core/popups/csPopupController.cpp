@@ -7,6 +7,7 @@
 #include "core/assets/csBGMManager.h"
 #include "core/popups/csCheckEventPopup.h"
 #include "core/links/ChestListStore.h"
+#include "core/links/HeroBookScreen.h"
 #include "core/scene/csGameController.h"
 #include "core/assets/csGameObjectManager.h"
 #include "core/links/PlatformLinks.h"
@@ -379,14 +380,31 @@ csPopupBase* csPopupController::ShowAddGetPopup(const csEventReceiver::Listening
 csPopupBase* csPopupController::ShowPopup_Event_Sharing(const csEventListener::ActionListener_BOOL& listener) {
     return OpenScreen("Popup_Event_Sharing", {Arg(listener)});
 }
+namespace {
+
+// The hero book takes its arguments through its own openings; its stand-in shows them.
+template <class Open>
+csPopupBase* OpenHeroBook(csPopupController& popups, const std::vector<std::string>& arguments, Open open) {
+    auto* popup = popups.CreatePopup<csPopupBase>("Popup_HeroBook_New");
+    if (auto* book = dynamic_cast<links::HeroBookScreen*>(popup))
+        open(*book);
+    else if (auto* standIn = dynamic_cast<csPopupStandIn*>(popup))
+        standIn->ShowPopup(&popups, csPopupStandIn::ClassOf("Popup_HeroBook_New"), arguments);
+    return popup;
+}
+
+} // namespace
+
 csPopupBase* csPopupController::ShowPopup_HeroBook(int index, bool isHouseHero) {
-    return OpenScreen("Popup_HeroBook_New", {Arg(index), Arg(isHouseHero)});
+    return OpenHeroBook(*this, {Arg(index), Arg(isHouseHero)},
+                        [&](links::HeroBookScreen& book) { book.ShowPopup(this, index, isHouseHero); });
 }
 csPopupBase* csPopupController::ShowPopup_HeroBook(const std::string& key, const std::string& ago) {
-    return OpenScreen("Popup_HeroBook_New", {key, ago});
+    return OpenHeroBook(*this, {key, ago}, [&](links::HeroBookScreen& book) { book.ShowPopup(this, key, ago); });
 }
 csPopupBase* csPopupController::ShowPopup_HeroBook() {
-    return OpenScreen("Popup_HeroBook_New", {"ShowPopup_Herobook"});
+    return OpenHeroBook(*this, {"ShowPopup_Herobook"},
+                        [&](links::HeroBookScreen& book) { book.ShowPopup_Herobook(this); });
 }
 csPopupBase* csPopupController::ShowPopupCarving(const std::string& heroKey) {
     return OpenScreen("Popup_Carving_Set", {heroKey});

@@ -357,7 +357,9 @@ TEST_F(InAppTest, CandidateListsFilterByGradeAndKind) {
               (List{"Hero_43", "Hero_44"}));
     EXPECT_EQ(keys(csZavikInAppManager::GetRandomHeroList(List{"S"}, std::nullopt)),
               (List{"Hero_12", "Hero_30"}));
-    EXPECT_EQ(csZavikInAppManager::GetRandomHeroList(std::nullopt, std::nullopt).size(), 15u);
+    // No filter: every hero of the table.
+    EXPECT_EQ(csZavikInAppManager::GetRandomHeroList(std::nullopt, std::nullopt).size(),
+              csTableInfoManager::GetInstance()->GetTableDataContainer(csTableInfoManager::TABLEKEY_TableSoldier)->size());
     EXPECT_EQ(keys(csZavikInAppManager::GetRandomItemList(List{"S"}, std::nullopt)),
               (List{"Item_Type_21", "Item_Type_22"}));
     EXPECT_EQ(keys(csZavikInAppManager::GetRandomItemList(std::nullopt, List{"Event"})),

@@ -1,0 +1,36 @@
+#pragma once
+#include "core/links/ServiceLink.h"
+
+class csEventReceiver;
+class csPopup_HeroRecruit;
+
+namespace links {
+
+/// What the hero screens ask of the scenes above them: the battle's tutorial guide and the hero
+/// bars of the town and the battle. The scenes provide it; with none, the steps that need it are
+/// skipped.
+class HeroScreenScenes {
+public:
+    virtual ~HeroScreenScenes() = default;
+    /// `csMainGameController::mTutorialListener` while the battle scene's tutorial runs, else none.
+    virtual csEventReceiver* BattleTutorialGuide() = 0;
+    /// `csHeroButtonController::RefreshList` (false) of the town's bar and of the battle's bar,
+    /// each when its scene is current.
+    virtual void RefreshHeroBars() = 0;
+
+    static HeroScreenScenes* Get() { return ServiceLink<HeroScreenScenes>::Get(); }
+    static csEventReceiver* Guide() {
+        auto* scenes = Get();
+        return scenes ? scenes->BattleTutorialGuide() : nullptr;
+    }
+};
+
+/// A tutorial guide that keeps the recruit screen it points into (`csTutorialController`'s
+/// `mHeroBuyController`): the recruit screen hands itself over when it opens during the tutorial.
+class RecruitTutorialGuide {
+public:
+    virtual ~RecruitTutorialGuide() = default;
+    virtual void SetHeroBuyController(csPopup_HeroRecruit* screen) = 0;
+};
+
+} // namespace links

@@ -1,0 +1,334 @@
+#include "heroes/csHeroScreenTemplates.h"
+
+#include <string>
+
+#include "core/popups/csPopupController.h"
+#include "core/text/csSimpleStringConverter.h"
+#include "engine/Animator.h"
+#include "engine/Engine.h"
+#include "engine/ListViews.h"
+#include "engine/Widgets.h"
+#include "heroes/csPopup_HeroBook_Choice.h"
+#include "heroes/csPopup_HeroBook_New.h"
+#include "heroes/csPopup_HeroBook_New_List.h"
+#include "heroes/csPopup_HeroBook_UpgradeSuccess.h"
+#include "heroes/csPopup_HeroRecruit.h"
+
+namespace {
+
+using eng::Engine;
+using eng::SceneObject;
+
+SceneObject* Object(Engine& engine, SceneObject* parent, const std::string& name, bool active = true) {
+    auto* object = engine.createObject(name, parent);
+    if (!active) object->setActive(false);
+    return object;
+}
+eng::Label* Label(Engine& engine, SceneObject* parent, const std::string& name) {
+    return Object(engine, parent, name)->addComponent<eng::Label>();
+}
+eng::Label* KeyLabel(Engine& engine, SceneObject* parent, const std::string& name, const std::string& key) {
+    auto* object = Object(engine, parent, name);
+    auto* label = object->addComponent<eng::Label>();
+    object->addComponent<csSimpleStringConverter>(key);
+    return label;
+}
+eng::Image* Image(Engine& engine, SceneObject* parent, const std::string& name) {
+    return Object(engine, parent, name)->addComponent<eng::Image>();
+}
+eng::Button* Button(Engine& engine, SceneObject* parent, const std::string& name, eng::Component* target,
+                    const std::string& method) {
+    auto* button = Object(engine, parent, name)->addComponent<eng::Button>();
+    button->addBinding(target, method);
+    return button;
+}
+eng::Button* Button(Engine& engine, SceneObject* parent, const std::string& name, eng::Component* target,
+                    const std::string& method, const std::string& argument) {
+    auto* button = Object(engine, parent, name)->addComponent<eng::Button>();
+    button->addBinding(target, method, argument);
+    return button;
+}
+SceneObject* Root(Engine& engine, SceneObject* parent, const char* name) {
+    auto* root = engine.createObject(name, parent);
+    auto* rect = root->addComponent<eng::UiRect>();
+    rect->anchorMin = {0, 0};
+    rect->anchorMax = {1, 1};
+    return root;
+}
+std::string PopupPath(const char* name) {
+    return std::string("Prefabs/") + csPopupController::kTemplateFolder + "/" + name;
+}
+
+/// The panel's opening, closing and reset clips; the opening and closing end with "CloseExit_END".
+eng::AnimatorController PanelClips() {
+    eng::AnimatorController clips;
+    clips.addState("Idle", 1, true);
+    clips.addState("Open", 0.25f, false, "Idle").tag(0.25f, "CloseExit_END");
+    clips.addState("Exit", 0.25f, false, "Idle").tag(0.25f, "CloseExit_END");
+    clips.addState("Reset", 0.25f, false, "Idle");
+    clips.addAnyTransition("Open", "Open")
+        .addAnyTransition("Exit", "Exit")
+        .addAnyTransition("Reset", "Reset");
+    return clips;
+}
+
+/// A card cover: face down until turned, then the grade's reveal.
+eng::AnimatorController CoverClips() {
+    eng::AnimatorController clips;
+    clips.addState("Idle", 1, true);
+    for (const char* grade : {"C", "B", "A", "S", "SS"}) {
+        const std::string state = std::string("Recruit_") + grade;
+        clips.addState(state, 0.5f, false);
+        clips.addAnyTransition(state, state);
+    }
+    return clips;
+}
+
+SceneObject* BuildRecruit(Engine& engine, SceneObject* parent) {
+    auto* root = Root(engine, parent, csPopup_HeroRecruit::kTemplateName);
+    auto* popup = root->addComponent<csPopup_HeroRecruit>();
+    auto* anim = root->addComponent<eng::Animator>();
+    anim->setController(PanelClips());
+    anim->keepStateOnDisable = true;
+    eng::Ref<csPopup_HeroRecruit> self(popup);
+    anim->setTagListener([self](const std::string& tag) {
+        if (auto* screen = self.get()) screen->Listener(tag);
+    });
+    popup->mPanelAnim = anim;
+
+    KeyLabel(engine, root, "Title", "Recruit_Title");
+    auto* money = Object(engine, root, "Money");
+    popup->mGemLabel = Label(engine, money, "Gem");
+    popup->mHonorLabel = Label(engine, money, "Badge");
+    popup->mRainbowLabel = Label(engine, money, "RainbowGem");
+    popup->mTimeLabel = Label(engine, root, "TimeLabel");
+    Button(engine, root, "Button_SelectPage", popup, "ButtonActionShowSelectPage");
+    Button(engine, root, "Button_RandomPage", popup, "ButtonActionShowRandomPage");
+
+    auto* list = Object(engine, root, "SelectRecruitBase");
+    popup->mSelectRecruitBase = list;
+    for (int i = 0; i < csPopup_HeroRecruit::kSlots; ++i) {
+        const std::string index = std::to_string(i);
+        auto* slot = Object(engine, list, "Slot_" + index);
+        auto* open = Object(engine, slot, "Open");
+        popup->mOpenList[i] = open;
+        popup->mHeroSprite[i] = Image(engine, open, "HeroSprite");
+        popup->mClassLabel[i] = Label(engine, open, "ClassLabel");
+        popup->mNameLabel[i] = Label(engine, open, "NameLabel");
+        popup->mSynergyImageList[i] = Image(engine, open, "Synergy");
+        auto* buy = Object(engine, open, "Price");
+        popup->mBuyObjList[i] = buy;
+        popup->mBuyTypeSprite[i] = Image(engine, buy, "PriceType");
+        popup->mBuyPriceLabel[i] = Label(engine, buy, "PriceLabel");
+        auto* half = Object(engine, open, "HalfPrice", false);
+        popup->mBuyHalfObjList[i] = half;
+        Image(engine, half, "Price_Image");
+        popup->mBuyHalfPriceLabel[i] = Label(engine, half, "FullPrice");
+        popup->mBuyHalfDownPriceLabel[i] = Label(engine, half, "HalfPrice");
+        popup->mCompleteObj[i] = Object(engine, open, "Complete", false);
+        KeyLabel(engine, popup->mCompleteObj[i].get(), "Label", "Recruit_Bought");
+        auto* buyButton = Button(engine, open, "Button_Buy", popup, "ButtonActionBuy", index);
+        popup->mBuyButtonList[i] = buyButton;
+        KeyLabel(engine, buyButton->gameObject(), "Label", "Recruit_Buy");
+        if (i == 0) popup->mTutorial_6_Obj = buyButton->gameObject();
+        Button(engine, open, "Button_Info", popup, "ButtonActionShowInfo", index);
+        auto* cover = Object(engine, open, "Cover", false);
+        auto* coverAnim = cover->addComponent<eng::Animator>();
+        coverAnim->setController(CoverClips());
+        popup->mCoverAnimatorList[i] = coverAnim;
+        Button(engine, cover, "Button_Check", popup, "ButtonActionCheck", index);
+        auto* closed = Object(engine, slot, "Closed", false);
+        popup->mCloseList[i] = closed;
+        KeyLabel(engine, closed, "Label", "Recruit_SlotClosed");
+        Button(engine, closed, "Button_BuySlot", popup, "ButtonActionBuySlot", index);
+        if (i >= 3) popup->mSlotBuyPriceLabel.emplace_back(Label(engine, closed, "SlotPrice"));
+    }
+    Button(engine, list, "Button_Reset", popup, "ButtonActionListReset");
+    Button(engine, list, "Button_ResetAD", popup, "ButtonActionRefres_AD");
+    popup->mRandomRecruitBase = Object(engine, root, "RandomRecruitBase", false);
+
+    auto* info = Object(engine, root, "InfoLayer", false);
+    popup->mInfoLayer = info;
+    KeyLabel(engine, info, "Label", "Recruit_Help");
+    Button(engine, info, "Button_Close", popup, "ButtonAction_Close_Help_Info");
+    Button(engine, root, "Button_Help", popup, "ButtonAction_Help_Info");
+
+    auto* panel = Object(engine, root, "GetHeroBuyPopup", false);
+    popup->mGetHeroBuyPopup = panel;
+    popup->mBuyClassLabel = Label(engine, panel, "ClassLabel");
+    popup->mBuyHeroSprite = Image(engine, panel, "HeroSprite");
+    popup->mBuyNameLabel = Label(engine, panel, "NameLabel");
+    auto* countBar = Image(engine, panel, "CountBar");
+    countBar->gameObject()->setActive(false);
+    popup->mbuyHeroCountProgress = countBar;
+    popup->mBuyHeroCountLabel = Label(engine, countBar->gameObject(), "Label");
+    auto* maxBar = Image(engine, panel, "MaxBar");
+    maxBar->gameObject()->setActive(false);
+    popup->mMaxHeroCountProgress = maxBar;
+    popup->mMaxHeroCountLabel = Label(engine, maxBar->gameObject(), "Label");
+    popup->mTutorial_7_1_Obj =
+        Button(engine, panel, "Button_Close", popup, "ButtonActionBuyPopupClose")->gameObject();
+
+    popup->mTutorial_7_Obj =
+        Button(engine, root, "Button_Close", popup, "ButtonActionClose_Custom")->gameObject();
+    return root;
+}
+
+/// A row of the hero list: seven cells, each a button that shows its hero.
+SceneObject* BuildHeroListRow(Engine& engine, SceneObject* parent) {
+    auto* rowObject = Object(engine, parent, "HeroListRow");
+    auto* row = rowObject->addComponent<csPopup_HeroBook_New_List_Row>();
+    for (int j = 0; j < 7; ++j) {
+        auto* cellObject = Object(engine, rowObject, "Cell_" + std::to_string(j));
+        auto* cell = cellObject->addComponent<csPopup_HeroBook_New_List_Cell>();
+        row->mHeroList[j] = cell;
+        auto* body = Object(engine, cellObject, "Body");
+        cell->mBody = body;
+        cell->mHeroSprite = Image(engine, body, "HeroSprite");
+        cell->mClassSprite = Image(engine, body, "ClassIcon");
+        cell->mAcquisitionImage = Image(engine, body, "Acquisition");
+        cell->mNameLabel = Label(engine, body, "NameLabel");
+        cell->mBattleMark = Object(engine, body, "BattleMark", false);
+        cell->mHouseMark = Object(engine, body, "HouseMark", false);
+        Button(engine, body, "Button_Show", cell, "ButtonActionShow");
+        cell->mCloseCover = Object(engine, cellObject, "CloseCover", false);
+    }
+    return rowObject;
+}
+
+SceneObject* BuildHeroBook(Engine& engine, SceneObject* parent) {
+    auto* root = Root(engine, parent, csPopup_HeroBook_New::kTemplateName);
+    auto* book = root->addComponent<csPopup_HeroBook_New>();
+
+    auto* page = Object(engine, root, "InfoPage");
+    book->mInfoPage = page;
+    book->mHeroSprite = Image(engine, page, "HeroSprite");
+    book->mNameLabel = Label(engine, page, "NameLabel");
+    book->mClassLabel = Label(engine, page, "GradeLabel");
+    book->mClassSprite = Image(engine, page, "ClassIcon");
+    book->mLevelLabel = Label(engine, page, "LevelLabel");
+    book->mDecLabel = Label(engine, page, "DescLabel");
+    auto* stars = Object(engine, page, "StarBox", false);
+    book->mStarBox = stars;
+    book->mStarLabel = Label(engine, stars, "Label");
+    book->mLvUpAnchor = Object(engine, page, "LvUpAnchor");
+
+    static const char* kStats[6] = {"Hp", "Attack", "AttackSpeed", "MoveSpeed", "Cri", "Gold"};
+    auto* stats = Object(engine, page, "Stats");
+    for (int i = 0; i < 6; ++i) {
+        auto* stat = Object(engine, stats, kStats[i]);
+        book->mStatLabel[i] = Label(engine, stat, "Value");
+        Button(engine, stat, "Button_Detail", book, "ButtonActionShowStatDetail", std::to_string(i));
+        auto* box = Object(engine, stat, "Detail", false);
+        book->mStatDetailBox[i] = box;
+        book->mStatDetailLabel[i] = Label(engine, box, "Label");
+    }
+
+    auto* upgrade = Object(engine, page, "Upgrade");
+    auto* bar = Object(engine, upgrade, "CopiesBar");
+    book->mHeroCountBar = bar;
+    book->mHeroCountFill = Image(engine, bar, "Fill");
+    book->mHeroCountLabel = Label(engine, bar, "Label");
+    auto* ready = Object(engine, upgrade, "ReadyBar", false);
+    book->mHeroCountMaxBar = ready;
+    book->mHeroCountMaxFill = Image(engine, ready, "Fill");
+    book->mHeroCountMaxLabel = Label(engine, ready, "Label");
+    book->mUpgradePriceIcon = Image(engine, upgrade, "PriceIcon");
+    book->mUpgradePriceLabel = Label(engine, upgrade, "PriceLabel");
+    auto* strong = Button(engine, upgrade, "Button_Upgrade", book, "ButtonActionHeroStrong");
+    KeyLabel(engine, strong->gameObject(), "Label", "HeroBook_Upgrade");
+    book->mUpgradeCover = Object(engine, upgrade, "UpgradeCover", false);
+
+    auto* carving = Object(engine, page, "Carving");
+    book->mCarvingBar = Image(engine, carving, "Bar");
+    book->mCarvingLabel = Label(engine, carving, "Label");
+    book->mCarvingCover = Object(engine, carving, "Cover", false);
+    Button(engine, carving, "Button_Carving", book, "ButtonActionShowPopupCarving");
+    book->mMemoryLabel = Label(engine, page, "MemoryLabel");
+
+    auto* skills = Object(engine, page, "Skills");
+    for (int i = 0; i < 3; ++i) {
+        auto* slot = Object(engine, skills, "Skill_" + std::to_string(i));
+        book->mSkillIcon[i] = Image(engine, slot, "Icon");
+        book->mSkillEmptyCover[i] = Object(engine, slot, "EmptyCover", false);
+        if (i > 0) {
+            auto* lock = Object(engine, slot, "LevelLock", false);
+            book->mSkillLevelLock[i] = lock;
+            book->mSkillLevelLabel[i] = Label(engine, lock, "Label");
+        }
+        auto* sub = Image(engine, slot, "SubIcon");
+        book->mSubSkillIcon[i] = sub;
+        book->mSubSkillCover[i] = Object(engine, sub->gameObject(), "Cover", false);
+        book->mSkillDetailBox[i] = Object(engine, slot, "Detail", false);
+    }
+
+    auto* sell = Object(engine, page, "Sell");
+    book->mSellPriceLabel = Label(engine, sell, "PriceLabel");
+    book->mSellCover = Object(engine, sell, "SellCover", false);
+    book->mLockMark = Object(engine, sell, "LockMark", false);
+    book->mUnlockMark = Object(engine, sell, "UnlockMark");
+    book->mStatusCover = Object(engine, page, "StatusCover", false);
+    book->mAcquisitionImage = Image(engine, page, "Acquisition");
+    Button(engine, book->mAcquisitionImage->gameObject(), "Button_Show", book,
+           "ButtonActionShow_Acquisition");
+    auto* acquisition = Object(engine, page, "AcquisitionInfo", false);
+    book->mAcquisitionInfoBox = acquisition;
+    Button(engine, acquisition, "Button_Close", book, "ButtonActionClose_Acquisition");
+    Button(engine, page, "Button_Synergy", book, "ButtonActionShowSynergyEffect");
+
+    auto* tab = Object(engine, root, "HeroBookTab", false);
+    book->mHeroBookTab = tab;
+    auto* list = tab->addComponent<csPopup_HeroBook_New_List>();
+    list->mHeroController = book;
+    auto* scroller = Object(engine, tab, "Scroller")->addComponent<eng::DataScroller>();
+    scroller->viewportSize = 4 * csPopup_HeroBook_New_List::kRowHeight;
+    list->mScroller = scroller;
+    list->mCellItem = [&engine](SceneObject* parent) { return BuildHeroListRow(engine, parent); };
+    auto* sortButton = Button(engine, tab, "Button_Sort", list, "ButtonAction_ShowSort");
+    list->mSortLabel = Label(engine, sortButton->gameObject(), "Label");
+    auto* sortBox = Object(engine, tab, "SortBox", false);
+    list->mSortBox = sortBox;
+    for (int i = 0; i < 2; ++i) {
+        auto* entry =
+            Button(engine, sortBox, "Sort_" + std::to_string(i), list, "ButtonActionSort", std::to_string(i));
+        KeyLabel(engine, entry->gameObject(), "Label", i == 0 ? "Text_1_2327" : "Text_1_2326");
+        (i == 0 ? list->mSortCheck_1 : list->mSortCheck_2) = Object(engine, entry->gameObject(), "Check");
+    }
+    Button(engine, root, "Button_TapInfo", book, "ButtonActionTapInfo");
+    Button(engine, root, "Button_TapList", book, "ButtonActionTapList");
+
+    auto* ask = Object(engine, root, "AskPopup", false);
+    auto* choice = ask->addComponent<csPopup_HeroBook_Choice>();
+    book->mAskPopup = choice;
+    choice->mMessageLabel = Label(engine, ask, "Message");
+    choice->mPositiveLabel =
+        Label(engine, Button(engine, ask, "Button_Yes", choice, "ButtonActionResult", "True")->gameObject(),
+              "Label");
+    choice->mNegativeLabel =
+        Label(engine, Button(engine, ask, "Button_No", choice, "ButtonActionResult", "False")->gameObject(),
+              "Label");
+
+    auto* result = Object(engine, root, "UpgradeSuccess", false);
+    auto* success = result->addComponent<csPopup_HeroBook_UpgradeSuccess>();
+    book->mHeroStrongPopup = success;
+    success->mHeroSprite = Image(engine, result, "HeroSprite");
+    for (auto* column : {&success->mBefore, &success->mAfter}) {
+        auto* side = Object(engine, result, column == &success->mBefore ? "Before" : "After");
+        column->mStar = Label(engine, side, "Star");
+        column->mHp = Label(engine, side, "Hp");
+        column->mAtt = Label(engine, side, "Attack");
+        column->mGold = Label(engine, side, "Gold");
+        column->mSkill = Label(engine, side, "SkillPer");
+    }
+    Button(engine, result, "Button_Close", success, "ButtonActionClose");
+
+    book->mCloseButton = Button(engine, root, "Button_Close", book, "CloseObject")->gameObject();
+    return root;
+}
+
+} // namespace
+
+void csHeroScreenTemplates::Register(eng::Engine& engine) {
+    engine.registerTemplate(PopupPath(csPopup_HeroRecruit::kTemplateName), BuildRecruit);
+    engine.registerTemplate(PopupPath(csPopup_HeroBook_New::kTemplateName), BuildHeroBook);
+}
