@@ -13,6 +13,7 @@
 #include "core/text/LO.h"
 #include "engine/Animator.h"
 #include "engine/Engine.h"
+#include "heroes/csPopup_HeroRecruit.h"
 #include "scenes/csHouseController.h"
 #include "scenes/csTutoArrowFollowTarget.h"
 #include "scenes/csTutorialAnimationController.h"
@@ -441,4 +442,9 @@ eng::SceneObject* csTutorialController::TopPopupControl(const std::string& name)
     auto* popups = root ? root->mPopupController.get() : nullptr;
     auto* top = popups ? popups->mCurrentShowedObject.get() : nullptr;
     return top ? top->find(name) : nullptr;
+}
+
+void csTutorialController::SetHeroBuyController(csPopup_HeroRecruit* screen) {
+    if (!screen) return;
+    SetHeroBuyController(HeroBuyTargets{screen->mTutorial_6_Obj, screen->mTutorial_7_1_Obj, screen->mTutorial_7_Obj});
 }

@@ -7,6 +7,7 @@
 #include "battle/flow/csBattleLinks.h"
 #include "core/events/csEventReceiver.h"
 #include "core/links/TutorialGuide.h"
+#include "heroes/csHeroScreenLinks.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "engine/SceneObject.h"
@@ -23,7 +24,10 @@ class csTutorialAnimationController;
 /// at one control with its pointer and a copy of the control lifted above the dimmed screen, and
 /// waits for the next tag. Every tag first hides the pointer and drops the copy, so a tag that
 /// does not belong to the step changes nothing else. The guide destroys itself at either end.
-class csTutorialController : public csEventReceiver, public csTutorialGuide, public links::TutorialGuide {
+class csTutorialController : public csEventReceiver,
+                             public csTutorialGuide,
+                             public links::TutorialGuide,
+                             public links::RecruitTutorialGuide {
 public:
     /// Whichever root created the guide: the battle's or the town's.
     eng::Ref<csMainGameController> mMainController;
@@ -75,6 +79,8 @@ public:
     using csEventReceiver::Listener;
     void SendTag(const std::string& tag) override { Listener(tag); }
     void SetHeroBuyController(const HeroBuyTargets& targets) { mHeroBuyController = targets; }
+    /// The recruit screen hands over its three controls when it opens during the tutorial.
+    void SetHeroBuyController(csPopup_HeroRecruit* screen) override;
     void HideGuideArrow() override { HidePointer(); }
 
     /// Shows the talk box and types the step's next line; without one the step ends.

@@ -17,6 +17,7 @@
 #include "engine/Engine.h"
 #include "engine/Http.h"
 #include "engine/Widgets.h"
+#include "heroes/csPopup_HeroRecruit.h"
 #include "scenes/csGuideAnimationReceiver.h"
 #include "scenes/csHouseController.h"
 #include "scenes/csSceneBuilders.h"
@@ -141,6 +142,22 @@ TEST_F(TutorialTest, ANewPlayersBattleStartsTheGuideAndAReturningPlayersDoesNot)
     EXPECT_TRUE(guide->mNpcImageBase_TutorialGirl->activeSelf());
     EXPECT_FALSE(guide->mNpcImageBase_Ria->activeSelf());
     EXPECT_FALSE(guide->mGuideArrow->activeSelf());
+}
+
+TEST_F(TutorialTest, TheRecruitScreenOpenedDuringTheTutorialHandsTheGuideItsControls) {
+    SetValue("TutorialSate", "");
+    auto* battle = OpenBattle();
+    auto* guide = Guide();
+    ASSERT_NE(guide, nullptr);
+    battle->mPopupController->ShowPopup_HeroRecruit();
+    Frame();
+    auto* top = battle->mPopupController->mCurrentShowedObject.get();
+    auto* recruit = top ? top->getComponent<csPopup_HeroRecruit>() : nullptr;
+    ASSERT_NE(recruit, nullptr);
+    ASSERT_NE(recruit->mTutorial_6_Obj.get(), nullptr);
+    EXPECT_EQ(guide->mHeroBuyController.mTutorial_6_Obj.get(), recruit->mTutorial_6_Obj.get());
+    EXPECT_EQ(guide->mHeroBuyController.mTutorial_7_1_Obj.get(), recruit->mTutorial_7_1_Obj.get());
+    EXPECT_EQ(guide->mHeroBuyController.mTutorial_7_Obj.get(), recruit->mTutorial_7_Obj.get());
 }
 
 TEST_F(TutorialTest, LinesTypeOutAndTapsFinishThemThenMoveOn) {
