@@ -9,6 +9,7 @@
 #include "battle/flow/csSkillFieldLink.h"
 #include "core/popups/csPopupStandIn.h"
 #include "battle/flow/csStageController.h"
+#include "battle/hud/csBottomBarTemplates.h"
 #include "battle/hud/csDragArrowController.h"
 #include "battle/hud/csStageInfoBase.h"
 #include "battle/hud/csUIBlackCoverController.h"
@@ -109,6 +110,7 @@ void csBattleSceneTemplates::RegisterTemplates(Engine& engine) {
         });
     }
     csPopupStandIn::RegisterTemplates(engine);
+    csBottomBarTemplates::RegisterTemplates(engine);
 }
 
 void csBattleSceneTemplates::BuildSceneBattle(Engine& engine) {
@@ -227,9 +229,16 @@ void csBattleSceneTemplates::BuildSceneBattle(Engine& engine) {
     root->mTapItemNewObj = Hidden(engine, tabs, "ItemNew");
     root->mTapMapNewObj = Hidden(engine, tabs, "MapNew");
     root->mTutorialBase = engine.createObject("TutorialBase", ui);
+    csBottomBarTemplates::Build(engine, ui, root, stage, guide, root->mDamageUITransform.get());
 
     auto* coverCanvas = Canvas(engine, "Canvas_Cover", 200);
     root->mUnderBlackCover = Hidden(engine, coverCanvas, "UnderBlackCover");
+    guide->mDragGrid = root->mDragGrid;
+    guide->mUnderBlackCover = root->mUnderBlackCover;
+    auto* heroIcon = Hidden(engine, field, "HeroDragIcon");
+    heroIcon->addComponent<eng::Image>();
+    guide->mCharacterDrag = heroIcon;
+    guide->ProvideLink();
     auto* cover = csUIBlackCoverController::Create(engine, coverCanvas);
     root->mBlackCoverController = Link<csBlackCover>(cover, cover);
     stage->mBlackCoverController = Link<csBlackCover>(cover, cover);

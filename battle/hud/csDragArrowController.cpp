@@ -1,6 +1,8 @@
 #include "battle/hud/csDragArrowController.h"
 
 #include "battle/flow/csBattleSettings.h"
+#include "battle/hud/csHeroButtonDragDrop.h"
+#include "battle/units/csHeroBase.h"
 #include "engine/Animator.h"
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
@@ -89,4 +91,54 @@ csDragArrowController* csDragArrowController::Create(eng::Engine& engine, eng::S
         }
     }
     return guide;
+}
+
+bool csDragArrowController::GridShown() {
+    auto* grid = mDragGrid.get();
+    return grid && grid->activeSelf();
+}
+
+void csDragArrowController::BeginDrag(float heroX) {
+    if (auto* grid = mDragGrid.get()) grid->setActive(true);
+    if (auto* cover = mUnderBlackCover.get()) cover->setActive(true);
+    // The arrows spread from the hero held.
+    const eng::Vec3 anchor = gameObject()->position();
+    gameObject()->setPosition({heroX, anchor.y, anchor.z});
+    mDragPos = {heroX, anchor.y, 0};
+    mMoveState = false;
+    mLastOpenIndex = 0;
+    mIsPlay = true;
+}
+
+void csDragArrowController::HoldOverField(eng::Vec3 point, eng::Vec3, bool enemyForm) {
+    if (auto* icon = mCharacterDrag.get()) icon->setActive(false);
+    mDragPos = point;
+    ChangeArrow(enemyForm);
+}
+
+void csDragArrowController::HoldOverBar(eng::Vec3 point, const std::string& iconName) {
+    auto* icon = mCharacterDrag.get();
+    if (!icon) return;
+    icon->setActive(true);
+    icon->setPosition({point.x, point.y, 0});
+    if (auto* image = icon->getComponent<eng::Image>()) image->sprite = iconName;
+}
+
+void csDragArrowController::EndDrag() {
+    for (auto* object : {mTargetObj.get(), mInfoObj.get(), mDragGrid.get(), mUnderBlackCover.get(),
+                         mCharacterDrag.get()})
+        if (object) object->setActive(false);
+    mIsPlay = false;
+    mMoveState = false;
+    RefreshList();
+}
+
+void csDragArrowController::ReleaseOverBar(eng::SceneObject* hero) {
+    auto* unit = hero ? hero->getComponent<csHeroBase>() : nullptr;
+    if (unit && unit->mCurrentAliveState == csCharacterBase::AliveState_Alive) csHeroButtonDragDrop::InBottomSlot(*unit);
+}
+
+void csDragArrowController::ProvideLink() {
+    eng::Ref<csDragArrowController> self(this);
+    links::ServiceLink<csHeroDragGuide>::Provide([self]() -> csHeroDragGuide* { return self.get(); });
 }

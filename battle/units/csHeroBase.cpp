@@ -540,8 +540,8 @@ void csHeroBase::HeroThouch() {
                 FindTarget();
             }
         }
-        // Dropping on the hero bar takes the hero back once the bar can take it.
         if (guide) guide->EndDrag();
+        if (p.y < 0 && guide) guide->ReleaseOverBar(gameObject());
         return;
     }
     if ((input.pointerHeld() || input.pointerDown()) && mClickMe) {

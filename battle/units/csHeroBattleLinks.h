@@ -52,6 +52,8 @@ public:
     virtual bool MoveMode() = 0;
     /// Everything of the drag hidden and the arrow stopped.
     virtual void EndDrag() = 0;
+    /// The hero was let go over the hero bar: it goes back into its slot.
+    virtual void ReleaseOverBar(eng::SceneObject* hero) = 0;
 
     static csHeroDragGuide* Get() { return links::ServiceLink<csHeroDragGuide>::Get(); }
 };

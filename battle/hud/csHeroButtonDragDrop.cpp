@@ -1,0 +1,736 @@
+#include "battle/hud/csHeroButtonDragDrop.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "battle/flow/csBattleSceneController.h"
+#include "battle/flow/csHeroBattleValues.h"
+#include "battle/flow/csStageController.h"
+#include "battle/hud/csBottomBarCounts.h"
+#include "battle/hud/csDragArrowController.h"
+#include "battle/hud/csHeroButtonController.h"
+#include "battle/units/csHeroAnimation.h"
+#include "battle/units/csHeroBase.h"
+#include "battle/units/csHeroProgressBarController.h"
+#include "battle/units/csSynergyController.h"
+#include "core/assets/csBGMManager.h"
+#include "core/assets/csGameObjectManager.h"
+#include "core/assets/csTableInfoManager.h"
+#include "core/base/csNumberText.h"
+#include "core/clock/csTimerCheckedUtill.h"
+#include "core/links/SceneRoots.h"
+#include "core/logging/Debug.h"
+#include "core/popups/csPopupController.h"
+#include "core/settings/csStaticGameSetting.h"
+#include "core/text/LO.h"
+#include "core/text/csConvertToClickerString.h"
+#include "core/text/csETCUtill.h"
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "state/playerdata/csCashItemInfoManager.h"
+#include "state/playerdata/csPlayerSecure.h"
+#include "state/playerdata/csRecordJson.h"
+#include "state/clock/csZavikTimeSyncManager.h"
+#include "state/stores/csPlayerInfoManager.h"
+
+namespace {
+
+/// Pointer points at or below this world height are over the bar, not the field.
+constexpr float kFieldLowerEdge = -0.2f;
+constexpr float kHeroScale = 0.26f;
+constexpr float kHeroY = 0.02f;
+constexpr int kMaxFieldHeroes = 5;
+constexpr int kMaxHeroSlots = 12;
+
+std::string Value(const std::string& key) { return csPlayerSecure::GetInstance()->GetString(key); }
+void SetValue(const std::string& key, const std::string& value) { csPlayerSecure::GetInstance()->SetString(key, value); }
+
+int CountOf(const std::string& key, int fallback = 0) { return csBottomBarCounts::StoredCount(key, fallback); }
+
+void Show(const eng::Ref<eng::SceneObject>& object, bool shown) {
+    if (auto* o = object.get()) o->setActive(shown);
+}
+void Text(const eng::Ref<eng::Label>& label, const std::string& text) {
+    if (auto* l = label.get()) l->text = text;
+}
+void Sprite(const eng::Ref<eng::Image>& image, const std::string& sprite) {
+    if (auto* i = image.get()) i->sprite = sprite;
+}
+void Fill(const eng::Ref<eng::Image>& image, float fill) {
+    if (auto* i = image.get()) i->setFillAmount(fill);
+}
+
+std::string Replace(std::string text, const std::string& what, const std::string& with) {
+    const auto at = text.find(what);
+    if (at != std::string::npos) text.replace(at, what.size(), with);
+    return text;
+}
+
+csPopupController* BattlePopups() {
+    auto* root = csBattleSceneController::GetBattleSceneController();
+    return root ? root->mPopupController.get() : nullptr;
+}
+
+/// The stored HP of a hero: "CurrentHp_" key as a percent, with or without the "Hp_" prefix.
+std::optional<float> StoredHpPercent(const std::string& heroKey) {
+    std::string text = Value("CurrentHp_" + heroKey);
+    if (text.empty()) return std::nullopt;
+    if (text.rfind("Hp_", 0) == 0) text = text.substr(3);
+    return csNumberText::ParseFloat(text);
+}
+
+void StoreHpPercent(const std::string& heroKey, double percent) {
+    std::ostringstream text;
+    text << percent;
+    SetValue("CurrentHp_" + heroKey, text.str());
+}
+
+} // namespace
+
+csHeroButtonDragDrop::csHeroButtonDragDrop() {
+    bind("RefreshBattleReady", [this] { RefreshBattleReady(); });
+    bind("ButtonActionBattle", [this] { ButtonActionBattle(); });
+    bind("ButtonActionHeroLevelUp", [this] { ButtonActionHeroLevelUp(); });
+    bind("ButtonActionSlotOpen", [this] { ButtonActionSlotOpen(); });
+    bind("ButtonActionShowInfo", [this] { ButtonActionShowInfo(); });
+    bind("ButtonActionHeroBuy", [this] { ButtonActionHeroBuy(); });
+    bind("ButtonActionHeal", [this] { ButtonActionHeal(); });
+    bind("ButtonActionRespawn", [this] { ButtonActionRespawn(); });
+    bind("ButtonActionInHouse", [this] { ButtonActionInHouse(); });
+}
+
+bool csHeroButtonDragDrop::HasRecord() const {
+    return !mHeroKey.empty() && csPlayerInfoManager::GetInstance()->GetHeroInfo(mHeroKey) != nullptr;
+}
+
+std::string csHeroButtonDragDrop::Cell(const char* column) const {
+    const std::string* cell = mXml.Find(column);
+    return cell ? *cell : std::string();
+}
+
+void csHeroButtonDragDrop::Toast(const std::string& key) const {
+    if (auto* popups = BattlePopups()) popups->ShowToastMessage(LO::UILabelString(key), 2);
+}
+
+void csHeroButtonDragDrop::InvokeReset() {
+    cancelInvoke("RefreshHp");
+    cancelInvoke("HpProgressBar");
+    cancelInvoke("RefreshBattleReady");
+}
+
+void csHeroButtonDragDrop::RefreshState() {
+    const bool town = links::SceneRoots::HouseRoot() != nullptr;
+    const bool wanted = Value("WantedState") == "Y";
+    if (town) {
+        if (wanted)
+            mIsWatedState = true;
+        else
+            mHouseState = true;
+    } else if (wanted) {
+        mHouseState = false;
+        mIsWatedState = true;
+    } else if (Value("DragonState") == "Y") {
+        mHouseState = false;
+        mIsWatedState = false;
+    }
+}
+
+void csHeroButtonDragDrop::SetIndex(int index, const std::vector<std::string>& keys,
+                                    const std::vector<eng::Ref<eng::SceneObject>>& fieldHeroes, bool add) {
+    InvokeReset();
+    mListIndex = index;
+    if (add) mHeroBase = nullptr;
+    if (index < static_cast<int>(keys.size())) {
+        mHeroKey = keys[static_cast<std::size_t>(index)];
+        gameObject()->setActive(true);
+        if (!HasRecord()) return;
+        mIndex = index;
+        if (csPlayerInfoManager::GetInstance()->GetHeroInfo(mHeroKey, "BattleState") == "Battle") {
+            for (const auto& object : fieldHeroes) {
+                auto* hero = object.get() ? object->getComponent<csHeroBase>() : nullptr;
+                if (!hero || hero->mHeroKey != mHeroKey) continue;
+                mHeroBase = hero;
+                hero->mIndex = index;
+            }
+        }
+        RefreshInfo();
+        return;
+    }
+    const int open = CountOf("OpenHeroButtonSlotCount");
+    const std::string key = "OpenHeroButtonSlot_" + std::to_string(index);
+    std::string mark = Value(key);
+    if (mark.empty() || mark == "N") {
+        if (index > open) {
+            gameObject()->setActive(false);
+            return;
+        }
+        if (index == open) {
+            gameObject()->setActive(true);
+            SlotOpen();
+            return;
+        }
+        SetValue(key, "Y");
+        mark = "Y";
+    }
+    gameObject()->setActive(true);
+    if (mark == "Y") EmptySlot();
+}
+
+void csHeroButtonDragDrop::EmptySlot() {
+    Show(mInfoObj, false);
+    Show(mDieObj, false);
+    Show(mCloseObj, false);
+    Show(mEmptyObj, true);
+    mDragState = false;
+    mBattleState = false;
+}
+
+void csHeroButtonDragDrop::SlotOpen() {
+    Show(mInfoObj, false);
+    Show(mDieObj, false);
+    Show(mEmptyObj, false);
+    Show(mCloseObj, true);
+    mDragState = false;
+    mBattleState = false;
+    Text(mPriceLabel, std::to_string(SlotPrice(CountOf("OpenHeroButtonSlotCount"))) + " G");
+}
+
+int csHeroButtonDragDrop::LevelCap() const {
+    const int plus = csRecordJson::Low32(
+        csCashItemInfoManager::GetInstance()->GetItemCount("Class_" + Cell("Class") + "_MaxLevelPlus"));
+    return csNumberText::ParseInt32Or(Cell("MaxLevel"), 0) + plus;
+}
+
+int csHeroButtonDragDrop::LevelUpPrice() const {
+    const int price = csNumberText::ParseInt32Or(Cell("UpgradePrice"), 0);
+    const int level = csRecordJson::ParseInt(csPlayerInfoManager::GetInstance()->GetHeroInfo(mHeroKey, "Level"));
+    if (level <= 1) return price;
+    return price + static_cast<int>(std::ceil(static_cast<float>(level - 1) * 0.1f * static_cast<float>(price)));
+}
+
+void csHeroButtonDragDrop::RefreshInfo() {
+    auto* roster = csPlayerInfoManager::GetInstance();
+    const csRecord* record = mHeroKey.empty() ? nullptr : roster->GetHeroInfo(mHeroKey);
+    if (!record) return;
+    Show(mInfoObj, false);
+    Show(mDieObj, false);
+    Show(mEmptyObj, false);
+    Show(mCloseObj, false);
+    const csTableRow* row =
+        csTableInfoManager::GetInstance()->GetTableData(csTableInfoManager::TABLEKEY_TableSoldier, mHeroKey);
+    mXml = row ? *row : csTableRow{};
+    mHeroName = LO::String(Cell("Name"));
+
+    const std::string attackType = Cell("AttackType");
+    if (attackType == "Short" || attackType == "Sturn" || attackType == "Spear")
+        mHeroObjName = "Character_Base";
+    else if (attackType == "Gold")
+        mHeroObjName = "CharacterGold_Base";
+    else
+        mHeroObjName = "CharacterArrow_Base";
+    Text(mInfoNameLabel, mHeroName);
+
+    static const std::pair<const char*, const char*> kClassIcons[] = {
+        {"Class_1", "Synergy_Miner"},  {"Class_2", "Synergy_Devil"},    {"Class_3", "Synergy_Wizard"},
+        {"Class_4", "Synergy_Knight"}, {"Class_5", "Synergy_Assassin"}, {"Class_6", "Synergy_Ranger"}};
+    for (const auto& [type, icon] : kClassIcons) {
+        if (Cell("Type") != type) continue;
+        Sprite(mCharacterTypeSprite, icon);
+        Sprite(mCharacterTypeSprite_Die, icon);
+    }
+    const std::string levelUpType = Cell("LevelUpType");
+    if (levelUpType == "Gold") Sprite(mLevelUpTypeSprite, "small_coin");
+    if (levelUpType == "Honor") Sprite(mLevelUpTypeSprite, "Ui_Icon_Badge_Noline");
+
+    const int cap = LevelCap();
+    const std::string level = csRecordJson::Field(*record, "Level");
+    Text(mInfoLevelLabel, "<Color=#FFD352>" + level + "</Color><Size=13>/" + std::to_string(cap) + "</Size>");
+    const auto shown = csHeroBattleValues::ShownValues(*record, mXml);
+    Text(mInfoAttLabel, csConvertToClickerString::DoubleToStringNumber(shown.mAttack));
+
+    const double max = shown.mHp;
+    double current = max;
+    if (mCurrentHpValue != 0) {
+        current = std::ceil(mCurrentHpValue * static_cast<float>(max));
+        StoreHpPercent(mHeroKey, max > 0 ? current / max * 100 : 100);
+        mCurrentHpValue = 0;
+    } else if (auto percent = StoredHpPercent(mHeroKey)) {
+        current = max * *percent / 100;
+        if (current > max) {
+            current = max;
+            StoreHpPercent(mHeroKey, 100);
+        }
+    } else {
+        StoreHpPercent(mHeroKey, 100);
+    }
+    double shownCurrent = current, shownMax = max;
+    if (auto* hero = mHeroBase.get()) {
+        shownCurrent = hero->mCurrHp;
+        shownMax = hero->mMaxHp;
+    }
+    Text(mInfoHpLabel, "<Size=22>" + csConvertToClickerString::DoubleToStringNumber(shownCurrent) + "</Size>/" +
+                           csConvertToClickerString::DoubleToStringNumber(shownMax));
+    const float ratio = shownMax > 0 ? static_cast<float>(shownCurrent / shownMax) : 0.0f;
+    Fill(mInfoHpProgressbar, ratio);
+    mHpPrgressAgoValue = ratio;
+
+    const bool town = links::SceneRoots::HouseRoot() != nullptr;
+    Show(mHouseButton, town);
+    Show(mLevelUpButton, !town);
+    if (!town && !mHouseState)
+        Text(mInfoLevelUpLabel, csRecordJson::ParseInt(level) >= cap ? std::string("Max")
+                                                                      : std::to_string(LevelUpPrice()));
+
+    auto underLabel = [this](bool shown) {
+        if (auto* label = mUnderStateLabel.get()) label->gameObject()->setActive(shown);
+    };
+    underLabel(false);
+    Show(mBattleCover, false);
+    Show(mRefreshCover, false);
+    Sprite(mInfoCharacterSprite, Cell("SlotIcon"));
+    Show(mHealButtonObj, false);
+
+    const std::string state = csRecordJson::Field(*record, "BattleState");
+    if (state == "Ready") {
+        Show(mInfoObj, true);
+        Text(mStateLabel, LO::UILabelString(mHouseState ? "Text_1_231" : "Text_1_4"));
+        mBattleState = true;
+        if (current < max) StoreHpPercent(mHeroKey, 100);
+    } else if (state == "Refresh") {
+        mMaxHp = 0;
+        Show(mHealButtonObj, true);
+        Show(mInfoObj, true);
+        Show(mRefreshCover, true);
+        Text(mStateLabel, LO::UILabelString("Text_1_126"));
+        Text(mUnderStateLabel, LO::UILabelString("Text_1_126"));
+        underLabel(true);
+        mBattleState = false;
+    } else if (state == "Die") {
+        Show(mDieObj, true);
+        Text(mNameLabel, mHeroName);
+        Text(mDieClassLabel, csETCUtill::ConverterClass(Cell("Class")));
+        mBattleState = false;
+    } else if (state == "Battle") {
+        Text(mStateLabel, LO::UILabelString("Text_1_357"));
+        Show(mInfoObj, true);
+        Show(mBattleCover, true);
+        Text(mUnderStateLabel, LO::UILabelString("Text_1_124"));
+        underLabel(true);
+        mBattleState = false;
+    } else if (state == "BattleReady") {
+        if (mBattleReadyTime == 0) {
+            roster->SetHeroInfo(mHeroKey, "BattleState", "Ready");
+            RefreshInfo();
+            return;
+        }
+        Show(mInfoObj, true);
+        Show(mRefreshCover, true);
+        Text(mUnderStateLabel, std::to_string(mBattleReadyTime) + LO::UILabelString("Text_1_349"));
+        underLabel(true);
+        mBattleState = false;
+        invoke("RefreshBattleReady", 1);
+    }
+}
+
+void csHeroButtonDragDrop::RefreshBattleReady() {
+    if (mBattleReadyTime > 0) --mBattleReadyTime;
+    RefreshInfo();
+}
+
+eng::Vec3 csHeroButtonDragDrop::WorldPoint(eng::Vec2 screen) const {
+    auto* camera = eng::Camera::main(engine());
+    if (!camera) return {0, kFieldLowerEdge, 0};
+    return camera->screenToWorldPoint({screen.x, screen.y, 0});
+}
+
+void csHeroButtonDragDrop::HideDrag() {
+    Show(mBlackPanel, false);
+    Show(mCharacterDrag, false);
+}
+
+void csHeroButtonDragDrop::Listener(const std::string& tag, const csInfoMap*, eng::SceneObject*) {
+    if (tag == "ButtonActionYes") SlotPurchase();
+}
+
+void csHeroButtonDragDrop::Listener(const std::string& tag, const eng::PointerEventData&) {
+    if (tag != "OnPointerDown") return;
+    if (links::SceneRoots::HouseRoot()) {
+        RefreshBar(true);
+        return;
+    }
+    if (!mBattleState) return;
+    if (auto* bar = mHeroButtonController.get()) bar->SetCurrentDragingItem(this);
+}
+
+void csHeroButtonDragDrop::OnDrag(eng::Vec2 screen) {
+    if (!mBattleState) return;
+    const eng::Vec3 point = WorldPoint(screen);
+    if (point.y > kFieldLowerEdge) {
+        if (auto* drag = mCharacterDrag.get()) {
+            if (!drag->activeSelf()) drag->setActive(true);
+            drag->setPosition({point.x, point.y, 0});
+            if (auto* image = drag->getComponent<eng::Image>()) image->sprite = Cell("Icon");
+        }
+        Show(mBlackPanel, true);
+        mDragState = true;
+    } else {
+        HideDrag();
+        mDragState = false;
+    }
+}
+
+void csHeroButtonDragDrop::OnPress(bool down) {
+    if (down) return;
+    const eng::Vec3 point = WorldPoint(engine().input().mousePosition());
+    if (point.y <= kFieldLowerEdge) {
+        HideDrag();
+        return;
+    }
+    if (mHouseState) {
+        mDragState = false;
+        mBattleState = false;
+        HideDrag();
+        ButtonActionInHouse();
+        return;
+    }
+    if (!mIsWatedState) {
+        if (mBattleController.get()) HeroBattle(point.x, false);
+        return;
+    }
+    if (WantedHeroSelectState()) {
+        SwitchToWantedTemplates();
+        HeroBattle(point.x, false);
+        return;
+    }
+    HideDrag();
+    if (mBattleController.get()) Toast("Text_1_562");
+}
+
+bool csHeroButtonDragDrop::WantedHeroSelectState() const {
+    static const std::pair<const char*, const char*> kWords[] = {
+        {"Hero_78", "공격형"}, {"Hero_81", "방어형"}, {"Hero_80", "만능형"}, {"Hero_77", "회복형"}, {"Hero_79", "부자형"}};
+    const std::string wanted = Value("WantedKey");
+    std::string word;
+    for (const auto& [key, type] : kWords)
+        if (wanted == key) word = type;
+    return word != Cell("Type");
+}
+
+void csHeroButtonDragDrop::SwitchToWantedTemplates() {
+    if (mHeroObjName == "Character_Base")
+        mHeroObjName = "WantedCharacter_Base";
+    else if (mHeroObjName == "CharacterArrow_Base")
+        mHeroObjName = "WantedCharacterArrow_Base";
+}
+
+void csHeroButtonDragDrop::ButtonActionBattle() {
+    csBGMManager::PlayEffect("Sound_0_01_button1");
+    if (mBattleState) {
+        if (mIsWatedState) {
+            if (!WantedHeroSelectState()) {
+                Toast("Text_1_562");
+                return;
+            }
+            SwitchToWantedTemplates();
+        }
+        HeroBattle(0, false);
+        return;
+    }
+    auto* hero = mHeroBase.get();
+    if (hero && (hero->mCurrHp > 0 || hero->mCurrentAliveState == csCharacterBase::AliveState_Alive))
+        InBottomSlot(*hero);
+}
+
+std::string csHeroButtonDragDrop::HeroValueSetting(csHeroBase& hero) {
+    auto values = csHeroBattleValues::HeroValueSetting(mHeroKey);
+    if (!values) return "0";
+    hero.mItemMaxHp = values->mHp;
+    hero.SetMaxHp(hero.MakeVideoBuff_HP(values->mHp), true);
+    hero.mAttack = values->mAttack;
+    hero.mCri = values->mCri;
+    hero.mAttackSpeed = values->mAttackSpeed;
+    hero.mItemAttackSpeed = values->mAttackSpeed;
+    hero.mRange = values->mRange;
+    hero.mMoveSpeed = values->mMoveSpeed;
+    hero.mItemMoveSpeed = values->mMoveSpeed;
+    hero.mMaxMoney = values->mMaxMoney;
+    hero.mItemMaxMoney = values->mMaxMoney;
+    hero.mIconName = values->mIconName;
+    hero.mClass = values->mClass;
+    hero.mSkillKey = values->mSkillKey;
+    if (values->mSkillKey_1) hero.mSkillKey_1 = *values->mSkillKey_1;
+    if (values->mSkillKey_2) hero.mSkillKey_2 = *values->mSkillKey_2;
+    if (values->mSkillPer) hero.mSkillPer = *values->mSkillPer;
+    hero.mAttackType = values->mAttackType;
+    hero.mNormalAttackType = values->mNormalAttackType;
+    hero.mImageIndex = values->mImageIndex;
+    hero.mIndex = mIndex;
+    if (auto* animation = hero.mAnimation.get()) {
+        animation->mAttackType = values->mAnimAttackType;
+        animation->mAttackCount = values->mAttackCount;
+    }
+    const auto bonus = csHeroBattleValues::ItemValueAdd(values->mType, values->mClass);
+    hero.mAllAttAdd = bonus.mAllAttAdd;
+    hero.mAllCriValueAdd = bonus.mAllCriValueAdd;
+    hero.mAllCriAdd = bonus.mAllCriAdd;
+    hero.mAllHpAdd = bonus.mAllHpAdd;
+    hero.mAllHealAdd = bonus.mAllHealAdd;
+    hero.mAllSkillPerAdd = bonus.mAllSkillPerAdd;
+    hero.mAllBossAttAdd = bonus.mAllBossAttAdd;
+    hero.mAllAttSpeedAdd = bonus.mAllAttSpeedAdd;
+    hero.mAllSpeedAdd = bonus.mAllSpeedAdd;
+    hero.mAllGoldMaxAttAdd = bonus.mAllGoldMaxAttAdd;
+    hero.mGetGoldAdd = bonus.mGetGoldAdd;
+    hero.mStunPerAdd = bonus.mStunPerAdd;
+    hero.mAddRange = bonus.mAddRange;
+    hero.mGoldMaxMoveSpeed = bonus.mGoldMaxMoveSpeed;
+    hero.mAngelSkillOff = bonus.mAngelSkillOff;
+    hero.mAllHitDamageSub = bonus.mAllHitDamageSub;
+    hero.mSkillPer += bonus.mSkillPer;
+    return std::to_string(static_cast<long long>(values->mMaxMoney));
+}
+
+void csHeroButtonDragDrop::HeroBattle(float x, bool dragon) {
+    const int onField = CountOf("BattleHeroCount");
+    auto* stage = csStageController::GetInstance();
+    if (mBattleController.get() && stage && stage->IsHeroBattleState(mHeroKey)) return;
+    if (onField >= kMaxFieldHeroes) {
+        Toast("Text_1_125");
+        HideDrag();
+        return;
+    }
+    mDragState = false;
+    mBattleState = false;
+    if (auto* synergy = csSynergyController::GetInstance()) synergy->AddHero(Cell("Type"));
+    Text(mStateLabel, LO::UILabelString("Text_1_124"));
+
+    auto* object = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(mHeroObjName, "char");
+    auto* hero = object ? object->getComponent<csHeroBase>() : nullptr;
+    if (!hero) {
+        // A template without its unit places nothing; the slot stays ready.
+        Debug::LogError("Hero template " + mHeroObjName + " has no hero unit");
+        if (object) engine().destroy(object);
+        if (auto* synergy = csSynergyController::GetInstance()) synergy->SubHero(Cell("Type"));
+        mBattleState = true;
+        HideDrag();
+        return;
+    }
+    object->localScale = {kHeroScale, kHeroScale, 1};
+    const float left = csStaticGameSetting::ATTACK_FIELD_X_LEFT();
+    const float right = csStaticGameSetting::ATTACK_FIELD_X_RIGHT();
+    if (x <= left) x = left + 0.001f;
+    if (x >= right) x = right - 0.001f;
+    object->setPosition({x, kHeroY, 0});
+
+    mHeroBase = hero;
+    hero->mHeroKey = mHeroKey;
+    if (mHeroKey == "Hero_68" || mHeroKey == "Hero_72" || mHeroKey == "Hero_76") hero->mHeroType = "Angel";
+    const std::string money = HeroValueSetting(*hero);
+    hero->Setting();
+    if (mBattleController.get() && stage) stage->mHeroObj.push_back(object);
+    HideDrag();
+    csPlayerInfoManager::GetInstance()->SetHeroInfo(mHeroKey, "BattleState", "Battle");
+
+    if (auto* bar = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Ui_Hero_Hp",
+                                                                                       mHeroHpbarPanel.get(), "ui_new")) {
+        bar->localScale = {1, 1, 1};
+        bar->localPosition = {0, 0, 0};
+        if (auto* progress = bar->getComponent<csHeroProgressBarController>()) {
+            progress->mTarget = object;
+            progress->InitTarget(object);
+            if (dragon)
+                Show(progress->mMoneyObj, false);
+            else
+                progress->SetMoneyLabel(money, "0");
+            hero->mProgressController = progress;
+        }
+    }
+    hero->HeroHpItemAdd(true);
+    Text(mInfoHpLabel, "<Size=22>" + csConvertToClickerString::DoubleToStringNumber(hero->mCurrHp) + "</Size>/" +
+                           csConvertToClickerString::DoubleToStringNumber(hero->mMaxHp));
+    mCurrentHpValue = 1;
+    Fill(mInfoHpProgressbar, 1);
+    hero->HeroSettingDone();
+    RefreshBar(true);
+}
+
+void csHeroButtonDragDrop::InBottomSlot(csHeroBase& hero) {
+    const bool tower = Value("MapState_6") == "Battle";
+    if (tower || Value("MapState_7") == "Battle") {
+        const std::string text =
+            Replace(LO::String("Text_1_380"), "[VALUE]", LO::String(tower ? "Text_1_381" : "Text_1_382"));
+        if (auto* popups = BattlePopups()) popups->ShowToastMessage(text, 2);
+        return;
+    }
+    auto& values = *csPlayerSecure::GetInstance();
+    values.SetString("BattleHeroCount", "Count_" + std::to_string(std::max(0, CountOf("BattleHeroCount") - 1)));
+    auto* roster = csPlayerInfoManager::GetInstance();
+    auto* slot = csHeroButtonController::SlotOf(hero);
+    if (hero.mCurrHp < hero.mMaxHp) {
+        roster->SetHeroInfo(hero.mHeroKey, "BattleState", "Refresh");
+    } else {
+        roster->SetHeroInfo(hero.mHeroKey, "BattleState", "BattleReady");
+        if (slot) slot->mBattleReadyTime = 3;
+    }
+    if (slot) slot->SetCurrentHp(hero.mMaxHp > 0 ? static_cast<float>(hero.mCurrHp / hero.mMaxHp) : 0.0f);
+    auto* object = hero.gameObject();
+    const std::string type = hero.ClassKey();
+    if (auto* root = csBattleSceneController::GetBattleSceneController()) root->HeroDie(object);
+    object->engine().destroy(object);
+    if (auto* synergy = csSynergyController::GetInstance()) synergy->SubHero(type);
+}
+
+void csHeroButtonDragDrop::RefreshBar(bool add) {
+    if (auto* bar = mHeroButtonController.get()) bar->RefreshList(add);
+}
+
+void csHeroButtonDragDrop::ButtonActionSlotOpen() {
+    const BigAmount gold =
+        csCashItemInfoManager::GetInstance()->GetItemCount_Cash(links::CashWallet::CashStateType_GOLD);
+    const int open = CountOf("OpenHeroButtonSlotCount");
+    csBGMManager::PlayEffect("Sound_0_01_button1");
+    if (open >= kMaxHeroSlots) {
+        Toast("Text_1_123");
+        return;
+    }
+    if (gold < BigAmount(SlotPrice(open))) {
+        Toast("Text_1_121");
+        return;
+    }
+    auto* popups = BattlePopups();
+    if (!popups) return;
+    eng::Ref<csHeroButtonDragDrop> self(this);
+    popups->ShowPopup_Choice(
+        [self](bool yes) {
+            if (auto* slot = self.get(); slot && yes) slot->Listener("ButtonActionYes");
+        },
+        LO::UILabelString("Text_1_111"), LO::String("Text_1_60"), LO::String("Text_1_61"));
+}
+
+void csHeroButtonDragDrop::SlotPurchase() {
+    const int open = CountOf("OpenHeroButtonSlotCount");
+    if (open >= kMaxHeroSlots) {
+        Toast("Text_1_123");
+        return;
+    }
+    // The gold may have gone while the dialog was open: it is checked again on yes.
+    auto* wallet = csCashItemInfoManager::GetInstance();
+    const BigAmount price(SlotPrice(open));
+    if (wallet->GetItemCount_Cash(links::CashWallet::CashStateType_GOLD) < price) {
+        Toast("Text_1_121");
+        return;
+    }
+    wallet->SubItemCount_Cash(links::CashWallet::CashStateType_GOLD, price);
+    SetValue("OpenHeroButtonSlot_" + std::to_string(mListIndex), "Y");
+    SetValue("OpenHeroButtonSlotCount", "Count_" + std::to_string(open + 1));
+    RefreshBar(true);
+    if (auto* root = mBattleController.get()) root->TapCountRefresh("Hero");
+}
+
+void csHeroButtonDragDrop::ButtonActionHeroLevelUp() {
+    if (!HasRecord()) return;
+    if (!csTimerCheckedUtill::GetInstance()->CheckNetwork()) return;
+    auto* roster = csPlayerInfoManager::GetInstance();
+    const int level = csRecordJson::ParseInt(roster->GetHeroInfo(mHeroKey, "Level"));
+    if (level >= LevelCap()) {
+        csBGMManager::PlayEffect("Sound_0_01_button1");
+        Toast("Text_1_129");
+        return;
+    }
+    const int price = LevelUpPrice();
+    const std::string type = Cell("LevelUpType");
+    auto* wallet = csCashItemInfoManager::GetInstance();
+    const auto currency = wallet->UtillConvertCash(type);
+    if (wallet->GetItemCount_Cash(currency) < BigAmount(price)) {
+        csBGMManager::PlayEffect("Sound_0_01_button1");
+        if (type == "Gold") Toast("Text_1_121");
+        if (type == "Honor") Toast("Text_1_128");
+        return;
+    }
+    csBGMManager::PlayEffect("Sound_0_09_level_up");
+    wallet->SubItemCount_Cash(currency, BigAmount(price));
+    if (auto* effect = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Lvup", "ui"))
+        effect->setPosition(gameObject()->position());
+    roster->SetHeroInfo(mHeroKey, "Level", std::to_string(level + 1));
+    if (auto* hero = mHeroBase.get()) {
+        HeroValueSetting(*hero);
+        hero->HeroHpItemAdd(true);
+        RefreshInfo();
+    } else {
+        LevelUpHpMax();
+    }
+}
+
+void csHeroButtonDragDrop::LevelUpHpMax() {
+    StoreHpPercent(mHeroKey, 100);
+    RefreshInfo();
+}
+
+void csHeroButtonDragDrop::ButtonActionShowInfo() {
+    csBGMManager::PlayEffect("Sound_0_01_button1");
+    if (auto* root = mBattleController.get()) root->ShowHeroInfo(mIndex);
+}
+
+void csHeroButtonDragDrop::ButtonActionHeroBuy() {
+    csBGMManager::PlayEffect("Sound_0_01_button1");
+    if (auto* root = mBattleController.get()) root->ShowHeroBuyPopup();
+}
+
+void csHeroButtonDragDrop::ButtonActionHeal() {
+    csBGMManager::PlayEffect("Sound_0_01_button1");
+    const std::string grade = Cell("Class");
+    if (auto* popups = BattlePopups())
+        popups->ShowPopup_Respawn(this, std::to_string(mListIndex), "Gold",
+                                  grade == "S" || grade == "SS" ? "2000" : "1000");
+}
+
+void csHeroButtonDragDrop::ButtonActionRespawn() {
+    csBGMManager::PlayEffect("Sound_0_01_button1");
+    auto* popups = BattlePopups();
+    if (!popups) return;
+    if (csStageController::GetInstance()) {
+        popups->ShowPopup_Respawn(this, std::to_string(mListIndex), "Gem", "2");
+        return;
+    }
+    const std::string grade = Cell("Class");
+    popups->ShowPopup_Respawn(this, std::to_string(mListIndex), "Gem", grade == "S" || grade == "SS" ? "2" : "1");
+}
+
+void csHeroButtonDragDrop::ButtonActionInHouse() {
+    const int inHouse = CountOf("HouseHeroCount");
+    const int cap = CountOf("HouseMaxHeroCount", 2);
+    if (inHouse >= cap) {
+        mDragState = true;
+        mBattleState = true;
+        Toast("Text_1_257");
+        return;
+    }
+    SetValue("HouseHeroCount", "Count_" + std::to_string(inHouse + 1));
+    auto* roster = csPlayerInfoManager::GetInstance();
+    roster->SetHeroInfo(mHeroKey, "State", "House");
+    roster->SetHeroInfo(mHeroKey, "ArbeitIndex", "0");
+    roster->SetHeroInfo(mHeroKey, "ArbeitState", "N");
+    roster->SetHeroInfo(mHeroKey, "ArbeitServerStartTime", "0");
+    roster->SetHeroInfo(mHeroKey, "ArbeitIngTime", "0");
+    roster->RemoveHeroInHouse(mHeroKey);
+    roster->AddHeroInHouse(mHeroKey);
+    RefreshBar(false);
+}
+
+void csHeroButtonDragDrop::AllRespawn() {
+    if (!HasRecord()) return;
+    csBGMManager::PlayEffect("Sound_0_01_button1");
+    csPlayerInfoManager::GetInstance()->SetHeroInfo(mHeroKey, "BattleState", "Ready");
+    csZavikTimeSyncManager::GetInstance()->RemoveTimeTableItem("Respawn_" + mHeroKey);
+    StoreHpPercent(mHeroKey, 100);
+    SetValue("HpRefreshTime_" + mHeroKey, "Time_0");
+    SetValue("DieTimeIng_" + mHeroKey, "Time_0");
+    RefreshBar(false);
+}
+
+std::string csHeroButtonDragDrop::GetCharacterState() const {
+    if (mHeroKey.empty() || !csPlayerInfoManager::GetInstance()->GetHeroInfo(mHeroKey)) return "";
+    return csPlayerInfoManager::GetInstance()->GetHeroInfo(mHeroKey, "BattleState");
+}

@@ -1,0 +1,37 @@
+#pragma once
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Ref.h"
+#include "engine/Widgets.h"
+
+class csBottomTapController;
+class csHeroItemButton;
+
+/// The item bar: 15 slots showing the held chests of the list "Box", then the equipment items in
+/// battle use, then empty slots up to the unlocked count, then the locked slot on sale; and the
+/// button with the counter of the extra chest storage.
+class csItemButtonController : public eng::Component {
+public:
+    static constexpr int kSlotCount = 15;
+
+    std::vector<eng::Ref<csHeroItemButton>> mListButton;
+    eng::Ref<eng::ScrollView> mScrollView;
+    eng::Ref<csBottomTapController> mTapController;
+    eng::Ref<eng::Label> mAddBoxCount;
+    float mCellWidth = 0;
+    float mSpacing = 0;
+
+    csItemButtonController();
+
+    void RefreshList();
+    void RefreshAddBoxCount();
+    void ButtonActionAddBox();
+
+    /// The bar refreshes each time it is enabled, once its template has filled it.
+    void onEnable() override;
+    void start() override;
+
+private:
+    bool mStarted = false;
+};
