@@ -1,0 +1,439 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "battle/flow/csMainGameController.h"
+#include "battle/flow/csStageController.h"
+#include "battle/hud/csAddBoxList.h"
+#include "battle/hud/csAddBoxPopupController.h"
+#include "battle/hud/csBattleSceneTemplates.h"
+#include "battle/hud/csBottomBarTemplates.h"
+#include "battle/hud/csBottomTapController.h"
+#include "battle/hud/csHeroButtonController.h"
+#include "battle/hud/csHeroButtonDragDrop.h"
+#include "battle/hud/csHeroItemButton.h"
+#include "battle/hud/csItemButtonController.h"
+#include "battle/units/csHeroAnimation.h"
+#include "battle/units/csHeroBase.h"
+#include "core/popups/csPopupController.h"
+#include "core/popups/csPopupTemplates.h"
+#include "core/popups/csPopup_Choice.h"
+#include "core/popups/csToastMessage.h"
+#include "core/settings/csStaticGameSetting.h"
+#include "core/text/LO.h"
+#include "engine/Camera.h"
+#include "engine/Collider2D.h"
+#include "engine/Input.h"
+#include "engine/PointerEvent.h"
+#include "state/playerdata/csCashItemInfoManager.h"
+#include "state/stores/csGameInfoController.h"
+#include "state/stores/csItemInfoManager.h"
+#include "state/stores/csPlayerInfoManager.h"
+#include "tests/battle/flow/BattleFlowFixture.h"
+
+namespace {
+
+using battle_test::BattleFlowTest;
+using Gold = links::CashWallet::CashStateType;
+
+const std::vector<std::string> kHeroes = {"Hero_01", "Hero_02", "Hero_05", "Hero_09", "Hero_10", "Hero_12"};
+
+/// A hero figure for the tests alone: the unit with its animation driver and a body the finger
+/// can pick up, as the hero templates of the game carry.
+eng::SceneObject* TestHero(eng::Engine& engine, eng::SceneObject* parent) {
+    auto* root = engine.createObject("TestHero", parent);
+    root->setTag("hero");
+    auto* hero = root->addComponent<csHeroBase>();
+    auto* animation = root->addComponent<csHeroAnimation>();
+    hero->mAnimation = animation;
+    auto* body = root->addComponent<eng::BoxCollider2D>();
+    body->isTrigger = true;
+    body->size = {1.2f, 1.6f};
+    body->offset = {0, 0.8f};
+    return root;
+}
+
+class BottomBarsTest : public BattleFlowTest {
+protected:
+    void SetUp() override {
+        BattleFlowTest::SetUp();
+        csPopupTemplates::RegisterCore(engine);
+        for (const char* name : {"Prefabs/char/Character_Base", "Prefabs/char/CharacterArrow_Base"})
+            engine.registerTemplate(name, TestHero);
+        SetValue("OpenHeroButtonSlotCount", "Count_8");
+        for (int i = 0; i < 8; ++i) SetValue("OpenHeroButtonSlot_" + std::to_string(i), "Y");
+        SetValue("OpenHeroItemButtonSlotCount", "Count_4");
+        SetValue("MapOpenCount", "Count_2");
+        auto* roster = csPlayerInfoManager::GetInstance();
+        for (const auto& key : kHeroes)
+            roster->AddHeroInfoDic({{"Key", key}, {"Level", "1"}, {"State", "Slot"}, {"BattleState", "Ready"},
+                                    {"HeroUpGradeCount", "0"}});
+        engine.registerScene("SceneBattle", csBattleSceneTemplates::BuildSceneBattle);
+        engine.load("SceneBattle");
+        Frames(2);
+        main = csMainGameController::GetInstance();
+        ASSERT_NE(main, nullptr);
+        bar = engine.find("Canvas_UI/Bottom/HeroPanel")->getComponent<csHeroButtonController>();
+        ASSERT_NE(bar, nullptr);
+        stage = csStageController::GetInstance();
+    }
+
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) engine.step(1.0f / 60);
+    }
+    eng::Vec2 Screen(float x, float y) {
+        const eng::Vec3 p = eng::Camera::main(engine)->worldToScreenPoint({x, y, 0});
+        return {p.x, p.y};
+    }
+    /// The slot of this hero in the bar.
+    csHeroButtonDragDrop* Slot(const std::string& key) {
+        for (auto& ref : bar->mListButton)
+            if (ref->GetHeroKey() == key && ref->gameObject()->activeSelf()) return ref.get();
+        return nullptr;
+    }
+    /// A finger goes down on the slot, moves up to the field point and lets go there.
+    void DragSlot(csHeroButtonDragDrop* slot, float x, float y) {
+        auto& input = engine.input();
+        const eng::Vec2 start = Screen(x, -0.9f);
+        input.queuePointerDown(start);
+        Frames(1);
+        slot->Listener("OnPointerDown", eng::PointerEventData{0, start, start, {}, slot->gameObject()});
+        for (int k = 1; k <= 4; ++k) {
+            input.queuePointerMove(start + (Screen(x, y) - start) * (static_cast<float>(k) / 4));
+            Frames(1);
+        }
+        input.queuePointerUp(Screen(x, y));
+        Frames(2);
+    }
+    std::string Toast() {
+        auto* toast = main->mPopupController->mToastMessage.get();
+        return toast && toast->gameObject()->activeInHierarchy() ? toast->mMessageLabel->text : "";
+    }
+    static int Count(const std::string& key) {
+        const std::string text = Value(key);
+        return text.rfind("Count_", 0) == 0 ? std::stoi(text.substr(6)) : 0;
+    }
+    static std::string BattleState(const std::string& key) {
+        return csPlayerInfoManager::GetInstance()->GetHeroInfo(key, "BattleState");
+    }
+    csHeroBase* OnField(const std::string& key) {
+        for (auto& object : stage->mHeroObj)
+            if (auto* hero = object.get() ? object->getComponent<csHeroBase>() : nullptr; hero && hero->mHeroKey == key)
+                return hero;
+        return nullptr;
+    }
+
+    csMainGameController* main = nullptr;
+    csHeroButtonController* bar = nullptr;
+};
+
+TEST_F(BottomBarsTest, TheBarBindsTheSlotHeroesThenEmptySlotsThenTheSlotOnSale) {
+    EXPECT_EQ(bar->mCountLabel->text, "(6/8)");
+    // Roster order, as the roster keeps its slot heroes.
+    const auto order = csPlayerInfoManager::GetInstance()->GetSlotHeroListJO();
+    ASSERT_EQ(order.size(), kHeroes.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        auto* slot = bar->mListButton[i].get();
+        EXPECT_EQ(slot->GetHeroKey(), order[i]);
+        EXPECT_TRUE(slot->mInfoObj->activeSelf());
+        EXPECT_EQ(slot->mStateLabel->text, LO::UILabelString("Text_1_4"));
+    }
+    EXPECT_TRUE(bar->mListButton[6]->mEmptyObj->activeSelf());
+    EXPECT_TRUE(bar->mListButton[7]->mEmptyObj->activeSelf());
+    EXPECT_TRUE(bar->mListButton[8]->mCloseObj->activeSelf());
+    // Eight open slots: 8 × 2500 − 9500 gold for the ninth.
+    EXPECT_EQ(bar->mListButton[8]->mPriceLabel->text, "10500 G");
+    EXPECT_FALSE(bar->mListButton[9]->gameObject()->activeSelf());
+    // Room for the slot on sale: nine cells and eight gaps.
+    const float width = bar->mScrollView->content->getComponent<eng::UiRect>()->sizeDelta.x;
+    EXPECT_FLOAT_EQ(width, 9 * csBottomBarTemplates::kCellWidth + 8 * csBottomBarTemplates::kSpacing);
+    // A hero with no stored HP shows full HP and gets 100 stored.
+    EXPECT_EQ(Value("CurrentHp_Hero_01"), "100");
+}
+
+TEST_F(BottomBarsTest, DraggingSlotsPlacesAtMostFiveHeroesEachOnceInsideTheField) {
+    struct Case {
+        const char* hero;
+        float x, y;
+        bool placed;
+        float expectedX;
+        int countAfter;
+        const char* toast;
+    };
+    const float left = csStaticGameSetting::ATTACK_FIELD_X_LEFT();
+    const float right = csStaticGameSetting::ATTACK_FIELD_X_RIGHT();
+    const Case cases[] = {
+        {"Hero_01", 0.5f, 0.4f, true, 0.5f, 1, ""},
+        // Dropped at or below the field's lower edge: nothing, the drag image hides.
+        {"Hero_02", 0.2f, -0.3f, false, 0, 1, ""},
+        {"Hero_02", 9.0f, 0.4f, true, right - 0.001f, 2, ""},
+        {"Hero_05", -9.0f, 0.4f, true, left + 0.001f, 3, ""},
+        {"Hero_09", 0.0f, 0.4f, true, 0.0f, 4, ""},
+        {"Hero_10", -0.5f, 0.4f, true, -0.5f, 5, ""},
+        {"Hero_12", 0.3f, 0.4f, false, 0, 5, "Text_1_125"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.hero) + " at " + std::to_string(c.x) + "," + std::to_string(c.y));
+        auto* slot = Slot(c.hero);
+        ASSERT_NE(slot, nullptr);
+        DragSlot(slot, c.x, c.y);
+        auto* hero = OnField(c.hero);
+        EXPECT_EQ(hero != nullptr, c.placed);
+        if (hero) {
+            EXPECT_FLOAT_EQ(hero->gameObject()->position().x, c.expectedX);
+            EXPECT_EQ(BattleState(c.hero), "Battle");
+            EXPECT_EQ(slot->mHeroBase.get(), hero);
+            EXPECT_GT(hero->mMaxHp, 0);
+            EXPECT_NE(hero->mProgressController.get(), nullptr);
+        }
+        EXPECT_EQ(Count("BattleHeroCount"), c.countAfter);
+        EXPECT_EQ(Toast(), *c.toast ? LO::UILabelString(c.toast) : "");
+        EXPECT_FALSE(slot->mCharacterDrag->activeSelf());
+    }
+    EXPECT_EQ(stage->mHeroObj.size(), 5u);
+    EXPECT_EQ(BattleState("Hero_12"), "Ready");
+}
+
+TEST_F(BottomBarsTest, AHeroAlreadyOnTheFieldIsNotPlacedAgain) {
+    auto* slot = Slot("Hero_01");
+    slot->ButtonActionBattle();
+    ASSERT_NE(OnField("Hero_01"), nullptr);
+    // The slot is in battle now; asked to place again (as a second drag would) it places nothing.
+    slot->HeroBattle(0.2f, false);
+    EXPECT_EQ(stage->mHeroObj.size(), 1u);
+    EXPECT_EQ(Count("BattleHeroCount"), 1);
+    EXPECT_EQ(Toast(), "");
+}
+
+TEST_F(BottomBarsTest, AHeroLetGoOverTheBarLeavesTheFieldAndWaitsInItsSlot) {
+    auto* slot = Slot("Hero_02");
+    DragSlot(slot, 0.3f, 0.4f);
+    DragSlot(Slot("Hero_05"), -0.3f, 0.4f);
+    auto* hero = OnField("Hero_02");
+    ASSERT_NE(hero, nullptr);
+    hero->mIsPlay = true;
+    ASSERT_EQ(Count("BattleHeroCount"), 2);
+
+    // The finger picks the hero up on the field and lets it go over the hero bar.
+    auto& input = engine.input();
+    const eng::Vec3 at = hero->gameObject()->position();
+    input.queuePointerDown(Screen(at.x, at.y + 0.1f));
+    Frames(1);
+    input.queuePointerMove(Screen(at.x, -0.5f));
+    Frames(1);
+    input.queuePointerUp(Screen(at.x, -0.5f));
+    Frames(2);
+
+    EXPECT_EQ(OnField("Hero_02"), nullptr);
+    EXPECT_NE(OnField("Hero_05"), nullptr);
+    EXPECT_EQ(Count("BattleHeroCount"), 1);
+    // Back at full HP: a short wait before it may go again.
+    EXPECT_EQ(BattleState("Hero_02"), "BattleReady");
+    EXPECT_FALSE(slot->mBattleState);
+    EXPECT_EQ(slot->mUnderStateLabel->text, "3" + LO::UILabelString("Text_1_349"));
+    engine.run(3.5f);
+    EXPECT_EQ(BattleState("Hero_02"), "Ready");
+    EXPECT_TRUE(slot->mBattleState);
+}
+
+TEST_F(BottomBarsTest, TheSlotsBattleButtonTakesAHurtHeroBackToRecover) {
+    auto* slot = Slot("Hero_01");
+    slot->ButtonActionBattle();
+    auto* hero = OnField("Hero_01");
+    ASSERT_NE(hero, nullptr);
+    hero->SetCurrentHp(hero->mMaxHp * 0.5);
+    slot->ButtonActionBattle();
+    Frames(1);
+    EXPECT_EQ(OnField("Hero_01"), nullptr);
+    EXPECT_EQ(Count("BattleHeroCount"), 0);
+    EXPECT_EQ(BattleState("Hero_01"), "Refresh");
+    EXPECT_TRUE(slot->mHealButtonObj->activeSelf());
+}
+
+TEST_F(BottomBarsTest, NobodyLeavesTheFieldWhileASpecialMapBattleRuns) {
+    auto* slot = Slot("Hero_01");
+    slot->ButtonActionBattle();
+    SetValue("MapState_6", "Battle");
+    slot->ButtonActionBattle();
+    EXPECT_NE(OnField("Hero_01"), nullptr);
+    EXPECT_EQ(Count("BattleHeroCount"), 1);
+    EXPECT_EQ(Toast(), "Heroes cannot leave the field during Devil Map.");
+}
+
+TEST_F(BottomBarsTest, ASlotIsSoldOnlyForEnoughGoldCheckedAgainOnYes) {
+    struct Case {
+        const char* name;
+        int open;
+        int gold;
+        int goldAtYes; // the gold when the player says yes; -1: no dialog expected
+        const char* toast;
+        int openAfter;
+        int goldAfter;
+    };
+    const Case cases[] = {
+        {"the fifth slot for 500", 4, 800, 800, "", 5, 300},
+        {"too little money", 4, 499, -1, "Text_1_121", 4, 499},
+        {"money spent while the dialog was open", 4, 800, 100, "Text_1_121", 4, 100},
+        {"the sixth slot for 3000", 5, 3000, 3000, "", 6, 0},
+        {"twelve slots already", 12, 99999, -1, "Text_1_123", 12, 99999},
+    };
+    auto* wallet = csCashItemInfoManager::GetInstance();
+    // Four heroes: the slot on sale follows the unlocked ones.
+    csPlayerInfoManager::GetInstance()->RemoveHero("Hero_10");
+    csPlayerInfoManager::GetInstance()->RemoveHero("Hero_12");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        main->mPopupController->ClearPopup();
+        main->mPopupController->ShowToastMessage("", 0);
+        for (int i = 0; i < 12; ++i) SetValue("OpenHeroButtonSlot_" + std::to_string(i), i < c.open ? "Y" : "");
+        SetValue("OpenHeroButtonSlotCount", "Count_" + std::to_string(c.open));
+        wallet->SetItemCount_Cash(Gold::CashStateType_GOLD, c.gold);
+        bar->RefreshList(true);
+        auto* onSale = bar->mListButton[static_cast<std::size_t>(std::min(c.open, 11))].get();
+        onSale->ButtonActionSlotOpen();
+        auto* dialog = main->mPopupController->mCurrentShowedObject.get();
+        auto* choice = dialog ? dialog->getComponent<csPopup_Choice>() : nullptr;
+        EXPECT_EQ(choice != nullptr, c.goldAtYes >= 0);
+        if (choice) {
+            wallet->SetItemCount_Cash(Gold::CashStateType_GOLD, c.goldAtYes);
+            choice->ButtonActionResult(true);
+        }
+        EXPECT_EQ(Toast(), *c.toast ? LO::UILabelString(c.toast) : "");
+        EXPECT_EQ(Count("OpenHeroButtonSlotCount"), c.openAfter);
+        EXPECT_EQ(wallet->GetItemCount_Cash(Gold::CashStateType_GOLD), BigAmount(c.goldAfter));
+        if (c.openAfter > c.open) {
+            EXPECT_EQ(Value("OpenHeroButtonSlot_" + std::to_string(c.open)), "Y");
+            EXPECT_TRUE(onSale->mEmptyObj->activeSelf());
+            auto* tabs = engine.find("Canvas_UI/Bottom/Tabs")->getComponent<csBottomTapController>();
+            EXPECT_EQ(tabs->mListCountLabel[0]->text, "(4/" + std::to_string(c.openAfter) + ")");
+        }
+    }
+}
+
+TEST_F(BottomBarsTest, LevelUpPaysTheShownPriceUpToTheCap) {
+    auto* wallet = csCashItemInfoManager::GetInstance();
+    auto* roster = csPlayerInfoManager::GetInstance();
+    auto* slot = Slot("Hero_02"); // grade B, 200 gold a level, cap 40
+    struct Case {
+        int level;
+        int gold;
+        int levelAfter;
+        int goldAfter;
+        const char* toast;
+        const char* priceLabel;
+    };
+    const Case cases[] = {
+        {1, 1000, 2, 800, "", "200"},
+        // 200 + ceil(4 × 0.1 × 200) = 280.
+        {5, 280, 6, 0, "", "280"},
+        {5, 279, 5, 279, "Text_1_121", "280"},
+        {40, 99999, 40, 99999, "Text_1_129", "Max"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        roster->SetHeroInfo("Hero_02", "Level", std::to_string(c.level));
+        wallet->SetItemCount_Cash(Gold::CashStateType_GOLD, c.gold);
+        slot->RefreshInfo();
+        EXPECT_EQ(slot->mInfoLevelUpLabel->text, c.priceLabel);
+        main->mPopupController->ShowToastMessage("", 0);
+        slot->ButtonActionHeroLevelUp();
+        EXPECT_EQ(roster->GetHeroInfo("Hero_02", "Level"), std::to_string(c.levelAfter));
+        EXPECT_EQ(wallet->GetItemCount_Cash(Gold::CashStateType_GOLD), BigAmount(c.goldAfter));
+        EXPECT_EQ(Toast(), *c.toast ? LO::UILabelString(c.toast) : "");
+    }
+}
+
+TEST_F(BottomBarsTest, TheItemBarShowsChestsThenItemsThenEmptySlotsThenTheLockedOne) {
+    auto* items = engine.find("Canvas_UI/Bottom/ItemPanel")->getComponent<csItemButtonController>();
+    auto* chests = csGameInfoController::GetInstance();
+    auto* inventory = csItemInfoManager::GetInstance();
+    auto modes = [&] {
+        std::vector<std::string> out;
+        for (auto& ref : items->mListButton) out.push_back(ref->gameObject()->activeSelf() ? ref->mMode : "-");
+        return out;
+    };
+    auto width = [&] { return items->mScrollView->content->getComponent<eng::UiRect>()->sizeDelta.x; };
+    const float c = csBottomBarTemplates::kCellWidth, s = csBottomBarTemplates::kSpacing;
+
+    chests->AddItemInfo("Box", csRecord{{"Class", "B"}, {"Name", "Red"}, {"OpenState", "Ready"}});
+    for (const char* key : {"Item_1", "Item_2"}) {
+        auto& item = inventory->AddItemInfo(csRecord{{"Key", key}, {"Level", "1"}});
+        inventory->MoveItemState(csRecordJson::Field(item, "PID"), "BATTLE");
+    }
+    items->RefreshList();
+    std::vector<std::string> expected = {"Box", "Item", "Item", "Empty", "Close"};
+    expected.resize(15, "-");
+    EXPECT_EQ(modes(), expected);
+    EXPECT_FLOAT_EQ(width(), 5 * c + 4 * s);
+    auto* tabs = engine.find("Canvas_UI/Bottom/Tabs")->getComponent<csBottomTapController>();
+    EXPECT_EQ(tabs->mListCountLabel[1]->text, "(3/4)");
+
+    // All fifteen slots in use: nothing locked, nothing hidden.
+    SetValue("OpenHeroItemButtonSlotCount", "Count_15");
+    items->RefreshList();
+    expected = {"Box", "Item", "Item"};
+    expected.resize(15, "Empty");
+    EXPECT_EQ(modes(), expected);
+    EXPECT_FLOAT_EQ(width(), 15 * c + 14 * s);
+}
+
+TEST_F(BottomBarsTest, TheExtraStorageShowsItsOpenRowsThenLockedOnes) {
+    auto* items = engine.find("Canvas_UI/Bottom/ItemPanel")->getComponent<csItemButtonController>();
+    SetValue("GetIncentiveState_12", "Y");
+    auto* chests = csGameInfoController::GetInstance();
+    chests->AddItemInfo("AddBox", csRecord{{"Class", "A"}, {"Name", "Blue"}, {"OpenState", "Ing"}});
+    chests->AddItemInfo("AddBox", csRecord{{"Class", "C"}, {"Name", "Wind"}, {"OpenState", "End"}});
+    struct Case {
+        const char* open;
+        std::vector<std::string> rows;
+        const char* counter;
+    };
+    const Case cases[] = {
+        // Empty reads as one open row: the second chest is not shown.
+        {"", {"Box Ing", "Close", "Close", "Close", "Close"}, "(2/1)"},
+        {"Count_3", {"Box Ing", "Box End", "Empty", "Close", "Close"}, "(2/3)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.open);
+        main->mPopupController->ClearPopup();
+        SetValue("OpenAddBoxSlotCount", c.open);
+        items->ButtonActionAddBox();
+        auto* object = main->mPopupController->mCurrentShowedObject.get();
+        auto* popup = object ? object->getComponent<csAddBoxPopupController>() : nullptr;
+        ASSERT_NE(popup, nullptr);
+        std::vector<std::string> rows;
+        for (auto& row : popup->mListButton) rows.push_back(row->mShown);
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(items->mAddBoxCount->text, c.counter);
+    }
+    // A locked row offers the next row for its price: 80000 badges after three open rows.
+    auto* popup = main->mPopupController->mCurrentShowedObject->getComponent<csAddBoxPopupController>();
+    EXPECT_EQ(popup->mListButton[3]->mLabel->text, "80000 Honor");
+    // While a row runs its ad the popup stays open.
+    popup->mCloseStat = false;
+    popup->ButtonActionEscape();
+    EXPECT_EQ(main->mPopupController->mCurrentShowedObject.get(), popup->gameObject());
+}
+
+TEST_F(BottomBarsTest, TabsSwitchPanelsAndCountOnlyOnAChange) {
+    auto* tabs = engine.find("Canvas_UI/Bottom/Tabs")->getComponent<csBottomTapController>();
+    auto* heroPanel = engine.find("Canvas_UI/Bottom/HeroPanel");
+    auto* itemPanel = engine.find("Canvas_UI/Bottom/ItemPanel");
+    EXPECT_EQ(tabs->mListCountLabel[0]->text, "(6/8)");
+    engine.audio().clearCalls();
+    tabs->ButtonActionTapHero();
+    EXPECT_TRUE(engine.audio().calls().empty());
+    tabs->ButtonActionTapItem();
+    EXPECT_FALSE(engine.audio().calls().empty());
+    EXPECT_EQ(tabs->GetSelectIndex(), 1);
+    EXPECT_FALSE(heroPanel->activeSelf());
+    EXPECT_TRUE(itemPanel->activeSelf());
+    EXPECT_EQ(tabs->mListCountLabel[1]->text, "(0/4)");
+    tabs->ButtonActionTapMap();
+    EXPECT_EQ(tabs->GetSelectIndex(), 2);
+    tabs->MapCount();
+    EXPECT_EQ(tabs->mListCountLabel[2]->text, "( 2 / 7 )");
+}
+
+} // namespace
