@@ -7,6 +7,9 @@
 
 #include "battle/flow/csMonsterFactoryController.h"
 #include "battle/flow/csStageController.h"
+#include "battle/hud/csBottomTapController.h"
+#include "battle/hud/csHeroButtonController.h"
+#include "battle/hud/csHeroButtonDragDrop.h"
 #include "battle/hud/csStageInfoBase.h"
 #include "battle/units/csHeroBase.h"
 #include "core/settings/csStaticGameSetting.h"
@@ -77,6 +80,44 @@ int Cell(float x) {
 std::string Pad(std::string text, std::size_t width) {
     if (text.size() < width) text.append(width - text.size(), ' ');
     return text;
+}
+
+const char* const kTabs[] = {"Hero", "Item", "Map"};
+
+/// The tabs with their counters (the selected one in brackets), then the hero bar: each shown
+/// slot with its hero and state, an empty slot, or the slot on sale with its price.
+void drawBars(std::ostringstream& out) {
+    auto& engine = eng::Engine::current();
+    auto tabs = engine.findAll<csBottomTapController>();
+    if (!tabs.empty()) {
+        out << "tabs:";
+        for (int i = 0; i < 3; ++i) {
+            const auto& labels = tabs.front()->mListCountLabel;
+            const std::string count =
+                i < static_cast<int>(labels.size()) && labels[static_cast<std::size_t>(i)] ? labels[static_cast<std::size_t>(i)]->text : "";
+            const bool selected = tabs.front()->GetSelectIndex() == i;
+            out << "  " << (selected ? "[" : "") << kTabs[i] << " " << count << (selected ? "]" : "");
+        }
+        out << "\n";
+    }
+    auto bars = engine.findAll<csHeroButtonController>();
+    if (bars.empty()) return;
+    auto* bar = bars.front();
+    out << "hero bar " << (bar->mCountLabel ? bar->mCountLabel->text : "") << ":";
+    int number = 0;
+    for (const auto& ref : bar->mListButton) {
+        ++number;
+        auto* slot = ref.get();
+        if (!slot || !slot->gameObject()->activeSelf()) continue;
+        out << "  " << number << " ";
+        if (slot->mCloseObj && slot->mCloseObj->activeSelf())
+            out << "on sale " << (slot->mPriceLabel ? slot->mPriceLabel->text : "");
+        else if (slot->mEmptyObj && slot->mEmptyObj->activeSelf())
+            out << "empty";
+        else
+            out << slot->GetHeroKey() << " " << slot->GetCharacterState();
+    }
+    out << "\n";
 }
 
 } // namespace
@@ -154,6 +195,7 @@ std::string drawBattle(const eng::Engine& engine) {
             << Pad(formatNumber(row.hp, 0) + "/" + formatNumber(row.maxHp, 0), 11) << " " << Pad(row.state, 8)
             << " target " << row.target << "\n";
     }
+    drawBars(out);
     return out.str();
 }
 

@@ -135,6 +135,9 @@ std::string commandHelp() {
            "  tap X Y                   touch the screen at pixels from the bottom left (the size is on\n"
            "                            the first line of show; each control shows its box as @X,Y WxH)\n"
            "  drag X1 Y1 X2 Y2 [FRAMES] touch at the first point, move to the second, release\n"
+           "  drag-hero N X Y           drag the hero of slot N (from 1) of the hero bar onto the battle\n"
+           "                            field at X,Y (world units: the field spans about -1.7 .. 1.7 in x,\n"
+           "                            heroes stand at y 0; at or below y -0.2 is the bar)\n"
            "  type PATH TEXT            type TEXT into the input field at PATH and end the edit\n"
            "  slide PATH VALUE          set the slider at PATH\n"
            "  step [N]                  run N frames (default 1)\n"
@@ -442,6 +445,26 @@ Driver::Result Driver::tap(float x, float y) {
     return {true, "tapped " + formatNumber(x) + "," + formatNumber(y) + ": " + what};
 }
 
+Driver::Result Driver::dragHero(int slot, float x, float y) {
+    if (!mGame.pressHeroSlot || !mGame.fieldPoint) return fail("no hero bar in this game");
+    const std::optional<Vec2> target = mGame.fieldPoint(x, y);
+    if (!target) return {false, "not dragged: no battle field here", true};
+    Vec2 start;
+    if (const auto why = mGame.pressHeroSlot(slot, start)) return {false, "not dragged: " + *why, true};
+    // The finger went down on the slot; it moves up to the field and lets go there.
+    Input& in = mEngine.input();
+    in.queuePointerDown(start);
+    stepFrames(1);
+    constexpr int kFrames = 10;
+    for (int k = 1; k <= kFrames; ++k) {
+        in.queuePointerMove(start + (*target - start) * (float(k) / float(kFrames)));
+        stepFrames(1);
+    }
+    in.queuePointerUp(*target);
+    stepFrames(2);
+    return {true, "dragged hero slot " + std::to_string(slot) + " to " + formatNumber(x) + "," + formatNumber(y)};
+}
+
 Driver::Result Driver::waitFor(const std::function<Result()>& attempt) {
     Result r = attempt();
     if (!mLive) return r;
@@ -521,6 +544,14 @@ Driver::Result Driver::run(const std::string& line) {
         in.queuePointerUp(b);
         stepFrames(1);
         return {true, "dragged"};
+    }
+    if (cmd == "drag-hero") {
+        int slot = 0;
+        float x = 0, y = 0;
+        const std::string a = nextWord(rest), b = nextWord(rest), c = nextWord(rest);
+        if (!parseInt(a, slot) || !parseFloat(b, x) || !parseFloat(c, y) || !nextWord(rest).empty())
+            return fail("usage: drag-hero N X Y");
+        return dragHero(slot, x, y);
     }
     if (cmd == "step") {
         const std::string w = nextWord(rest);

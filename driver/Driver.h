@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "driver/DemoScene.h"
+#include "engine/Math.h"
 #include "driver/SceneText.h"
 
 namespace eng {
@@ -35,6 +36,11 @@ struct GameHooks {
     std::function<std::optional<std::string>()> unexpectedEnd;
     /// What the game draws of its current scene after the tree (the battle); "" for nothing.
     std::function<std::string()> sceneView;
+    /// A finger goes down on hero slot N (from 1) of the hero bar: where on the screen, or why
+    /// there is no such slot to drag.
+    std::function<std::optional<std::string>(int slot, eng::Vec2& screen)> pressHeroSlot;
+    /// Where a point of the battle field (world units) is on the screen; none outside a battle.
+    std::function<std::optional<eng::Vec2>(float x, float y)> fieldPoint;
 };
 
 struct Options {
@@ -113,6 +119,7 @@ private:
     Result type(const std::string& path, const std::string& text);
     Result slide(const std::string& path, const std::string& value);
     Result tap(float x, float y);
+    Result dragHero(int slot, float x, float y);
     /// False (and the reason) for a point outside the screen.
     bool onScreen(float x, float y, std::string& error) const;
     /// In live pacing, runs frames until the command stops failing or the wait runs out.

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "battle/flow/csStageController.h"
+#include "battle/hud/csHeroButtonController.h"
+#include "battle/hud/csHeroButtonDragDrop.h"
 #include "core/assets/csTableInfoManager.h"
 #include "core/logging/MLogConsoleWriter.h"
 #include "core/popups/csPopupController.h"
@@ -17,7 +20,9 @@
 #include "core/text/csStringUtill.h"
 #include "driver/BattleText.h"
 #include "driver/Driver.h"
+#include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/PointerEvent.h"
 #include "engine/Resources.h"
 #include "engine/Widgets.h"
 
@@ -156,6 +161,27 @@ void attachGame(eng::Engine& engine, Driver& driver) {
         return std::string("the game quit without saying why");
     };
     hooks.sceneView = [e] { return drawBattle(*e); };
+    hooks.pressHeroSlot = [e](int slot, eng::Vec2& screen) -> std::optional<std::string> {
+        auto bars = e->findAll<csHeroButtonController>();
+        if (bars.empty()) return std::string("no hero bar on the screen");
+        auto& list = bars.front()->mListButton;
+        if (slot < 1 || slot > static_cast<int>(list.size()))
+            return "the hero bar has slots 1 to " + std::to_string(list.size());
+        auto* button = list[static_cast<std::size_t>(slot - 1)].get();
+        if (!button || !button->gameObject()->activeInHierarchy())
+            return "hero slot " + std::to_string(slot) + " is not shown";
+        screen = {0, 0};
+        for (const auto& node : layoutUi(*e))
+            if (node.object == button->gameObject()) screen = node.rect.center();
+        button->Listener("OnPointerDown", eng::PointerEventData{0, screen, screen, {}, button->gameObject()});
+        return std::nullopt;
+    };
+    hooks.fieldPoint = [e](float x, float y) -> std::optional<eng::Vec2> {
+        auto* camera = eng::Camera::main(*e);
+        if (!camera || !csStageController::GetInstance()) return std::nullopt;
+        const eng::Vec3 p = camera->worldToScreenPoint({x, y, 0});
+        return eng::Vec2{p.x, p.y};
+    };
     driver.setGame(std::move(hooks));
 }
 
