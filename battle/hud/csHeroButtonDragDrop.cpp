@@ -62,6 +62,16 @@ void Fill(const eng::Ref<eng::Image>& image, float fill) {
     if (auto* i = image.get()) i->setFillAmount(fill);
 }
 
+/// An HP value as the slot shows it: whole numbers plainly, others with their decimals.
+std::string HpText(double value) {
+    if (value == std::floor(value) && std::fabs(value) < 1e15) return std::to_string(static_cast<long long>(value));
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+
+std::string HpLabel(double current, double max) { return "<Size=22>" + HpText(current) + "</Size>/" + HpText(max); }
+
 std::string Replace(std::string text, const std::string& what, const std::string& with) {
     const auto at = text.find(what);
     if (at != std::string::npos) text.replace(at, what.size(), with);
@@ -141,7 +151,7 @@ void csHeroButtonDragDrop::SetIndex(int index, const std::vector<std::string>& k
                                     const std::vector<eng::Ref<eng::SceneObject>>& fieldHeroes, bool add) {
     InvokeReset();
     mListIndex = index;
-    if (add) mHeroBase = nullptr;
+    if (add) UnbindUnit();
     if (index < static_cast<int>(keys.size())) {
         mHeroKey = keys[static_cast<std::size_t>(index)];
         gameObject()->setActive(true);
@@ -151,7 +161,7 @@ void csHeroButtonDragDrop::SetIndex(int index, const std::vector<std::string>& k
             for (const auto& object : fieldHeroes) {
                 auto* hero = object.get() ? object->getComponent<csHeroBase>() : nullptr;
                 if (!hero || hero->mHeroKey != mHeroKey) continue;
-                mHeroBase = hero;
+                BindUnit(hero);
                 hero->mIndex = index;
             }
         }
@@ -270,8 +280,7 @@ void csHeroButtonDragDrop::RefreshInfo() {
         shownCurrent = hero->mCurrHp;
         shownMax = hero->mMaxHp;
     }
-    Text(mInfoHpLabel, "<Size=22>" + csConvertToClickerString::DoubleToStringNumber(shownCurrent) + "</Size>/" +
-                           csConvertToClickerString::DoubleToStringNumber(shownMax));
+    Text(mInfoHpLabel, HpLabel(shownCurrent, shownMax));
     const float ratio = shownMax > 0 ? static_cast<float>(shownCurrent / shownMax) : 0.0f;
     Fill(mInfoHpProgressbar, ratio);
     mHpPrgressAgoValue = ratio;
@@ -332,6 +341,28 @@ void csHeroButtonDragDrop::RefreshInfo() {
         mBattleState = false;
         invoke("RefreshBattleReady", 1);
     }
+}
+
+void csHeroButtonDragDrop::BindUnit(csHeroBase* hero) {
+    if (mHeroBase.get() == hero && mHpToken != 0) return;
+    UnbindUnit();
+    mHeroBase = hero;
+    eng::Ref<csHeroButtonDragDrop> self(this);
+    mHpToken = hero->OnChangeCurrentHP.add([self](double current, double max, float ratio) {
+        if (auto* slot = self.get()) slot->ShowUnitHp(current, max, ratio);
+    });
+}
+
+void csHeroButtonDragDrop::UnbindUnit() {
+    if (auto* hero = mHeroBase.get(); hero && mHpToken != 0) hero->OnChangeCurrentHP.remove(mHpToken);
+    mHpToken = 0;
+    mHeroBase = nullptr;
+}
+
+void csHeroButtonDragDrop::ShowUnitHp(double current, double max, float ratio) {
+    Text(mInfoHpLabel, HpLabel(current, max));
+    Fill(mInfoHpProgressbar, ratio);
+    mCurrentHpValue = ratio;
 }
 
 void csHeroButtonDragDrop::RefreshBattleReady() {
@@ -524,7 +555,7 @@ void csHeroButtonDragDrop::HeroBattle(float x, bool dragon) {
     if (x >= right) x = right - 0.001f;
     object->setPosition({x, kHeroY, 0});
 
-    mHeroBase = hero;
+    BindUnit(hero);
     hero->mHeroKey = mHeroKey;
     if (mHeroKey == "Hero_68" || mHeroKey == "Hero_72" || mHeroKey == "Hero_76") hero->mHeroType = "Angel";
     const std::string money = HeroValueSetting(*hero);
@@ -548,8 +579,7 @@ void csHeroButtonDragDrop::HeroBattle(float x, bool dragon) {
         }
     }
     hero->HeroHpItemAdd(true);
-    Text(mInfoHpLabel, "<Size=22>" + csConvertToClickerString::DoubleToStringNumber(hero->mCurrHp) + "</Size>/" +
-                           csConvertToClickerString::DoubleToStringNumber(hero->mMaxHp));
+    Text(mInfoHpLabel, HpLabel(hero->mCurrHp, hero->mMaxHp));
     mCurrentHpValue = 1;
     Fill(mInfoHpProgressbar, 1);
     hero->HeroSettingDone();

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ public:
     float mCurrentHpValue = 0;
     double mMaxHp = 0;
     int mBattleReadyTime = 0;
+    /// The HP subscription on the bound unit.
+    std::uint64_t mHpToken = 0;
 
     // Widgets of the slot's template.
     eng::Ref<eng::SceneObject> mInfoObj;
@@ -115,8 +118,17 @@ public:
 
     void InvokeReset();
     void RefreshBattleReady();
+    /// The bound unit's HP change: label, bar and the ratio kept for its return.
+    void ShowUnitHp(double current, double max, float ratio);
+    void onDestroy() override {
+        UnbindUnit();
+        csEventReceiver::onDestroy();
+    }
 
 private:
+    /// Binds the unit on the field both ways and follows its HP.
+    void BindUnit(csHeroBase* hero);
+    void UnbindUnit();
     bool HasRecord() const;
     std::string Cell(const char* column) const;
     void Toast(const std::string& key) const;

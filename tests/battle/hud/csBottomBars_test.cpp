@@ -243,12 +243,18 @@ TEST_F(BottomBarsTest, TheSlotsBattleButtonTakesAHurtHeroBackToRecover) {
     auto* hero = OnField("Hero_01");
     ASSERT_NE(hero, nullptr);
     hero->SetCurrentHp(hero->mMaxHp * 0.5);
+    // The slot follows the unit's HP while it fights.
+    EXPECT_FLOAT_EQ(slot->mInfoHpProgressbar->fillAmount(), 0.5f);
+    EXPECT_EQ(slot->mInfoHpLabel->text,
+              "<Size=22>" + std::to_string(static_cast<int>(hero->mMaxHp / 2)) + "</Size>/" +
+                  std::to_string(static_cast<int>(hero->mMaxHp)));
     slot->ButtonActionBattle();
     Frames(1);
     EXPECT_EQ(OnField("Hero_01"), nullptr);
     EXPECT_EQ(Count("BattleHeroCount"), 0);
     EXPECT_EQ(BattleState("Hero_01"), "Refresh");
     EXPECT_TRUE(slot->mHealButtonObj->activeSelf());
+    EXPECT_EQ(Value("CurrentHp_Hero_01"), "50");
 }
 
 TEST_F(BottomBarsTest, NobodyLeavesTheFieldWhileASpecialMapBattleRuns) {
