@@ -20,7 +20,8 @@ public:
     /// False while a row's ad runs to open its chest; the popup then stays open.
     bool mCloseStat = true;
 
-    using csPopupBase::ShowPopup;
+    /// Opened without the item bar (by the manager): the rows and title only.
+    void ShowPopup(csPopupController* popupController) override { ShowPopup(popupController, nullptr); }
     void ShowPopup(csPopupController* popupController, csItemButtonController* itemBar);
     void RefreshList();
     void RefreshCount();

@@ -210,6 +210,12 @@ void Build(Engine& engine, SceneObject* ui, csMainGameController* root, csStageC
     auto* storage = Rect(engine, itemPanel, "Button_AddBox", {120, 40}, {720, 80});
     storage->addComponent<eng::Button>()->addBinding(items, "ButtonActionAddBox");
     items->mAddBoxCount = Label(engine, storage, "Count");
+    // The HUD's storage button opens the storage with the item bar, as the bar's own does.
+    if (auto* hud = engine.find("Canvas_UI/Right/Button_AddBox"))
+        if (auto* button = hud->getComponent<eng::Button>()) {
+            button->clearBindings();
+            button->addBinding(items, "ButtonActionAddBox");
+        }
 
     auto* mapPanel = Rect(engine, bottom, "MapPanel", {1600, 200}, {0, -20});
     mapPanel->setActive(false);

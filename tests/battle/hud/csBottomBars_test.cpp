@@ -420,6 +420,18 @@ TEST_F(BottomBarsTest, TheExtraStorageShowsItsOpenRowsThenLockedOnes) {
     popup->mCloseStat = false;
     popup->ButtonActionEscape();
     EXPECT_EQ(main->mPopupController->mCurrentShowedObject.get(), popup->gameObject());
+    popup->mCloseStat = true;
+    popup->ButtonActionEscape();
+    EXPECT_EQ(main->mPopupController->mCurrentShowedObject.get(), nullptr);
+
+    // The HUD's storage button opens the same storage, with the item bar.
+    ASSERT_TRUE(engine.find("Canvas_UI/Right/Button_AddBox")->getComponent<eng::Button>()->click());
+    auto* object = main->mPopupController->mCurrentShowedObject.get();
+    ASSERT_NE(object, nullptr);
+    auto* again = object->getComponent<csAddBoxPopupController>();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->mItemController.get(), items);
+    EXPECT_EQ(again->mListButton[2]->mShown, "Empty");
 }
 
 TEST_F(BottomBarsTest, TabsSwitchPanelsAndCountOnlyOnAChange) {
