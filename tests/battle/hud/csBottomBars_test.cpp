@@ -59,7 +59,8 @@ protected:
     void SetUp() override {
         BattleFlowTest::SetUp();
         csPopupTemplates::RegisterCore(engine);
-        for (const char* name : {"Prefabs/char/Character_Base", "Prefabs/char/CharacterArrow_Base"})
+        for (const char* name : {"Prefabs/char/Character_Base", "Prefabs/char/CharacterArrow_Base",
+                                 "Prefabs/char/CharacterGold_Base"})
             engine.registerTemplate(name, TestHero);
         SetValue("OpenHeroButtonSlotCount", "Count_8");
         for (int i = 0; i < 8; ++i) SetValue("OpenHeroButtonSlot_" + std::to_string(i), "Y");
