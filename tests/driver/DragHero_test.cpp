@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "battle/hud/csBattleSceneTemplates.h"
+#include "battle/units/csHeroAnimation.h"
+#include "battle/units/csHeroBase.h"
+#include "core/assets/csTableInfoManager.h"
+#include "core/scene/csLoadingFlag.h"
+#include "driver/Driver.h"
+#include "driver/GameView.h"
+#include "engine/Engine.h"
+#include "engine/Http.h"
+#include "state/playerdata/csDataReadWriteManager.h"
+#include "state/playerdata/csPlayerSecure.h"
+#include "state/stores/csPlayerInfoManager.h"
+
+namespace {
+
+/// A hero figure for this test alone (the game's figures come with the heroes' own classes).
+eng::SceneObject* TestHero(eng::Engine& engine, eng::SceneObject* parent) {
+    auto* root = engine.createObject("TestHero", parent);
+    root->addComponent<csHeroBase>()->mAnimation = root->addComponent<csHeroAnimation>();
+    return root;
+}
+
+TEST(DragHero, APersonDragsAHeroFromItsSlotOntoTheField) {
+    eng::Engine engine;
+    std::ostringstream out;
+    drv::Driver driver{engine, out};
+    engine.http().useScripted();
+    csTableInfoManager::GetInstance()->LoadDataFromServer(nullptr);
+    auto* store = csDataReadWriteManager::GetInstance();
+    store->mInfoJson = Raradivav::JSON::JSONObject(Raradivav::JSON::JSONObject::Type::OBJECT);
+    store->mMachineState = csDataReadWriteManager::SaveMachineState_Ing;
+    auto* values = csPlayerSecure::GetInstance();
+    values->SetString("TutorialSate", "Y");
+    values->SetString("OpenHeroButtonSlotCount", "Count_4");
+    csPlayerInfoManager::GetInstance()->AddHeroInfoDic(
+        {{"Key", "Hero_09"}, {"Level", "1"}, {"State", "Slot"}, {"BattleState", "Ready"}});
+    csLoadingFlag::SetLoaded();
+    for (const char* name : {"Prefabs/char/Character_Base", "Prefabs/char/CharacterArrow_Base",
+                                 "Prefabs/char/CharacterGold_Base"})
+        engine.registerTemplate(name, TestHero);
+    engine.registerScene("SceneBattle", csBattleSceneTemplates::BuildSceneBattle);
+    drv::attachGame(engine, driver);
+    engine.load("SceneBattle");
+    driver.stepFrames(1);
+
+    std::string text = driver.execute("show").message;
+    EXPECT_NE(text.find("hero bar (1/4):  1 Hero_09 Ready  2 empty  3 empty  4 empty  5 on sale 500 G\n"),
+              std::string::npos)
+        << text;
+    EXPECT_FALSE(driver.execute("drag-hero 9 0 0").ok);
+    ASSERT_TRUE(driver.execute("drag-hero 1 0.4 0.1").ok);
+    text = driver.execute("show").message;
+    EXPECT_NE(text.find("1 Hero_09 Battle"), std::string::npos) << text;
+    EXPECT_NE(text.find("  A  Hero_09       hero        x 0.4 "), std::string::npos) << text;
+    EXPECT_EQ(values->GetString("BattleHeroCount"), "Count_1");
+}
+
+} // namespace
