@@ -73,7 +73,7 @@ void csHeroButtonController::ShowHeroBuyPopup() {
     if (engine().activeScene() == "SceneCrack") {
         if (auto* root = csBattleSceneController::GetBattleSceneController())
             if (auto* popups = root->mPopupController.get())
-                popups->ShowToastMessage(LO::UILabelString("Text_1_1964"), 2);
+                popups->ShowToastMessage(LO::String("Text_1_1964"), 2);
         return;
     }
     if (auto* root = csBattleSceneController::GetBattleSceneController()) root->ShowHeroBuyPopup();

@@ -121,7 +121,7 @@ std::string csHeroButtonDragDrop::Cell(const char* column) const {
 }
 
 void csHeroButtonDragDrop::Toast(const std::string& key) const {
-    if (auto* popups = BattlePopups()) popups->ShowToastMessage(LO::UILabelString(key), 2);
+    if (auto* popups = BattlePopups()) popups->ShowToastMessage(LO::String(key), 2);
 }
 
 void csHeroButtonDragDrop::InvokeReset() {

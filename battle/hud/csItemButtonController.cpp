@@ -81,7 +81,7 @@ void csItemButtonController::ButtonActionAddBox() {
     auto* popups = root ? root->mPopupController.get() : nullptr;
     if (!popups) return;
     if (engine().activeScene() == "SceneCrack") {
-        popups->ShowToastMessage(LO::UILabelString("Text_1_1964"), 2);
+        popups->ShowToastMessage(LO::String("Text_1_1964"), 2);
         return;
     }
     if (csPlayerSecure::GetInstance()->GetString("GetIncentiveState_12") == "Y") {
@@ -89,6 +89,6 @@ void csItemButtonController::ButtonActionAddBox() {
         if (auto* storage = dynamic_cast<csAddBoxPopupController*>(popup)) storage->ShowPopup(popups, this);
         return;
     }
-    popups->ShowToastMessage(LO::UILabelString("Text_1_385"), 2);
+    popups->ShowToastMessage(LO::String("Text_1_385"), 2);
     popups->ShowPopup_Shop(3, "Incentive_13");
 }
