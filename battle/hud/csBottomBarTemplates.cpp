@@ -110,6 +110,8 @@ csHeroButtonDragDrop* BuildHeroSlot(Engine& engine, SceneObject* row, int i, csH
     slot->mNameLabel = Label(engine, die, "Name");
     slot->mDieClassLabel = Label(engine, die, "Class");
     slot->mCharacterTypeSprite_Die = engine.createObject("ClassIcon", die)->addComponent<eng::Image>();
+    slot->mTimeLabel = Label(engine, die, "Time");
+    slot->mTimeSlider = engine.createObject("TimeSlider", die)->addComponent<eng::Image>("Ui_Time_Bar");
     Button(engine, die, "Button_Respawn", slot, "ButtonActionRespawn", {kCellWidth, 60}, {0, -40});
 
     auto* closed = Hidden(engine, object, "Close");

@@ -24,6 +24,7 @@
 #include "core/popups/csPopupController.h"
 #include "core/settings/csStaticGameSetting.h"
 #include "core/text/LO.h"
+#include "core/text/csStringUtill.h"
 #include "core/text/csConvertToClickerString.h"
 #include "core/text/csETCUtill.h"
 #include "engine/Camera.h"
@@ -33,6 +34,7 @@
 #include "state/playerdata/csPlayerSecure.h"
 #include "state/playerdata/csRecordJson.h"
 #include "state/clock/csZavikTimeSyncManager.h"
+#include "state/stores/csGameInfoController.h"
 #include "state/stores/csPlayerInfoManager.h"
 
 namespace {
@@ -94,13 +96,22 @@ std::optional<float> StoredHpPercent(const std::string& heroKey) {
 void StoreHpPercent(const std::string& heroKey, double percent) {
     std::ostringstream text;
     text << percent;
-    SetValue("CurrentHp_" + heroKey, text.str());
+    SetValue("CurrentHp_" + heroKey, "Hp_" + text.str());
+}
+
+/// A stored "Time_" seconds; empty or foreign reads as 0.
+int StoredTime(const std::string& key) {
+    const std::string text = Value(key);
+    if (text.rfind("Time_", 0) != 0) return 0;
+    return csNumberText::ParseInt32Or(std::string_view(text).substr(5), 0);
 }
 
 } // namespace
 
 csHeroButtonDragDrop::csHeroButtonDragDrop() {
     bind("RefreshBattleReady", [this] { RefreshBattleReady(); });
+    bind("RefreshHp", [this] { RefreshHp(); });
+    bind("HpProgressBar", [this] { HpProgressBar(); });
     bind("ButtonActionBattle", [this] { ButtonActionBattle(); });
     bind("ButtonActionHeroLevelUp", [this] { ButtonActionHeroLevelUp(); });
     bind("ButtonActionSlotOpen", [this] { ButtonActionSlotOpen(); });
@@ -149,6 +160,12 @@ void csHeroButtonDragDrop::RefreshState() {
 
 void csHeroButtonDragDrop::SetIndex(int index, const std::vector<std::string>& keys,
                                     const std::vector<eng::Ref<eng::SceneObject>>& fieldHeroes, bool add) {
+    BindIndex(index, keys, fieldHeroes, add);
+    RefreshRespawnTime();
+}
+
+void csHeroButtonDragDrop::BindIndex(int index, const std::vector<std::string>& keys,
+                                     const std::vector<eng::Ref<eng::SceneObject>>& fieldHeroes, bool add) {
     InvokeReset();
     mListIndex = index;
     if (add) UnbindUnit();
@@ -316,6 +333,10 @@ void csHeroButtonDragDrop::RefreshInfo() {
         Text(mUnderStateLabel, LO::UILabelString("Text_1_126"));
         underLabel(true);
         mBattleState = false;
+        if (!isInvoking("RefreshHp")) {
+            invoke("RefreshHp", 1);
+            invoke("HpProgressBar", 1);
+        }
     } else if (state == "Die") {
         Show(mDieObj, true);
         Text(mNameLabel, mHeroName);
@@ -368,6 +389,86 @@ void csHeroButtonDragDrop::ShowUnitHp(double current, double max, float ratio) {
 void csHeroButtonDragDrop::RefreshBattleReady() {
     if (mBattleReadyTime > 0) --mBattleReadyTime;
     RefreshInfo();
+}
+
+void csHeroButtonDragDrop::SaveHeroRecentHP(double percent) { StoreHpPercent(mHeroKey, percent); }
+
+void csHeroButtonDragDrop::RefreshHp() {
+    if (!HasRecord()) return;
+    const float percent = StoredHpPercent(mHeroKey).value_or(100.0f);
+    const int now = csTimerCheckedUtill::GetInstance()->GetTime();
+    int away = 0;
+    if (mMaxHp == 0) {
+        const csRecord* record = csPlayerInfoManager::GetInstance()->GetHeroInfo(mHeroKey);
+        mMaxHp = csHeroBattleValues::ShownValues(*record, mXml).mHp;
+        const int last = StoredTime("HpRefreshTime_" + mHeroKey);
+        if (last > 0 && last + 5 < now) away = now - last;
+    }
+    double amount = mRefresHp;
+    const int level = csRecordJson::Low32(csCashItemInfoManager::GetInstance()->GetItemCount("Item_02_Level"));
+    if (level > 0) {
+        const int value = csNumberText::ParseInt32Or(
+            csGameInfoController::GetInstance()->GetItemXmlInfo("GameItem", "Item_02", "Value"), 0);
+        amount += value + value * (level - 1);
+    }
+    const double hp = std::min(mMaxHp, (away > 0 ? amount + away * amount : amount) + mMaxHp * percent / 100);
+    Text(mInfoHpLabel, HpLabel(hp, mMaxHp));
+    const float ratio = mMaxHp > 0 ? static_cast<float>(hp / mMaxHp) : 1.0f;
+    mHpProgressValue = ratio - mHpPrgressAgoValue;
+    mHpPrgressAgoValue = ratio;
+    SaveHeroRecentHP(mMaxHp > 0 ? hp / mMaxHp * 100 : 100);
+    SetValue("HpRefreshTime_" + mHeroKey, "Time_" + std::to_string(now));
+    if (hp < mMaxHp) {
+        invoke("RefreshHp", 1);
+        return;
+    }
+    SetValue("HpRefreshTime_" + mHeroKey, "Time_0");
+    csPlayerInfoManager::GetInstance()->SetHeroInfo(mHeroKey, "BattleState", "Ready");
+    RefreshInfo();
+}
+
+void csHeroButtonDragDrop::HpProgressBar() {
+    auto* bar = mInfoHpProgressbar.get();
+    if (!bar || bar->fillAmount() >= 1) return;
+    bar->setFillAmount(bar->fillAmount() + mHpProgressValue * 0.1f);
+    invoke("HpProgressBar", 0.1f);
+}
+
+void csHeroButtonDragDrop::RefreshRespawnTime() {
+    if (mHeroKey.empty() || GetCharacterState() != "Die") return;
+    const int rest = csRecordJson::Low32(csZavikTimeSyncManager::GetInstance()->GetRestTime("Respawn_" + mHeroKey));
+    if (rest <= 0) {
+        Text(mTimeLabel, "00:00");
+        Fill(mTimeSlider, 0);
+        SetValue("CurrentHp_" + mHeroKey, "Hp_100");
+        SetValue("DieTimeIng_" + mHeroKey, "Time_0");
+        csPlayerInfoManager::GetInstance()->SetHeroInfo(mHeroKey, "BattleState", "Ready");
+        RefreshBar(false);
+        return;
+    }
+    Text(mTimeLabel, csStringUtill::GetChangeToTimeString(rest));
+    const int lead = csRecordJson::ParseInt(csPlayerInfoManager::GetInstance()->GetHeroInfo(mHeroKey, "RespawnLeadTime"));
+    if (lead > 0) Fill(mTimeSlider, static_cast<float>(rest) / static_cast<float>(lead));
+}
+
+void csHeroButtonDragDrop::RespawnTimerDone(const std::string& key) {
+    if (!mHeroKey.empty() && key == "Respawn_" + mHeroKey) RefreshBar(false);
+}
+
+void csHeroButtonDragDrop::onEnable() {
+    csEventReceiver::onEnable();
+    auto* clock = csZavikTimeSyncManager::GetInstance();
+    clock->AddTimeTableDelegator(
+        {this, "RespawnTimerDone", [this](const std::string& key) { RespawnTimerDone(key); }});
+    clock->AddFlowTimeDelegator({this, "RefreshRespawnTime", [this] { RefreshRespawnTime(); }});
+}
+
+void csHeroButtonDragDrop::onDisable() {
+    if (auto* clock = csZavikTimeSyncManager::GetInstance()) {
+        clock->RemoveTimeTableDelegator({this, "RespawnTimerDone", {}});
+        clock->RemoveFlowTimeDelegator({this, "RefreshRespawnTime", {}});
+    }
+    csEventReceiver::onDisable();
 }
 
 eng::Vec3 csHeroButtonDragDrop::WorldPoint(eng::Vec2 screen) const {

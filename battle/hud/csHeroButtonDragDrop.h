@@ -43,6 +43,9 @@ public:
     float mCurrentHpValue = 0;
     double mMaxHp = 0;
     int mBattleReadyTime = 0;
+    /// HP regained per regeneration tick.
+    int mRefresHp = 3;
+    float mHpProgressValue = 0;
     /// The HP subscription on the bound unit.
     std::uint64_t mHpToken = 0;
 
@@ -66,6 +69,8 @@ public:
     eng::Ref<eng::SceneObject> mDieObj;
     eng::Ref<eng::Label> mNameLabel;
     eng::Ref<eng::Label> mDieClassLabel;
+    eng::Ref<eng::Label> mTimeLabel;
+    eng::Ref<eng::Image> mTimeSlider;
     eng::Ref<eng::SceneObject> mCloseObj;
     eng::Ref<eng::Label> mPriceLabel;
     eng::Ref<eng::SceneObject> mEmptyObj;
@@ -117,7 +122,19 @@ public:
     void Listener(const std::string& tag, const eng::PointerEventData& data) override;
 
     void InvokeReset();
+    /// One second of the wait after a return at full HP.
     void RefreshBattleReady();
+    /// One tick of the HP a hero back from the field hurt regains in the bar.
+    void RefreshHp();
+    /// A tenth of a second of the bar's fill catching up with the last tick.
+    void HpProgressBar();
+    /// Each server second: the death countdown of a fallen hero, and its return when it ends.
+    void RefreshRespawnTime();
+    void RespawnTimerDone(const std::string& key);
+    /// "CurrentHp_" key = "Hp_" + the percent.
+    void SaveHeroRecentHP(double percent);
+    void onEnable() override;
+    void onDisable() override;
     /// The bound unit's HP change: label, bar and the ratio kept for its return.
     void ShowUnitHp(double current, double max, float ratio);
     void onDestroy() override {
@@ -126,6 +143,8 @@ public:
     }
 
 private:
+    void BindIndex(int index, const std::vector<std::string>& keys,
+                   const std::vector<eng::Ref<eng::SceneObject>>& fieldHeroes, bool add);
     /// Binds the unit on the field both ways and follows its HP.
     void BindUnit(csHeroBase* hero);
     void UnbindUnit();

@@ -150,7 +150,7 @@ TEST_F(BottomBarsTest, TheBarBindsTheSlotHeroesThenEmptySlotsThenTheSlotOnSale) 
     const float width = bar->mScrollView->content->getComponent<eng::UiRect>()->sizeDelta.x;
     EXPECT_FLOAT_EQ(width, 9 * csBottomBarTemplates::kCellWidth + 8 * csBottomBarTemplates::kSpacing);
     // A hero with no stored HP shows full HP and gets 100 stored.
-    EXPECT_EQ(Value("CurrentHp_Hero_01"), "100");
+    EXPECT_EQ(Value("CurrentHp_Hero_01"), "Hp_100");
 }
 
 TEST_F(BottomBarsTest, DraggingSlotsPlacesAtMostFiveHeroesEachOnceInsideTheField) {
@@ -255,7 +255,37 @@ TEST_F(BottomBarsTest, TheSlotsBattleButtonTakesAHurtHeroBackToRecover) {
     EXPECT_EQ(Count("BattleHeroCount"), 0);
     EXPECT_EQ(BattleState("Hero_01"), "Refresh");
     EXPECT_TRUE(slot->mHealButtonObj->activeSelf());
-    EXPECT_EQ(Value("CurrentHp_Hero_01"), "50");
+    EXPECT_EQ(Value("CurrentHp_Hero_01"), "Hp_50");
+
+    // 3 HP a second in the bar: 60 of 120 becomes 63 after the first tick, full after twenty.
+    engine.run(1.05f);
+    EXPECT_EQ(Value("CurrentHp_Hero_01"), "Hp_52.5");
+    EXPECT_EQ(slot->mInfoHpLabel->text, "<Size=22>63</Size>/120");
+    engine.run(19.5f);
+    EXPECT_EQ(BattleState("Hero_01"), "Ready");
+    EXPECT_EQ(Value("CurrentHp_Hero_01"), "Hp_100");
+    EXPECT_TRUE(slot->mBattleState);
+}
+
+TEST_F(BottomBarsTest, AFallenHeroShowsItsCountdownUntilRevived) {
+    auto* slot = Slot("Hero_01");
+    slot->ButtonActionBattle();
+    auto* hero = OnField("Hero_01");
+    ASSERT_NE(hero, nullptr);
+    hero->SubHp(hero->mMaxHp * 2);
+    engine.run(1);
+    EXPECT_EQ(OnField("Hero_01"), nullptr);
+    EXPECT_EQ(BattleState("Hero_01"), "Die");
+    EXPECT_TRUE(slot->mDieObj->activeSelf());
+    EXPECT_FALSE(slot->mBattleState);
+    // Its row's 20 s death time counts down on the server clock.
+    EXPECT_EQ(slot->mTimeLabel->text.substr(0, 3), "00:");
+    EXPECT_NE(slot->mTimeLabel->text, "00:00");
+    slot->AllRespawn();
+    EXPECT_EQ(BattleState("Hero_01"), "Ready");
+    EXPECT_EQ(Value("CurrentHp_Hero_01"), "Hp_100");
+    EXPECT_TRUE(slot->mInfoObj->activeSelf());
+    EXPECT_TRUE(slot->mBattleState);
 }
 
 TEST_F(BottomBarsTest, NobodyLeavesTheFieldWhileASpecialMapBattleRuns) {
