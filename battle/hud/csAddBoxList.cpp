@@ -10,7 +10,8 @@ void csAddBoxList::Draw(const std::string& shown, const std::string& text) {
 void csAddBoxList::RefreshInfo(const std::string& mode) {
     if (mode != "Box" || !mInfo) return;
     const std::string state = csRecordJson::Field(*mInfo, "OpenState");
-    Draw("Box " + state, csRecordJson::Field(*mInfo, "Class") + " " + csRecordJson::Field(*mInfo, "Name") + " " + state);
+    Draw("Box " + state,
+         csRecordJson::Field(*mInfo, "Class") + " " + csRecordJson::Field(*mInfo, "Name") + " " + state);
 }
 
 void csAddBoxList::EmptySlot() {
@@ -20,11 +21,16 @@ void csAddBoxList::EmptySlot() {
 
 std::pair<std::string, int> csAddBoxList::NextRowPrice(int open) {
     switch (open) {
-    case 1: return {"Honor", 40000};
-    case 2: return {"Gem", 250};
-    case 3: return {"Honor", 80000};
-    case 4: return {"Gem", 400};
-    default: return {"", 0};
+    case 1:
+        return {"Honor", 40000};
+    case 2:
+        return {"Gem", 250};
+    case 3:
+        return {"Honor", 80000};
+    case 4:
+        return {"Gem", 400};
+    default:
+        return {"", 0};
     }
 }
 

@@ -16,7 +16,8 @@ void csAddBoxPopupController::ShowPopup(csPopupController* popupController, csIt
 }
 
 void csAddBoxPopupController::RefreshCount() {
-    const int chests = static_cast<int>(csGameInfoController::GetInstance()->GetItemTypeList("AddBox").size());
+    const int chests =
+        static_cast<int>(csGameInfoController::GetInstance()->GetItemTypeList("AddBox").size());
     if (auto* label = mCountLabel.get())
         label->text = LO::UILabelString("Text_1_249") + " ( " + std::to_string(chests) + " / " +
                       std::to_string(csBottomBarCounts::OpenStorageRows()) + " )";
@@ -62,18 +63,19 @@ void csAddBoxPopupController::CloseObject() {
 }
 
 void csAddBoxPopupController::RegisterTemplate(eng::Engine& engine) {
-    engine.registerTemplate("Prefabs/popup_new/Popup_AddBoxSlot", [](eng::Engine& e, eng::SceneObject* parent) {
-        auto* root = e.createObject("Popup_AddBoxSlot", parent);
-        auto* popup = root->addComponent<csAddBoxPopupController>();
-        popup->mCountLabel = e.createObject("Title", root)->addComponent<eng::Label>();
-        for (int i = 0; i < kRowCount; ++i) {
-            auto* rowObject = e.createObject("Row_" + std::to_string(i), root);
-            auto* row = rowObject->addComponent<csAddBoxList>();
-            row->mLabel = rowObject->addComponent<eng::Label>();
-            popup->mListButton.push_back(row);
-        }
-        auto* close = e.createObject("Button_Close", root)->addComponent<eng::Button>();
-        close->addBinding(popup, "CloseObject");
-        return root;
-    });
+    engine.registerTemplate(
+        "Prefabs/popup_new/Popup_AddBoxSlot", [](eng::Engine& e, eng::SceneObject* parent) {
+            auto* root = e.createObject("Popup_AddBoxSlot", parent);
+            auto* popup = root->addComponent<csAddBoxPopupController>();
+            popup->mCountLabel = e.createObject("Title", root)->addComponent<eng::Label>();
+            for (int i = 0; i < kRowCount; ++i) {
+                auto* rowObject = e.createObject("Row_" + std::to_string(i), root);
+                auto* row = rowObject->addComponent<csAddBoxList>();
+                row->mLabel = rowObject->addComponent<eng::Label>();
+                popup->mListButton.push_back(row);
+            }
+            auto* close = e.createObject("Button_Close", root)->addComponent<eng::Button>();
+            close->addBinding(popup, "CloseObject");
+            return root;
+        });
 }

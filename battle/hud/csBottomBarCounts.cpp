@@ -23,7 +23,9 @@ int StoredCount(const std::string& key, int fallback) {
     return csNumberText::ParseInt32Or(std::string_view(text).substr(6), fallback);
 }
 
-int OpenStorageRows() { return StoredCount("OpenAddBoxSlotCount", 1); }
+int OpenStorageRows() {
+    return StoredCount("OpenAddBoxSlotCount", 1);
+}
 
 std::string HeroText(int heroes) {
     return "(" + std::to_string(heroes) + "/" + Shown("OpenHeroButtonSlotCount") + ")";
@@ -31,14 +33,18 @@ std::string HeroText(int heroes) {
 
 std::string ItemText() {
     const int items = csItemInfoManager::GetInstance()->GetItemCount(csItemInfoManager::ItemState_Battle);
-    const int chests = csNumberText::ParseInt32Or(csGameInfoController::GetInstance()->GetItemCount("Box"), 0);
+    const int chests =
+        csNumberText::ParseInt32Or(csGameInfoController::GetInstance()->GetItemCount("Box"), 0);
     return "(" + std::to_string(items + chests) + "/" + Shown("OpenHeroItemButtonSlotCount") + ")";
 }
 
-std::string MapText() { return "( " + Shown("MapOpenCount") + " / 7 )"; }
+std::string MapText() {
+    return "( " + Shown("MapOpenCount") + " / 7 )";
+}
 
 std::string StorageText() {
-    const int chests = csNumberText::ParseInt32Or(csGameInfoController::GetInstance()->GetItemCount("AddBox"), 0);
+    const int chests =
+        csNumberText::ParseInt32Or(csGameInfoController::GetInstance()->GetItemCount("AddBox"), 0);
     const std::string rows = csPlayerSecure::GetInstance()->GetString("OpenAddBoxSlotCount").empty()
                                  ? std::string("1")
                                  : Shown("OpenAddBoxSlotCount");

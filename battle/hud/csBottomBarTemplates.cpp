@@ -62,8 +62,8 @@ eng::Vec2 CellPosition(int i) {
 }
 
 csHeroButtonDragDrop* BuildHeroSlot(Engine& engine, SceneObject* row, int i, csHeroButtonController* bar,
-                                    csMainGameController* root, csDragArrowController* guide, SceneObject* drag,
-                                    SceneObject* blackPanel, SceneObject* hpBarLayer) {
+                                    csMainGameController* root, csDragArrowController* guide,
+                                    SceneObject* drag, SceneObject* blackPanel, SceneObject* hpBarLayer) {
     auto* object = Rect(engine, row, "Slot_" + std::to_string(i), {kCellWidth, 170}, CellPosition(i));
     auto* slot = object->addComponent<csHeroButtonDragDrop>();
     object->addComponent<csMyEventTrigger>()->mEventReceiver = slot;
@@ -200,7 +200,8 @@ void Build(Engine& engine, SceneObject* ui, csMainGameController* root, csStageC
     SceneObject* itemRow = nullptr;
     items->mScrollView = Scroll(engine, itemPanel, itemRow);
     for (int i = 0; i < csItemButtonController::kSlotCount; ++i) {
-        auto* object = Rect(engine, itemRow, "ItemSlot_" + std::to_string(i), {kCellWidth, 170}, CellPosition(i));
+        auto* object =
+            Rect(engine, itemRow, "ItemSlot_" + std::to_string(i), {kCellWidth, 170}, CellPosition(i));
         auto* button = object->addComponent<csHeroItemButton>();
         button->mBoxObj = Hidden(engine, object, "Box");
         button->mItemObj = Hidden(engine, object, "Item");

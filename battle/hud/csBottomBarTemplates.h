@@ -3,7 +3,7 @@
 namespace eng {
 class Engine;
 class SceneObject;
-}
+} // namespace eng
 class csBattleSceneController;
 class csDragArrowController;
 class csMainGameController;

@@ -23,9 +23,13 @@ void csBottomTapController::HeroCount() {
     SetCount(Tab_Hero, csBottomBarCounts::HeroText(csPlayerInfoManager::GetInstance()->GetHeroCount()));
 }
 
-void csBottomTapController::ItemCount() { SetCount(Tab_Item, csBottomBarCounts::ItemText()); }
+void csBottomTapController::ItemCount() {
+    SetCount(Tab_Item, csBottomBarCounts::ItemText());
+}
 
-void csBottomTapController::MapCount() { SetCount(Tab_Map, csBottomBarCounts::MapText()); }
+void csBottomTapController::MapCount() {
+    SetCount(Tab_Map, csBottomBarCounts::MapText());
+}
 
 void csBottomTapController::TellTutorial(const char* tag) {
     auto* main = mMainController.get();
@@ -58,7 +62,8 @@ void csBottomTapController::SelectTab(int tab) {
         TellTutorial("TutorialGoTown");
     }
     if (tab < static_cast<int>(mScrollView.size()))
-        if (auto* view = mScrollView[static_cast<std::size_t>(tab)].get()) view->setHorizontalNormalizedPosition(0);
+        if (auto* view = mScrollView[static_cast<std::size_t>(tab)].get())
+            view->setHorizontalNormalizedPosition(0);
 }
 
 void csBottomTapController::ButtonActionRePositionEnd() {

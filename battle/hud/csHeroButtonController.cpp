@@ -15,7 +15,9 @@
 
 namespace {
 
-int OpenSlots() { return csBottomBarCounts::StoredCount("OpenHeroButtonSlotCount"); }
+int OpenSlots() {
+    return csBottomBarCounts::StoredCount("OpenHeroButtonSlotCount");
+}
 
 void SetWidth(eng::ScrollView* view, float width) {
     auto* content = view ? view->content.get() : nullptr;
@@ -41,7 +43,8 @@ void csHeroButtonController::RefreshList(bool add) {
     auto* roster = csPlayerInfoManager::GetInstance();
     mHeroKeyList.clear();
     for (const auto& key : roster->GetSlotHeroListJO())
-        if (const csRecord* record = roster->GetHeroInfo(key)) mHeroKeyList.push_back(csRecordJson::Field(*record, "Key"));
+        if (const csRecord* record = roster->GetHeroInfo(key))
+            mHeroKeyList.push_back(csRecordJson::Field(*record, "Key"));
     const std::string count = CountText(static_cast<int>(mHeroKeyList.size()));
     if (auto* label = mCountLabel.get()) label->text = count;
     if (auto* label = mCountLabel_List.get()) label->text = count;
@@ -58,8 +61,8 @@ void csHeroButtonController::RefreshList(bool add) {
     const int open = OpenSlots();
     const int slots = static_cast<int>(mListButton.size());
     const float n = static_cast<float>(open);
-    SetWidth(mScrollView.get(), open < slots ? mCellWidth * (n + 1) + mSpacing * n
-                                             : mCellWidth * n + mSpacing * (n - 1));
+    SetWidth(mScrollView.get(),
+             open < slots ? mCellWidth * (n + 1) + mSpacing * n : mCellWidth * n + mSpacing * (n - 1));
 }
 
 void csHeroButtonController::AllRespawn(int index) {
@@ -67,7 +70,9 @@ void csHeroButtonController::AllRespawn(int index) {
     if (auto* slot = mListButton[static_cast<std::size_t>(index)].get()) slot->AllRespawn();
 }
 
-void csHeroButtonController::SetCurrentDragingItem(csHeroButtonDragDrop* slot) { mCurrentDragingItem = slot; }
+void csHeroButtonController::SetCurrentDragingItem(csHeroButtonDragDrop* slot) {
+    mCurrentDragingItem = slot;
+}
 
 void csHeroButtonController::ShowHeroBuyPopup() {
     if (engine().activeScene() == "SceneCrack") {

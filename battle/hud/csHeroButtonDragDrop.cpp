@@ -24,16 +24,16 @@
 #include "core/popups/csPopupController.h"
 #include "core/settings/csStaticGameSetting.h"
 #include "core/text/LO.h"
-#include "core/text/csStringUtill.h"
 #include "core/text/csConvertToClickerString.h"
 #include "core/text/csETCUtill.h"
+#include "core/text/csStringUtill.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
+#include "state/clock/csZavikTimeSyncManager.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csPlayerSecure.h"
 #include "state/playerdata/csRecordJson.h"
-#include "state/clock/csZavikTimeSyncManager.h"
 #include "state/stores/csGameInfoController.h"
 #include "state/stores/csPlayerInfoManager.h"
 
@@ -46,10 +46,16 @@ constexpr float kHeroY = 0.02f;
 constexpr int kMaxFieldHeroes = 5;
 constexpr int kMaxHeroSlots = 12;
 
-std::string Value(const std::string& key) { return csPlayerSecure::GetInstance()->GetString(key); }
-void SetValue(const std::string& key, const std::string& value) { csPlayerSecure::GetInstance()->SetString(key, value); }
+std::string Value(const std::string& key) {
+    return csPlayerSecure::GetInstance()->GetString(key);
+}
+void SetValue(const std::string& key, const std::string& value) {
+    csPlayerSecure::GetInstance()->SetString(key, value);
+}
 
-int CountOf(const std::string& key, int fallback = 0) { return csBottomBarCounts::StoredCount(key, fallback); }
+int CountOf(const std::string& key, int fallback = 0) {
+    return csBottomBarCounts::StoredCount(key, fallback);
+}
 
 void Show(const eng::Ref<eng::SceneObject>& object, bool shown) {
     if (auto* o = object.get()) o->setActive(shown);
@@ -66,13 +72,16 @@ void Fill(const eng::Ref<eng::Image>& image, float fill) {
 
 /// An HP value as the slot shows it: whole numbers plainly, others with their decimals.
 std::string HpText(double value) {
-    if (value == std::floor(value) && std::fabs(value) < 1e15) return std::to_string(static_cast<long long>(value));
+    if (value == std::floor(value) && std::fabs(value) < 1e15)
+        return std::to_string(static_cast<long long>(value));
     std::ostringstream text;
     text << value;
     return text.str();
 }
 
-std::string HpLabel(double current, double max) { return "<Size=22>" + HpText(current) + "</Size>/" + HpText(max); }
+std::string HpLabel(double current, double max) {
+    return "<Size=22>" + HpText(current) + "</Size>/" + HpText(max);
+}
 
 std::string Replace(std::string text, const std::string& what, const std::string& with) {
     const auto at = text.find(what);
@@ -232,9 +241,11 @@ int csHeroButtonDragDrop::LevelCap() const {
 
 int csHeroButtonDragDrop::LevelUpPrice() const {
     const int price = csNumberText::ParseInt32Or(Cell("UpgradePrice"), 0);
-    const int level = csRecordJson::ParseInt(csPlayerInfoManager::GetInstance()->GetHeroInfo(mHeroKey, "Level"));
+    const int level =
+        csRecordJson::ParseInt(csPlayerInfoManager::GetInstance()->GetHeroInfo(mHeroKey, "Level"));
     if (level <= 1) return price;
-    return price + static_cast<int>(std::ceil(static_cast<float>(level - 1) * 0.1f * static_cast<float>(price)));
+    return price +
+           static_cast<int>(std::ceil(static_cast<float>(level - 1) * 0.1f * static_cast<float>(price)));
 }
 
 void csHeroButtonDragDrop::RefreshInfo() {
@@ -306,8 +317,8 @@ void csHeroButtonDragDrop::RefreshInfo() {
     Show(mHouseButton, town);
     Show(mLevelUpButton, !town);
     if (!town && !mHouseState)
-        Text(mInfoLevelUpLabel, csRecordJson::ParseInt(level) >= cap ? std::string("Max")
-                                                                      : std::to_string(LevelUpPrice()));
+        Text(mInfoLevelUpLabel,
+             csRecordJson::ParseInt(level) >= cap ? std::string("Max") : std::to_string(LevelUpPrice()));
 
     auto underLabel = [this](bool shown) {
         if (auto* label = mUnderStateLabel.get()) label->gameObject()->setActive(shown);
@@ -391,7 +402,9 @@ void csHeroButtonDragDrop::RefreshBattleReady() {
     RefreshInfo();
 }
 
-void csHeroButtonDragDrop::SaveHeroRecentHP(double percent) { StoreHpPercent(mHeroKey, percent); }
+void csHeroButtonDragDrop::SaveHeroRecentHP(double percent) {
+    StoreHpPercent(mHeroKey, percent);
+}
 
 void csHeroButtonDragDrop::RefreshHp() {
     if (!HasRecord()) return;
@@ -405,7 +418,8 @@ void csHeroButtonDragDrop::RefreshHp() {
         if (last > 0 && last + 5 < now) away = now - last;
     }
     double amount = mRefresHp;
-    const int level = csRecordJson::Low32(csCashItemInfoManager::GetInstance()->GetItemCount("Item_02_Level"));
+    const int level =
+        csRecordJson::Low32(csCashItemInfoManager::GetInstance()->GetItemCount("Item_02_Level"));
     if (level > 0) {
         const int value = csNumberText::ParseInt32Or(
             csGameInfoController::GetInstance()->GetItemXmlInfo("GameItem", "Item_02", "Value"), 0);
@@ -436,7 +450,8 @@ void csHeroButtonDragDrop::HpProgressBar() {
 
 void csHeroButtonDragDrop::RefreshRespawnTime() {
     if (mHeroKey.empty() || GetCharacterState() != "Die") return;
-    const int rest = csRecordJson::Low32(csZavikTimeSyncManager::GetInstance()->GetRestTime("Respawn_" + mHeroKey));
+    const int rest =
+        csRecordJson::Low32(csZavikTimeSyncManager::GetInstance()->GetRestTime("Respawn_" + mHeroKey));
     if (rest <= 0) {
         Text(mTimeLabel, "00:00");
         Fill(mTimeSlider, 0);
@@ -447,7 +462,8 @@ void csHeroButtonDragDrop::RefreshRespawnTime() {
         return;
     }
     Text(mTimeLabel, csStringUtill::GetChangeToTimeString(rest));
-    const int lead = csRecordJson::ParseInt(csPlayerInfoManager::GetInstance()->GetHeroInfo(mHeroKey, "RespawnLeadTime"));
+    const int lead =
+        csRecordJson::ParseInt(csPlayerInfoManager::GetInstance()->GetHeroInfo(mHeroKey, "RespawnLeadTime"));
     if (lead > 0) Fill(mTimeSlider, static_cast<float>(rest) / static_cast<float>(lead));
 }
 
@@ -541,8 +557,11 @@ void csHeroButtonDragDrop::OnPress(bool down) {
 }
 
 bool csHeroButtonDragDrop::WantedHeroSelectState() const {
-    static const std::pair<const char*, const char*> kWords[] = {
-        {"Hero_78", "공격형"}, {"Hero_81", "방어형"}, {"Hero_80", "만능형"}, {"Hero_77", "회복형"}, {"Hero_79", "부자형"}};
+    static const std::pair<const char*, const char*> kWords[] = {{"Hero_78", "공격형"},
+                                                                 {"Hero_81", "방어형"},
+                                                                 {"Hero_80", "만능형"},
+                                                                 {"Hero_77", "회복형"},
+                                                                 {"Hero_79", "부자형"}};
     const std::string wanted = Value("WantedKey");
     std::string word;
     for (const auto& [key, type] : kWords)
@@ -665,8 +684,8 @@ void csHeroButtonDragDrop::HeroBattle(float x, bool dragon) {
     HideDrag();
     csPlayerInfoManager::GetInstance()->SetHeroInfo(mHeroKey, "BattleState", "Battle");
 
-    if (auto* bar = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Ui_Hero_Hp",
-                                                                                       mHeroHpbarPanel.get(), "ui_new")) {
+    if (auto* bar = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(
+            "Ui_Hero_Hp", mHeroHpbarPanel.get(), "ui_new")) {
         bar->localScale = {1, 1, 1};
         bar->localPosition = {0, 0, 0};
         if (auto* progress = bar->getComponent<csHeroProgressBarController>()) {
@@ -696,7 +715,8 @@ void csHeroButtonDragDrop::InBottomSlot(csHeroBase& hero) {
         return;
     }
     auto& values = *csPlayerSecure::GetInstance();
-    values.SetString("BattleHeroCount", "Count_" + std::to_string(std::max(0, CountOf("BattleHeroCount") - 1)));
+    values.SetString("BattleHeroCount",
+                     "Count_" + std::to_string(std::max(0, CountOf("BattleHeroCount") - 1)));
     auto* roster = csPlayerInfoManager::GetInstance();
     auto* slot = csHeroButtonController::SlotOf(hero);
     if (hero.mCurrHp < hero.mMaxHp) {
@@ -826,7 +846,8 @@ void csHeroButtonDragDrop::ButtonActionRespawn() {
         return;
     }
     const std::string grade = Cell("Class");
-    popups->ShowPopup_Respawn(this, std::to_string(mListIndex), "Gem", grade == "S" || grade == "SS" ? "2" : "1");
+    popups->ShowPopup_Respawn(this, std::to_string(mListIndex), "Gem",
+                              grade == "S" || grade == "SS" ? "2" : "1");
 }
 
 void csHeroButtonDragDrop::ButtonActionInHouse() {

@@ -17,7 +17,8 @@ void csHeroItemButton::SetInfo(int index, int slotIndex, const csRecord* info, c
     if (mode == "Box") {
         if (auto* panel = mBoxObj.get()) panel->setActive(true);
         // A chest reads by its grade and its name, as the chest list files it.
-        if (label && info) label->text = csRecordJson::Field(*info, "Class") + " " + csRecordJson::Field(*info, "Name");
+        if (label && info)
+            label->text = csRecordJson::Field(*info, "Class") + " " + csRecordJson::Field(*info, "Name");
     } else if (mode == "Item") {
         if (auto* panel = mItemObj.get()) panel->setActive(true);
         if (label && info) {

@@ -34,7 +34,8 @@ void csItemButtonController::RefreshAddBoxCount() {
 void csItemButtonController::RefreshList() {
     RefreshAddBoxCount();
     if (auto* tabs = mTapController.get()) tabs->ItemCount();
-    const auto items = csItemInfoManager::GetInstance()->GetItemList(csItemInfoManager::ItemState_Battle, true);
+    const auto items =
+        csItemInfoManager::GetInstance()->GetItemList(csItemInfoManager::ItemState_Battle, true);
     const auto chests = csGameInfoController::GetInstance()->GetItemTypeList("Box");
     const int open = csBottomBarCounts::StoredCount("OpenHeroItemButtonSlotCount");
     const int slots = static_cast<int>(mListButton.size());

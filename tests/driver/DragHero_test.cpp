@@ -41,7 +41,7 @@ TEST(DragHero, APersonDragsAHeroFromItsSlotOntoTheField) {
         {{"Key", "Hero_09"}, {"Level", "1"}, {"State", "Slot"}, {"BattleState", "Ready"}});
     csLoadingFlag::SetLoaded();
     for (const char* name : {"Prefabs/char/Character_Base", "Prefabs/char/CharacterArrow_Base",
-                                 "Prefabs/char/CharacterGold_Base"})
+                             "Prefabs/char/CharacterGold_Base"})
         engine.registerTemplate(name, TestHero);
     engine.registerScene("SceneBattle", csBattleSceneTemplates::BuildSceneBattle);
     drv::attachGame(engine, driver);

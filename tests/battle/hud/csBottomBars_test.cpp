@@ -63,12 +63,16 @@ protected:
                                  "Prefabs/char/CharacterGold_Base"})
             engine.registerTemplate(name, TestHero);
         SetValue("OpenHeroButtonSlotCount", "Count_8");
-        for (int i = 0; i < 8; ++i) SetValue("OpenHeroButtonSlot_" + std::to_string(i), "Y");
+        for (int i = 0; i < 8; ++i)
+            SetValue("OpenHeroButtonSlot_" + std::to_string(i), "Y");
         SetValue("OpenHeroItemButtonSlotCount", "Count_4");
         SetValue("MapOpenCount", "Count_2");
         auto* roster = csPlayerInfoManager::GetInstance();
         for (const auto& key : kHeroes)
-            roster->AddHeroInfoDic({{"Key", key}, {"Level", "1"}, {"State", "Slot"}, {"BattleState", "Ready"},
+            roster->AddHeroInfoDic({{"Key", key},
+                                    {"Level", "1"},
+                                    {"State", "Slot"},
+                                    {"BattleState", "Ready"},
                                     {"HeroUpGradeCount", "0"}});
         engine.registerScene("SceneBattle", csBattleSceneTemplates::BuildSceneBattle);
         engine.load("SceneBattle");
@@ -81,7 +85,8 @@ protected:
     }
 
     void Frames(int count) {
-        for (int i = 0; i < count; ++i) engine.step(1.0f / 60);
+        for (int i = 0; i < count; ++i)
+            engine.step(1.0f / 60);
     }
     eng::Vec2 Screen(float x, float y) {
         const eng::Vec3 p = eng::Camera::main(engine)->worldToScreenPoint({x, y, 0});
@@ -120,7 +125,8 @@ protected:
     }
     csHeroBase* OnField(const std::string& key) {
         for (auto& object : stage->mHeroObj)
-            if (auto* hero = object.get() ? object->getComponent<csHeroBase>() : nullptr; hero && hero->mHeroKey == key)
+            if (auto* hero = object.get() ? object->getComponent<csHeroBase>() : nullptr;
+                hero && hero->mHeroKey == key)
                 return hero;
         return nullptr;
     }
@@ -246,9 +252,8 @@ TEST_F(BottomBarsTest, TheSlotsBattleButtonTakesAHurtHeroBackToRecover) {
     hero->SetCurrentHp(hero->mMaxHp * 0.5);
     // The slot follows the unit's HP while it fights.
     EXPECT_FLOAT_EQ(slot->mInfoHpProgressbar->fillAmount(), 0.5f);
-    EXPECT_EQ(slot->mInfoHpLabel->text,
-              "<Size=22>" + std::to_string(static_cast<int>(hero->mMaxHp / 2)) + "</Size>/" +
-                  std::to_string(static_cast<int>(hero->mMaxHp)));
+    EXPECT_EQ(slot->mInfoHpLabel->text, "<Size=22>" + std::to_string(static_cast<int>(hero->mMaxHp / 2)) +
+                                            "</Size>/" + std::to_string(static_cast<int>(hero->mMaxHp)));
     slot->ButtonActionBattle();
     Frames(1);
     EXPECT_EQ(OnField("Hero_01"), nullptr);
@@ -323,7 +328,8 @@ TEST_F(BottomBarsTest, ASlotIsSoldOnlyForEnoughGoldCheckedAgainOnYes) {
         SCOPED_TRACE(c.name);
         main->mPopupController->ClearPopup();
         main->mPopupController->ShowToastMessage("", 0);
-        for (int i = 0; i < 12; ++i) SetValue("OpenHeroButtonSlot_" + std::to_string(i), i < c.open ? "Y" : "");
+        for (int i = 0; i < 12; ++i)
+            SetValue("OpenHeroButtonSlot_" + std::to_string(i), i < c.open ? "Y" : "");
         SetValue("OpenHeroButtonSlotCount", "Count_" + std::to_string(c.open));
         wallet->SetItemCount_Cash(Gold::CashStateType_GOLD, c.gold);
         bar->RefreshList(true);
@@ -387,7 +393,8 @@ TEST_F(BottomBarsTest, TheItemBarShowsChestsThenItemsThenEmptySlotsThenTheLocked
     auto* inventory = csItemInfoManager::GetInstance();
     auto modes = [&] {
         std::vector<std::string> out;
-        for (auto& ref : items->mListButton) out.push_back(ref->gameObject()->activeSelf() ? ref->mMode : "-");
+        for (auto& ref : items->mListButton)
+            out.push_back(ref->gameObject()->activeSelf() ? ref->mMode : "-");
         return out;
     };
     auto width = [&] { return items->mScrollView->content->getComponent<eng::UiRect>()->sizeDelta.x; };
@@ -440,7 +447,8 @@ TEST_F(BottomBarsTest, TheExtraStorageShowsItsOpenRowsThenLockedOnes) {
         auto* popup = object ? object->getComponent<csAddBoxPopupController>() : nullptr;
         ASSERT_NE(popup, nullptr);
         std::vector<std::string> rows;
-        for (auto& row : popup->mListButton) rows.push_back(row->mShown);
+        for (auto& row : popup->mListButton)
+            rows.push_back(row->mShown);
         EXPECT_EQ(rows, c.rows);
         EXPECT_EQ(items->mAddBoxCount->text, c.counter);
     }
