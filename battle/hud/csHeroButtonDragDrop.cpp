@@ -872,7 +872,8 @@ void csHeroButtonDragDrop::ButtonActionInHouse() {
 }
 
 void csHeroButtonDragDrop::AllRespawn() {
-    if (!HasRecord()) return;
+    // A hero fighting on the field needs no revive; marking it ready would offer it a second time.
+    if (!HasRecord() || GetCharacterState() == "Battle") return;
     csBGMManager::PlayEffect("Sound_0_01_button1");
     csPlayerInfoManager::GetInstance()->SetHeroInfo(mHeroKey, "BattleState", "Ready");
     csZavikTimeSyncManager::GetInstance()->RemoveTimeTableItem("Respawn_" + mHeroKey);

@@ -286,7 +286,12 @@ TEST_F(BottomBarsTest, AFallenHeroShowsItsCountdownUntilRevived) {
     // Its row's 20 s death time counts down on the server clock.
     EXPECT_EQ(slot->mTimeLabel->text.substr(0, 3), "00:");
     EXPECT_NE(slot->mTimeLabel->text, "00:00");
-    slot->AllRespawn();
+    // The all-heroes revive brings back the fallen one and leaves a hero on the field fighting.
+    Slot("Hero_02")->ButtonActionBattle();
+    ASSERT_NE(OnField("Hero_02"), nullptr);
+    main->AllHeroRespawn();
+    EXPECT_EQ(BattleState("Hero_02"), "Battle");
+    EXPECT_FALSE(Slot("Hero_02")->mBattleState);
     EXPECT_EQ(BattleState("Hero_01"), "Ready");
     EXPECT_EQ(Value("CurrentHp_Hero_01"), "Hp_100");
     EXPECT_TRUE(slot->mInfoObj->activeSelf());
