@@ -109,6 +109,10 @@ protected:
             input.queuePointerMove(start + (Screen(x, y) - start) * (static_cast<float>(k) / 4));
             Frames(1);
         }
+        // Over the field the hero's icon follows the finger on the darkened screen.
+        const bool overField = y > -0.2f;
+        EXPECT_EQ(slot->mCharacterDrag->activeSelf(), overField && slot->mBattleState);
+        EXPECT_EQ(slot->mBlackPanel->activeSelf(), overField && slot->mBattleState);
         input.queuePointerUp(Screen(x, y));
         Frames(2);
     }
