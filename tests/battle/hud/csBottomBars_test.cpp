@@ -482,6 +482,29 @@ TEST_F(BottomBarsTest, TheExtraStorageShowsItsOpenRowsThenLockedOnes) {
     EXPECT_EQ(again->mListButton[2]->mShown, "Empty");
 }
 
+/// The tutorial guide as the tabs see it: the tags it is sent.
+struct TutorialTags : csEventReceiver {
+    std::vector<std::string> tags;
+    void Listener(const std::string& tag, const csInfoMap*, eng::SceneObject*) override {
+        tags.push_back(tag);
+    }
+    using csEventReceiver::Listener;
+};
+
+TEST_F(BottomBarsTest, WhileTheTutorialRunsTheTabsTellTheGuide) {
+    auto* tabs = engine.find("Canvas_UI/Bottom/Tabs")->getComponent<csBottomTapController>();
+    auto* guide = engine.createObject("Guide")->addComponent<TutorialTags>();
+    main->mTutorialListener = guide;
+    tabs->ButtonActionTapItem();
+    tabs->ButtonActionTapHero();
+    EXPECT_TRUE(guide->tags.empty()); // the tutorial is over
+    SetValue("TutorialSate", "");
+    tabs->ButtonActionTapItem();
+    tabs->ButtonActionTapMap();
+    tabs->ButtonActionTapHero();
+    EXPECT_EQ(guide->tags, (std::vector<std::string>{"ItemTapClick", "TutorialGoTown", "HeroTapClick"}));
+}
+
 TEST_F(BottomBarsTest, TabsSwitchPanelsAndCountOnlyOnAChange) {
     auto* tabs = engine.find("Canvas_UI/Bottom/Tabs")->getComponent<csBottomTapController>();
     auto* heroPanel = engine.find("Canvas_UI/Bottom/HeroPanel");
