@@ -106,7 +106,7 @@ const char* const kPointerWalk = R"(
 press TempButtonBase/Tab_Item
 press TempButtonBase/ChestSlot
 press TempButtonBase/Button_Open
-press Tab_Hero
+press Canvas_UI/Tab_Hero
 press TempButtonBase/Button_Recruit
 press TempButtonBase/Button_Buy
 press TempButtonBase/Button_BoughtClose
