@@ -230,6 +230,14 @@ void Build(Engine& engine, SceneObject* ui, csMainGameController* root, csStageC
 
     root->mHeroButtonController = eng::Ref<csHeroBar>(heroes, heroes->liveness());
     root->mBottomTapController = eng::Ref<csBottomTabs>(tabs, tabs->liveness());
+
+    // What the tutorial's pointer walk points at: the item tab, the first chest slot (pressed to
+    // open it), the recruit button and the map tab.
+    root->mTutorial_2_Obj = tabsObject->find("Tab_Item");
+    root->mTutorial_3_Obj = items->mListButton.front()->gameObject();
+    root->mTutorial_3_1_Obj = root->mTutorial_3_Obj;
+    root->mTutorial_5_Obj = heroPanel->find("Button_HeroBuy");
+    root->mTutorial_8_Obj = tabsObject->find("Tab_Map");
 }
 
 } // namespace csBottomBarTemplates

@@ -225,6 +225,8 @@ TEST_F(TutorialTest, EachStepWaitsForItsOwnTagAndOthersChangeNothing) {
             EXPECT_EQ(Gems(), gems) << where << " " << tag;
         }
         EXPECT_EQ(guide->mMentLabel->text, text) << where;
+        // A pointer tag lifts a copy of its control; the next tag drops it again.
+        guide->Listener("");
         EXPECT_EQ(guide->mTempTutorialButton.get(), nullptr) << where;
     };
 
