@@ -161,11 +161,6 @@ void csHeroBase::SkillButtonPressed() {
     auto toast = [](const char* key) {
         if (auto* field = csHeroBattleField::Get()) field->ShowToast(LO::UILabelString(key), 2.0f);
     };
-    if (mSkillKey == "Skill_12" || mSkillKey == "Skill_13") {
-        // The spin's effect is not on the field yet: the press is left for it.
-        Debug::LogWarning("The whirlwind of " + mSkillKey + " cannot be shown yet");
-        return;
-    }
     static const char* const kWithoutTarget[] = {"Skill_1",  "Skill_2",  "Skill_3",  "Skill_4",  "Skill_8",
                                                  "Skill_9",  "Skill_10", "Skill_11", "Skill_16", "Skill_17",
                                                  "Skill_21", "Skill_22", "Skill_23", "Skill_32", "Skill_33",

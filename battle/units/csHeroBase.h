@@ -129,6 +129,10 @@ public:
     float mBossDamageAdd = 0;
     /// A normal hit strikes every enemy next to the chosen one.
     bool mSwordSplashDamage = false;
+    /// The heal bonus handed to the heal skills.
+    float mHealerHealAdd = 0;
+    /// Item bonuses of single skills, handed to them as their skill-up share (fractions).
+    float mLightSwordAuraAdd = 0, mAgainSwordAuraAdd = 0, mDarkSwordAuraAdd = 0, mHellBoomAdd = 0, mMeteorAdd = 0;
 
     csHeroBase();
 

@@ -9,8 +9,9 @@
 #include "engine/Ref.h"
 
 namespace eng {
+class Animator;
 class SceneObject;
-}
+} // namespace eng
 class csEnemyBase;
 class csHeroBase;
 
@@ -32,6 +33,10 @@ public:
     /// The layer of the battle HUD over the field, where a hero's skill button floats; none
     /// outside a battle.
     virtual eng::SceneObject* IngameUi() { return nullptr; }
+    /// The stage's heroes on the field in list order; none outside a battle.
+    virtual const std::vector<eng::Ref<eng::SceneObject>>* HeroesOnField() { return nullptr; }
+    /// The stage's map animator (a skill's flash over the field), or none.
+    virtual eng::Animator* MapAnimator() { return nullptr; }
 
     static csHeroBattleField* Get() { return links::ServiceLink<csHeroBattleField>::Get(); }
 };

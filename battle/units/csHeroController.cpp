@@ -9,6 +9,7 @@
 #include "battle/units/csHeroAnimation.h"
 #include "battle/units/csHeroBattleLinks.h"
 #include "battle/units/csSynergyController.h"
+#include "battle/units/csWhirlwindController.h"
 #include "core/assets/csBGMManager.h"
 #include "core/assets/csGameObjectManager.h"
 #include "core/assets/csSpriteRESManager.h"
@@ -254,7 +255,171 @@ void csHeroController::AttackEndFindTarget() {
 }
 
 void csHeroController::ActiveSkill() {
+    ++mContinuityActiveSkillCount;
+    if (mCurrentAgainAttack == 0) {
+        csBGMManager::PlayEffect("Sound_1_01_skill_activate");
+        if (auto* field = csHeroBattleField::Get())
+            if (auto* map = field->MapAnimator()) map->setTrigger("Skill");
+        Effect("Fx_SkillStart", "etc", gameObject()->position(), 1);
+    }
+    const CriticalRoll roll = RollCritical();
     mIsSkill = false;
+    auto* skills = csHeroSkillActions::Get();
+    if (!skills) return; // outside a battle a skill does nothing
+    if (!DispatchSkill(*skills, roll) && mUnknownSkillLogged.insert(mSkillKey).second)
+        Debug::LogWarning("Hero " + mHeroKey + " has no action for the skill " + mSkillKey);
+}
+
+bool csHeroController::DispatchSkill(csHeroSkillActions& _skills, const CriticalRoll& _roll) {
+    const std::string& k = mSkillKey;
+    auto is = [&k](std::initializer_list<const char*> keys) {
+        return std::any_of(keys.begin(), keys.end(), [&k](const char* key) { return k == key; });
+    };
+    auto self = eng::Ref<csHeroController>(this);
+    const csHeroSkillActions::AddDamageMethod extra = [self](double& damage) {
+        auto* hero = self.get();
+        return hero ? hero->AddDamage(damage) : 0.0;
+    };
+    auto* own = gameObject();
+    // A target destroyed meanwhile is handed on as none; the actions skip its strike.
+    auto* target = mSelectEnemy.get();
+    const double att = _roll.mAtt;
+    const bool cri = _roll.mCri;
+    const bool dir = mCurrentDir;
+
+    if (is({"Skill_1", "Skill_2", "Skill_3"})) {
+        _skills.ActionSkillHeal(k, WeakestFieldHero(), att, mHealerHealAdd, nullptr);
+    } else if (is({"Skill_4", "Skill_57"})) {
+        _skills.ActionSkillHeal(k, WeakestFieldHero(), att, mHealerHealAdd, this);
+    } else if (k == "Skill_37") {
+        _skills.ActionSkillHeal(k, nullptr, att, mHealerHealAdd, nullptr);
+    } else if (is({"Skill_5", "Skill_6", "Skill_7"})) {
+        Shake();
+        _skills.ActionSkillBash(k, dir, target, own, att, cri, extra);
+    } else if (k == "Skill_82") {
+        _skills.ActionSkillBash(k, dir, target, own, att, cri, extra);
+        ++mCurrentAgainAttack;
+    } else if (k == "Skill_98") {
+        // Refused while the window runs or damage is stored: the swing's hit is lost.
+        if (!isInvoking("InvokeChecker_Skill_98") && mHitDamageTotal < 0) {
+            invoke("InvokeChecker_Skill_98", 10.0f);
+            _skills.ActionSkillBash(k, dir, target, own, att, cri, extra);
+        }
+    } else if (k == "Skill_8") {
+        Shake();
+        _skills.ActionSkillSwordAura(k, dir, own, mAttack, _roll.mChance, _roll.mMultiplier, 0, extra);
+    } else if (k == "Skill_9") {
+        Shake();
+        _skills.ActionSkillSwordAura(k, dir, own, mAttack, _roll.mChance + 20, _roll.mMultiplier,
+                                     mDarkSwordAuraAdd, extra);
+    } else if (k == "Skill_10") {
+        Shake();
+        _skills.ActionSkillSwordAura(k, dir, own, mAttack, _roll.mChance, _roll.mMultiplier, mAgainSwordAuraAdd,
+                                     extra);
+        ++mCurrentAgainAttack;
+    } else if (k == "Skill_11") {
+        Shake();
+        _skills.ActionSkillSwordAura(k, dir, own, mAttack, _roll.mChance, _roll.mMultiplier, mLightSwordAuraAdd,
+                                     extra);
+    } else if (is({"Skill_12", "Skill_13"})) {
+        Whirlwind(_skills, _roll);
+    } else if (is({"Skill_14", "Skill_15"})) {
+        _skills.ActionSkillArrow(k, target, att, own, cri, dir, 0, extra);
+        ++mCurrentAgainAttack;
+    } else if (is({"Skill_16", "Skill_17", "Skill_49"})) {
+        _skills.ActionSkillArrow(k, target, att, own, cri, dir, 0, extra);
+    } else if (is({"Skill_18", "Skill_19"})) {
+        _skills.ActionSkillArrow(k, target, att, own, cri, true, 0, extra);
+    } else if (k == "Skill_66") {
+        _skills.ActionSkillArrow(k, target, att, own, cri, dir, mHellBoomAdd, extra);
+    } else if (k == "Skill_20") {
+        Shake();
+        _skills.ActionSkillMagic(k, att, own, target, cri, dir, 0, extra);
+    } else if (is({"Skill_65", "Skill_81"})) {
+        _skills.ActionSkillMagic(k, att, own, target, cri, dir, 0, extra);
+    } else if (is({"Skill_21", "Skill_22", "Skill_23"})) {
+        _skills.ActionSkillMagic(k, att, own, nullptr, cri, true, 0, extra);
+    } else if (k == "Skill_24") {
+        Shake();
+        _skills.ActionSkillMagic(k, att, own, target, cri, true, mMeteorAdd, extra);
+    } else if (k == "Skill_52") {
+        _skills.ActionSkillMagic(k, att, own, target, cri, true, 0, extra);
+    } else if (k == "Skill_32") {
+        Shake();
+        _skills.ActionSkillHellBoom(k, att, cri, own, mHellBoomAdd, extra);
+    } else if (is({"Skill_27", "Skill_28"})) {
+        Shake();
+        _skills.ActionSkillEtc(k, att, own, cri, target, extra);
+    } else if (k == "Skill_42") {
+        _skills.ActionSkillEtc(k, att, own, cri, target, extra);
+    } else if (k == "Skill_33") {
+        Shake();
+        _skills.ActionShield(k, FieldHeroes(), nullptr);
+    } else if (is({"Skill_55", "Skill_62"})) {
+        _skills.ActionShield(k, FieldHeroes(), own);
+    } else if (k == "Skill_40") {
+        _skills.ActionSkillAggro(k, own);
+    } else if (k == "Skill_46") {
+        _skills.ActionSpeedUp(this);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+const std::vector<eng::Ref<eng::SceneObject>>& csHeroController::FieldHeroes() {
+    auto* field = csHeroBattleField::Get();
+    if (const auto* heroes = field ? field->HeroesOnField() : nullptr) return *heroes;
+    // Without a stage the caster is the field's only hero.
+    mAloneOnField.assign(1, eng::Ref<eng::SceneObject>(gameObject()));
+    return mAloneOnField;
+}
+
+eng::SceneObject* csHeroController::WeakestFieldHero() const {
+    auto* field = csHeroBattleField::Get();
+    const auto* heroes = field ? field->HeroesOnField() : nullptr;
+    if (!heroes) return gameObject();
+    eng::SceneObject* best = nullptr;
+    float bestShare = 0;
+    for (const auto& ref : *heroes) {
+        auto* object = ref.get();
+        auto* unit = object ? object->getComponent<csCharacterBase>() : nullptr;
+        if (!unit) continue;
+        const float share = static_cast<float>(unit->mCurrHp) / static_cast<float>(unit->mMaxHp);
+        if (!best || share < bestShare) {
+            best = object;
+            bestShare = share;
+        }
+    }
+    return best;
+}
+
+void csHeroController::Whirlwind(csHeroSkillActions& _skills, const CriticalRoll& _roll) {
+    // The damage first: a missing row abandons the spin before anything shows.
+    const auto damage = _skills.WhirlwindDamage(mSkillKey, _roll.mAtt);
+    if (!damage) return;
+    auto* spin = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("skill_Whirlwind", gameObject(),
+                                                                                   "skill");
+    auto* controller = spin ? spin->getComponent<csWhirlwindController>() : nullptr;
+    if (!controller) {
+        Debug::LogError("The whirlwind template has no spin");
+        if (spin) engine().destroy(spin);
+        return;
+    }
+    csBGMManager::PlayEffect("Sound_1_09_skill_whirlwind");
+    spin->localScale = {3.8f, 3.8f, 1};
+    spin->localPosition = {0, 0, 0};
+    mWhirlwindObj = spin;
+    if (auto* image = mHeroImageObj.get()) image->setActive(false);
+    mAllSkillDamageUp = _skills.SkillAdd();
+    mWhirldwindPos = {};
+    double d = *damage;
+    const double plus = AddDamage(d);
+    controller->ShowWhirlwind(d, gameObject(), _roll.mCri, plus, false, false);
+    mMoveState = false;
+    mRandomMoveState = false;
+    mIsAttack = false;
+    mWhirlwindState = true;
 }
 
 // --- Normal hit and attack value ---

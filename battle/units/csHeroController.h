@@ -1,4 +1,6 @@
 #pragma once
+#include <set>
+#include <string>
 #include <vector>
 
 #include "battle/units/csHeroBase.h"
@@ -6,6 +8,7 @@
 #include "engine/Routine.h"
 
 class csEnemyBase;
+class csHeroSkillActions;
 namespace eng {
 class Collider2D;
 }
@@ -66,9 +69,13 @@ public:
     void SkillCheck_Skill_83(csEnemyBase* _target, bool _cri, bool _backStrike);
     /// `_count` hits 0.1 s apart at 1.5 times the attack value, while the target lives.
     eng::Routine AttackLoop_Skill_83(int _count, eng::Ref<csEnemyBase> _target);
-    /// The hit moment of a skill swing. The skill actions are carried out by the battle scene's
-    /// skill component; until one is dispatched here the swing strikes nothing.
+    /// The hit moment of a skill swing: the start effects on the first hit of a series, the
+    /// critical roll, then the skill key's action on the battle scene's skill executor (the
+    /// whirlwind the hero spins itself). A key without an action strikes nothing.
     void ActiveSkill();
+    /// The heal skills' target: the field hero with the lowest share of its HP, the earliest
+    /// among equals; none with no heroes listed.
+    eng::SceneObject* WeakestFieldHero() const;
 
     /// The target's back is turned to the hero (a hero at the target's very x counts).
     bool IsBackStrike(const csEnemyBase& _target) const;
@@ -76,6 +83,12 @@ public:
     double AssassinAttack(double _att);
 
 private:
+    /// The skill's action with this activation's values; false for a key without one.
+    bool DispatchSkill(csHeroSkillActions& _skills, const CriticalRoll& _roll);
+    /// The hero's own spin of "Skill_12" and "Skill_13".
+    void Whirlwind(csHeroSkillActions& _skills, const CriticalRoll& _roll);
+    /// The stage's heroes on the field, or the caster alone outside a stage.
+    const std::vector<eng::Ref<eng::SceneObject>>& FieldHeroes();
     void SkillRoll();
     void CreateSkillButton();
     void PlayAttackSound();
@@ -90,4 +103,7 @@ private:
     /// The enemies near the chosen one, gathered before any of them is struck (a kill may change
     /// the factory's list).
     std::vector<eng::Ref<csEnemyBase>> mSplashTargets;
+    std::vector<eng::Ref<eng::SceneObject>> mAloneOnField;
+    /// Skill keys without an action, each logged once.
+    std::set<std::string> mUnknownSkillLogged;
 };

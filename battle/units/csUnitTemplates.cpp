@@ -11,6 +11,7 @@
 #include "battle/units/csHeroAnimation.h"
 #include "battle/units/csHeroController.h"
 #include "battle/units/csHeroProgressBarController.h"
+#include "battle/units/csWhirlwindController.h"
 #include "core/popups/csDefaultButtonListener.h"
 #include "core/screen/csAnimationReceiver.h"
 #include "core/screen/csMyFollowUI.h"
@@ -286,6 +287,16 @@ SceneObject* BuildFollower(Engine& engine, SceneObject* parent, const std::strin
     return root;
 }
 
+// The melee hero's spin: a trigger circle that gathers the enemies it touches.
+SceneObject* BuildWhirlwind(Engine& engine, SceneObject* parent) {
+    auto* root = engine.createObject("skill_Whirlwind", parent);
+    root->addComponent<csWhirlwindController>();
+    auto* area = root->addComponent<eng::CircleCollider2D>();
+    area->isTrigger = true;
+    area->radius = csUnitTemplates::kWhirlwindRadius;
+    return root;
+}
+
 void RegisterOnce(Engine& engine, const std::string& path, Engine::TemplateBuilder builder) {
     if (!engine.hasTemplate(path)) engine.registerTemplate(path, std::move(builder));
 }
@@ -352,8 +363,9 @@ void csUnitTemplates::Register(eng::Engine& engine) {
                      });
     }
     RegisterOnce(engine, "Prefabs/ui_new/Ui_Skill_Button", BuildSkillButton);
+    RegisterOnce(engine, "Prefabs/skill/skill_Whirlwind", BuildWhirlwind);
     for (const char* path :
-         {"etc/DefaultSlashEffect", "etc/DefaultAttackEffectCri", "skill/Particle_Side_Dust_1",
+         {"etc/DefaultSlashEffect", "etc/DefaultAttackEffectCri", "etc/Fx_SkillStart", "skill/Particle_Side_Dust_1",
           "skill/Hit_Particle_1", "skill/Hit_Particle_1_Cri"}) {
         const std::string full = std::string("Prefabs/") + path;
         const std::string name = full.substr(full.find_last_of('/') + 1);

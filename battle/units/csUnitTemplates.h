@@ -9,7 +9,7 @@ class Engine;
 /// (the magic bolt "DefaultMagicEffect" under "Prefabs/etc/"); the HP bars "Ui_Enemy_Hp",
 /// "Ui_Boss_Hp" and "Ui_GoldMine_Hp", the hero's skill button "Ui_Skill_Button", the damage
 /// numbers and the silence mark under "Prefabs/ui_new/"; and the short-lived effects of hits and
-/// the stun mark under "Prefabs/etc/" and "Prefabs/skill/".
+/// the stun mark under "Prefabs/etc/" and "Prefabs/skill/", and the whirlwind "skill_Whirlwind".
 class csUnitTemplates {
 public:
     /// The HP bar's white underlay shows for this long before the fill catches up (game seconds).
@@ -37,6 +37,9 @@ public:
     static constexpr int kHeroMoveFrames = 8;
     /// How long a hit's slash, spark or dust stays (game seconds).
     static constexpr float kHitEffectSeconds = 0.3f;
+    /// The whirlwind's reach in its local units; the spin's scale of 3.8 on a figure of 0.26 makes
+    /// it about this much in world units too.
+    static constexpr float kWhirlwindRadius = 0.3f;
 
     /// An enemy's trigger box in its own units (a table enemy stands at scale 0.28, so about 0.34
     /// by 0.56 world units around its feet, wide enough to reach the shots' flight line y 0).
