@@ -223,7 +223,43 @@ void csBattleSceneController::SetInstance() {
         []() -> csEnemyBattleField* { return GetBattleSceneController(); });
 }
 
-const bool csBattleSceneController::HeroTouchBlocked() {
+const std::vector<eng::Ref<eng::SceneObject>>* csBattleSceneController::HeroesOnField() {
+    auto* stage = csStageController::GetInstance();
+    return stage ? &stage->mHeroObj : nullptr;
+}
+
+void csBattleSceneController::EnemyDie(eng::SceneObject* enemy) {
+    if (auto* stage = csStageController::GetInstance()) stage->EnemyDie(enemy);
+}
+
+void csBattleSceneController::DeleteMonsterObject(eng::SceneObject* enemy) {
+    if (auto* factory = csMonsterFactoryController::GetInstance())
+        factory->DeleteMonsterObject(enemy);
+    else if (enemy)
+        engine().destroy(enemy);
+}
+
+eng::Animator* csBattleSceneController::MapAnimator() {
+    auto* stage = csStageController::GetInstance();
+    return stage ? stage->mMapAnim.get() : nullptr;
+}
+
+void csBattleSceneController::NoticeGateDestroyed() {
+    // Only a crack dungeon has a gate to lose; its enemies stay on the field.
+    if (!mCrackSealer) return;
+    if (auto* stage = csStageController::GetInstance()) {
+        stage->cancelInvoke("CrackDungeonTimeRefresh");
+        stage->cancelInvoke("CreateCrackEnemySetting");
+    }
+    if (auto* popups = Popups()) popups->ShowPopupCrackDungeonFail();
+}
+
+const std::vector<eng::Ref<csEnemyBase>>* csBattleSceneController::LivingEnemies() {
+    auto* factory = csMonsterFactoryController::GetInstance();
+    return factory ? &factory->GetMonsterAll() : nullptr;
+}
+
+bool csBattleSceneController::HeroTouchBlocked() {
     auto* popups = mPopupController.get();
     return !mHeroControlState || (popups && popups->IsShowingPopup());
 }

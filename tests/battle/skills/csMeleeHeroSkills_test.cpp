@@ -26,7 +26,7 @@ struct Battle : csHeroBattleField {
     bool HeroTouchBlocked() override { return true; }
     void ShowToast(const std::string&, float) override {}
     eng::SceneObject* IngameUi() override { return hud.get(); }
-    std::vector<eng::Ref<eng::SceneObject>>* HeroesOnField() override { return heroes; }
+    const std::vector<eng::Ref<eng::SceneObject>>* HeroesOnField() override { return heroes; }
 };
 
 struct Melee : SkillField {
