@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "battle/units/csHeroBattleLinks.h"
 #include "battle/units/csHeroController.h"
 #include "battle/units/csWhirlwindController.h"
+#include "core/assets/csTableInfoManager.h"
 #include "engine/Random.h"
 #include "engine/SceneObject.h"
 #include "tests/battle/skills/SkillFixture.h"
@@ -169,6 +171,44 @@ TEST(csMeleeHeroSkills, UnknownKeyDoesNothing) {
     f.Seconds(0.5f);
     EXPECT_TRUE(enemy->hits.empty());
     EXPECT_EQ(f.EffectCount(), 0);
+}
+
+// Every active skill a hero of the tables carries, as its own or as the one it may switch to,
+// has its row and reaches an action of the executor when a melee hero fires it.
+TEST(csMeleeHeroSkills, EveryActiveSkillOfTheHeroTablesDispatches) {
+    std::set<std::string> keys;
+    {
+        Melee probe; // loads the tables
+        auto* tables = csTableInfoManager::GetInstance();
+        const auto* soldiers = tables->GetTableDataContainer(csTableInfoManager::TABLEKEY_TableSoldier);
+        ASSERT_NE(soldiers, nullptr);
+        for (const auto& hero : soldiers->Keys())
+            for (const char* column : {"SkillType", "Sub_Skill_1"}) {
+                const auto key = tables->GetTableData(csTableInfoManager::TABLEKEY_TableSoldier, hero, column);
+                ASSERT_TRUE(key) << hero << " " << column;
+                if (*key == "NULL") continue;
+                const auto type = tables->GetTableData(csTableInfoManager::TABLEKEY_Skill, *key, "Type");
+                ASSERT_TRUE(type) << hero << " carries " << *key << " without its row";
+                if (*type == "Active") keys.insert(*key);
+            }
+    }
+    ASSERT_FALSE(keys.empty());
+    for (const auto& key : keys) {
+        Melee f;
+        auto* hero = f.Hero(0, key);
+        auto* enemy = f.MakeEnemy(0.2f);
+        hero->mSelectEnemy = enemy->gameObject();
+        f.engine.random().scriptFloats({99.0f});
+        hero->ActiveSkill();
+        f.Frames(1);
+        EXPECT_EQ(f.LogCount("no action for the skill"), 0) << key;
+        EXPECT_EQ(f.LogCount(": no skill "), 0) << key;
+        EXPECT_EQ(f.LogCount("Skill " + key), 0) << key; // no unreadable row
+        const bool acted = hero->mWhirlwindState || !enemy->hits.empty() || f.EffectCount() > 0 ||
+                           !hero->mTinaShield || !hero->mAbsolute || !hero->mImmortalityState ||
+                           hero->isInvoking("InvokeChecker_Skill_98");
+        EXPECT_TRUE(acted) << key;
+    }
 }
 
 } // namespace
