@@ -132,7 +132,8 @@ public:
     /// The heal bonus handed to the heal skills.
     float mHealerHealAdd = 0;
     /// Item bonuses of single skills, handed to them as their skill-up share (fractions).
-    float mLightSwordAuraAdd = 0, mAgainSwordAuraAdd = 0, mDarkSwordAuraAdd = 0, mHellBoomAdd = 0, mMeteorAdd = 0;
+    float mLightSwordAuraAdd = 0, mAgainSwordAuraAdd = 0, mDarkSwordAuraAdd = 0, mHellBoomAdd = 0,
+          mMeteorAdd = 0;
 
     csHeroBase();
 

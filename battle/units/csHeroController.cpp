@@ -314,13 +314,13 @@ bool csHeroController::DispatchSkill(csHeroSkillActions& _skills, const Critical
                                      mDarkSwordAuraAdd, extra);
     } else if (k == "Skill_10") {
         Shake();
-        _skills.ActionSkillSwordAura(k, dir, own, mAttack, _roll.mChance, _roll.mMultiplier, mAgainSwordAuraAdd,
-                                     extra);
+        _skills.ActionSkillSwordAura(k, dir, own, mAttack, _roll.mChance, _roll.mMultiplier,
+                                     mAgainSwordAuraAdd, extra);
         ++mCurrentAgainAttack;
     } else if (k == "Skill_11") {
         Shake();
-        _skills.ActionSkillSwordAura(k, dir, own, mAttack, _roll.mChance, _roll.mMultiplier, mLightSwordAuraAdd,
-                                     extra);
+        _skills.ActionSkillSwordAura(k, dir, own, mAttack, _roll.mChance, _roll.mMultiplier,
+                                     mLightSwordAuraAdd, extra);
     } else if (is({"Skill_12", "Skill_13"})) {
         Whirlwind(_skills, _roll);
     } else if (is({"Skill_14", "Skill_15"})) {
@@ -398,8 +398,8 @@ void csHeroController::Whirlwind(csHeroSkillActions& _skills, const CriticalRoll
     // The damage first: a missing row abandons the spin before anything shows.
     const auto damage = _skills.WhirlwindDamage(mSkillKey, _roll.mAtt);
     if (!damage) return;
-    auto* spin = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("skill_Whirlwind", gameObject(),
-                                                                                   "skill");
+    auto* spin = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("skill_Whirlwind",
+                                                                                   gameObject(), "skill");
     auto* controller = spin ? spin->getComponent<csWhirlwindController>() : nullptr;
     if (!controller) {
         Debug::LogError("The whirlwind template has no spin");

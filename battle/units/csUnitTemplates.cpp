@@ -365,8 +365,8 @@ void csUnitTemplates::Register(eng::Engine& engine) {
     RegisterOnce(engine, "Prefabs/ui_new/Ui_Skill_Button", BuildSkillButton);
     RegisterOnce(engine, "Prefabs/skill/skill_Whirlwind", BuildWhirlwind);
     for (const char* path :
-         {"etc/DefaultSlashEffect", "etc/DefaultAttackEffectCri", "etc/Fx_SkillStart", "skill/Particle_Side_Dust_1",
-          "skill/Hit_Particle_1", "skill/Hit_Particle_1_Cri"}) {
+         {"etc/DefaultSlashEffect", "etc/DefaultAttackEffectCri", "etc/Fx_SkillStart",
+          "skill/Particle_Side_Dust_1", "skill/Hit_Particle_1", "skill/Hit_Particle_1_Cri"}) {
         const std::string full = std::string("Prefabs/") + path;
         const std::string name = full.substr(full.find_last_of('/') + 1);
         RegisterOnce(engine, full,

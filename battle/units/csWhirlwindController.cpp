@@ -39,8 +39,9 @@ void csWhirlwindController::Whirlwind() {
             if (!enemy || x <= -kStrikeLimitX || x >= kStrikeLimitX) continue;
             double share = mAtt;
             mAttPlus = hero->AddDamage(share);
-            static_cast<csCharacterBase*>(enemy)->SubHp(mAtt, mCri, heroObject, true, false, 0, false, mAttPlus,
-                                                        mResisttDown, false, false, false, false, false);
+            static_cast<csCharacterBase*>(enemy)->SubHp(mAtt, mCri, heroObject, true, false, 0, false,
+                                                        mAttPlus, mResisttDown, false, false, false, false,
+                                                        false);
         }
     }
     ++mCount;

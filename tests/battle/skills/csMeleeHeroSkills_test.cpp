@@ -184,7 +184,8 @@ TEST(csMeleeHeroSkills, EveryActiveSkillOfTheHeroTablesDispatches) {
         ASSERT_NE(soldiers, nullptr);
         for (const auto& hero : soldiers->Keys())
             for (const char* column : {"SkillType", "Sub_Skill_1"}) {
-                const auto key = tables->GetTableData(csTableInfoManager::TABLEKEY_TableSoldier, hero, column);
+                const auto key =
+                    tables->GetTableData(csTableInfoManager::TABLEKEY_TableSoldier, hero, column);
                 ASSERT_TRUE(key) << hero << " " << column;
                 if (*key == "NULL") continue;
                 const auto type = tables->GetTableData(csTableInfoManager::TABLEKEY_Skill, *key, "Type");

@@ -65,8 +65,8 @@ struct Recorder : csHeroSkillActions {
         c.plus = Extra(m);
     }
     void ActionSkillWhirlwind(const std::string& k) override { Add("Whirlwind", k); }
-    void ActionSkillArrow(const std::string& k, eng::SceneObject* t, double att, eng::SceneObject* h, bool cri,
-                          bool dir, float up, const AddDamageMethod& m) override {
+    void ActionSkillArrow(const std::string& k, eng::SceneObject* t, double att, eng::SceneObject* h,
+                          bool cri, bool dir, float up, const AddDamageMethod& m) override {
         auto& c = Add("Arrow", k);
         c.target = t, c.att = att, c.hero = h, c.cri = cri, c.dir = dir, c.skillUp = up, c.plus = Extra(m);
     }
@@ -75,8 +75,8 @@ struct Recorder : csHeroSkillActions {
         auto& c = Add("HellBoom", k);
         c.att = att, c.cri = cri, c.hero = h, c.skillUp = up, c.plus = Extra(m);
     }
-    void ActionSkillMagic(const std::string& k, double att, eng::SceneObject* h, eng::SceneObject* t, bool cri,
-                          bool dir, float up, const AddDamageMethod& m) override {
+    void ActionSkillMagic(const std::string& k, double att, eng::SceneObject* h, eng::SceneObject* t,
+                          bool cri, bool dir, float up, const AddDamageMethod& m) override {
         auto& c = Add("Magic", k);
         c.att = att, c.hero = h, c.target = t, c.cri = cri, c.dir = dir, c.skillUp = up, c.plus = Extra(m);
     }
@@ -117,8 +117,8 @@ public:
                      float _knockvalue, bool _stun, double _plus, float _down, bool _ignore, bool _reflect,
                      bool _silence, bool _damageUp, bool _isNormalAttack) override {
         hits.push_back(_damage);
-        return csCharacterBase::SubHp(_damage, _cri, _obj, _type, _knockback, _knockvalue, _stun, _plus, _down,
-                                      _ignore, _reflect, _silence, _damageUp, _isNormalAttack);
+        return csCharacterBase::SubHp(_damage, _cri, _obj, _type, _knockback, _knockvalue, _stun, _plus,
+                                      _down, _ignore, _reflect, _silence, _damageUp, _isNormalAttack);
     }
 };
 
@@ -129,7 +129,8 @@ struct Skills : battletest::Field {
 
     Skills() {
         links::ServiceLink<csHeroBattleField>::Provide([this]() -> csHeroBattleField* { return &scene; });
-        links::ServiceLink<csHeroSkillActions>::Provide([this]() -> csHeroSkillActions* { return &executor; });
+        links::ServiceLink<csHeroSkillActions>::Provide(
+            [this]() -> csHeroSkillActions* { return &executor; });
         shake = camera->gameObject()->addComponent<eng::Animator>();
         scene.map = engine.createObject("Map")->addComponent<eng::Animator>();
     }
