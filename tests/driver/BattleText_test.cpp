@@ -107,6 +107,24 @@ TEST(BattleText, HeroesPlacedByCodeMeetTheEnemiesAndTheDeadLeave) {
     EXPECT_EQ(text.find("gold 0 "), std::string::npos) << text; // the kills paid through the heroes
 }
 
+TEST(BattleText, AMeleeHerosWhirlwindSpinsInTheBattle) {
+    BattleView v;
+    csPlayerSecure::GetInstance()->SetString("SkillAutoState", "Y");
+    auto* hero = PlaceHero("Hero_09", 0);
+    hero->mSkillKey = "Skill_12";
+    hero->mSkillPer = 50;
+    bool spun = false;
+    for (int i = 0; i < 60 * 40 && !spun; ++i) {
+        v.driver.stepFrames(1);
+        spun = hero->mWhirlwindState;
+    }
+    ASSERT_TRUE(spun);
+    ASSERT_TRUE(hero->mWhirlwindObj);
+    ASSERT_TRUE(v.driver.execute("run 5s").ok);
+    EXPECT_FALSE(hero->mWhirlwindState); // the spin has run its rounds
+    EXPECT_FALSE(hero->mWhirlwindObj);
+}
+
 TEST(BattleText, NothingOutsideABattle) {
     eng::Engine engine;
     EXPECT_EQ(drv::drawBattle(engine), "");
