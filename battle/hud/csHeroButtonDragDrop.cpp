@@ -639,6 +639,11 @@ std::string csHeroButtonDragDrop::HeroValueSetting(csHeroBase& hero) {
     hero.mGoldMaxMoveSpeed = bonus.mGoldMaxMoveSpeed;
     hero.mAngelSkillOff = bonus.mAngelSkillOff;
     hero.mAllHitDamageSub = bonus.mAllHitDamageSub;
+    hero.mLightSwordAuraAdd = bonus.mLightSwordAuraAdd;
+    hero.mAgainSwordAuraAdd = bonus.mAgainSwordAuraAdd;
+    hero.mDarkSwordAuraAdd = bonus.mDarkSwordAuraAdd;
+    hero.mHellBoomAdd = bonus.mHellBoomAdd;
+    hero.mMeteorAdd = bonus.mMeteorAdd;
     hero.mSkillPer += bonus.mSkillPer;
     return std::to_string(static_cast<long long>(values->mMaxMoney));
 }
