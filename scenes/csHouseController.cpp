@@ -1,5 +1,6 @@
 #include "scenes/csHouseController.h"
 
+#include "battle/flow/csBuffVideoManager.h"
 #include "core/assets/csBGMManager.h"
 #include "core/assets/csGameObjectManager.h"
 #include "core/assets/csTableInfoManager.h"
@@ -128,6 +129,10 @@ void csHouseController::Init() {
         stored.erase(at, 6);
     if (csNumberText::ParseInt32Or(stored, 0) != mHouseCount)
         SetValue("HouseHeroCount", "Count_" + std::to_string(mHouseCount));
+    // The buff clock runs in the town too; it is fetched with the town heroes, made by the first.
+    csBuffVideoManager::ProvideLink();
+    for (int i = 0; i < mHouseCount; ++i)
+        csBuffVideoManager::GetInstance();
 
     if (auto* lock = mDungeonLockObj.get()) lock->setActive(Value("Map_6_1_State") != "Y");
     HeroState();

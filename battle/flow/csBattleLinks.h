@@ -8,6 +8,7 @@ namespace eng {
 class SceneObject;
 }
 class csMainGameController;
+class csEnemyBase;
 
 // What the battle flow asks of the battle's HUD (a layer above it) and of the battle parts that are
 // not in the game yet. Each scene reference reads as none until its part is in, and the step that
@@ -32,6 +33,12 @@ public:
     virtual void SetStageMode(const std::string& stageKey) = 0;
     virtual void SetMonsterGuageValue(int killed, int goal) = 0;
     virtual void SetStageName(const std::string& name) = 0;
+    /// Follows the boss and starts its timer on real time; the callback hears true when the time
+    /// ran out and false when the timer was cancelled.
+    virtual void SetTargetMonster(csEnemyBase* boss, float seconds,
+                                  csEventListener::ActionListener_BOOL callback) = 0;
+    /// True when a running timer was cancelled (its callback then heard false).
+    virtual bool CancelTimer() = 0;
 };
 
 /// The enemy list of the scene's enemy factory (`csMonsterFactoryController`), as the stage
@@ -72,6 +79,15 @@ public:
     virtual void HeroCount() = 0;
     virtual void ItemCount() = 0;
     virtual void MapCount() = 0;
+    /// The selected tab (1 the item tab, 2 the map tab); -1 for a bar that does not say.
+    virtual int GetSelectIndex() { return -1; }
+};
+
+/// The item bar (`csItemButtonController`): its slots show the held chests and battle items.
+class csItemBar {
+public:
+    virtual ~csItemBar() = default;
+    virtual void RefreshList() = 0;
 };
 
 /// The class synergy of the heroes on the field (`csSynergyController`), one a battle scene.

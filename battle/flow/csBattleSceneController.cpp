@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "battle/flow/csChestButtonSetting.h"
 #include "battle/flow/csMonsterFactoryController.h"
 #include "battle/flow/csStageController.h"
 #include "battle/flow/csStageManager.h"
@@ -10,6 +11,7 @@
 #include "core/assets/csTableInfoManager.h"
 #include "core/base/csNumberText.h"
 #include "core/clock/csTimerCheckedUtill.h"
+#include "core/logging/Debug.h"
 #include "core/popups/csPopupController.h"
 #include "core/screen/csCamera.h"
 #include "core/text/LO.h"
@@ -266,6 +268,132 @@ bool csBattleSceneController::HeroTouchBlocked() {
 
 void csBattleSceneController::ShowToast(const std::string& text, float seconds) {
     if (auto* popups = mPopupController.get()) popups->ShowToastMessage(text, seconds);
+}
+
+namespace {
+
+struct ChestGrade {
+    const char* grade;
+    const char* bottom;
+    const char* top;
+    const char* suffix;
+    int seconds; // -1: opens at once whatever the items say
+};
+
+// "D_E" opens after 7200 s like the other "D_" grades.
+const ChestGrade kChestGrades[] = {
+    {"C", "box_D_1", "box_D_2", "4", 60},          {"B", "box_C_1", "box_C_2", "4", 300},
+    {"A", "box_B_1", "box_B_2", "4", 1800},        {"S", "box_A_1", "box_A_2", "4", 6000},
+    {"SS", "box_S_1", "box_S_2", "5", 7200},       {"W", "box_W_1", "box_W_2", "5", 7200},
+    {"X", "box_X_1", "box_X_2", "5", 7200},        {"XX", "box_XX_1", "box_XX_2", "6", 7200},
+    {"Y", "box_Y_1", "box_Y_2", "7", 7200},        {"Q", "box_Y_1", "box_Y_2", "5", 7200},
+    {"D_R", "box_R_1", "box_R_2", "1", 7200},      {"D_B", "box_DB_1", "box_DB_2", "2", 7200},
+    {"D_G", "box_G_1", "box_G_2", "3", 7200},      {"D_W", "box_DW_1", "box_DW_2", "4", 7200},
+    {"DDR", "box_R_1", "box_R_2", "6", 7200},      {"D_E", "box_A_1", "box_A_2", "7", 7200},
+    {"J_E", "box_J_1", "box_J_2", "1", -1},        {"J_D", "box_J_1", "box_J_2", "2", -1},
+    {"PVP", "box_P_1", "box_P_2", "1", -1},        {"Christmas", "box_X_1", "box_X_2", "1", -1},
+};
+
+const ChestGrade* FindGrade(const std::string& grade) {
+    for (const auto& entry : kChestGrades)
+        if (grade == entry.grade) return &entry;
+    return nullptr;
+}
+
+/// A "Count_" value as a number; empty (or not a number) reads as `fallback`.
+int CountValue(const std::string& key, int fallback) {
+    std::string text = Value(key);
+    if (text.rfind("Count_", 0) == 0) text.erase(0, 6);
+    return text.empty() ? fallback : csNumberText::ParseInt32Or(text, fallback);
+}
+
+float GameItemFloat(const std::string& key, const char* column) {
+    const std::string cell = csGameInfoController::GetInstance()->GetItemXmlInfo("GameItem", key, column);
+    return csNumberText::ParseFloat(cell).value_or(0.0f);
+}
+
+} // namespace
+
+std::string csBattleSceneController::CreateBoxKey(const std::string& grade) {
+    static const std::pair<const char*, const char*> kKeys[] = {{"C", "Box_1_4"},  {"B", "Box_2_4"},
+                                                                {"A", "Box_3_4"},  {"S", "Box_4_4"},
+                                                                {"SS", "Box_7_5"}, {"W", "Box_8_5"}};
+    for (const auto& [name, key] : kKeys)
+        if (grade == name) return key;
+    return "";
+}
+
+std::vector<std::string> csBattleSceneController::SettingImage(const std::string& grade) {
+    const ChestGrade* entry = FindGrade(grade);
+    if (!entry) return {};
+    return {entry->bottom, entry->top, entry->suffix};
+}
+
+std::optional<int> csBattleSceneController::BoxOpenSeconds(const std::string& grade) {
+    const ChestGrade* entry = FindGrade(grade);
+    if (!entry) return std::nullopt;
+    return entry->seconds < 0 ? 0 : entry->seconds;
+}
+
+bool csBattleSceneController::BoxGet(eng::SceneObject* chest, const std::string& grade, int mapNumber,
+                                     const std::string& name, bool noWait) {
+    const ChestGrade* entry = FindGrade(grade);
+    if (!entry) {
+        Debug::LogError("A chest of the unknown grade " + grade + " was refused");
+        return false;
+    }
+    auto* lists = csGameInfoController::GetInstance();
+    std::string list;
+    if (static_cast<int>(lists->mAddBoxContainer.size()) < CountValue("OpenAddBoxSlotCount", 1) &&
+        Value("GetIncentiveState_12") == "Y") {
+        list = "AddBox";
+    } else {
+        const int slots = CountValue("OpenHeroItemButtonSlotCount", 0);
+        const int used = static_cast<int>(lists->mBoxContainer.size()) +
+                         csItemInfoManager::GetInstance()->GetItemCount(csItemInfoManager::ItemState_Battle);
+        if (used < slots) list = "Box";
+    }
+    if (list.empty()) {
+        ToastText("Text_1_122", 2);
+        return false;
+    }
+    if (chest)
+        if (auto* field = chest->getComponent<csChestButtonSetting>())
+            if (auto* animator = field->mAnim.get()) animator->setTrigger("Get");
+
+    std::string key = CreateBoxKey(grade);
+    if (key.empty()) key = "Box_" + std::to_string(mapNumber) + entry->suffix;
+    std::string endTime = std::to_string(entry->seconds);
+    if (entry->seconds < 0 || noWait) {
+        endTime = "0";
+    } else if (const int level = csRecordJson::Low32(csCashItemInfoManager::GetInstance()->GetItemCount("Item_10_Level"));
+               level != 0) {
+        const float chance = GameItemFloat("Item_10", "Value") +
+                             GameItemFloat("Item_10", "Value_Add") * static_cast<float>(level - 1);
+        if (engine().random().range(0.0f, 100.0f) <= chance) endTime = "0";
+    }
+    std::string start = "0";
+    std::string state = "Ready";
+    if (Value("BoxAutoOpenState") == "Y") {
+        state = "Ing";
+        if (const auto now = csTimerCheckedUtill::GetInstance()->GetTime(); now > 0) start = std::to_string(now);
+    }
+    const csRecord record{{"Key", key},
+                          {"Top", entry->top},
+                          {"Bottom", entry->bottom},
+                          {"StartServerTime", start},
+                          {"OpenIngTime", "0"},
+                          {"OpenBoxPushIndex", "100"},
+                          {"EndTime", endTime},
+                          {"OpenState", state},
+                          {"Name", name},
+                          {"Class", grade}};
+    lists->AddItemInfo(list, record, false);
+    if (auto* bar = mItemButtonController.get()) bar->RefreshList();
+    auto* tabs = mBottomTapController.get();
+    if (!tabs || tabs->GetSelectIndex() != 1)
+        if (auto* mark = mTapItemNewObj.get()) mark->setActive(true);
+    return true;
 }
 
 void csBattleSceneController::HeroDie(eng::SceneObject* hero) {

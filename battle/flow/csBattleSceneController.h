@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,7 @@ public:
     eng::Ref<csHeroBar> mHeroButtonController;
     /// The skill executor of the scene.
     eng::Ref<csHeroSkillController> mSkillController;
+    eng::Ref<csItemBar> mItemButtonController;
     eng::Ref<eng::SceneObject> mDragGrid;
     /// Index 0 to 5 for "Class_1" to "Class_6"; each icon's parent object shows its tier.
     std::vector<eng::Ref<eng::Image>> mSynergyIconUISpriteList;
@@ -96,6 +98,19 @@ public:
     void RefreshSynergyIcon(int index);
     void SetSynergyIcon(int index);
     void ButtonActionShowSynergyEffect(int index);
+
+    /// Files a chest found in battle into the extra storage or the item bar: true when filed;
+    /// false, after the toast "Text_1_122", when both are full, and false for a grade the chest
+    /// record does not know. A tapped field chest (`chest`) then plays its pick-up.
+    bool BoxGet(eng::SceneObject* chest, const std::string& grade, int mapNumber, const std::string& name,
+                bool noWait);
+    /// The Box table key of the six dropping grades; "" for every other grade.
+    static std::string CreateBoxKey(const std::string& grade);
+    /// Bottom sprite, top sprite and key suffix of a grade; empty for an unknown grade.
+    static std::vector<std::string> SettingImage(const std::string& grade);
+    /// Seconds a chest of the grade takes to open; none for an unknown grade.
+    static std::optional<int> BoxOpenSeconds(const std::string& grade);
+    void ButtonActionTestBoxGet() { BoxGet(nullptr, "PVP", 12, "PVP", false); }
 
     void HeroDie(eng::SceneObject* hero) override;
     void AllHeroRespawn();

@@ -2,17 +2,26 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "battle/flow/csBattleSceneController.h"
+#include "battle/flow/csBuffVideoManager.h"
+#include "battle/flow/csChestButtonSetting.h"
 #include "battle/flow/csMonsterFactoryController.h"
+#include "battle/flow/csStageTemplates.h"
+#include "battle/units/csEnemyBase.h"
 #include "battle/units/csHeroBase.h"
 #include "core/assets/csBGMManager.h"
 #include "core/assets/csGameObjectManager.h"
+#include "core/screen/csAnimationReceiver.h"
 #include "core/base/csNumberText.h"
 #include "core/logging/Debug.h"
 #include "core/popups/csPopupController.h"
 #include "core/text/LO.h"
 #include "engine/Engine.h"
+#include "engine/Input.h"
+#include "state/links/QuestStore.h"
+#include "state/stores/csMailController.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csPlayerSecure.h"
 #include "state/playerdata/csRecordJson.h"
@@ -94,6 +103,25 @@ csStageController::csStageController() {
     bind("GoldMineTimeRefresh", [] {});
     bind("ButtonAction_ChangeStage", [this] { ButtonAction_ChangeStage(); });
     bind("BattleHeroHpRefresh", [this] { BattleHeroHpRefresh(); });
+    bind("GetAutoGoldTimeCount", [this] { GetAutoGoldTimeCount(); });
+    bind("DungeonTimeRefresh", [this] { DungeonTimeRefresh(); });
+    bind("ButtonActionBossCreate", [this] { ButtonActionBossCreate(); });
+    bind("ButtonActionDevilEnterPopup", [this] { ButtonActionDevilEnterPopup(); });
+    bind("ButtonActionHeavenEnterPopup", [this] { ButtonActionHeavenEnterPopup(); });
+    bind("ButtonActionCastleBattle", [this] { ButtonActionCastleBattle(); });
+    bind("ButtonActionChristmasBattle", [this] { ButtonActionChristmasBattle(); });
+    bind("ButtonActionLuckyBox", [this] { ButtonActionLuckyBox(); });
+}
+
+void csStageController::awake() {
+    csStageTemplates::Register(engine());
+}
+
+void csStageController::update() {
+    auto& input = engine().input();
+    auto& time = engine().time();
+    if (input.keyDown("UpArrow")) time.timeScale += 1;
+    if (input.keyDown("DownArrow") && time.timeScale - 1 > 0) time.timeScale -= 1;
 }
 
 csStageController* csStageController::GetInstance() {
@@ -314,6 +342,8 @@ void csStageController::Listener(const std::string& tag, const csInfoMap*, eng::
         }
     } else if (tag == "WaveComplete") {
         if (isInvoking("CastleTimeRefresh")) mIngTimer = 120;
+    } else if (tag == "BossWarningEnd") {
+        BossEnter();
     }
 }
 
@@ -431,7 +461,347 @@ void csStageController::HeroDie(eng::SceneObject* hero) {
                   [hero](const eng::Ref<eng::SceneObject>& entry) { return entry.rawUnchecked() == hero; });
 }
 
+int csStageController::MapNumber() const {
+    const csTableRow* row = csTableInfoManager::GetInstance()->GetTableData(csTableInfoManager::TABLEKEY_StageLevel,
+                                                                            mCurrentMapKey);
+    if (!row) return 1;
+    const std::string sub = Cell(*row, "SubName");
+    return ParseInt(sub.substr(0, sub.find('-')));
+}
+
 void csStageController::EnemyDie(eng::SceneObject* enemy) {
-    if (!enemy) return;
-    if (auto* factory = csMonsterFactoryController::GetInstance()) factory->DeleteMonsterObject(enemy);
+    if (!enemy || enemy->destroyed()) return;
+    std::erase_if(mCounted, [](const eng::Ref<eng::SceneObject>& seen) { return !seen; });
+    for (const auto& seen : mCounted)
+        if (seen.get() == enemy) return;
+    mCounted.emplace_back(enemy);
+
+    csBuffVideoManager::GetInstance()->TryToAddEXP(1);
+    auto* wallet = csCashItemInfoManager::GetInstance();
+    wallet->AddItemCount("Event_NewYear_MonsterKillCount", BigAmount(1));
+    auto* factory = csMonsterFactoryController::GetInstance();
+    switch (csStageManager::ConverStageMode(mCurrentMapKey)) {
+    case csStageManager::StageMode_Dungeon_GoldMine:
+    case csStageManager::StageMode_Dungeon_Tower:
+        // Their results come with the two modes; until then the rock or castle only leaves.
+        if (factory) factory->DeleteMonsterObject(enemy);
+        return;
+    case csStageManager::StageMode_Dungeon_Crack:
+        if (factory) factory->DeleteMonsterObject(enemy);
+        return;
+    case csStageManager::StageMode_Normal:
+        break;
+    }
+    wallet->AddItemCount("Event_XMas_MonsterKillCount", BigAmount(1));
+    if (mStageChange || mMapChange) return;
+
+    const eng::Vec3 at = enemy->position();
+    if (auto* coin = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("FX_Coin_1shot", "etc"))
+        coin->setPosition({at.x, 0, at.z});
+
+    auto* unit = enemy->getComponent<csEnemyBase>();
+    if (unit && unit->mCurrentMonsterType == csEnemyBase::MonsterType_Boss) {
+        BossDie();
+    } else {
+        Try_To_RewardBox(enemy);
+        ++mEnemyDieCount;
+        if (auto* quests = links::QuestStore::Get(); quests && unit) {
+            auto* info = csGameInfoController::GetInstance();
+            const int count = quests->GetQuestCount();
+            for (int i = 0; i < count; ++i) {
+                if (quests->GetQuestInfo(i, "Type") != "Monster") continue;
+                if (info->GetItemXmlInfo("Quest", quests->GetQuestInfo(i, "Key"), "EnemyKey") != unit->mEnemyKey)
+                    continue;
+                const int goal = ParseInt(quests->GetQuestInfo(i, "Count"));
+                const int current = ParseInt(quests->GetQuestInfo(i, "CurrentCount"));
+                if (current >= goal) continue;
+                quests->SetQuestInfo(i, "CurrentCount", std::to_string(current + 1));
+                if (current + 1 == goal)
+                    if (auto* popups = BattlePopups())
+                        if (auto* mark = popups->mQuestNewObj.get()) mark->setActive(true);
+            }
+        }
+    }
+    if (auto* info = mStageInfoBase.get()) info->SetMonsterGuageValue(mEnemyDieCount, mEnemyDieMaxCount);
+    if (mEnemyDieCount >= mEnemyDieMaxCount && !csStageManager::IsStageClear(mCurrentMapKey))
+        ButtonActionBossCreate();
+    if (factory) factory->DeleteMonsterObject(enemy);
+    if (!mIsWaveStage && !isInvoking("CreateEnemySetting")) invoke("CreateEnemySetting", mEnemyCreateTime);
+}
+
+bool csStageController::Try_To_RewardBox(eng::SceneObject* enemy) {
+    if (!csTableInfoManager::GetInstance()->GetTableData(csTableInfoManager::TABLEKEY_StageLevel, mCurrentMapKey))
+        return false;
+    auto& random = engine().random();
+    if (!(random.range(0.0f, 100.0f) < ParseFloat(Cell(mCurrentMapInfo, "Box_Per")) + mBoxGetPerAdd)) return false;
+    float total = 0;
+    for (const auto& column : mBoxKey_PerInfo)
+        total += ParseFloat(Cell(mCurrentMapInfo, column.c_str()));
+    const float draw = random.range(0.0f, total);
+    float sum = 0;
+    for (const auto& column : mBoxKey_PerInfo) {
+        sum += ParseFloat(Cell(mCurrentMapInfo, column.c_str()));
+        if (draw < sum) {
+            CreateBoxButton(column.substr(4), enemy ? enemy->position().x : 0.0f);
+            return true;
+        }
+    }
+    // The draw landed on the very top of the weights: nothing was given, so the roll is lost.
+    return false;
+}
+
+void csStageController::CreateBoxButton(const std::string& grade, float x) {
+    const int map = MapNumber();
+    bool fileNow = false;
+    if (Value("BoxAutoOpenState") == "Y") {
+        static const char* const kGrades[] = {"C", "B", "A", "S", "SS", "W"};
+        fileNow = true;
+        for (int i = 0; i < 6; ++i)
+            if (grade == kGrades[i]) fileNow = Value("BoxAutoGetState_" + std::to_string(i)) != "N";
+    } else {
+        fileNow = Value("GetBoxAutoState") == "Y";
+    }
+    auto* battle = csBattleSceneController::GetBattleSceneController();
+    if (fileNow) {
+        if (battle) battle->BoxGet(nullptr, grade, map, "NONE", false);
+        return;
+    }
+    auto* layer = battle ? battle->mIngameUiTransform.get() : nullptr;
+    auto* object = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(
+        csChestButtonSetting::kTemplateName, layer, csChestButtonSetting::kTemplateFolder);
+    auto* chest = object ? object->getComponent<csChestButtonSetting>() : nullptr;
+    if (!chest) {
+        if (object) engine().destroy(object);
+        Debug::LogError("The field chest could not be made");
+        return;
+    }
+    object->localScale = {1, 1, 1};
+    object->localPosition = {};
+    const eng::Vec3 at = object->position();
+    object->setPosition({x, at.y, at.z});
+    chest->SettingImage(grade, map, "NONE");
+}
+
+void csStageController::ButtonActionBossCreate() {
+    mBossCreating = true;
+    mBossStage = true;
+    mEnemyDieCount = 0;
+    csBGMManager::PlayEffect("Sound_0_13_warning");
+    auto* battle = csBattleSceneController::GetBattleSceneController();
+    auto* warning = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(
+        "Popup_BossWarning", battle ? battle->mUICanvasTransform.get() : nullptr, "popup_new");
+    if (!warning) {
+        Debug::LogError("The boss warning could not be made; the boss enters at once");
+        BossEnter();
+        return;
+    }
+    warning->localScale = {1, 1, 1};
+    if (auto* relay = warning->getComponent<csAnimationReceiver>()) relay->mListener = this;
+}
+
+void csStageController::BossEnter() {
+    if (!mBossCreating) return;
+    auto* factory = csMonsterFactoryController::GetInstance();
+    if (auto* field = mEnemyField.get()) field->DeleteMonsterAll();
+    auto* boss = factory ? factory->CreateMonster(mCurrentMapKey, csEnemyBase::MonsterType_Boss, mBossKey, mBossLevel)
+                         : nullptr;
+    if (!boss) {
+        Debug::LogError("The boss " + mBossKey + " of " + mCurrentMapKey + " could not be made");
+        return;
+    }
+    auto* info = mStageInfoBase.get();
+    if (!info) return;
+    eng::Ref<csStageController> self(this);
+    info->SetTargetMonster(boss, 60, [self](bool timeOut) {
+        if (auto* stage = self.get(); stage && timeOut) stage->BossTimeOut();
+    });
+}
+
+void csStageController::BehindCover(std::function<void()> step, bool hideCoverAfter) {
+    auto* cover = mBlackCoverController.get();
+    if (!cover) {
+        step();
+        return;
+    }
+    eng::Ref<csStageController> self(this);
+    cover->ShowBlackCover([self, step, hideCoverAfter] {
+        if (!self) return;
+        step();
+        if (auto* stage = self.get(); stage && hideCoverAfter)
+            if (auto* again = stage->mBlackCoverController.get()) again->HideBlackCover({}, true);
+    });
+}
+
+void csStageController::BossTimeOut() {
+    eng::Ref<csStageController> self(this);
+    BehindCover(
+        [self] {
+            auto* stage = self.get();
+            if (!stage) return;
+            if (auto* field = stage->mEnemyField.get()) field->DeleteMonsterAll();
+            if (!stage->isInvoking("CreateEnemySetting")) stage->invoke("CreateEnemySetting", stage->mEnemyCreateTime);
+            stage->InitStage(stage->mCurrentMapKey);
+        },
+        true);
+}
+
+void csStageController::BossDie() {
+    if (isInvoking("CreateEnemySetting")) cancelInvoke("CreateEnemySetting");
+    if (auto* info = mStageInfoBase.get()) info->CancelTimer();
+    csCashItemInfoManager::GetInstance()->AddItemCount("Event_Insurance_BossKillCount_3", BigAmount(1));
+    csBGMManager::PlayEffect("Sound_0_15_boss_win");
+    auto* battle = csBattleSceneController::GetBattleSceneController();
+    if (csStageManager::IsStageClear(mCurrentMapKey)) {
+        if (auto* popups = BattlePopups()) popups->ShowPopup_MessageDefault(LO::String("Text_1_223"), {});
+        return;
+    }
+    NormalStageClearReward(mCurrentMapKey);
+    if (battle) {
+        auto* tabs = battle->mBottomTapController.get();
+        if (!tabs || tabs->GetSelectIndex() != 2)
+            if (auto* mark = battle->mTapMapNewObj.get()) mark->setActive(true);
+    }
+    csStageManager::GetNextStage_ToClear(mCurrentMapKey);
+    if (battle) {
+        battle->OnCashChangeEventDelegate();
+        battle->TapCountRefresh("Map");
+    }
+    MoveToNextStage();
+}
+
+void csStageController::MoveToNextStage() {
+    eng::Ref<csStageController> self(this);
+    BehindCover(
+        [self] {
+            auto* stage = self.get();
+            if (!stage) return;
+            if (auto* field = stage->mEnemyField.get()) field->DeleteMonsterAll();
+            stage->InvokeTimeStop();
+            const std::string next = csStageManager::GetNextStage_ToClear(stage->mCurrentMapKey);
+            if (next != "NONE") stage->InitStage(next);
+        },
+        true);
+}
+
+void csStageController::NormalStageClearReward(const std::string& stageKey) {
+    const csTableRow* found =
+        csTableInfoManager::GetInstance()->GetTableData(csTableInfoManager::TABLEKEY_StageLevel, stageKey);
+    const csTableRow row = found ? *found : csTableRow();
+    std::vector<Raradivav::JSON::StringMap> shown;
+    auto* wallet = csCashItemInfoManager::GetInstance();
+    auto add = [&shown](const std::string& type, const std::string& count, const std::string& desc) {
+        shown.push_back(Raradivav::JSON::StringMap{{"TYPE", type}, {"COUNT", count}, {"DESC", desc}});
+    };
+    auto reward = [&row](const char* column) -> std::optional<std::string> {
+        const std::string* cell = row.Find(column);
+        if (!cell || *cell == "NULL") return std::nullopt;
+        return *cell;
+    };
+    using Cash = links::CashWallet;
+    if (auto gold = reward("Rw_Gold")) {
+        add("Gold", *gold, "");
+        int amount = ParseInt(*gold);
+        auto* buffs = csBuffVideoManager::GetInstance();
+        if (buffs->IsBuff_Enable(links::VideoBuffs::VideoBuff_GOLD))
+            amount = amount * (static_cast<int>(buffs->GetBuffValue(links::VideoBuffs::VideoBuff_GOLD)) + 100) / 100;
+        wallet->AddItemCount_Cash(Cash::CashStateType_GOLD, BigAmount(amount), true);
+    }
+    const std::pair<const char*, std::pair<const char*, Cash::CashStateType>> kCash[] = {
+        {"Rw_Gem", {"Gem", Cash::CashStateType_GEM}},
+        {"Rw_Honor", {"Honor", Cash::CashStateType_BADGE}},
+        {"Rw_Rain", {"RainBow", Cash::CashStateType_RAINBOW_GEM}}};
+    for (const auto& [column, kind] : kCash)
+        if (auto value = reward(column)) {
+            add(kind.first, *value, "");
+            wallet->AddItemCount_Cash(kind.second, BigAmount(ParseInt(*value)), true);
+        }
+    for (const auto& [column, type] : {std::pair{"Rw_Hero", "Hero"}, std::pair{"Rw_Item", "Item"}})
+        if (auto key = reward(column)) {
+            add(type, "1", *key);
+            csMailController::CreateLocalMail(LO::String("Text_1_678"), LO::String("Text_1_678"), type, *key, "1");
+        }
+    if (auto tickets = reward("Rw_Ticket")) {
+        add("Ticket_GetRandomHero", *tickets, *tickets);
+        wallet->AddItemCount("Ticket_GetRandomHero", *tickets);
+    }
+    if (auto* popups = BattlePopups()) popups->ShowPopup_Get_Reward_List(shown);
+}
+
+void csStageController::SilenceHeroes(bool silence) {
+    const auto heroes = mHeroObj;
+    for (const auto& entry : heroes) {
+        auto* object = entry.get();
+        auto* hero = object ? object->getComponent<csHeroBase>() : nullptr;
+        if (!hero) continue;
+        if (silence)
+            hero->HeroSilence();
+        else
+            hero->HeroSilenceEnd();
+    }
+}
+
+void csStageController::BossSkillSilence() {
+    SilenceHeroes(true);
+}
+
+void csStageController::BossSkillSilenceEnd() {
+    SilenceHeroes(false);
+}
+
+void csStageController::ButtonActionDevilEnterPopup() {
+    if (auto* popups = BattlePopups()) popups->ShowPopup_DevilDomeEnter(this);
+}
+
+void csStageController::ButtonActionHeavenEnterPopup() {
+    if (auto* popups = BattlePopups()) popups->ShowPopup_HeavenEnter(this);
+}
+
+void csStageController::ButtonActionCastleBattle() {
+    mChristmasTree = false;
+    csBGMManager::PlayEffect("Sound_0_01_button1");
+    if (auto* popups = BattlePopups()) popups->ShowPopup_Tower();
+}
+
+void csStageController::ButtonActionChristmasBattle() {
+    mChristmasTree = true;
+    csBGMManager::PlayEffect("Sound_0_01_button1");
+    if (auto* popups = BattlePopups()) popups->ShowTreePopup();
+}
+
+void csStageController::ButtonActionLuckyBox() {
+    csBGMManager::PlayEffect("Sound_0_01_button1");
+    mChristmasTree = true;
+    if (auto* popups = BattlePopups()) popups->ShowPopup_LuckyBoxEnter();
+}
+
+void csStageController::GetAutoGoldTimeCount() {
+    if (!mGetAutoGoldStae) return;
+    if (++mGetAutoGoldTime < mGetAutoGoldMaxTime) {
+        invoke("GetAutoGoldTimeCount", 1);
+        return;
+    }
+    mGetAutoGoldTime = 0;
+    GetAutoGold();
+}
+
+void csStageController::GetAutoGold() {
+    for (const auto& entry : mHeroObj) {
+        auto* object = entry.get();
+        auto* hero = object ? object->getComponent<csHeroBase>() : nullptr;
+        if (hero && !(hero->mMaxMoney > hero->mMoney)) {
+            hero->Listener("Money");
+            break;
+        }
+    }
+    if (mGetAutoGoldStae) invoke("GetAutoGoldTimeCount", 1);
+}
+
+void csStageController::GetAutoGoldEnd() {
+    mGetAutoGoldStae = false;
+    cancelInvoke("GetAutoGoldTimeCount");
+}
+
+void csStageController::DungeonTimeRefresh() {
+    ++mDungeonTime;
+    invoke("DungeonTimeRefresh", 1);
 }

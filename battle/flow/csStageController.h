@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include <functional>
 #include <memory>
 
 #include "battle/flow/csBattleLinks.h"
@@ -86,8 +87,13 @@ public:
     /// none outside a battle scene, and never one whose scene has gone.
     static csStageController* GetInstance();
 
+    /// The templates the stage creates by name.
+    void awake() override;
     /// Normal scene: the recent normal stage; crack scene: the chosen crack key or "Crack_01_01".
     void start() override;
+    /// The developer keys: the up arrow speeds the game up by 1, the down arrow slows it by 1
+    /// while it stays above 0.
+    void update() override;
 
     /// Builds the stage of the key from scratch and saves it as the current stage.
     void InitStage(const std::string& stageKey);
@@ -100,7 +106,7 @@ public:
     int Get_Normal_Dmg_Reduce() const { return mNormal_Dmg_Reduce; }
     int Get_Magic_Dmg_Reduce() const { return mMagic_Dmg_Reduce; }
 
-    /// "MoveMap" (the moving overlay ended) and "WaveComplete".
+    /// "MoveMap" (the moving overlay ended), "WaveComplete" and "BossWarningEnd" (the boss enters).
     void Listener(const std::string& tag, const csInfoMap* info = nullptr,
                   eng::SceneObject* transform = nullptr) override;
     using csEventReceiver::Listener;
@@ -129,9 +135,44 @@ public:
     bool IsHeroBattleState(const std::string& heroKey) const;
     /// A hero left the field.
     void HeroDie(eng::SceneObject* hero);
-    /// The stage's reaction to a kill. For now the enemy only leaves the field; the spawn timer
-    /// arms itself again.
+    /// The report of an enemy's death: the kill feeds the video buffs and the event counters, and on
+    /// a normal map it is counted towards the boss, may drop a chest and advances monster quests;
+    /// a boss's death clears the stage. An enemy is counted once, however often it is reported.
     void EnemyDie(eng::SceneObject* enemy);
+    /// The chest roll of a kill: true when the chance was won (a chest is given when a grade was
+    /// drawn too).
+    bool Try_To_RewardBox(eng::SceneObject* enemy);
+    /// A chest of the grade at x: filed at once by the automatic pick-up, else left on the field.
+    void CreateBoxButton(const std::string& grade, float x);
+    /// Percentage points added to the chest chance (negative lowers it).
+    void AddGetBoxPer(float points) { mBoxGetPerAdd += points; }
+    /// The number before the first "-" of the stage's "SubName"; 1 without a stage row.
+    int MapNumber() const;
+
+    /// The boss warning; at its end the field is emptied and the boss enters.
+    void ButtonActionBossCreate();
+    /// The first-clear rewards of the key, in the order of its reward columns, and their list.
+    void NormalStageClearReward(const std::string& stageKey);
+    void BossSkillSilence();
+    void BossSkillSilenceEnd();
+
+    // Special maps, opened for the world map on the battle scene's popup manager.
+    void ButtonActionDevilEnterPopup();
+    void ButtonActionHeavenEnterPopup();
+    void ButtonActionCastleBattle();
+    void ButtonActionChristmasBattle();
+    void ButtonActionLuckyBox();
+
+    // The auto-collect ticker: once `mGetAutoGoldMaxTime` seconds have been counted, the first
+    // hero with a full gold bag hears "Money". Nothing starts it but the scene.
+    void GetAutoGoldTimeCount();
+    void GetAutoGold();
+    void GetAutoGoldEnd();
+    /// Counts `mDungeonTime` up once a second for ever.
+    void DungeonTimeRefresh();
+    void CreateReward() {}
+    void CreateOreSetting() {}
+    void HeroRePlay() {}
 
     /// The spawn timers: "CreateEnemySetting", "CreateCrackEnemySetting", "WaveCreateEnemy" and
     /// "CreateOre_Normal_Stage", all this controller's.
@@ -145,4 +186,14 @@ private:
     void ShowMapName(bool show);
     void AskForReviewAfterMapMoves();
     void CrackStartName();
+    void BossEnter();
+    void BossTimeOut();
+    void BossDie();
+    /// The next stage behind the cover after a first clear.
+    void MoveToNextStage();
+    void SilenceHeroes(bool silence);
+    /// Runs the step behind the black cover, at once without one.
+    void BehindCover(std::function<void()> step, bool hideCoverAfter);
+    /// Objects whose death was taken already.
+    std::vector<eng::Ref<eng::SceneObject>> mCounted;
 };

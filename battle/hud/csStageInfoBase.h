@@ -51,11 +51,11 @@ public:
     void SetMonsterGuageValue(int current, int maximum) override;
     /// Follows the boss's HP and starts the boss timer; a timer already running is replaced and its
     /// callback never called.
-    void SetTargetMonster(csEnemyBase* boss, float seconds, TimeDoneAction callback);
+    void SetTargetMonster(csEnemyBase* boss, float seconds, TimeDoneAction callback) override;
     /// Stops following the boss; the timer is not touched.
     void ReleaseTargetMonster() override;
     /// True when a pending timer was cancelled (its callback hears false).
-    bool CancelTimer();
+    bool CancelTimer() override;
     void OnChangeTargetHP(double current, double maximum, float ratio);
     void RefreshTryAutoState();
     void ButtonAction_ChangeState();

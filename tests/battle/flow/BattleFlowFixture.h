@@ -68,6 +68,21 @@ struct FakeInfoPanel : eng::Component, csStageInfoPanel {
         log->push_back("info.kills " + std::to_string(killed) + "/" + std::to_string(goal));
     }
     void SetStageName(const std::string& name) override { log->push_back("info.name " + name); }
+    csEventListener::ActionListener_BOOL done;
+    float seconds = 0;
+    void SetTargetMonster(csEnemyBase*, float timer, csEventListener::ActionListener_BOOL callback) override {
+        log->push_back("info.boss");
+        seconds = timer;
+        done = std::move(callback);
+    }
+    bool CancelTimer() override {
+        log->push_back("info.cancel");
+        if (!done) return false;
+        auto callback = std::move(done);
+        done.clear();
+        callback(false);
+        return true;
+    }
 };
 
 template <class I, class T> eng::Ref<I> LinkTo(T* fake) {
