@@ -683,7 +683,7 @@ void csStageController::MoveToNextStage() {
         true);
 }
 
-void csStageController::NormalStageClearReward(const std::string& stageKey) {
+std::vector<Raradivav::JSON::StringMap> csStageController::NormalStageClearReward(const std::string& stageKey) {
     const csTableRow* found =
         csTableInfoManager::GetInstance()->GetTableData(csTableInfoManager::TABLEKEY_StageLevel, stageKey);
     const csTableRow row = found ? *found : csTableRow();
@@ -725,6 +725,7 @@ void csStageController::NormalStageClearReward(const std::string& stageKey) {
         wallet->AddItemCount("Ticket_GetRandomHero", *tickets);
     }
     if (auto* popups = BattlePopups()) popups->ShowPopup_Get_Reward_List(shown);
+    return shown;
 }
 
 void csStageController::SilenceHeroes(bool silence) {

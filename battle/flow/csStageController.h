@@ -152,7 +152,8 @@ public:
     /// The boss warning; at its end the field is emptied and the boss enters.
     void ButtonActionBossCreate();
     /// The first-clear rewards of the key, in the order of its reward columns, and their list.
-    void NormalStageClearReward(const std::string& stageKey);
+    /// Returns the records shown.
+    std::vector<Raradivav::JSON::StringMap> NormalStageClearReward(const std::string& stageKey);
     void BossSkillSilence();
     void BossSkillSilenceEnd();
 
