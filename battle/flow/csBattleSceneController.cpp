@@ -81,6 +81,7 @@ csBattleSceneController::csBattleSceneController() {
     bind("ButtonActionAddBox", [this] { ButtonActionAddBox(); });
     bind("ButtonActionShowAutoPopup", [this] { ButtonActionShowAutoPopup(); });
     bind("ButtonActionLeaderBoardOne", [this] { ButtonActionLeaderBoardOne(); });
+    bind("ButtonActionTestBoxGet", [this] { ButtonActionTestBoxGet(); });
     bindText("GetGoldInvoke", [this](const std::string& amount) { GetGoldInvoke(ParseInt(amount)); });
     bindText("ButtonActionShowSynergyEffect",
              [this](const std::string& index) { ButtonActionShowSynergyEffect(ParseInt(index)); });

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/flow/csBuffVideoManager.h"
 #include "battle/flow/csMainGameController.h"
 #include "battle/hud/csUIBlackCoverController.h"
 #include "core/assets/csTableInfoManager.h"
@@ -279,6 +280,23 @@ TEST_F(HouseTest, TheTownCameraIsFittedToTheScreen) {
     ASSERT_NE(camera, nullptr);
     EXPECT_FLOAT_EQ(camera->orthographicSize, csCamera::FittedSize(engine));
     EXPECT_NEAR(camera->orthographicSize, 1.3333334f, 1e-6f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HouseTest, TheBuffClockRunsInTheTownOnceItHasHeroes) {
+    auto* town = OpenTown();
+    ASSERT_NE(town, nullptr);
+    EXPECT_EQ(csBuffVideoManager::GetExisting(), nullptr); // no town heroes, no buff clock
+    csPlayerInfoManager::GetInstance()->AddHeroInHouse("Hero_30");
+    town = OpenTown();
+    ASSERT_EQ(town->mHouseCount, 1);
+    auto* buffs = csBuffVideoManager::GetExisting();
+    ASSERT_NE(buffs, nullptr);
+    EXPECT_TRUE(buffs->isInvoking("CustomUpdater_1Sec"));
+    EXPECT_EQ(links::VideoBuffs::Get(), buffs);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "battle/flow/csHeroBattleValues.h"
 #include "battle/units/csItemBattleValue.h"
+#include "core/base/csNumberText.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/stores/csItemInfoManager.h"
 #include "state/stores/csPlayerInfoManager.h"
@@ -183,6 +184,49 @@ TEST(csHeroBattleValues, PercentBecomesAFractionInSinglePrecision) {
     EXPECT_NEAR(csItemBattleValue::Fraction(7), 0.07f, 1e-6f);
     EXPECT_NEAR(csItemBattleValue::Fraction(12.5f), 0.13f, 1e-6f);
     EXPECT_NEAR(csItemBattleValue::Fraction(0), 0.0f, 1e-6f);
+}
+
+} // namespace
+
+namespace {
+
+// Every hero of the table can be placed: the battle columns hold numbers in the game's ranges and
+// every skill it names has its row.
+TEST(csHeroBattleValues, EveryHeroRowCarriesItsBattleColumns) {
+    battletest::Field f;
+    auto* tables = csTableInfoManager::GetInstance();
+    const auto* heroes = tables->GetTableDataContainer(csTableInfoManager::TABLEKEY_TableSoldier);
+    ASSERT_NE(heroes, nullptr);
+    ASSERT_GT(heroes->size(), 0u);
+    for (const auto& key : heroes->Keys()) {
+        SCOPED_TRACE(key);
+        const csTableRow& row = *heroes->Find(key);
+        auto number = [&row](const char* column) {
+            const std::string* cell = row.Find(column);
+            return cell ? csNumberText::ParseFloat(*cell) : std::nullopt;
+        };
+        EXPECT_GE(number("Money").value_or(0), 50);
+        EXPECT_GT(number("Cri").value_or(-1), 0);
+        EXPECT_LT(number("Cri").value_or(100), 50);
+        EXPECT_GT(number("AttSpeed").value_or(0), 0.3f);
+        EXPECT_GT(number("Range").value_or(0), 0.2f);
+        EXPECT_LT(number("Range").value_or(9), 1.71f * 2);
+        EXPECT_GT(number("MoveSpeed").value_or(0), 0.1f);
+        for (const char* column : {"SkillType", "SkillType2", "SkillType3", "Sub_Skill_1", "Sub_Skill_2", "Sub_Skill_3"}) {
+            const std::string* skill = row.Find(column);
+            ASSERT_NE(skill, nullptr) << column;
+            if (*skill != "NULL") {
+                EXPECT_NE(tables->GetTableData(csTableInfoManager::TABLEKEY_Skill, *skill), nullptr) << *skill;
+            }
+        }
+        for (const char* column : {"Skill_2_Level", "Skill_3_Level", "SkillPer", "SkillPerAdd", "Sub_Skill_1_Per",
+                                   "Sub_Skill_1_Per_Add", "AttackType", "Normal_Attack_Type", "ImageIndex"})
+            EXPECT_NE(row.Find(column), nullptr) << column;
+        const std::string type = *row.Find("AttackType");
+        EXPECT_TRUE(type == "Short" || type == "Sturn" || type == "Spear" || type == "Gold" || type == "Long" ||
+                    type == "Magic")
+            << type;
+    }
 }
 
 } // namespace
