@@ -678,7 +678,8 @@ void csStageController::MoveToNextStage() {
             if (auto* field = stage->mEnemyField.get()) field->DeleteMonsterAll();
             stage->InvokeTimeStop();
             const std::string next = csStageManager::GetNextStage_ToClear(stage->mCurrentMapKey);
-            if (next != "NONE") stage->InitStage(next);
+            // A row without a next key stays too, rather than starting a stage of no key.
+            if (next != "NONE" && !next.empty()) stage->InitStage(next);
         },
         true);
 }
