@@ -163,6 +163,8 @@ public:
             roster->AddHeroCount(placing.heroKey, 1);
         engine.registerScene("SceneBattle", csBattleSceneTemplates::BuildSceneBattle);
         engine.load("SceneBattle");
+        // The scene is built at the end of the first frame and its stage starts in the second.
+        engine.step(kFrame);
         engine.step(kFrame);
     }
 
