@@ -543,7 +543,9 @@ TEST_F(FieldChest, SpritesFollowTheClass) {
 TEST_F(StageKills, TheAutoGoldTickerCallsTheFirstFullBagAfterItsCount) {
     struct MoneyHero : csHeroBase {
         int heard = 0;
-        void Listener(const std::string& tag) override { heard += tag == "Money"; }
+        void Listener(const std::string& tag, const csInfoMap*, eng::SceneObject*) override {
+            heard += tag == "Money";
+        }
     };
     std::vector<MoneyHero*> heroes;
     for (int money : {5, 10, 10}) {
