@@ -80,7 +80,7 @@ public:
     virtual void ItemCount() = 0;
     virtual void MapCount() = 0;
     /// The selected tab (1 the item tab, 2 the map tab); -1 for a bar that does not say.
-    virtual int GetSelectIndex() { return -1; }
+    virtual int GetSelectIndex() const { return -1; }
 };
 
 /// The item bar (`csItemButtonController`): its slots show the held chests and battle items.

@@ -36,7 +36,7 @@ struct FakeTabs : eng::Component, csBottomTabs {
     void HeroCount() override {}
     void ItemCount() override {}
     void MapCount() override {}
-    int GetSelectIndex() override { return selected; }
+    int GetSelectIndex() const override { return selected; }
 };
 
 struct FakeItemBar : eng::Component, csItemBar {
