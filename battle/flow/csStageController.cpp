@@ -470,11 +470,14 @@ int csStageController::MapNumber() const {
 }
 
 void csStageController::EnemyDie(eng::SceneObject* enemy) {
+    // A counted enemy has left the field by the next report, unless a stage change keeps it; a
+    // castle that falls again in a later wave is a new death.
     if (!enemy || enemy->destroyed()) return;
-    std::erase_if(mCounted, [](const eng::Ref<eng::SceneObject>& seen) { return !seen; });
-    for (const auto& seen : mCounted)
-        if (seen.get() == enemy) return;
-    mCounted.emplace_back(enemy);
+    const int frame = engine().time().frameCount;
+    std::erase_if(mReported, [frame](const Reported& seen) { return !seen.object || seen.frame != frame; });
+    for (const auto& seen : mReported)
+        if (seen.object.get() == enemy) return;
+    mReported.push_back({eng::Ref<eng::SceneObject>(enemy), frame});
 
     csBuffVideoManager::GetInstance()->TryToAddEXP(1);
     auto* wallet = csCashItemInfoManager::GetInstance();
@@ -482,10 +485,14 @@ void csStageController::EnemyDie(eng::SceneObject* enemy) {
     auto* factory = csMonsterFactoryController::GetInstance();
     switch (csStageManager::ConverStageMode(mCurrentMapKey)) {
     case csStageManager::StageMode_Dungeon_GoldMine:
-    case csStageManager::StageMode_Dungeon_Tower:
-        // Their results come with the two modes; until then the rock or castle only leaves.
-        if (factory) factory->DeleteMonsterObject(enemy);
+    case csStageManager::StageMode_Dungeon_Tower: {
+        // Their results come with the two modes; until then the rock leaves, and the castle stays
+        // for the tower's next wave.
+        auto* unit = enemy->getComponent<csEnemyBase>();
+        if (factory && !(unit && unit->mCurrentMonsterType == csEnemyBase::MonsterType_Castle))
+            factory->DeleteMonsterObject(enemy);
         return;
+    }
     case csStageManager::StageMode_Dungeon_Crack:
         if (factory) factory->DeleteMonsterObject(enemy);
         return;

@@ -195,6 +195,10 @@ private:
     void SilenceHeroes(bool silence);
     /// Runs the step behind the black cover, at once without one.
     void BehindCover(std::function<void()> step, bool hideCoverAfter);
-    /// Objects whose death was taken already.
-    std::vector<eng::Ref<eng::SceneObject>> mCounted;
+    /// Deaths taken in this frame: further hits of the same frame on a dying enemy report it again.
+    struct Reported {
+        eng::Ref<eng::SceneObject> object;
+        int frame = 0;
+    };
+    std::vector<Reported> mReported;
 };

@@ -146,6 +146,21 @@ TEST_F(StageKills, CrackKillsOnlyLeaveTheField) {
     EXPECT_EQ(factory->GetMonsterCount(), 0);
 }
 
+TEST_F(StageKills, TheTowerCastleStaysForItsNextWaveAndEachFallIsADeath) {
+    stage->mCurrentMapKey = "Tower";
+    stage->mCurrentWaveInfo = csTableRow{{"Hp", "500"}};
+    auto* castle = factory->Create_Tower();
+    ASSERT_NE(castle, nullptr);
+    for (int wave = 0; wave < 2; ++wave) {
+        castle->Character_Revive(1.0);
+        castle->SubHp(castle->GetMaxHP() + 1);
+        stage->EnemyDie(castle->gameObject());
+        engine.step(1.0f / 60);
+    }
+    EXPECT_EQ(Counter("Event_NewYear_MonsterKillCount"), "2");
+    EXPECT_EQ(factory->GetMonsterCount(), 1);
+}
+
 TEST_F(StageKills, TheChestRollDrawsTheChanceThenTheGrade) {
     struct Case {
         float chance, weight; // a weight below 0 is not drawn
