@@ -95,11 +95,13 @@ std::string Hex(std::uint64_t value) {
 TEST(BattleDeterminism, OneSeededStageGivesOneTrace) {
     const Trace first = Play(20261226);
     const Trace second = Play(20261226);
-    // Every hero placed, and enemies on the field by the end (kills come once enemies walk in).
+    // Every hero placed; the team fights through the first stage's boss to the next stage.
     for (const auto& placing : battleplay::FullTeam())
         EXPECT_NE(first.text.find(std::string("placed ") + placing.heroKey), std::string::npos);
     EXPECT_NE(first.text.find("t240 "), std::string::npos);
-    EXPECT_NE(first.text.rfind("Monster0"), std::string::npos);
+    EXPECT_GE(first.kills, 10);
+    EXPECT_NE(first.text.find("boss warning"), std::string::npos);
+    EXPECT_NE(first.text.find("stage Map_01_02"), std::string::npos);
     EXPECT_EQ(first.text, second.text);
     EXPECT_EQ(first.Hash(), second.Hash());
     EXPECT_NE(Play(7).Hash(), first.Hash()); // the trace follows the random source
