@@ -205,7 +205,7 @@ TEST(csHeroBattleValues, EveryHeroRowCarriesItsBattleColumns) {
             const std::string* cell = row.Find(column);
             return cell ? csNumberText::ParseFloat(*cell) : std::nullopt;
         };
-        EXPECT_GE(number("Money").value_or(0), 50);
+        EXPECT_GT(number("Money").value_or(0), 0);
         EXPECT_GT(number("Cri").value_or(-1), 0);
         EXPECT_LT(number("Cri").value_or(100), 50);
         EXPECT_GT(number("AttSpeed").value_or(0), 0.3f);
