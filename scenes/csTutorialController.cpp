@@ -1,5 +1,6 @@
 #include "scenes/csTutorialController.h"
 
+#include "battle/flow/csChestButtonSetting.h"
 #include "battle/flow/csMainGameController.h"
 #include "battle/flow/csStageController.h"
 #include "core/assets/csBGMManager.h"
@@ -383,7 +384,12 @@ void csTutorialController::CreateBox() {
     chest->localScale = {1, 1, 1};
     chest->localPosition = {397, 0, 0};
     auto* practice = chest->getComponent<csPracticeChest>();
-    if (!practice) {
+    if (auto* field = chest->getComponent<csChestButtonSetting>()) {
+        // The battle's own chest: it stays until tapped and tells the guide.
+        field->mTutorial = true;
+        field->mListener = this;
+        field->SettingImage(kPracticeChestClass, 0, kPracticeMapName);
+    } else if (!practice) {
         // A field chest of the battle's own files itself when tapped; the guide hears of it after.
         practice = chest->addComponent<csPracticeChest>();
         practice->mHideOnGet = false;
@@ -394,9 +400,11 @@ void csTutorialController::CreateBox() {
             });
         }
     }
-    practice->mTutorial = true;
-    practice->mListener = this;
-    practice->SettingImage(kPracticeChestClass, 0, kPracticeMapName);
+    if (practice) {
+        practice->mTutorial = true;
+        practice->mListener = this;
+        practice->SettingImage(kPracticeChestClass, 0, kPracticeMapName);
+    }
     if (auto* arrow = mGuideArrow.get()) {
         arrow->setActive(true);
         arrow->setPosition(chest->position());

@@ -9,6 +9,7 @@
 #include "battle/flow/csSkillFieldLink.h"
 #include "core/popups/csPopupStandIn.h"
 #include "battle/flow/csStageController.h"
+#include "battle/flow/csStageTemplates.h"
 #include "battle/hud/csBottomBarTemplates.h"
 #include "battle/hud/csDragArrowController.h"
 #include "battle/hud/csStageInfoBase.h"
@@ -111,6 +112,7 @@ void csBattleSceneTemplates::RegisterTemplates(Engine& engine) {
     }
     csPopupStandIn::RegisterTemplates(engine);
     csBottomBarTemplates::RegisterTemplates(engine);
+    csStageTemplates::Register(engine);
 }
 
 void csBattleSceneTemplates::BuildSceneBattle(Engine& engine) {

@@ -230,6 +230,7 @@ void Build(Engine& engine, SceneObject* ui, csMainGameController* root, csStageC
 
     root->mHeroButtonController = eng::Ref<csHeroBar>(heroes, heroes->liveness());
     root->mBottomTapController = eng::Ref<csBottomTabs>(tabs, tabs->liveness());
+    root->mItemButtonController = eng::Ref<csItemBar>(items, items->liveness());
 
     // What the tutorial's pointer walk points at: the item tab, the first chest slot (pressed to
     // open it), the recruit button and the map tab.

@@ -29,7 +29,7 @@ public:
 
     csBottomTapController();
 
-    int GetSelectIndex() const { return mSelectIndex; }
+    int GetSelectIndex() const override { return mSelectIndex; }
     void HeroCount() override;
     void ItemCount() override;
     void MapCount() override;

@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "battle/flow/csBattleLinks.h"
 #include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/Widgets.h"
@@ -11,7 +12,7 @@ class csHeroItemButton;
 /// The item bar: 15 slots showing the held chests of the list "Box", then the equipment items in
 /// battle use, then empty slots up to the unlocked count, then the locked slot on sale; and the
 /// button with the counter of the extra chest storage.
-class csItemButtonController : public eng::Component {
+class csItemButtonController : public eng::Component, public csItemBar {
 public:
     static constexpr int kSlotCount = 15;
 
@@ -24,7 +25,7 @@ public:
 
     csItemButtonController();
 
-    void RefreshList();
+    void RefreshList() override;
     void RefreshAddBoxCount();
     void ButtonActionAddBox();
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/flow/csChestButtonSetting.h"
 #include "battle/flow/csMainGameController.h"
 #include "battle/flow/csStageController.h"
 #include "core/assets/csTableInfoManager.h"
@@ -273,7 +274,10 @@ TEST_F(TutorialTest, EachStepWaitsForItsOwnTagAndOthersChangeNothing) {
     ASSERT_NE(chest, nullptr);
     EXPECT_EQ(chest->siblingIndex(), 1);
     EXPECT_EQ(chest->localPosition, (eng::Vec3{397, 0, 0}));
-    EXPECT_EQ(chest->find("Name")->getComponent<eng::Label>()->text, "B 0 연습용");
+    auto* field = chest->getComponent<csChestButtonSetting>(); // the battle's own field chest
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(field->mTutorial);
+    EXPECT_EQ(field->mClass + " " + std::to_string(field->mMapNumber) + " " + field->mMapName, "B 0 연습용");
     expectNoChange("chest waiting");
     chest->getComponent<eng::Button>()->click();
     EXPECT_TRUE(guide->mBaseObj->activeSelf());
