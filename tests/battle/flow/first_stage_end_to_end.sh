@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The first playable stage end to end against the local game server: a new player's first run,
+# then the same player placing the starting heroes and playing through the boss to the next
+# stage, then a restart that opens on that stage. Exits 77 (skipped) while the game has no figure
+# for a starting hero. Usage: first_stage_end_to_end.sh GAME GAME_SERVER
+set -euo pipefail
+game=$1
+server=$2
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+server_pid=
+cleanup() {
+  if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# shellcheck source=../../support/local_server.sh
+. "$here/../../support/local_server.sh"
+start_local_server "$server"
+base="http://127.0.0.1:$port/drovel"
+export GAME_SERVER_PORT=$port
+
+login() {
+  curl -sf -d authType=guest -d authId=test-device-0001 -d deviceId=test-device-0001 "$base/auth/login" |
+    jq -r .result.ACCESSTOKEN
+}
+player_data() {
+  curl -sf -H "accesstoken: $(login)" -d Func=/drovel/userdata/getAll "$base/userdata/getAll" | jq -c .result.DATA
+}
+value() { jq -r --arg k "$2" '.[$k] // ""' <<<"$1"; }
+expect_value() {
+  local got
+  got=$(value "$1" "$2")
+  [ "$got" = "$3" ] || { echo "player value $2 is '$got', not '$3'"; exit 1; }
+}
+play() {
+  if "$game" --realtime --verbose --data-dir "$work/play" --script "$1" >"$work/out" 2>"$work/log"; then
+    cat "$work/out"
+    return 0
+  fi
+  cat "$work/out"
+  if grep -q "No object template at 'Prefabs/char/" "$work/log"; then
+    echo "SKIP: a starting hero's figure is not in the game yet: $(grep -m1 "No object template at 'Prefabs/char/" "$work/log")"
+    exit 77
+  fi
+  tail -40 "$work/log"
+  exit 1
+}
+
+echo "== first run: a new player"
+"$game" --realtime --data-dir "$work/play" --script "$here/../../scenes/launch_new_player.script" >"$work/first.out" ||
+  { cat "$work/first.out"; exit 1; }
+# The tutorial would finish here.
+curl -sf -H "accesstoken: $(login)" --data-urlencode 'elements={"TutorialSate":"Y"}' "$base/userdata/setElements" |
+  jq -e '.status == "1"' >/dev/null
+
+echo "== second run: the first stage through its boss"
+play "$here/first_stage.script"
+data=$(player_data)
+expect_value "$data" Normal_Stage_Clear_Map_01_01 Y
+expect_value "$data" current_player_play_stage Map_01_02
+expect_value "$data" recent_normal_play_stage Map_01_02
+gold=$(value "$data" PLAYER_GOLD)
+[ "${gold:-0}" -ge 500 ] || { echo "the first clear's 500 gold did not reach the server: '$gold'"; exit 1; }
+
+echo "== third run: the game started again"
+play "$here/first_stage_again.script"
+data=$(player_data)
+expect_value "$data" Normal_Stage_Clear_Map_01_01 Y
+expect_value "$data" recent_normal_play_stage Map_01_02
+[ "$(value "$data" PLAYER_GOLD)" = "$gold" ] || { echo "the gold changed on a restart"; exit 1; }
+echo "ok"
