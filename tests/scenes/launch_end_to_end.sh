@@ -5,38 +5,9 @@ set -euo pipefail
 game=$1
 server=$2
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-server_pid=
-cleanup() {
-  if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 # shellcheck source=../support/local_server.sh
 . "$here/../support/local_server.sh"
-start_local_server "$server"
-base="http://127.0.0.1:$port/drovel"
-export GAME_SERVER_PORT=$port
-
-run_game() {
-  # Real-time pacing: the frames wait for the server's replies as a player would.
-  "$game" --realtime --data-dir "$work/play" --script "$1"
-}
-
-# The player data the server holds, as JSON, read with a login of the game's guest account.
-player_data() {
-  local token
-  token=$(curl -sf -d authType=guest -d authId=test-device-0001 -d deviceId=test-device-0001 "$base/auth/login" |
-    jq -r .result.ACCESSTOKEN)
-  curl -sf -H "accesstoken: $token" -d Func=/drovel/userdata/getAll "$base/userdata/getAll" | jq -c .result.DATA
-}
-value() { jq -r --arg k "$2" '.[$k] // ""' <<<"$1"; }
-expect_value() {
-  local got
-  got=$(value "$1" "$2")
-  [ "$got" = "$3" ] || { echo "player value $2 is '$got', not '$3'"; exit 1; }
-}
+open_local_session "$server"
 
 echo "== first run: a new player"
 run_game "$here/launch_new_player.script"

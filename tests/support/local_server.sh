@@ -1,6 +1,7 @@
-# Sourced by the end-to-end scripts: starts the local game server on a free port with a fresh
-# database in the folder $work, and sets $server_pid and $port (exits when it does not come up).
-# Usage: start_local_server GAME_SERVER
+# Sourced by the end-to-end scripts, which set $game (the game program) first.
+# open_local_session GAME_SERVER: a fresh folder $work (gone at exit, with the server stopped), the
+# local game server on a free port with a fresh database there ($server_pid, $port, $base), and
+# the game pointed at it. Exits when the server does not come up.
 start_local_server() {
   "$1" --port 0 --db "$work/server.db" >"$work/server.log" 2>&1 &
   server_pid=$!
@@ -11,4 +12,40 @@ start_local_server() {
     sleep 0.05
   done
   [ -n "$port" ] || { echo "game_server did not start"; cat "$work/server.log"; exit 1; }
+}
+close_local_session() {
+  if [ -n "${server_pid:-}" ]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+open_local_session() {
+  work=$(mktemp -d)
+  server_pid=
+  trap close_local_session EXIT
+  start_local_server "$1"
+  base="http://127.0.0.1:$port/drovel"
+  export GAME_SERVER_PORT=$port
+}
+
+# A script run at real-time pacing: the frames wait for the server's replies as a player would.
+run_game() {
+  "$game" --realtime --data-dir "$work/play" --script "$1"
+}
+# A login of the game's guest account, and the player data the server holds for it, as JSON.
+login() {
+  curl -sf -d authType=guest -d authId=test-device-0001 -d deviceId=test-device-0001 "$base/auth/login" |
+    jq -r .result.ACCESSTOKEN
+}
+player_data() {
+  curl -sf -H "accesstoken: $(login)" -d Func=/drovel/userdata/getAll "$base/userdata/getAll" | jq -c .result.DATA
+}
+# Stores player values on the server as a JSON object of them.
+set_values() {
+  curl -sf -H "accesstoken: $(login)" --data-urlencode "elements=$1" "$base/userdata/setElements" |
+    jq -e '.status == "1"' >/dev/null
+}
+value() { jq -r --arg k "$2" '.[$k] // ""' <<<"$1"; }
+expect_value() {
+  local got
+  got=$(value "$1" "$2")
+  [ "$got" = "$3" ] || { echo "player value $2 is '$got', not '$3'"; exit 1; }
 }

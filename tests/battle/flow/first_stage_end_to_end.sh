@@ -7,33 +7,10 @@ set -euo pipefail
 game=$1
 server=$2
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-server_pid=
-cleanup() {
-  if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 # shellcheck source=../../support/local_server.sh
 . "$here/../../support/local_server.sh"
-start_local_server "$server"
-base="http://127.0.0.1:$port/drovel"
-export GAME_SERVER_PORT=$port
+open_local_session "$server"
 
-login() {
-  curl -sf -d authType=guest -d authId=test-device-0001 -d deviceId=test-device-0001 "$base/auth/login" |
-    jq -r .result.ACCESSTOKEN
-}
-player_data() {
-  curl -sf -H "accesstoken: $(login)" -d Func=/drovel/userdata/getAll "$base/userdata/getAll" | jq -c .result.DATA
-}
-value() { jq -r --arg k "$2" '.[$k] // ""' <<<"$1"; }
-expect_value() {
-  local got
-  got=$(value "$1" "$2")
-  [ "$got" = "$3" ] || { echo "player value $2 is '$got', not '$3'"; exit 1; }
-}
 play() {
   if "$game" --realtime --verbose --data-dir "$work/play" --script "$1" >"$work/out" 2>"$work/log"; then
     cat "$work/out"
@@ -52,8 +29,7 @@ echo "== first run: a new player"
 "$game" --realtime --data-dir "$work/play" --script "$here/../../scenes/launch_new_player.script" >"$work/first.out" ||
   { cat "$work/first.out"; exit 1; }
 # The tutorial would finish here.
-curl -sf -H "accesstoken: $(login)" --data-urlencode 'elements={"TutorialSate":"Y"}' "$base/userdata/setElements" |
-  jq -e '.status == "1"' >/dev/null
+set_values '{"TutorialSate":"Y"}'
 
 echo "== second run: the first stage through its boss"
 play "$here/first_stage.script"

@@ -6,28 +6,15 @@ set -euo pipefail
 game=$1
 server=$2
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-server_pid=
-cleanup() {
-  if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 # shellcheck source=../../support/local_server.sh
 . "$here/../../support/local_server.sh"
-start_local_server "$server"
-base="http://127.0.0.1:$port/drovel"
-export GAME_SERVER_PORT=$port
+open_local_session "$server"
 
 echo "== first run: a new player"
 "$game" --realtime --data-dir "$work/play" --script "$here/../../scenes/launch_new_player.script" >"$work/first.out" ||
   { cat "$work/first.out"; exit 1; }
-# The tutorial (a later part of the game) would finish here.
-token=$(curl -sf -d authType=guest -d authId=test-device-0001 -d deviceId=test-device-0001 "$base/auth/login" |
-  jq -r .result.ACCESSTOKEN)
-curl -sf -H "accesstoken: $token" --data-urlencode 'elements={"TutorialSate":"Y"}' "$base/userdata/setElements" |
-  jq -e '.status == "1"' >/dev/null
+# The tutorial is behind the player.
+set_values '{"TutorialSate":"Y"}'
 
 echo "== second run: heroes onto the field"
 if "$game" --realtime --verbose --data-dir "$work/play" --script "$here/place_heroes.script" >"$work/out" 2>"$work/log"; then
