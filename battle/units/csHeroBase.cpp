@@ -501,6 +501,8 @@ void csHeroBase::HeroThouch() {
     auto* field = csHeroBattleField::Get();
     if (field && field->HeroTouchBlocked()) return;
     auto& input = engine().input();
+    // Most frames have no press and no hold of this hero: skip the camera lookup then.
+    if (!input.pointerDown() && !mClickMe) return;
     auto* camera = eng::Camera::main(engine());
     if (!camera) return;
     const eng::Vec2 screen = input.pointerPosition();
