@@ -620,7 +620,9 @@ double csHeroBase::AttackDamageSetting(double _att) {
     return value;
 }
 
-double csHeroBase::AddDamage(double& _att) {
+double csHeroBase::AddDamage(double& _att) { return ExtraDamage(_att, false); }
+
+double csHeroBase::ExtraDamage(double& _att, bool _devilsWithoutLuck) {
     int p = 5;
     const int l3 = Level("Item_03_Level");
     if (l3 != 0)
@@ -635,8 +637,9 @@ double csHeroBase::AddDamage(double& _att) {
     const int chance = l12 != 0 ? ItemInt("GameItem", "Item_12", "Value") +
                                       ItemInt("GameItem", "Item_12", "Value_Add") * (l12 - 1) + 5
                                 : 5;
-    if (engine().random().range(0, 100) > chance) return 0;
-    double r = p;
+    const bool lucky = engine().random().range(0, 100) <= chance;
+    if (!lucky && !_devilsWithoutLuck) return 0;
+    double r = lucky ? p : 0;
     auto* synergy = csSynergyController::GetInstance();
     const bool owned = csPlayerInfoManager::GetInstance()->GetHeroInfo(mHeroKey) != nullptr;
     if (synergy && owned && ClassKey() == "Class_2") {

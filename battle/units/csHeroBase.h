@@ -117,6 +117,8 @@ public:
     /// Resistance cut carried by the hero's shots; their magic bursts over nearby enemies when set.
     float mEnemyResistDown = 0;
     bool mMagicSplashDamage = false;
+    /// Percent chance that a hero's arrow flies on through the enemies it hits.
+    float mArrowPassAdd = 0;
     double mHitDamageTotal = -1.0;
     float mCurrentHpValue = 0;
     bool mSpeedUpState = false;
@@ -235,6 +237,9 @@ protected:
     /// Steps toward the point by at most `distance`; returns the remaining distance.
     float StepToward(eng::Vec3 target, float distance);
     float DistanceTo(const eng::SceneObject* other) const;
+    /// The extra damage roll; with `_devilsWithoutLuck` the devils' share is added even when the
+    /// item chance fails (the ranged hero's rule).
+    double ExtraDamage(double& _att, bool _devilsWithoutLuck);
 
 private:
     void KnockBackMoveEnd();

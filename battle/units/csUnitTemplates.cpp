@@ -9,6 +9,7 @@
 #include "battle/units/csEnemyArrowController.h"
 #include "battle/units/csEnemyController.h"
 #include "battle/units/csHeroAnimation.h"
+#include "battle/units/csHeroArrowController.h"
 #include "battle/units/csHeroController.h"
 #include "battle/units/csHeroProgressBarController.h"
 #include "battle/units/csWhirlwindController.h"
@@ -185,14 +186,15 @@ std::shared_ptr<const eng::AnimatorController> HeroClips() {
     return clips;
 }
 
-// A melee hero: the unit, its animation driver and animator and its trigger area on the root
-// (tagged "hero"); the body picture and the damage anchor as children. A wanted-mode figure is
-// the same unit kept out of the player's count.
-SceneObject* BuildMeleeHero(Engine& engine, SceneObject* parent, const std::string& name, bool wanted) {
+// A hero (melee or ranged): the unit, its animation driver and animator and its trigger area on
+// the root (tagged "hero"); the body picture and the damage anchor as children. A wanted-mode
+// figure is the same unit kept out of the player's count.
+template <class Hero>
+SceneObject* BuildHero(Engine& engine, SceneObject* parent, const std::string& name, bool wanted) {
     using T = csUnitTemplates;
     auto* root = engine.createObject(name, parent);
     root->setTag("hero");
-    auto* hero = root->addComponent<csHeroController>();
+    auto* hero = root->addComponent<Hero>();
     hero->mWantedState = wanted;
     auto* animation = root->addComponent<csHeroAnimation>();
     auto* animator = root->addComponent<eng::Animator>();
@@ -359,8 +361,23 @@ void csUnitTemplates::Register(eng::Engine& engine) {
         const bool wanted = name[0] == 'W';
         RegisterOnce(engine, std::string("Prefabs/char/") + name,
                      [name, wanted](Engine& e, SceneObject* parent) {
-                         return BuildMeleeHero(e, parent, name, wanted);
+                         return BuildHero<csHeroController>(e, parent, name, wanted);
                      });
+    }
+    for (const char* name : {"CharacterArrow_Base", "WantedCharacterArrow_Base"}) {
+        const bool wanted = name[0] == 'W';
+        RegisterOnce(engine, std::string("Prefabs/char/") + name,
+                     [name, wanted](Engine& e, SceneObject* parent) {
+                         return BuildHero<csHeroArrowController>(e, parent, name, wanted);
+                     });
+    }
+    // The ranged heroes' own shot and hit effects.
+    for (const char* path : {"skill/Particle_Bow_Attack", "skill/Particle_Bow_Hit", "etc/Hellen_Root",
+                             "skill/Attack_Fire_Pistol", "skill/Hit_Pistol", "skill/Pistol_Reload"}) {
+        const std::string full = std::string("Prefabs/") + path;
+        const std::string name = full.substr(full.find_last_of('/') + 1);
+        RegisterOnce(engine, full,
+                     [name](Engine& e, SceneObject* parent) { return BuildHitEffect(e, parent, name); });
     }
     RegisterOnce(engine, "Prefabs/ui_new/Ui_Skill_Button", BuildSkillButton);
     RegisterOnce(engine, "Prefabs/skill/skill_Whirlwind", BuildWhirlwind);

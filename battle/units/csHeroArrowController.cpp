@@ -1,0 +1,585 @@
+#include "battle/units/csHeroArrowController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <sstream>
+
+#include "battle/units/csArrowController.h"
+#include "battle/units/csEnemyBase.h"
+#include "battle/units/csHeroAnimation.h"
+#include "battle/units/csHeroBattleLinks.h"
+#include "battle/units/csSynergyController.h"
+#include "core/assets/csBGMManager.h"
+#include "core/assets/csGameObjectManager.h"
+#include "core/assets/csSpriteRESManager.h"
+#include "core/logging/Debug.h"
+#include "core/popups/csDefaultButtonListener.h"
+#include "state/playerdata/csRecordJson.h"
+#include "core/screen/csMyFollowUI.h"
+#include "core/settings/csStaticGameSetting.h"
+#include "engine/Animator.h"
+#include "engine/Camera.h"
+#include "engine/Collider2D.h"
+#include "engine/Engine.h"
+#include "engine/SceneObject.h"
+#include "engine/Widgets.h"
+#include "state/playerdata/csPlayerSecure.h"
+#include "state/stores/csGameInfoController.h"
+#include "state/stores/csPlayerInfoManager.h"
+
+namespace {
+
+constexpr double kPercent = static_cast<double>(0.01f);
+constexpr float kMagazine = 6;
+constexpr float kReloadIntervals = 4;
+
+/// The whole part as a 32-bit integer would hold it.
+double WholePart(double value) {
+    if (std::isnan(value)) return 0;
+    constexpr double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    return std::trunc(std::clamp(value, lo, hi));
+}
+
+float Planar(eng::Vec3 a, eng::Vec3 b) {
+    const float dx = a.x - b.x, dy = a.y - b.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+bool BossSkillLocked() {
+    return csPlayerSecure::GetInstance()->GetString("Boss_Skill_7") == "Y";
+}
+
+eng::Animator* AnimatorOf(const eng::Ref<csHeroAnimation>& animation) {
+    auto* driver = animation.get();
+    return driver ? driver->mAnimator.get() : nullptr;
+}
+
+} // namespace
+
+csHeroArrowController::csHeroArrowController() {
+    bind("FindTarget", [this] { FindTarget(); });
+    bind("AttackEndFindTarget", [this] { AttackEndFindTarget(); });
+    bind("ReloadingType_Delay", [this] { ReloadingType_Delay(); });
+}
+
+void csHeroArrowController::start() {
+    invoke("StartUpdate", 1.0f);
+}
+
+void csHeroArrowController::update() {
+    if (!mIsPlay || mCurrentAliveState != AliveState_Alive) return;
+    csHeroBase::update();
+    if (mWhirlwindState) WhirlwindMove();
+}
+
+bool csHeroArrowController::IsAlive(const eng::SceneObject* object) const {
+    if (!object) return false;
+    auto* unit = object->getComponent<csCharacterBase>();
+    return unit && unit->GetAliveState() == AliveState_Alive;
+}
+
+void csHeroArrowController::onTriggerEnter2D(eng::Collider2D& other) {
+    if (!mIsPlay || mIsAttack || mCurrentAliveState != AliveState_Alive) return;
+    auto* object = other.gameObject();
+    const eng::Vec3 here = gameObject()->position();
+    const bool inField = here.x > csStaticGameSetting::ATTACK_FIELD_X_LEFT() &&
+                         here.x < csStaticGameSetting::ATTACK_FIELD_X_RIGHT();
+    if (other.compareTag("enemy")) {
+        if (mMoveState) {
+            if (!mSelectEnemy || !inField || object != mSelectEnemy.get() ||
+                Planar(gameObject()->localPosition, mMoveTargetPos) >= Reach())
+                return;
+            mMoveState = false;
+            mRandomMoveState = false;
+            mIsAttack = true;
+            HeroAttack(mDirection);
+            return;
+        }
+        if (mSelectEnemy || !inField) return;
+        auto* enemy = object->getComponent<csEnemyBase>();
+        if (enemy && enemy->mCurrentMonsterType == csEnemyBase::MonsterType_Normal_Mine) return;
+        mMoveState = false;
+        mRandomMoveState = false;
+        mSelectEnemy = object;
+        HeroAttack(object->position().x > here.x);
+    } else if (other.compareTag("Wall")) {
+        mMoveState = false;
+        mRandomMoveState = false;
+        mMoveTargetPos = {};
+        mMoveRandomPos = {};
+        FindTarget();
+    }
+}
+
+// --- Attack cycle ---
+
+void csHeroArrowController::HeroAttack(bool _direction) {
+    if (mCurrentAliveState != AliveState_Alive) return;
+    Face(_direction);
+    auto* target = mSelectEnemy.get();
+    if (!target) {
+        invoke("AttackEndFindTarget", mAttackSpeed);
+        return;
+    }
+    stopAllRoutines();
+    const bool reloading = isInvoking("ReloadingType_Delay");
+    if (!IsAlive(target)) {
+        const float delay = mSkillKey == "Skill_96" && !reloading ? 0.0f : mAttackSpeed;
+        invoke("AttackEndFindTarget", delay);
+        return;
+    }
+    if (reloading) {
+        startRoutine(TimeDelay([this, _direction] { HeroAttack(_direction); }, mAttackSpeed));
+        return;
+    }
+    const eng::Vec3 here = gameObject()->position();
+    const eng::Vec3 at = target->position();
+    if (Planar(here, at) > Reach()) {
+        mIsAttack = false;
+        mMoveState = true;
+        mMoveTargetPos = {at.x, at.y, 0};
+        return;
+    }
+    if (!BossSkillLocked() || mAbsoluteObj) SkillRoll();
+    mIsAttack = true;
+    if (auto* animation = mAnimation.get()) animation->PlayAttack();
+}
+
+eng::Routine csHeroArrowController::TimeDelay(std::function<void()> _callback, float _delay) {
+    co_await eng::waitSeconds(_delay);
+    _callback();
+}
+
+float csHeroArrowController::SkillChance() {
+    float c = mSkillPer;
+    if (mSkillPer != 0 && mAllSkillPerAdd > 0) c = mSkillPer * ((mAllSkillPerAdd + 100.0f) * 0.01f);
+    if (auto* synergy = csSynergyController::GetInstance())
+        if (const auto* row = synergy->TierRow("Class_3", 3, 1)) {
+            const float v = csSynergyController::TierValue(row, "Value1");
+            c = c + (v * (synergy->GetSynergyAddValue("Class_3") + 100.0f)) * 0.01f;
+        }
+    return std::min(c, 50.0f);
+}
+
+bool csHeroArrowController::SkillReady() const {
+    const std::string& k = mSkillKey;
+    if (k == "Skill_4" || k == "Skill_57") return !mHealingFieldObj;
+    if (k == "Skill_33") return mTinaShield;
+    if (k == "Skill_55") return mAbsolute;
+    return true;
+}
+
+void csHeroArrowController::SkillRoll() {
+    const bool automatic = csPlayerSecure::GetInstance()->GetString("SkillAutoState") == "Y";
+    const float r = engine().random().range(0.0f, 100.0f);
+    if (!(r < SkillChance())) return;
+    if (!automatic) {
+        if (mSkillButtonObj || !SkillReady() || mAngelSkillOff || mSilenceObj) return;
+        CreateSkillButton();
+        return;
+    }
+    if (mAngelSkillOff || mSilenceObj || !SkillReady()) return;
+    mIsSkill = true;
+    if (mSkillKey == "Skill_14" || mSkillKey == "Skill_15")
+        if (auto* animator = AnimatorOf(mAnimation)) animator->speed = 4;
+}
+
+void csHeroArrowController::CreateSkillButton() {
+    auto* field = csHeroBattleField::Get();
+    auto* layer = field ? field->IngameUi() : nullptr;
+    if (!layer) return; // only a battle scene shows skill buttons
+    auto* button =
+        csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Ui_Skill_Button", layer, "ui_new");
+    button->localScale = {1, 1, 1};
+    mSkillButtonObj = button;
+    if (auto* image = button->getComponentInChildren<eng::Image>(true)) {
+        const auto icon =
+            csGameInfoController::GetInstance()->GetItemXmlInfo("Skill", mSkillKey, "SkillIcon");
+        const auto* sprite = csSpriteRESManager::GetInstance()->GetSprite(icon);
+        image->sprite = sprite ? sprite->name : std::string();
+    }
+    if (auto* listener = button->getComponentInChildren<csDefaultButtonListener>(true))
+        listener->mListener = this;
+    if (auto* follow = button->getComponentInChildren<csMyFollowUI>(true)) follow->mTarget = mDamagePosition;
+}
+
+void csHeroArrowController::AttackTiming() {
+    if (mCurrentAliveState != AliveState_Alive) return;
+    if (mIsSkill) {
+        if (!BossSkillLocked() || mAbsoluteObj) {
+            ActiveSkill();
+            return;
+        }
+        // The boss's silence turns the pending skill into a normal shot.
+        mCurrentAgainAttack = 0;
+        mIsSkill = false;
+    }
+    if (mSelectEnemy) HeroNormalAttack();
+}
+
+void csHeroArrowController::StartNext(float delay) {
+    const char* next = IsAlive(mSelectEnemy.get()) ? "SettingAttack" : "AttackEndFindTarget";
+    if (!isInvoking(next)) invoke(next, delay);
+}
+
+void csHeroArrowController::AttackEnd() {
+    if (mCurrentAliveState != AliveState_Alive) return;
+    if (!mIsAgainAttack) {
+        StartNext(mReroadedCount > 0 ? 0.0f : mAttackSpeed);
+        return;
+    }
+    if (mSkillKey != "Skill_14" && mSkillKey != "Skill_15") return;
+    if (mCurrentAgainAttack < mMaxAgainAttack) {
+        csBGMManager::PlayEffect("Sound_1_04_skill_sword_aura");
+        mIsSkill = true;
+        if (auto* animation = mAnimation.get()) animation->PlayAttack();
+        return;
+    }
+    mIsAgainAttack = false;
+    if (auto* animator = AnimatorOf(mAnimation)) animator->speed = mSpeedUpState ? 2.0f : 1.0f;
+    mCurrentAgainAttack = 0;
+    StartNext(mAttackSpeed);
+}
+
+void csHeroArrowController::SettingAttack() {
+    if (mCurrentAliveState != AliveState_Alive) return;
+    if (!(mHeroKey == "Hero_80" && mReroadedCount < 0) && mIsAttack) {
+        auto* target = mSelectEnemy.get();
+        if (IsAlive(target)) {
+            HeroAttack(gameObject()->position().x < target->position().x);
+            return;
+        }
+        mIsAttack = false;
+    }
+    FindTarget();
+}
+
+void csHeroArrowController::AttackEndFindTarget() {
+    mIsAttack = false;
+    FindTarget();
+}
+
+void csHeroArrowController::HeroSettingDone() {
+    if (mHeroKey != "Hero_80") return;
+    mBulletCounterHero = static_cast<int>(kMagazine);
+    mReroadedCount = mBulletCounterHero;
+}
+
+void csHeroArrowController::ReloadingType_Delay() {
+    mReroadedCount = mBulletCounterHero;
+}
+
+// --- Normal attack ---
+
+double csHeroArrowController::AttackDamageSetting(double _att) {
+    double a = _att;
+    auto add = [&](float fraction) { a += mAttack * static_cast<double>(fraction); };
+    const float angel = mAngelSkillOff ? mAngelSkillOffValue : 0.0f;
+    if (mSkill_51_AtkAdd > 0 && mMoneyState) add(mSkill_51_AtkAdd + angel);
+    if (mAllAttAdd > 0 || mAngelSkillOffValue > 0) add(mAllAttAdd + angel);
+    if (mFriendAttAdd > 0) add(mFriendAttAdd);
+    if (mDamageUpSkill > 0) add(mDamageUpSkill);
+    if (mMoneyState && mAllGoldMaxAttAdd > 0) add(mAllGoldMaxAttAdd);
+    if (mDamageUp > 0) add(mDamageUp);
+    if (mMaxHp == mCurrHp && mHpMaxAtkAdd > 0) add(mHpMaxAtkAdd);
+    if (auto* target = mSelectEnemy.get())
+        if (auto* enemy = target->getComponent<csEnemyBase>())
+            if ((enemy->mCurrentMonsterType == csEnemyBase::MonsterType_MiddleBoss ||
+                 enemy->mCurrentMonsterType == csEnemyBase::MonsterType_Boss) &&
+                mAllBossAttAdd > 0)
+                add(mAllBossAttAdd);
+    if (auto* synergy = csSynergyController::GetInstance(); synergy && ClassKey() == "Class_6")
+        if (const auto* row = synergy->TierRow("Class_6", 2, 1)) {
+            const float v = csSynergyController::TierValue(row, "Value1");
+            const float f = 100.0f + (v * (synergy->GetSynergyAddValue("Class_6") + 100.0f)) * 0.01f;
+            a = a * static_cast<double>(f) * kPercent;
+        }
+    if (csPlayerSecure::GetInstance()->GetString("Pet_2_EquipState") == "Y")
+        a += WholePart(static_cast<double>(static_cast<float>(a)) * 0.15);
+    return a;
+}
+
+double csHeroArrowController::AddDamage(double& _att) {
+    return ExtraDamage(_att, true);
+}
+
+void csHeroArrowController::Shake() {
+    auto* camera = eng::Camera::main(engine());
+    if (!camera) return;
+    if (auto* animator = camera->gameObject()->getComponent<eng::Animator>()) animator->setTrigger("shake");
+}
+
+eng::SceneObject* csHeroArrowController::Effect(const char* name, const char* folder, eng::Vec3 at,
+                                                float scaleX) {
+    auto* effect = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(name, folder);
+    if (!effect) return nullptr;
+    effect->setPosition(at);
+    effect->localScale = {scaleX, 1, 1};
+    return effect;
+}
+
+void csHeroArrowController::Strike(eng::SceneObject* object, double att, bool cri, double plus, bool normal) {
+    auto* enemy = object ? object->getComponent<csEnemyBase>() : nullptr;
+    if (!enemy) return;
+    static_cast<csCharacterBase*>(enemy)->SubHp(att, cri, gameObject(), mNormalAttackType == "AD", false, 0,
+                                                false, plus, mEnemyResistDown, false, false, false, false,
+                                                normal);
+}
+
+void csHeroArrowController::HeroNormalAttack() {
+    mContinuityActiveSkillCount = 0;
+    float c = mCri;
+    if (mAllCriAdd > 0) c += mAllCriAdd;
+    if (mAllCriAddSkill > 0) c += mAllCriAddSkill;
+    c = std::min(c, 90.0f);
+    const bool cri = engine().random().range(0.0f, 100.0f) < c;
+    double att = AttackDamageSetting(mAttack);
+    if (cri) {
+        float m = 1.5f;
+        if (mAllCriValueAdd > 0) m += mAllCriValueAdd;
+        if (mSkill_50_CriAtkAdd > 0) m += mSkill_50_CriAtkAdd;
+        att = WholePart(att * m);
+    }
+    const double plus = AddDamage(att);
+    const eng::Vec3 here = gameObject()->position();
+    if (cri) {
+        Effect("DefaultAttackEffectCri", "etc", here, 1);
+        Shake();
+    }
+    const float facing = mDirection ? 1.0f : -1.0f;
+    auto atEnemy = [&](const char* name, const char* folder, float scaleX) {
+        if (auto* target = mSelectEnemy.get()) Effect(name, folder, target->position(), scaleX);
+    };
+    if (mHeroKey == "Hero_69") {
+        csBGMManager::PlayEffect("Sound_2_03_attack_magic");
+        if (mMagicSplashDamage) {
+            std::vector<eng::Ref<eng::SceneObject>> near;
+            if (auto* chosen = mSelectEnemy.get())
+                if (auto* field = csHeroBattleField::Get())
+                    if (const auto* enemies = field->LivingEnemies())
+                        for (const auto& ref : *enemies)
+                            if (auto* enemy = ref.get();
+                                enemy && Planar(chosen->position(), enemy->gameObject()->position()) <= 0.3f)
+                                near.emplace_back(enemy->gameObject());
+            for (const auto& ref : near) Strike(ref.get(), att, cri, plus, false);
+        } else {
+            Strike(mSelectEnemy.get(), att, cri, plus, true);
+        }
+        atEnemy("DefaultAttackEffectBase", "etc", 1);
+    } else if (mHeroKey == "Hero_79") {
+        csBGMManager::PlayEffect("Sound_2_11_attack_bowcharge");
+        Effect("Particle_Bow_Attack", "skill", here, facing);
+        Strike(mSelectEnemy.get(), att, cri, plus, true);
+        atEnemy("Particle_Bow_Hit", "skill", facing);
+    } else if (mHeroKey == "Hero_84") {
+        csBGMManager::PlayEffect("Sound_2_03_attack_magic");
+        Strike(mSelectEnemy.get(), att, cri, plus, true);
+        // The root's own hold is not built yet: it shows where the hit landed.
+        atEnemy("Hellen_Root", "etc", 1);
+    } else if (mHeroKey == "Hero_80") {
+        csBGMManager::PlayEffect("Sound_2_11_attack_bowcharge");
+        if (!isInvoking("ReloadingType_Delay")) --mReroadedCount;
+        if (mReroadedCount <= 0) {
+            cancelInvoke("ReloadingType_Delay");
+            invoke("ReloadingType_Delay", kReloadIntervals * mAttackSpeed);
+            if (HasPassive("Skill_97")) Effect("Pistol_Reload", "skill", here, facing);
+        }
+        Effect("Attack_Fire_Pistol", "skill", here, facing);
+        Strike(mSelectEnemy.get(), att, cri, plus, true);
+        atEnemy("Hit_Pistol", "skill", facing);
+    } else if (mAttackType == "Long") {
+        csBGMManager::PlayEffect("Sound_2_11_attack_bowcharge");
+        Launch(mHeroKey == "Hero_67" ? "Saint_ArrowBase" : "ArrowBase", "char", 0, true, true);
+    } else if (mAttackType == "Magic") {
+        csBGMManager::PlayEffect("Sound_2_12_attack_staffswing");
+        if (mHeroKey == "Hero_71")
+            Launch("WaterMagicEffect", "char", 0, false, true);
+        else
+            Launch("DefaultMagicEffect", "etc", 0, false, true);
+    } else if (mAttackType == "Bullet") {
+        Launch("BulletBase", "char", 2.2f, false, false);
+    }
+}
+
+void csHeroArrowController::Launch(const std::string& name, const std::string& folder, float speed,
+                                   bool pierceable, bool arrowOrMagic) {
+    auto* object = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(name, folder);
+    auto* shot = object ? object->getComponent<csArrowController>() : nullptr;
+    if (!shot) {
+        Debug::LogError("The shot template " + name + " has no shot");
+        if (object) engine().destroy(object);
+        return;
+    }
+    shot->mHeroKey = mHeroKey;
+    const auto level = csPlayerInfoManager::GetInstance()->GetHeroInfo(mHeroKey, "Level");
+    shot->mHeroLevel = level.empty() ? 1 : csRecordJson::ParseInt(level);
+    shot->mHeroController = this;
+    shot->mHeroObj = gameObject();
+    shot->mAttack = mAttack;
+    shot->mCri = mCri;
+    if (auto* camera = eng::Camera::main(engine()))
+        shot->mCamAnim = camera->gameObject()->getComponent<eng::Animator>();
+    shot->mType = mAttackType;
+    shot->mNormalAttackType = mNormalAttackType;
+    shot->mHeroType = ClassKey();
+    if (arrowOrMagic) {
+        shot->mSilence = false;
+        if (HasPassive("Skill_79")) shot->mDamageUp = true;
+    }
+    if (speed > 0) shot->mSpeed = speed;
+    const float x = gameObject()->position().x;
+    object->localEulerAngles.y = mCurrentDir ? 0.0f : 180.0f;
+    object->setPosition({mCurrentDir ? x + 0.15f : x - 0.15f, 0, 0});
+    shot->mTargetPos = {mCurrentDir ? 1.6f : -1.6f, 0, 0};
+    if (pierceable && mArrowPassAdd > 0 && engine().random().range(0.0f, 100.0f) <= mArrowPassAdd)
+        shot->mIsPass = true;
+    shot->mIsPlay = true;
+}
+
+// --- Active skill ---
+
+void csHeroArrowController::ActiveSkill() {
+    ++mContinuityActiveSkillCount;
+    if (mCurrentAgainAttack == 0) {
+        csBGMManager::PlayEffect("Sound_1_01_skill_activate");
+        if (auto* field = csHeroBattleField::Get())
+            if (auto* map = field->MapAnimator()) map->setTrigger("Skill");
+        Effect("Fx_SkillStart", "etc", gameObject()->position(), 1);
+    }
+    float m = 1.5f;
+    if (HasPassive("Skill_85") && mContinuityActiveSkillCount >= 2)
+        m = 1.5f + SkillValue("Skill_85") * 0.01f * static_cast<float>(std::min(mContinuityActiveSkillCount - 1, 4));
+    float c = mCri;
+    if (mAllCriAdd > 0) c += mAllCriAdd;
+    if (mAllCriAddSkill > 0) c += mAllCriAddSkill;
+    c = std::min(c, 90.0f);
+    double v = AttackDamageSetting(mAttack);
+    const bool cri = engine().random().range(0.0f, 100.0f) < c;
+    if (cri) {
+        if (mAllCriValueAdd > 0) m += mAllCriValueAdd;
+        if (mSkill_50_CriAtkAdd > 0) m += mSkill_50_CriAtkAdd;
+        v = WholePart(v * m);
+    }
+    mIsSkill = false;
+    if (auto* skills = csHeroSkillActions::Get()) DispatchSkill(*skills, v, cri, c, m);
+}
+
+void csHeroArrowController::DispatchSkill(csHeroSkillActions& _skills, double _att, bool _cri, float _chance,
+                                          float _multiplier) {
+    const std::string& k = mSkillKey;
+    auto is = [&k](std::initializer_list<const char*> keys) {
+        return std::any_of(keys.begin(), keys.end(), [&k](const char* key) { return k == key; });
+    };
+    auto self = eng::Ref<csHeroArrowController>(this);
+    const csHeroSkillActions::AddDamageMethod extra = [self](double& damage) {
+        auto* hero = self.get();
+        return hero ? hero->AddDamage(damage) : 0.0;
+    };
+    auto* own = gameObject();
+    auto* target = mSelectEnemy.get();
+    const double att = _att;
+    const bool cri = _cri;
+    const bool dir = mCurrentDir;
+
+    if (is({"Skill_1", "Skill_2", "Skill_3"})) {
+        _skills.ActionSkillHeal(k, WeakestFieldHero(), att, mHealerHealAdd, nullptr);
+    } else if (is({"Skill_4", "Skill_57"})) {
+        _skills.ActionSkillHeal(k, WeakestFieldHero(), att, mHealerHealAdd, this);
+    } else if (k == "Skill_37") {
+        _skills.ActionSkillHeal(k, nullptr, att, mHealerHealAdd, nullptr);
+    } else if (is({"Skill_5", "Skill_6", "Skill_7"})) {
+        Shake();
+        _skills.ActionSkillBash(k, dir, target, own, att, cri, extra);
+    } else if (k == "Skill_82") {
+        _skills.ActionSkillBash(k, dir, target, own, att, cri, extra);
+        ++mCurrentAgainAttack;
+    } else if (k == "Skill_8") {
+        Shake();
+        _skills.ActionSkillSwordAura(k, dir, own, mAttack, _chance, _multiplier, 0, extra);
+    } else if (k == "Skill_9") {
+        Shake();
+        _skills.ActionSkillSwordAura(k, dir, own, mAttack, _chance + 20, _multiplier, mDarkSwordAuraAdd, extra);
+    } else if (k == "Skill_10") {
+        Shake();
+        _skills.ActionSkillSwordAura(k, dir, own, mAttack, _chance, _multiplier, mAgainSwordAuraAdd, extra);
+        ++mCurrentAgainAttack;
+    } else if (k == "Skill_11") {
+        Shake();
+        _skills.ActionSkillSwordAura(k, dir, own, mAttack, _chance, _multiplier, mLightSwordAuraAdd, extra);
+    } else if (is({"Skill_14", "Skill_15"})) {
+        _skills.ActionSkillArrow(k, target, att, own, cri, dir, 0, extra);
+        ++mCurrentAgainAttack;
+    } else if (is({"Skill_16", "Skill_17", "Skill_49"})) {
+        _skills.ActionSkillArrow(k, target, att, own, cri, dir, 0, extra);
+    } else if (is({"Skill_18", "Skill_19"})) {
+        _skills.ActionSkillArrow(k, target, att, own, cri, true, 0, extra);
+    } else if (is({"Skill_66", "Skill_84"})) {
+        _skills.ActionSkillArrow(k, target, att, own, cri, dir, mHellBoomAdd, extra);
+    } else if (k == "Skill_96") {
+        _skills.ActionSkillArrow(k, target, att, own, cri, dir, mHellBoomAdd, extra);
+        // The volley empties the magazine.
+        mReroadedCount = 0;
+        std::ostringstream line;
+        line << "딜레이 들어간다" << mReroadedCount;
+        Debug::Log(line.str());
+        cancelInvoke("ReloadingType_Delay");
+        invoke("ReloadingType_Delay", kReloadIntervals * mAttackSpeed);
+        Effect("Pistol_Reload", "skill", gameObject()->position(), mDirection ? 1.0f : -1.0f);
+    } else if (k == "Skill_20") {
+        Shake();
+        _skills.ActionSkillMagic(k, att, own, target, cri, dir, 0, extra);
+    } else if (is({"Skill_65", "Skill_81"})) {
+        _skills.ActionSkillMagic(k, att, own, target, cri, dir, 0, extra);
+    } else if (is({"Skill_21", "Skill_22", "Skill_23"})) {
+        _skills.ActionSkillMagic(k, att, own, nullptr, cri, true, 0, extra);
+    } else if (k == "Skill_24") {
+        Shake();
+        _skills.ActionSkillMagic(k, att, own, target, cri, true, mMeteorAdd, extra);
+    } else if (k == "Skill_52") {
+        _skills.ActionSkillMagic(k, att, own, target, cri, true, 0, extra);
+    } else if (k == "Skill_32") {
+        Shake();
+        _skills.ActionSkillHellBoom(k, att, cri, own, mHellBoomAdd, extra);
+    } else if (is({"Skill_27", "Skill_28"})) {
+        Shake();
+        _skills.ActionSkillEtc(k, att, own, cri, target, extra);
+    } else if (k == "Skill_42") {
+        _skills.ActionSkillEtc(k, att, own, cri, target, extra);
+    } else if (k == "Skill_33") {
+        Shake();
+        _skills.ActionShield(k, FieldHeroes(), nullptr);
+    } else if (is({"Skill_55", "Skill_62"})) {
+        _skills.ActionShield(k, FieldHeroes(), own);
+    } else if (k == "Skill_40") {
+        _skills.ActionSkillAggro(k, own);
+    } else if (k == "Skill_46") {
+        _skills.ActionSpeedUp(this);
+    }
+}
+
+const std::vector<eng::Ref<eng::SceneObject>>& csHeroArrowController::FieldHeroes() {
+    auto* field = csHeroBattleField::Get();
+    if (const auto* heroes = field ? field->HeroesOnField() : nullptr) return *heroes;
+    mAloneOnField.assign(1, eng::Ref<eng::SceneObject>(gameObject()));
+    return mAloneOnField;
+}
+
+eng::SceneObject* csHeroArrowController::WeakestFieldHero() const {
+    auto* field = csHeroBattleField::Get();
+    const auto* heroes = field ? field->HeroesOnField() : nullptr;
+    if (!heroes) return gameObject();
+    eng::SceneObject* best = nullptr;
+    float bestShare = 0;
+    for (const auto& ref : *heroes) {
+        auto* object = ref.get();
+        auto* unit = object ? object->getComponent<csCharacterBase>() : nullptr;
+        if (!unit) continue;
+        const float share = static_cast<float>(unit->mCurrHp) / static_cast<float>(unit->mMaxHp);
+        if (!best || share < bestShare) {
+            best = object;
+            bestShare = share;
+        }
+    }
+    return best;
+}

@@ -1,0 +1,73 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "battle/units/csHeroBase.h"
+#include "engine/Routine.h"
+
+class csHeroSkillActions;
+namespace eng {
+class Collider2D;
+}
+
+/// The hero that fights from a distance: archers, mages and gunners. It finds, walks to and
+/// wanders like every hero; within its reach each attack rolls for the active skill, and the
+/// clip's hit moment shoots an arrow, bullet or bolt, hits at once, or casts the skill. The
+/// gunner "Hero_80" fires a magazine of six back to back, then reloads.
+class csHeroArrowController : public csHeroBase {
+public:
+    /// Magazine size; -1 without a magazine.
+    int mBulletCounterHero = -1;
+    /// Shots left in the magazine; -1 without a magazine.
+    int mReroadedCount = -1;
+
+    csHeroArrowController();
+
+    void start() override;
+    void update() override;
+    void onTriggerEnter2D(eng::Collider2D& other) override;
+
+    // Attack cycle.
+    void HeroAttack(bool _direction) override;
+    void AttackTiming() override;
+    void AttackEnd() override;
+    void SettingAttack() override;
+    void HeroSettingDone() override;
+    void AttackEndFindTarget();
+    void ReloadingType_Delay();
+    /// Calls `_callback` once after `_delay` seconds (stopped by the next attack decision).
+    eng::Routine TimeDelay(std::function<void()> _callback, float _delay);
+    float GetAttackSpeed() const { return mAttackSpeed; }
+    void RefreshSilenceState(bool _state) { mSilenceState = _state; }
+    /// The skill chance of one attack in percent, at most 50.
+    float SkillChance();
+    /// The key's own condition for offering or firing the skill.
+    bool SkillReady() const;
+
+    // Normal attack.
+    void HeroNormalAttack();
+    /// The attack value with every bonus, the products kept unrounded.
+    double AttackDamageSetting(double _att) override;
+    /// The extra damage; the devils' share moves into it even when the item chance fails.
+    double AddDamage(double& _att) override;
+    /// The cast of the active skill on the battle scene's skill executor.
+    void ActiveSkill();
+
+    bool mSilenceState = false;
+
+private:
+    void SkillRoll();
+    void CreateSkillButton();
+    void DispatchSkill(csHeroSkillActions& _skills, double _att, bool _cri, float _chance, float _multiplier);
+    void Launch(const std::string& name, const std::string& folder, float speed, bool pierceable, bool arrowOrMagic);
+    void Strike(eng::SceneObject* enemy, double att, bool cri, double plus, bool normal);
+    void Shake();
+    eng::SceneObject* Effect(const char* name, const char* folder, eng::Vec3 at, float scaleX);
+    eng::SceneObject* WeakestFieldHero() const;
+    const std::vector<eng::Ref<eng::SceneObject>>& FieldHeroes();
+    bool IsAlive(const eng::SceneObject* object) const;
+    float Reach() const { return mRange + mAddRange; }
+    void StartNext(float delay);
+    std::vector<eng::Ref<eng::SceneObject>> mAloneOnField;
+};
