@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "battle/units/csArrowController.h"
+#include "battle/units/csEnemyBase.h"
+#include "battle/units/csHeroAnimation.h"
+#include "battle/units/csHeroArrowController.h"
+#include "battle/units/csHeroBattleLinks.h"
+#include "engine/Collider2D.h"
+#include "engine/Random.h"
+#include "engine/SceneObject.h"
+#include "tests/battle/BattleTestSupport.h"
+
+namespace {
+
+struct Blow {
+    float at;
+    double damage, plus;
+    bool cri, normal;
+};
+
+class Dummy : public csEnemyBase {
+public:
+    std::vector<Blow> blows;
+    using csEnemyBase::SubHp;
+    AliveState SubHp(double _damage, bool _cri, eng::SceneObject* _obj, bool _type, bool _knockback,
+                     float _knockvalue, bool _stun, double _plus, float _down, bool _ignore, bool _reflect,
+                     bool _silence, bool _damageUp, bool _isNormalAttack) override {
+        blows.push_back({static_cast<float>(engine().time().time), _damage, _plus, _cri, _isNormalAttack});
+        return csCharacterBase::SubHp(_damage, _cri, _obj, _type, _knockback, _knockvalue, _stun, _plus,
+                                      _down, _ignore, _reflect, _silence, _damageUp, _isNormalAttack);
+    }
+};
+
+struct Scene : csHeroBattleField {
+    std::vector<eng::Ref<csEnemyBase>> enemies;
+    const std::vector<eng::Ref<csEnemyBase>>* LivingEnemies() override { return &enemies; }
+    void HeroDie(eng::SceneObject*) override {}
+    bool HeroTouchBlocked() override { return true; }
+    void ShowToast(const std::string&, float) override {}
+};
+
+struct Ranged : battletest::Field {
+    Scene scene;
+    Ranged() {
+        links::ServiceLink<csHeroBattleField>::Provide([this]() -> csHeroBattleField* { return &scene; });
+    }
+    csHeroArrowController* Hero(float x, const std::string& key, const std::string& attackType) {
+        auto* object = engine.instantiate("Prefabs/char/CharacterArrow_Base");
+        object->localPosition = {x, 0.02f, 0};
+        object->localScale = {0.26f, 0.26f, 1};
+        auto* hero = object->getComponent<csHeroArrowController>();
+        hero->mHeroKey = key;
+        hero->mAttack = 100;
+        hero->mRange = 0.9f;
+        hero->mMoveSpeed = 0.5f;
+        hero->mAttackSpeed = 1;
+        hero->mSkillKey = "NULL";
+        hero->mAttackType = attackType;
+        hero->mNormalAttackType = "AD";
+        hero->mAnimation->mAttackType = "Arrow";
+        hero->SetMaxHp(1000, true);
+        hero->HeroSettingDone();
+        return hero;
+    }
+    Dummy* Enemy(float x, double hp = 1e9) {
+        auto* object = engine.createObject("Enemy");
+        object->setTag("enemy");
+        object->localPosition = {x, 0.02f, 0};
+        auto* enemy = object->addComponent<Dummy>();
+        enemy->SetMaxHp(hp, true);
+        auto* box = object->addComponent<eng::BoxCollider2D>();
+        box->size = {0.3f, 0.4f};
+        box->offset = {0, 0.2f};
+        scene.enemies.emplace_back(enemy);
+        return enemy;
+    }
+    void NoLuck() {
+        engine.random().scriptInts(std::vector<int>(256, 99));
+        engine.random().scriptFloats(std::vector<float>(256, 99));
+    }
+};
+
+TEST(csHeroArrowController, TheTemplatesCarryARangedHero) {
+    Ranged f;
+    for (const char* name : {"CharacterArrow_Base", "WantedCharacterArrow_Base"}) {
+        auto* object = f.engine.instantiate(std::string("Prefabs/char/") + name);
+        ASSERT_NE(object, nullptr) << name;
+        auto* hero = object->getComponent<csHeroArrowController>();
+        ASSERT_NE(hero, nullptr) << name;
+        EXPECT_EQ(hero->mWantedState, name[0] == 'W');
+        EXPECT_TRUE(object->compareTag("hero"));
+        ASSERT_TRUE(hero->mAnimation);
+        EXPECT_EQ(hero->mAnimation->mHeroController.get(), hero);
+        EXPECT_EQ(hero->mBulletCounterHero, -1);
+        EXPECT_EQ(hero->mReroadedCount, -1);
+    }
+}
+
+TEST(csHeroArrowController, GunnerShootsSixThenReloadsForFourIntervals) {
+    Ranged f;
+    auto* hero = f.Hero(0, "Hero_80", "Bullet");
+    EXPECT_EQ(hero->mBulletCounterHero, 6);
+    EXPECT_EQ(hero->mReroadedCount, 6);
+    auto* enemy = f.Enemy(0.4f);
+    f.NoLuck();
+    f.Seconds(16);
+    ASSERT_GE(enemy->blows.size(), 8u);
+    for (int i = 1; i < 6; ++i)
+        EXPECT_LT(enemy->blows[i].at - enemy->blows[i - 1].at, hero->mAttackSpeed) << "shot " << i;
+    EXPECT_GE(enemy->blows[6].at - enemy->blows[5].at, 4 * hero->mAttackSpeed);
+    // The magazine is full again after the reload.
+    EXPECT_LT(enemy->blows[7].at - enemy->blows[6].at, hero->mAttackSpeed);
+}
+
+TEST(csHeroArrowController, OtherHeroesHaveNoMagazine) {
+    Ranged f;
+    auto* hero = f.Hero(0, "Hero_79", "Long");
+    EXPECT_EQ(hero->mBulletCounterHero, -1);
+    auto* enemy = f.Enemy(0.4f);
+    f.NoLuck();
+    f.Seconds(8);
+    ASSERT_GE(enemy->blows.size(), 3u);
+    // The clip and then one attack interval between shots.
+    EXPECT_NEAR(enemy->blows[2].at - enemy->blows[1].at, 1.6f, 0.05f);
+}
+
+TEST(csHeroArrowController, NormalHitWithoutBonuses) {
+    struct Case {
+        const char* name;
+        int draw;
+        float roll;
+        double damage, plus;
+        bool cri;
+    };
+    const Case cases[] = {
+        {"the plus on a draw of 5", 5, 99, 100, 5, false},
+        {"no plus on a draw of 6", 6, 99, 100, 0, false},
+        {"critical doubles by half", 99, 10, 150, 0, true},
+    };
+    for (const auto& c : cases) {
+        Ranged f;
+        auto* hero = f.Hero(0, "Hero_79", "Long");
+        hero->mCri = 20;
+        auto* enemy = f.Enemy(0.4f);
+        hero->mSelectEnemy = enemy->gameObject();
+        f.engine.random().scriptFloats({c.roll});
+        f.engine.random().scriptInts({c.draw});
+        hero->HeroNormalAttack();
+        ASSERT_EQ(enemy->blows.size(), 1u) << c.name;
+        EXPECT_DOUBLE_EQ(enemy->blows[0].damage, c.damage) << c.name;
+        EXPECT_DOUBLE_EQ(enemy->blows[0].plus, c.plus) << c.name;
+        EXPECT_EQ(enemy->blows[0].cri, c.cri) << c.name;
+        EXPECT_TRUE(enemy->blows[0].normal) << c.name;
+    }
+}
+
+TEST(csHeroArrowController, CriticalChanceIsCappedAtNinety) {
+    for (const float roll : {89.9f, 90.0f}) {
+        Ranged f;
+        auto* hero = f.Hero(0, "Hero_79", "Long");
+        hero->mCri = 95;
+        auto* enemy = f.Enemy(0.4f);
+        hero->mSelectEnemy = enemy->gameObject();
+        f.engine.random().scriptFloats({roll});
+        f.engine.random().scriptInts({99});
+        hero->HeroNormalAttack();
+        ASSERT_EQ(enemy->blows.size(), 1u);
+        EXPECT_EQ(enemy->blows[0].cri, roll < 90) << roll;
+    }
+}
+
+TEST(csHeroArrowController, ArcherLaunchesAnArrowWithTheBaseAttack) {
+    Ranged f;
+    auto* hero = f.Hero(0, "Hero_36", "Long");
+    hero->mCri = 30;
+    hero->mAllAttAdd = 0.5f; // the shot works out its own value when it hits
+    auto* enemy = f.Enemy(-0.4f);
+    hero->mSelectEnemy = enemy->gameObject();
+    hero->HeroAttack(false);
+    f.NoLuck();
+    hero->HeroNormalAttack();
+    auto shots = f.engine.findAll<csArrowController>();
+    ASSERT_EQ(shots.size(), 1u);
+    auto* shot = shots[0];
+    EXPECT_EQ(shot->gameObject()->name(), "ArrowBase");
+    EXPECT_DOUBLE_EQ(shot->mAttack, 100);
+    EXPECT_FLOAT_EQ(shot->mCri, 30);
+    EXPECT_EQ(shot->mHeroController.get(), hero);
+    EXPECT_TRUE(shot->mIsPlay);
+    EXPECT_FALSE(shot->mIsPass);
+    EXPECT_FLOAT_EQ(shot->gameObject()->position().x, -0.15f);
+    EXPECT_FLOAT_EQ(shot->mTargetPos.x, -1.6f);
+    // The arrow reaches the enemy and strikes it.
+    f.Seconds(1);
+    EXPECT_FALSE(enemy->blows.empty());
+}
+
+TEST(csHeroArrowController, BossSilenceTurnsAPendingSkillIntoANormalShot) {
+    Ranged f;
+    battletest::Field::SetValue("Boss_Skill_7", "Y");
+    auto* hero = f.Hero(0, "Hero_79", "Long");
+    auto* enemy = f.Enemy(0.4f);
+    hero->mSelectEnemy = enemy->gameObject();
+    hero->mSkillKey = "Skill_14";
+    hero->mIsSkill = true;
+    hero->mCurrentAgainAttack = 2;
+    f.NoLuck();
+    hero->AttackTiming();
+    EXPECT_FALSE(hero->mIsSkill);
+    EXPECT_EQ(hero->mCurrentAgainAttack, 0);
+    ASSERT_EQ(enemy->blows.size(), 1u);
+    EXPECT_TRUE(enemy->blows[0].normal);
+    battletest::Field::SetValue("Boss_Skill_7", "N");
+}
+
+TEST(csHeroArrowController, SkillChanceIsCappedAtFifty) {
+    Ranged f;
+    auto* hero = f.Hero(0, "Hero_79", "Long");
+    hero->mSkillPer = 35;
+    hero->mAllSkillPerAdd = 100; // doubled to 70
+    EXPECT_FLOAT_EQ(hero->SkillChance(), 50);
+    hero->mAllSkillPerAdd = 0;
+    EXPECT_FLOAT_EQ(hero->SkillChance(), 35);
+}
+
+TEST(csHeroArrowController, IdleContactWithAMineSelectsNothing) {
+    Ranged f;
+    auto* hero = f.Hero(0, "Hero_79", "Long");
+    hero->mIsPlay = true;
+    auto* mine = f.Enemy(0.1f);
+    mine->mCurrentMonsterType = csEnemyBase::MonsterType_Normal_Mine;
+    f.Frames(2);
+    EXPECT_FALSE(hero->mSelectEnemy);
+}
+
+} // namespace
