@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -226,14 +227,90 @@ TEST(csHeroArrowController, SkillChanceIsCappedAtFifty) {
     EXPECT_FLOAT_EQ(hero->SkillChance(), 35);
 }
 
-TEST(csHeroArrowController, IdleContactWithAMineSelectsNothing) {
+TEST(csHeroArrowController, IdleContactSelectsAnyEnemyButAMine) {
+    for (const bool mine : {true, false}) {
+        Ranged f;
+        auto* hero = f.Hero(0, "Hero_79", "Long");
+        hero->mIsPlay = true;
+        auto* enemy = f.Enemy(0.1f);
+        if (mine) enemy->mCurrentMonsterType = csEnemyBase::MonsterType_Normal_Mine;
+        f.NoLuck();
+        f.Frames(2);
+        EXPECT_EQ(hero->mSelectEnemy.get(), mine ? nullptr : enemy->gameObject()) << mine;
+    }
+}
+
+/// The skill executor as far as the arrow skills go: it keeps each cast, and a repeating arrow
+/// skill asks for `repeat` shots as the real one does.
+struct Skills : csHeroSkillActions {
+    std::vector<std::string> arrows;
+    std::vector<bool> directions;
+    int repeat = 3;
+    void ActionSkillHeal(const std::string&, eng::SceneObject*, double, float, csHeroBase*) override {}
+    void ActionSkillBash(const std::string&, bool, eng::SceneObject*, eng::SceneObject*, double, bool,
+                         const AddDamageMethod&) override {}
+    void ActionSkillSwordAura(const std::string&, bool, eng::SceneObject*, double, float, float, float,
+                              const AddDamageMethod&) override {}
+    void ActionSkillWhirlwind(const std::string&) override {}
+    void ActionSkillArrow(const std::string& _type, eng::SceneObject*, double, eng::SceneObject* _hero, bool,
+                          bool _dir, float, const AddDamageMethod&) override {
+        arrows.push_back(_type);
+        directions.push_back(_dir);
+        if (_type == "Skill_14") {
+            auto* hero = _hero->getComponent<csHeroBase>();
+            hero->mIsAgainAttack = true;
+            hero->mMaxAgainAttack = repeat;
+        }
+    }
+    void ActionSkillHellBoom(const std::string&, double, bool, eng::SceneObject*, float,
+                             const AddDamageMethod&) override {}
+    void ActionSkillMagic(const std::string&, double, eng::SceneObject*, eng::SceneObject*, bool, bool, float,
+                          const AddDamageMethod&) override {}
+    void ActionSkillAggro(const std::string&, eng::SceneObject*) override {}
+    void ActionSkillEtc(const std::string&, double, eng::SceneObject*, bool, eng::SceneObject*,
+                        const AddDamageMethod&) override {}
+    void ActionShield(const std::string&, const std::vector<eng::Ref<eng::SceneObject>>&,
+                      eng::SceneObject*) override {}
+    void ActionSpeedUp(csHeroBase*) override {}
+    float SkillAdd() const override { return 0; }
+    std::optional<double> WhirlwindDamage(const std::string&, double) override { return std::nullopt; }
+};
+
+TEST(csHeroArrowController, RepeatingArrowSkillShootsItsCountThenReturnsToNormalShots) {
+    Skills skills;
     Ranged f;
+    links::ServiceLink<csHeroSkillActions>::Provide([&skills]() -> csHeroSkillActions* { return &skills; });
     auto* hero = f.Hero(0, "Hero_79", "Long");
-    hero->mIsPlay = true;
-    auto* mine = f.Enemy(0.1f);
-    mine->mCurrentMonsterType = csEnemyBase::MonsterType_Normal_Mine;
-    f.Frames(2);
-    EXPECT_FALSE(hero->mSelectEnemy);
+    auto* enemy = f.Enemy(0.4f);
+    hero->mSkillKey = "Skill_14";
+    f.NoLuck();
+    f.Seconds(1.1f);
+    ASSERT_EQ(hero->mSelectEnemy.get(), enemy->gameObject());
+    hero->mIsSkill = true; // due at this attack's timing
+    f.Seconds(3);
+    EXPECT_EQ(skills.arrows, std::vector<std::string>(3, "Skill_14"));
+    EXPECT_FALSE(hero->mIsAgainAttack);
+    EXPECT_EQ(hero->mCurrentAgainAttack, 0);
+    const auto before = enemy->blows.size();
+    f.Seconds(3);
+    EXPECT_GT(enemy->blows.size(), before);
+    EXPECT_EQ(skills.arrows.size(), 3u);
+}
+
+TEST(csHeroArrowController, VolleyEmptiesTheGunnersMagazine) {
+    Skills skills;
+    Ranged f;
+    links::ServiceLink<csHeroSkillActions>::Provide([&skills]() -> csHeroSkillActions* { return &skills; });
+    auto* hero = f.Hero(0, "Hero_80", "Bullet");
+    hero->mSkillKey = "Skill_96";
+    hero->mIsSkill = true;
+    f.NoLuck();
+    hero->AttackTiming();
+    EXPECT_EQ(skills.arrows, std::vector<std::string>{"Skill_96"});
+    EXPECT_EQ(hero->mReroadedCount, 0);
+    EXPECT_TRUE(hero->isInvoking("ReloadingType_Delay"));
+    f.Seconds(4.1f);
+    EXPECT_EQ(hero->mReroadedCount, 6);
 }
 
 } // namespace
