@@ -10,6 +10,7 @@
 #include "battle/units/csHeroAnimation.h"
 #include "battle/units/csHeroBattleLinks.h"
 #include "battle/units/csSynergyController.h"
+#include "battle/units/csWhirlwindController.h"
 #include "core/assets/csBGMManager.h"
 #include "core/assets/csGameObjectManager.h"
 #include "core/assets/csSpriteRESManager.h"
@@ -507,6 +508,8 @@ void csHeroArrowController::DispatchSkill(csHeroSkillActions& _skills, double _a
     } else if (k == "Skill_11") {
         Shake();
         _skills.ActionSkillSwordAura(k, dir, own, mAttack, _chance, _multiplier, mLightSwordAuraAdd, extra);
+    } else if (is({"Skill_12", "Skill_13"})) {
+        Whirlwind(_skills, att, cri);
     } else if (is({"Skill_14", "Skill_15"})) {
         _skills.ActionSkillArrow(k, target, att, own, cri, dir, 0, extra);
         ++mCurrentAgainAttack;
@@ -582,4 +585,32 @@ eng::SceneObject* csHeroArrowController::WeakestFieldHero() const {
         }
     }
     return best;
+}
+
+void csHeroArrowController::Whirlwind(csHeroSkillActions& _skills, double _att, bool _cri) {
+    // The damage first: a missing row abandons the spin before anything shows.
+    const auto damage = _skills.WhirlwindDamage(mSkillKey, _att);
+    if (!damage) return;
+    auto* spin = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("skill_Whirlwind",
+                                                                                   gameObject(), "skill");
+    auto* controller = spin ? spin->getComponent<csWhirlwindController>() : nullptr;
+    if (!controller) {
+        Debug::LogError("The whirlwind template has no spin");
+        if (spin) engine().destroy(spin);
+        return;
+    }
+    csBGMManager::PlayEffect("Sound_1_09_skill_whirlwind");
+    spin->localScale = {3.8f, 3.8f, 1};
+    spin->localPosition = {0, 0, 0};
+    mWhirlwindObj = spin;
+    if (auto* image = mHeroImageObj.get()) image->setActive(false);
+    mAllSkillDamageUp = _skills.SkillAdd();
+    mWhirldwindPos = {};
+    double d = *damage;
+    const double plus = AddDamage(d);
+    controller->ShowWhirlwind(d, gameObject(), _cri, plus, false, false);
+    mMoveState = false;
+    mRandomMoveState = false;
+    mIsAttack = false;
+    mWhirlwindState = true;
 }

@@ -60,6 +60,8 @@ private:
     void SkillRoll();
     void CreateSkillButton();
     void DispatchSkill(csHeroSkillActions& _skills, double _att, bool _cri, float _chance, float _multiplier);
+    /// The hero's own spin of "Skill_12" and "Skill_13".
+    void Whirlwind(csHeroSkillActions& _skills, double _att, bool _cri);
     void Launch(const std::string& name, const std::string& folder, float speed, bool pierceable, bool arrowOrMagic);
     void Strike(eng::SceneObject* enemy, double att, bool cri, double plus, bool normal);
     void Shake();
