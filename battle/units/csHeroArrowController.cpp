@@ -74,12 +74,6 @@ void csHeroArrowController::update() {
     if (mWhirlwindState) WhirlwindMove();
 }
 
-bool csHeroArrowController::IsAlive(const eng::SceneObject* object) const {
-    if (!object) return false;
-    auto* unit = object->getComponent<csCharacterBase>();
-    return unit && unit->GetAliveState() == AliveState_Alive;
-}
-
 void csHeroArrowController::onTriggerEnter2D(eng::Collider2D& other) {
     if (!mIsPlay || mIsAttack || mCurrentAliveState != AliveState_Alive) return;
     auto* object = other.gameObject();
@@ -186,25 +180,6 @@ void csHeroArrowController::SkillRoll() {
         if (auto* animator = AnimatorOf(mAnimation)) animator->speed = 4;
 }
 
-void csHeroArrowController::CreateSkillButton() {
-    auto* field = csHeroBattleField::Get();
-    auto* layer = field ? field->IngameUi() : nullptr;
-    if (!layer) return; // only a battle scene shows skill buttons
-    auto* button =
-        csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Ui_Skill_Button", layer, "ui_new");
-    button->localScale = {1, 1, 1};
-    mSkillButtonObj = button;
-    if (auto* image = button->getComponentInChildren<eng::Image>(true)) {
-        const auto icon =
-            csGameInfoController::GetInstance()->GetItemXmlInfo("Skill", mSkillKey, "SkillIcon");
-        const auto* sprite = csSpriteRESManager::GetInstance()->GetSprite(icon);
-        image->sprite = sprite ? sprite->name : std::string();
-    }
-    if (auto* listener = button->getComponentInChildren<csDefaultButtonListener>(true))
-        listener->mListener = this;
-    if (auto* follow = button->getComponentInChildren<csMyFollowUI>(true)) follow->mTarget = mDamagePosition;
-}
-
 void csHeroArrowController::AttackTiming() {
     if (mCurrentAliveState != AliveState_Alive) return;
     if (mIsSkill) {
@@ -303,12 +278,6 @@ double csHeroArrowController::AttackDamageSetting(double _att) {
 
 double csHeroArrowController::AddDamage(double& _att) {
     return ExtraDamage(_att, true);
-}
-
-void csHeroArrowController::Shake() {
-    auto* camera = eng::Camera::main(engine());
-    if (!camera) return;
-    if (auto* animator = camera->gameObject()->getComponent<eng::Animator>()) animator->setTrigger("shake");
 }
 
 eng::SceneObject* csHeroArrowController::Effect(const char* name, const char* folder, eng::Vec3 at,
@@ -559,32 +528,6 @@ void csHeroArrowController::DispatchSkill(csHeroSkillActions& _skills, double _a
     } else if (k == "Skill_46") {
         _skills.ActionSpeedUp(this);
     }
-}
-
-const std::vector<eng::Ref<eng::SceneObject>>& csHeroArrowController::FieldHeroes() {
-    auto* field = csHeroBattleField::Get();
-    if (const auto* heroes = field ? field->HeroesOnField() : nullptr) return *heroes;
-    mAloneOnField.assign(1, eng::Ref<eng::SceneObject>(gameObject()));
-    return mAloneOnField;
-}
-
-eng::SceneObject* csHeroArrowController::WeakestFieldHero() const {
-    auto* field = csHeroBattleField::Get();
-    const auto* heroes = field ? field->HeroesOnField() : nullptr;
-    if (!heroes) return gameObject();
-    eng::SceneObject* best = nullptr;
-    float bestShare = 0;
-    for (const auto& ref : *heroes) {
-        auto* object = ref.get();
-        auto* unit = object ? object->getComponent<csCharacterBase>() : nullptr;
-        if (!unit) continue;
-        const float share = static_cast<float>(unit->mCurrHp) / static_cast<float>(unit->mMaxHp);
-        if (!best || share < bestShare) {
-            best = object;
-            bestShare = share;
-        }
-    }
-    return best;
 }
 
 void csHeroArrowController::Whirlwind(csHeroSkillActions& _skills, double _att, bool _cri) {

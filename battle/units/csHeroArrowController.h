@@ -58,18 +58,12 @@ public:
 
 private:
     void SkillRoll();
-    void CreateSkillButton();
     void DispatchSkill(csHeroSkillActions& _skills, double _att, bool _cri, float _chance, float _multiplier);
     /// The hero's own spin of "Skill_12" and "Skill_13".
     void Whirlwind(csHeroSkillActions& _skills, double _att, bool _cri);
     void Launch(const std::string& name, const std::string& folder, float speed, bool pierceable, bool arrowOrMagic);
     void Strike(eng::SceneObject* enemy, double att, bool cri, double plus, bool normal);
-    void Shake();
     eng::SceneObject* Effect(const char* name, const char* folder, eng::Vec3 at, float scaleX);
-    eng::SceneObject* WeakestFieldHero() const;
-    const std::vector<eng::Ref<eng::SceneObject>>& FieldHeroes();
-    bool IsAlive(const eng::SceneObject* object) const;
     float Reach() const { return mRange + mAddRange; }
     void StartNext(float delay);
-    std::vector<eng::Ref<eng::SceneObject>> mAloneOnField;
 };

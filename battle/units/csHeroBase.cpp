@@ -10,11 +10,16 @@
 #include "battle/units/csHeroBattleLinks.h"
 #include "battle/units/csHeroProgressBarController.h"
 #include "battle/units/csSynergyController.h"
+#include "core/assets/csGameObjectManager.h"
+#include "core/assets/csSpriteRESManager.h"
 #include "core/assets/csTableInfoManager.h"
 #include "core/base/csNumberText.h"
 #include "core/logging/Debug.h"
+#include "core/popups/csDefaultButtonListener.h"
+#include "core/screen/csMyFollowUI.h"
 #include "core/settings/csStaticGameSetting.h"
 #include "core/text/LO.h"
+#include "engine/Animator.h"
 #include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/Collider2D.h"
@@ -890,4 +895,64 @@ void csHeroBase::AttackListener(csEnemyBase* _target, bool, bool _isNormalAttack
         }
     }
     if (HasPassive("Skill_87")) mSkill_87_Value = std::min(mSkill_87_Value + SkillValue("Skill_87"), 100.0f);
+}
+
+// --- What the melee and ranged heroes share ---
+
+const std::vector<eng::Ref<eng::SceneObject>>& csHeroBase::FieldHeroes() {
+    auto* field = csHeroBattleField::Get();
+    if (const auto* heroes = field ? field->HeroesOnField() : nullptr) return *heroes;
+    // Without a stage the caster is the field's only hero.
+    mAloneOnField.assign(1, eng::Ref<eng::SceneObject>(gameObject()));
+    return mAloneOnField;
+}
+
+eng::SceneObject* csHeroBase::WeakestFieldHero() const {
+    auto* field = csHeroBattleField::Get();
+    const auto* heroes = field ? field->HeroesOnField() : nullptr;
+    if (!heroes) return gameObject();
+    eng::SceneObject* best = nullptr;
+    float bestShare = 0;
+    for (const auto& ref : *heroes) {
+        auto* object = ref.get();
+        auto* unit = object ? object->getComponent<csCharacterBase>() : nullptr;
+        if (!unit) continue;
+        const float share = static_cast<float>(unit->mCurrHp) / static_cast<float>(unit->mMaxHp);
+        if (!best || share < bestShare) {
+            best = object;
+            bestShare = share;
+        }
+    }
+    return best;
+}
+
+void csHeroBase::CreateSkillButton() {
+    auto* field = csHeroBattleField::Get();
+    auto* layer = field ? field->IngameUi() : nullptr;
+    if (!layer) return; // only a battle scene shows skill buttons
+    auto* button =
+        csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Ui_Skill_Button", layer, "ui_new");
+    button->localScale = {1, 1, 1};
+    mSkillButtonObj = button;
+    if (auto* image = button->getComponentInChildren<eng::Image>(true)) {
+        const auto icon =
+            csGameInfoController::GetInstance()->GetItemXmlInfo("Skill", mSkillKey, "SkillIcon");
+        const auto* sprite = csSpriteRESManager::GetInstance()->GetSprite(icon);
+        image->sprite = sprite ? sprite->name : std::string();
+    }
+    if (auto* listener = button->getComponentInChildren<csDefaultButtonListener>(true))
+        listener->mListener = this;
+    if (auto* follow = button->getComponentInChildren<csMyFollowUI>(true)) follow->mTarget = mDamagePosition;
+}
+
+void csHeroBase::Shake() {
+    auto* camera = eng::Camera::main(engine());
+    if (!camera) return;
+    if (auto* animator = camera->gameObject()->getComponent<eng::Animator>()) animator->setTrigger("shake");
+}
+
+bool csHeroBase::IsAlive(const eng::SceneObject* object) const {
+    if (!object) return false;
+    auto* unit = object->getComponent<csCharacterBase>();
+    return unit && unit->GetAliveState() == AliveState_Alive;
 }

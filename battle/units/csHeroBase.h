@@ -231,7 +231,18 @@ public:
 
     void update() override;
 
+    /// The heal skills' target: the field hero with the lowest share of its HP, the earliest
+    /// among equals; none with no heroes listed.
+    eng::SceneObject* WeakestFieldHero() const;
+
 protected:
+    /// The stage's heroes on the field, or the caster alone outside a stage.
+    const std::vector<eng::Ref<eng::SceneObject>>& FieldHeroes();
+    /// The skill button over the hero, in the battle HUD's layer (none outside a battle).
+    void CreateSkillButton();
+    /// The main camera's shake.
+    void Shake();
+    bool IsAlive(const eng::SceneObject* object) const;
     /// Faces right (rotation 0) or left (half a turn about the vertical axis).
     void Face(bool right);
     /// Steps toward the point by at most `distance`; returns the remaining distance.
@@ -242,6 +253,7 @@ protected:
     double ExtraDamage(double& _att, bool _devilsWithoutLuck);
 
 private:
+    std::vector<eng::Ref<eng::SceneObject>> mAloneOnField;
     void KnockBackMoveEnd();
     /// The HP refresh after a heal: bar, saved percent and slot, in the order the heal asks.
     void RefreshAfterHeal(bool saveFirst);

@@ -70,12 +70,6 @@ void csHeroController::update() {
     if (mWhirlwindState) WhirlwindMove();
 }
 
-bool csHeroController::IsAlive(const eng::SceneObject* object) const {
-    if (!object) return false;
-    auto* unit = object->getComponent<csCharacterBase>();
-    return unit && unit->GetAliveState() == AliveState_Alive;
-}
-
 void csHeroController::onTriggerEnter2D(eng::Collider2D& other) {
     if (!mIsPlay || mIsAttack || mCurrentAliveState != AliveState_Alive) return;
     auto* object = other.gameObject();
@@ -179,25 +173,6 @@ void csHeroController::SkillRoll() {
     if (mSkillKey == "Skill_10")
         if (auto* animator = AnimatorOf(mAnimation)) animator->speed = 4;
     mIsSkill = true;
-}
-
-void csHeroController::CreateSkillButton() {
-    auto* field = csHeroBattleField::Get();
-    auto* layer = field ? field->IngameUi() : nullptr;
-    if (!layer) return; // only a battle scene shows skill buttons
-    auto* button =
-        csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Ui_Skill_Button", layer, "ui_new");
-    button->localScale = {1, 1, 1};
-    mSkillButtonObj = button;
-    if (auto* image = button->getComponentInChildren<eng::Image>(true)) {
-        const auto icon =
-            csGameInfoController::GetInstance()->GetItemXmlInfo("Skill", mSkillKey, "SkillIcon");
-        const auto* sprite = csSpriteRESManager::GetInstance()->GetSprite(icon);
-        image->sprite = sprite ? sprite->name : std::string();
-    }
-    if (auto* listener = button->getComponentInChildren<csDefaultButtonListener>(true))
-        listener->mListener = this;
-    if (auto* follow = button->getComponentInChildren<csMyFollowUI>(true)) follow->mTarget = mDamagePosition;
 }
 
 void csHeroController::AttackTiming() {
@@ -367,33 +342,6 @@ bool csHeroController::DispatchSkill(csHeroSkillActions& _skills, const Critical
     return true;
 }
 
-const std::vector<eng::Ref<eng::SceneObject>>& csHeroController::FieldHeroes() {
-    auto* field = csHeroBattleField::Get();
-    if (const auto* heroes = field ? field->HeroesOnField() : nullptr) return *heroes;
-    // Without a stage the caster is the field's only hero.
-    mAloneOnField.assign(1, eng::Ref<eng::SceneObject>(gameObject()));
-    return mAloneOnField;
-}
-
-eng::SceneObject* csHeroController::WeakestFieldHero() const {
-    auto* field = csHeroBattleField::Get();
-    const auto* heroes = field ? field->HeroesOnField() : nullptr;
-    if (!heroes) return gameObject();
-    eng::SceneObject* best = nullptr;
-    float bestShare = 0;
-    for (const auto& ref : *heroes) {
-        auto* object = ref.get();
-        auto* unit = object ? object->getComponent<csCharacterBase>() : nullptr;
-        if (!unit) continue;
-        const float share = static_cast<float>(unit->mCurrHp) / static_cast<float>(unit->mMaxHp);
-        if (!best || share < bestShare) {
-            best = object;
-            bestShare = share;
-        }
-    }
-    return best;
-}
-
 void csHeroController::Whirlwind(csHeroSkillActions& _skills, const CriticalRoll& _roll) {
     // The damage first: a missing row abandons the spin before anything shows.
     const auto damage = _skills.WhirlwindDamage(mSkillKey, _roll.mAtt);
@@ -504,12 +452,6 @@ eng::SceneObject* csHeroController::Effect(const char* name, const char* folder,
     effect->setPosition(at);
     effect->localScale = {scaleX, 1, 1};
     return effect;
-}
-
-void csHeroController::Shake() {
-    auto* camera = eng::Camera::main(engine());
-    if (!camera) return;
-    if (auto* animator = camera->gameObject()->getComponent<eng::Animator>()) animator->setTrigger("shake");
 }
 
 void csHeroController::HeroNormalAttack() {

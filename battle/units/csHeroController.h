@@ -73,9 +73,6 @@ public:
     /// critical roll, then the skill key's action on the battle scene's skill executor (the
     /// whirlwind the hero spins itself). A key without an action strikes nothing.
     void ActiveSkill();
-    /// The heal skills' target: the field hero with the lowest share of its HP, the earliest
-    /// among equals; none with no heroes listed.
-    eng::SceneObject* WeakestFieldHero() const;
 
     /// The target's back is turned to the hero (a hero at the target's very x counts).
     bool IsBackStrike(const csEnemyBase& _target) const;
@@ -87,23 +84,17 @@ private:
     bool DispatchSkill(csHeroSkillActions& _skills, const CriticalRoll& _roll);
     /// The hero's own spin of "Skill_12" and "Skill_13".
     void Whirlwind(csHeroSkillActions& _skills, const CriticalRoll& _roll);
-    /// The stage's heroes on the field, or the caster alone outside a stage.
-    const std::vector<eng::Ref<eng::SceneObject>>& FieldHeroes();
     void SkillRoll();
-    void CreateSkillButton();
     void PlayAttackSound();
     /// One hit on one enemy, alone or within the splash: the back-strike bonus, the boss bonus, the
     /// life steal, then the release of stored damage or the blow itself.
     void StrikeEnemy(csEnemyBase& _enemy, double _att, bool _cri, bool _stun, double _plus, bool _backStrike,
                      bool _logRelease);
-    void Shake();
     eng::SceneObject* Effect(const char* name, const char* folder, eng::Vec3 at, float scaleX);
-    bool IsAlive(const eng::SceneObject* object) const;
     float Reach() const { return mRange + mAddRange; }
     /// The enemies near the chosen one, gathered before any of them is struck (a kill may change
     /// the factory's list).
     std::vector<eng::Ref<csEnemyBase>> mSplashTargets;
-    std::vector<eng::Ref<eng::SceneObject>> mAloneOnField;
     /// Skill keys without an action, each logged once.
     std::set<std::string> mUnknownSkillLogged;
 };
