@@ -64,6 +64,5 @@ private:
     void Launch(const std::string& name, const std::string& folder, float speed, bool pierceable, bool arrowOrMagic);
     void Strike(eng::SceneObject* enemy, double att, bool cri, double plus, bool normal);
     eng::SceneObject* Effect(const char* name, const char* folder, eng::Vec3 at, float scaleX);
-    float Reach() const { return mRange + mAddRange; }
     void StartNext(float delay);
 };

@@ -956,3 +956,37 @@ bool csHeroBase::IsAlive(const eng::SceneObject* object) const {
     auto* unit = object->getComponent<csCharacterBase>();
     return unit && unit->GetAliveState() == AliveState_Alive;
 }
+
+void csHeroBase::FieldContact(eng::Collider2D& other) {
+    if (!mIsPlay || mIsAttack || mCurrentAliveState != AliveState_Alive) return;
+    auto* object = other.gameObject();
+    const eng::Vec3 here = gameObject()->position();
+    const bool inField = here.x > csStaticGameSetting::ATTACK_FIELD_X_LEFT() &&
+                         here.x < csStaticGameSetting::ATTACK_FIELD_X_RIGHT();
+    if (other.compareTag("enemy")) {
+        if (mMoveState) {
+            // Measured from the local position, as the contact always was.
+            if (!mSelectEnemy || !inField || object != mSelectEnemy.get() ||
+                PlanarDistance(gameObject()->localPosition, mMoveTargetPos) >= Reach())
+                return;
+            mMoveState = false;
+            mRandomMoveState = false;
+            mIsAttack = true;
+            HeroAttack(mDirection);
+            return;
+        }
+        if (mSelectEnemy || !inField) return;
+        auto* enemy = object->getComponent<csEnemyBase>();
+        if (enemy && enemy->mCurrentMonsterType == csEnemyBase::MonsterType_Normal_Mine) return;
+        mMoveState = false;
+        mRandomMoveState = false;
+        mSelectEnemy = object;
+        HeroAttack(object->position().x > here.x);
+    } else if (other.compareTag("Wall")) {
+        mMoveState = false;
+        mMoveTargetPos = {};
+        mRandomMoveState = false;
+        mMoveRandomPos = {};
+        FindTarget();
+    }
+}

@@ -243,6 +243,10 @@ protected:
     /// The main camera's shake.
     void Shake();
     bool IsAlive(const eng::SceneObject* object) const;
+    float Reach() const { return mRange + mAddRange; }
+    /// A fighting hero's contact: an enemy met on a commanded walk to it, or a first enemy inside
+    /// the attack field (not a mine rock), starts the attack; a wall ends the walk and looks again.
+    void FieldContact(eng::Collider2D& other);
     /// Faces right (rotation 0) or left (half a turn about the vertical axis).
     void Face(bool right);
     /// Steps toward the point by at most `distance`; returns the remaining distance.

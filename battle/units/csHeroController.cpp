@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "battle/units/csEnemyBase.h"
+#include "battle/units/csHeroRules.h"
 #include "battle/units/csHeroAnimation.h"
 #include "battle/units/csHeroBattleLinks.h"
 #include "battle/units/csSynergyController.h"
@@ -26,34 +27,11 @@
 #include "state/playerdata/csPlayerSecure.h"
 #include "state/stores/csGameInfoController.h"
 
-namespace {
-
-/// The single-precision 0.01 that ends the percent factors, widened as the hit widens it.
-constexpr double kPercent = static_cast<double>(0.01f);
-
-/// The whole part of a value as a 32-bit integer would hold it, truncated toward zero; values
-/// beyond that range stop at its ends.
-double WholePart(double value) {
-    if (std::isnan(value)) return 0;
-    constexpr double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
-    return std::trunc(std::clamp(value, lo, hi));
-}
-
-float Planar(eng::Vec3 a, eng::Vec3 b) {
-    const float dx = a.x - b.x, dy = a.y - b.y;
-    return std::sqrt(dx * dx + dy * dy);
-}
-
-bool BossSkillLocked() {
-    return csPlayerSecure::GetInstance()->GetString("Boss_Skill_7") == "Y";
-}
-
-eng::Animator* AnimatorOf(const eng::Ref<csHeroAnimation>& animation) {
-    auto* driver = animation.get();
-    return driver ? driver->mAnimator.get() : nullptr;
-}
-
-} // namespace
+using csHeroRules::AnimatorOf;
+using csHeroRules::BossSkillLocked;
+using csHeroRules::kPercent;
+using csHeroRules::Planar;
+using csHeroRules::WholePart;
 
 csHeroController::csHeroController() {
     bind("FindTarget", [this] { FindTarget(); });
@@ -71,37 +49,7 @@ void csHeroController::update() {
 }
 
 void csHeroController::onTriggerEnter2D(eng::Collider2D& other) {
-    if (!mIsPlay || mIsAttack || mCurrentAliveState != AliveState_Alive) return;
-    auto* object = other.gameObject();
-    const eng::Vec3 here = gameObject()->position();
-    const bool inField = here.x > csStaticGameSetting::ATTACK_FIELD_X_LEFT() &&
-                         here.x < csStaticGameSetting::ATTACK_FIELD_X_RIGHT();
-    if (other.compareTag("enemy")) {
-        if (mMoveState) {
-            // Measured from the local position, as the contact always was.
-            if (!mSelectEnemy || !inField || object != mSelectEnemy.get() ||
-                Planar(gameObject()->localPosition, mMoveTargetPos) >= Reach())
-                return;
-            mMoveState = false;
-            mRandomMoveState = false;
-            mIsAttack = true;
-            HeroAttack(mDirection);
-            return;
-        }
-        if (mSelectEnemy || !inField) return;
-        auto* enemy = object->getComponent<csEnemyBase>();
-        if (enemy && enemy->mCurrentMonsterType == csEnemyBase::MonsterType_Normal_Mine) return;
-        mMoveState = false;
-        mRandomMoveState = false;
-        mSelectEnemy = object;
-        HeroAttack(object->position().x > here.x);
-    } else if (other.compareTag("Wall")) {
-        mMoveState = false;
-        mMoveTargetPos = {};
-        mRandomMoveState = false;
-        mMoveRandomPos = {};
-        FindTarget();
-    }
+    FieldContact(other);
 }
 
 // --- Attack cycle ---

@@ -91,7 +91,6 @@ private:
     void StrikeEnemy(csEnemyBase& _enemy, double _att, bool _cri, bool _stun, double _plus, bool _backStrike,
                      bool _logRelease);
     eng::SceneObject* Effect(const char* name, const char* folder, eng::Vec3 at, float scaleX);
-    float Reach() const { return mRange + mAddRange; }
     /// The enemies near the chosen one, gathered before any of them is struck (a kill may change
     /// the factory's list).
     std::vector<eng::Ref<csEnemyBase>> mSplashTargets;

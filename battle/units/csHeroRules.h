@@ -1,0 +1,42 @@
+#pragma once
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "battle/units/csHeroAnimation.h"
+#include "engine/Animator.h"
+#include "engine/Math.h"
+#include "engine/Ref.h"
+#include "state/playerdata/csPlayerSecure.h"
+
+/// Small rules the melee and ranged heroes compute the same way.
+namespace csHeroRules {
+
+/// The single-precision 0.01 that ends the percent factors, widened as the hit widens it.
+inline constexpr double kPercent = static_cast<double>(0.01f);
+
+/// The whole part of a value as a 32-bit integer would hold it, truncated toward zero; values
+/// beyond that range stop at its ends.
+inline double WholePart(double value) {
+    if (std::isnan(value)) return 0;
+    constexpr double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    return std::trunc(std::clamp(value, lo, hi));
+}
+
+/// The distance in the field's plane (x and y).
+inline float Planar(eng::Vec3 a, eng::Vec3 b) {
+    const float dx = a.x - b.x, dy = a.y - b.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+/// The boss's skill lock on the heroes' skills is on.
+inline bool BossSkillLocked() {
+    return csPlayerSecure::GetInstance()->GetString("Boss_Skill_7") == "Y";
+}
+
+inline eng::Animator* AnimatorOf(const eng::Ref<csHeroAnimation>& animation) {
+    auto* driver = animation.get();
+    return driver ? driver->mAnimator.get() : nullptr;
+}
+
+} // namespace csHeroRules
