@@ -4,6 +4,7 @@
 
 #include "battle/flow/csBattleLinks.h"
 #include "core/scene/csGameController.h"
+#include "core/screen/csBatterySafeMode.h"
 #include "engine/Ref.h"
 #include "engine/SceneObject.h"
 #include "engine/Widgets.h"
@@ -26,6 +27,8 @@ public:
     eng::Ref<eng::SceneObject> mTapItemNewObj;
     eng::Ref<eng::SceneObject> mUnderBlackCover;
     eng::Ref<eng::Image> mDragSprite;
+    /// The town's battery saver overlay; may be unset.
+    eng::Ref<csBatterySafeMode> mBatterySafeMode;
     eng::Ref<eng::Label> mGoldLabel;
     eng::Ref<eng::Label> mGemLabel;
     eng::Ref<eng::Label> mHonorLabel;

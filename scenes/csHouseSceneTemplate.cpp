@@ -170,4 +170,7 @@ void csHouseSceneTemplate::BuildSceneHouse(Engine& engine) {
     house->mUnderBlackCover = Hidden(engine, coverCanvas, "UnderBlackCover");
     auto* cover = csUIBlackCoverController::Create(engine, coverCanvas);
     house->mBlackCoverController = eng::Ref<csBlackCover>(cover, cover->liveness());
+
+    auto* saverCanvas = Canvas(engine, "Canvas_BatterySafe", 300);
+    house->mBatterySafeMode = csBatterySafeMode::Create(engine, saverCanvas, fitted->mCam.get());
 }

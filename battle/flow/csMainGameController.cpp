@@ -1,5 +1,6 @@
 #include "battle/flow/csMainGameController.h"
 
+#include "battle/flow/csDoveController.h"
 #include "battle/flow/csStageController.h"
 #include "core/assets/csGameObjectManager.h"
 #include "core/clock/csTimerCheckedUtill.h"
@@ -153,9 +154,16 @@ eng::SceneObject* csMainGameController::CreateDove(const std::string& colour) {
     auto* dove = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(
         "Dove_Base", mDoveBaseTransform.get(), "char");
     if (!dove) return nullptr;
-    dove->setPosition({0, 0.433f, 0});
-    // The dove's flight and its "pigeon_" frames of the colour come with the doves themselves.
-    (void)colour;
+    dove->setPosition({0, csDoveController::kHeight, 0});
+    if (auto* frames = dove->getComponent<csDoveAnimation>()) {
+        frames->mMoveString = colour == "White" ? "pigeon_white_" : "pigeon_black_";
+        frames->ShowFrame(0);
+    }
+    if (auto* flight = dove->getComponent<csDoveController>()) {
+        flight->mMainController = this;
+        flight->mDoveState = colour;
+        flight->mIsPlay = true;
+    }
     return dove;
 }
 

@@ -3,6 +3,7 @@
 
 #include "battle/flow/csBattleSceneController.h"
 #include "core/links/BattleMap.h"
+#include "core/screen/csBatterySafeMode.h"
 
 /// The root controller of the normal battle scene "SceneBattle": the battle root of every battle
 /// scene plus what only the normal battle has: the tutorial start of a new player, the black
@@ -31,6 +32,8 @@ public:
     eng::Ref<eng::Label> mDoveTimeLabel;
     eng::Ref<eng::SceneObject> mLeftLuckyButton;
     eng::Ref<eng::SceneObject> mLeftTreeButton;
+    /// The battle's battery saver overlay, started from the main menu; may be unset.
+    eng::Ref<csBatterySafeMode> mBatterySafeMode;
 
     csMainGameController();
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "battle/flow/csChestButtonSetting.h"
+#include "battle/flow/csDoveController.h"
 #include "core/screen/csAnimationReceiver.h"
 #include "engine/Animator.h"
 #include "engine/Engine.h"
@@ -49,4 +50,5 @@ void csStageTemplates::Register(Engine& engine) {
     RegisterOnce(engine, "Prefabs/popup_new/Popup_BossWarning", BuildBossWarning);
     RegisterOnce(engine, "Prefabs/etc/FX_Coin_1shot", BuildCoin);
     csChestButtonSetting::RegisterTemplate(engine);
+    csDoveController::RegisterTemplate(engine);
 }

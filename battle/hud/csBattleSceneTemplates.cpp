@@ -244,4 +244,7 @@ void csBattleSceneTemplates::BuildSceneBattle(Engine& engine) {
     auto* cover = csUIBlackCoverController::Create(engine, coverCanvas);
     root->mBlackCoverController = Link<csBlackCover>(cover, cover);
     stage->mBlackCoverController = Link<csBlackCover>(cover, cover);
+
+    auto* saverCanvas = Canvas(engine, "Canvas_BatterySafe", 300);
+    root->mBatterySafeMode = csBatterySafeMode::Create(engine, saverCanvas, mainCam);
 }
