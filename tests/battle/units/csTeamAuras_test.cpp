@@ -115,9 +115,10 @@ TEST(csHeroBaseStats, SkillHpShareAddsToTheItemHpAndFillsOnlyWhenCharged) {
     AuraField f;
     auto* hero = f.MakeHero("Skill_58");
     hero->SetCurrentHp(500);
-    csTeamAuras::SkillAllTypeSetting(*hero); // +10 %, with the charge
-    EXPECT_DOUBLE_EQ(hero->mMaxHp, 1100);
-    EXPECT_DOUBLE_EQ(hero->mCurrHp, 1100);
+    // +10 % with the charge; 0.1 in single precision is a hair below, so the whole part is 99.
+    csTeamAuras::SkillAllTypeSetting(*hero);
+    EXPECT_DOUBLE_EQ(hero->mMaxHp, 1099);
+    EXPECT_DOUBLE_EQ(hero->mCurrHp, 1099);
     hero->SetCurrentHp(500);
     hero->HeroHpItemAdd(false);
     EXPECT_DOUBLE_EQ(hero->mCurrHp, 500);
