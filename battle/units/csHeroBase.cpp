@@ -264,6 +264,9 @@ void csHeroBase::Die(bool _isController) {
 }
 
 void csHeroBase::HeroOutSetting(bool) {
+    // A unit is placed once, so it gives its auras back once, however it leaves.
+    if (mAurasTakenBack) return;
+    mAurasTakenBack = true;
     csTeamAuras::HeroOutSetting(*this);
 }
 

@@ -295,5 +295,6 @@ private:
     void KnockBackMoveEnd();
     /// The HP refresh after a heal: bar, saved percent and slot, in the order the heal asks.
     void RefreshAfterHeal(bool saveFirst);
+    bool mAurasTakenBack = false;
     eng::Tween mKnockBackTween;
 };

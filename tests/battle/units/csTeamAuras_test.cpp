@@ -267,13 +267,15 @@ TEST(csTeamAuras, PairBonusNeverLowersAndGoesWithThePartner) {
     EXPECT_EQ(late->mDamageUpSkill, 0);
 }
 
-TEST(csTeamAuras, DeathTakesTheAurasBack) {
+TEST(csTeamAuras, DeathTakesTheAurasBackOnce) {
     AuraField f;
     auto* carrier = f.Place("Skill_25");
-    auto* plain = f.Place("NULL");
-    EXPECT_FLOAT_EQ(plain->mFriendAttAdd, 0.1f);
+    auto* other = f.Place("Skill_25");
+    EXPECT_FLOAT_EQ(other->mFriendAttAdd, 0.2f);
     carrier->Die(false);
-    EXPECT_FLOAT_EQ(plain->mFriendAttAdd, 0.0f);
+    EXPECT_FLOAT_EQ(other->mFriendAttAdd, 0.1f);
+    carrier->HeroOutSetting(false); // taken back while it falls: nothing more goes
+    EXPECT_FLOAT_EQ(other->mFriendAttAdd, 0.1f);
 }
 
 // --- Timed debuffs ---
