@@ -14,8 +14,7 @@ using List = std::vector<eng::Ref<csDebuffBase>>;
 
 /// One registry: a unit and its debuffs. Looked up by the live unit, so an entry of a unit that is
 /// gone never answers for a new one at the same address.
-template <class Unit>
-struct Registry {
+template <class Unit> struct Registry {
     struct Entry {
         eng::Ref<Unit> unit;
         List debuffs;
@@ -47,8 +46,9 @@ struct Registry {
     }
     void Leave(const Unit* unit, const csDebuffBase* debuff) {
         if (auto* entry = Find(unit))
-            std::erase_if(entry->debuffs,
-                          [debuff](const eng::Ref<csDebuffBase>& ref) { return ref.rawUnchecked() == debuff; });
+            std::erase_if(entry->debuffs, [debuff](const eng::Ref<csDebuffBase>& ref) {
+                return ref.rawUnchecked() == debuff;
+            });
     }
 };
 
@@ -57,7 +57,9 @@ struct Registries {
     Registry<csEnemyBase> enemies;
 };
 
-Registries& Kept() { return eng::Engine::current().runScoped<Registries>(); }
+Registries& Kept() {
+    return eng::Engine::current().runScoped<Registries>();
+}
 
 bool Gone(const eng::Component* unit) {
     return !unit || unit->destroyed() || !unit->gameObject() || unit->gameObject()->destroyed();
@@ -75,8 +77,8 @@ csDebuffBase::csDebuffBase() {
     bind("DestroyDebuff", [this] { DestroyDebuff(); });
 }
 
-csDebuffBase* csDebuffBase::CreateBuff(csHeroBase* user, csHeroBase* target, const std::string& kind, float value,
-                                       float lifetime, bool isAddStack) {
+csDebuffBase* csDebuffBase::CreateBuff(csHeroBase* user, csHeroBase* target, const std::string& kind,
+                                       float value, float lifetime, bool isAddStack) {
     if (Gone(target)) return nullptr;
     auto& registry = Kept().heroes;
     if (!isAddStack)
@@ -91,8 +93,8 @@ csDebuffBase* csDebuffBase::CreateBuff(csHeroBase* user, csHeroBase* target, con
     return debuff;
 }
 
-csDebuffBase* csDebuffBase::CreateBuff(csHeroBase* user, csEnemyBase* target, const std::string& kind, float value,
-                                       float lifetime, bool isAddStack) {
+csDebuffBase* csDebuffBase::CreateBuff(csHeroBase* user, csEnemyBase* target, const std::string& kind,
+                                       float value, float lifetime, bool isAddStack) {
     if (Gone(target)) return nullptr;
     auto& registry = Kept().enemies;
     if (auto* entry = registry.Find(target))

@@ -35,12 +35,12 @@ public:
 
     /// The debuff that now carries the kind on the hero, or none without a target. Without
     /// stacking a debuff of that kind already on the hero only restarts its wait.
-    static csDebuffBase* CreateBuff(csHeroBase* user, csHeroBase* target, const std::string& kind, float value,
-                                    float lifetime, bool isAddStack);
+    static csDebuffBase* CreateBuff(csHeroBase* user, csHeroBase* target, const std::string& kind,
+                                    float value, float lifetime, bool isAddStack);
     /// The same on an enemy; a debuff of that kind already on it takes the new value and restarts.
     /// Enemy debuffs never stack.
-    static csDebuffBase* CreateBuff(csHeroBase* user, csEnemyBase* target, const std::string& kind, float value,
-                                    float lifetime, bool isAddStack);
+    static csDebuffBase* CreateBuff(csHeroBase* user, csEnemyBase* target, const std::string& kind,
+                                    float value, float lifetime, bool isAddStack);
 
     void SetBuff(csHeroBase* user, csHeroBase* target, const std::string& kind, float value, float lifetime,
                  bool isAddStack);

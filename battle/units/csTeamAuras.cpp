@@ -15,11 +15,17 @@
 namespace {
 
 /// "SkillPer" of the aura's row.
-float P(const char* key) { return csHeroBase::SkillValue(key); }
+float P(const char* key) {
+    return csHeroBase::SkillValue(key);
+}
 /// The same as the fraction the bonus fields hold (5 acts as 0.05).
-float Q(const char* key) { return csItemBattleValue::Fraction(P(key)); }
+float Q(const char* key) {
+    return csItemBattleValue::Fraction(P(key));
+}
 
-void Lower(float& value, float by) { value = std::max(0.0f, value - by); }
+void Lower(float& value, float by) {
+    value = std::max(0.0f, value - by);
+}
 
 std::vector<csHeroBase*> FieldHeroes() {
     std::vector<csHeroBase*> heroes;
@@ -31,19 +37,20 @@ std::vector<csHeroBase*> FieldHeroes() {
     return heroes;
 }
 
-template <class Fn>
-void ForAll(const std::vector<csHeroBase*>& heroes, csHeroBase* also, Fn fn) {
+template <class Fn> void ForAll(const std::vector<csHeroBase*>& heroes, csHeroBase* also, Fn fn) {
     for (auto* hero : heroes)
         fn(*hero);
     if (also) fn(*also);
 }
 
 bool AnyHas(const std::vector<csHeroBase*>& heroes, const char* key) {
-    return std::any_of(heroes.begin(), heroes.end(), [key](csHeroBase* hero) { return hero->HasPassive(key); });
+    return std::any_of(heroes.begin(), heroes.end(),
+                       [key](csHeroBase* hero) { return hero->HasPassive(key); });
 }
 
 bool AnyIs(const std::vector<csHeroBase*>& heroes, const char* heroKey) {
-    return std::any_of(heroes.begin(), heroes.end(), [heroKey](csHeroBase* hero) { return hero->mHeroKey == heroKey; });
+    return std::any_of(heroes.begin(), heroes.end(),
+                       [heroKey](csHeroBase* hero) { return hero->mHeroKey == heroKey; });
 }
 
 float* Value(float* (csTeamAuraField::*which)()) {
@@ -51,7 +58,9 @@ float* Value(float* (csTeamAuraField::*which)()) {
     return field ? (field->*which)() : nullptr;
 }
 
-void RaiseTo(float& value, float to) { value = std::max(value, to); }
+void RaiseTo(float& value, float to) {
+    value = std::max(value, to);
+}
 
 } // namespace
 
@@ -66,7 +75,8 @@ void csTeamAuras::SkillAllTypeSetting(csHeroBase& h) {
     } kPairs[] = {{"Hero_70", "Skill_36"}, {"Hero_63", "Skill_38"}, {"Hero_67", "Skill_39"}};
     for (auto* x : f)
         for (const auto& pair : kPairs)
-            if (h.mHeroKey == pair.hero && x->HasPassive(pair.skill)) RaiseTo(x->mDamageUpSkill, Q(pair.skill));
+            if (h.mHeroKey == pair.hero && x->HasPassive(pair.skill))
+                RaiseTo(x->mDamageUpSkill, Q(pair.skill));
 
     const bool has69 = h.mHeroKey == "Hero_69" || AnyIs(f, "Hero_69");
     auto own = [&h](const char* key) { return h.HasPassive(key); };
@@ -80,7 +90,8 @@ void csTeamAuras::SkillAllTypeSetting(csHeroBase& h) {
         if (float* skillAdd = Value(&csTeamAuraField::SkillAdd); skillAdd && own(key)) *skillAdd += Q(key);
     if (own("Skill_43")) ForAll(f, &h, [p = P("Skill_43")](csHeroBase& x) { x.mAllCriAddSkill += p; });
     if (received("Skill_43")) {
-        const auto text = csGameInfoController::GetInstance()->GetItemXmlInfo("Skill", "Skill_43", "SkillPer");
+        const auto text =
+            csGameInfoController::GetInstance()->GetItemXmlInfo("Skill", "Skill_43", "SkillPer");
         h.mAllCriAddSkill += static_cast<float>(csNumberText::ParseInt32Or(text, 0));
     }
     if (own("Skill_50")) ForAll(f, &h, [p = P("Skill_50")](csHeroBase& x) { x.mSkill_50_CriAtkAdd += p; });
@@ -162,7 +173,8 @@ void csTeamAuras::HeroOutSetting(csHeroBase& l) {
         ForAll(all, nullptr, [q](csHeroBase& x) { Lower(x.mEnemyResistDown, q); });
         if (float* resist = Value(&csTeamAuraField::ResistDown)) Lower(*resist, q);
     }
-    if (own("Skill_25")) ForAll(all, nullptr, [q = Q("Skill_25")](csHeroBase& x) { Lower(x.mFriendAttAdd, q); });
+    if (own("Skill_25"))
+        ForAll(all, nullptr, [q = Q("Skill_25")](csHeroBase& x) { Lower(x.mFriendAttAdd, q); });
     if (own("Skill_34")) {
         const float rest = otherHas("Skill_34") ? Q("Skill_34") : 0.0f;
         ForAll(all, nullptr, [rest](csHeroBase& x) { x.mAllDamageDown = rest; });
@@ -192,7 +204,8 @@ void csTeamAuras::HeroOutSetting(csHeroBase& l) {
         period && own("Skill_59") && !otherHas("Skill_59"))
         *period = 6;
     // Each "Skill_56" hero takes back what its placing added, so none is left once they have all gone.
-    if (float* add = Value(&csTeamAuraField::HeroRefreshHpAdd); add && own("Skill_56")) Lower(*add, Q("Skill_56"));
+    if (float* add = Value(&csTeamAuraField::HeroRefreshHpAdd); add && own("Skill_56"))
+        Lower(*add, Q("Skill_56"));
     // Only the enemies this hero halved get their chance back, by what it took.
     for (const auto& [ref, taken] : l.mSkill63Halved)
         if (auto* enemy = ref.get()) enemy->mSkillPer += taken;

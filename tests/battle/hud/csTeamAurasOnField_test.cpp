@@ -61,7 +61,8 @@ protected:
     }
     csHeroBase* OnField(const std::string& key) {
         for (auto& object : stage->mHeroObj)
-            if (auto* hero = object.get() ? object->getComponent<csHeroBase>() : nullptr; hero && hero->mHeroKey == key)
+            if (auto* hero = object.get() ? object->getComponent<csHeroBase>() : nullptr;
+                hero && hero->mHeroKey == key)
                 return hero;
         return nullptr;
     }

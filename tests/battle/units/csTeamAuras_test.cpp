@@ -96,12 +96,13 @@ TEST(csHeroBaseStats, HpAurasRaiseTheMaximumFromTheItemValue) {
         double current;
     };
     // From 600 of 1000: the item bonus heals to full, the plain recompute keeps the HP.
-    const Case cases[] = {{0.5f, false, 1500, 1500}, {0.5f, true, 1650, 1650}, {0, false, 1000, 600},
-                          {0, true, 1100, 600}};
+    const Case cases[] = {
+        {0.5f, false, 1500, 1500}, {0.5f, true, 1650, 1650}, {0, false, 1000, 600}, {0, true, 1100, 600}};
     for (const auto& c : cases) {
         AuraField f;
         HpBuff buff;
-        if (c.buff) links::ServiceLink<links::VideoBuffs>::Provide([&buff]() -> links::VideoBuffs* { return &buff; });
+        if (c.buff)
+            links::ServiceLink<links::VideoBuffs>::Provide([&buff]() -> links::VideoBuffs* { return &buff; });
         auto* hero = f.MakeHero("NULL");
         hero->SetCurrentHp(600);
         hero->mAllHpAdd = c.allHpAdd;
@@ -357,8 +358,10 @@ TEST(csDebuffBase, HeroDeathTakesTheBonusBackAndANewOneStartsAfresh) {
 TEST(csDebuffBase, AbsentTargetMakesNothing) {
     AuraField f;
     auto* hero = f.MakeHero("NULL");
-    EXPECT_EQ(csDebuffBase::CreateBuff(hero, static_cast<csHeroBase*>(nullptr), "Skill_90", 1, 1, false), nullptr);
-    EXPECT_EQ(csDebuffBase::CreateBuff(hero, static_cast<csEnemyBase*>(nullptr), "Skill_80", 1, 1, false), nullptr);
+    EXPECT_EQ(csDebuffBase::CreateBuff(hero, static_cast<csHeroBase*>(nullptr), "Skill_90", 1, 1, false),
+              nullptr);
+    EXPECT_EQ(csDebuffBase::CreateBuff(hero, static_cast<csEnemyBase*>(nullptr), "Skill_80", 1, 1, false),
+              nullptr);
     EXPECT_EQ(csDebuffBase::HeroDebuffs(hero), nullptr);
     EXPECT_FLOAT_EQ(hero->mAllCriValueAdd, 0.0f);
 }
