@@ -7,6 +7,7 @@
 #include "battle/flow/csMainGameController.h"
 #include "battle/flow/csMonsterFactoryController.h"
 #include "battle/flow/csSkillFieldLink.h"
+#include "battle/flow/csTeamAuraLink.h"
 #include "core/popups/csPopupStandIn.h"
 #include "battle/flow/csStageController.h"
 #include "battle/flow/csStageTemplates.h"
@@ -14,7 +15,7 @@
 #include "battle/hud/csDragArrowController.h"
 #include "battle/hud/csStageInfoBase.h"
 #include "battle/hud/csUIBlackCoverController.h"
-#include "battle/units/csCharacterBase.h"
+#include "battle/units/csHeroBase.h"
 #include "battle/units/csSynergyController.h"
 #include "core/popups/csPopupController.h"
 #include "core/popups/csPopupTemplates.h"
@@ -40,8 +41,8 @@ struct SynergySceneLink : eng::Component, csSynergyScene {
         auto* field = stage.get();
         if (!field) return;
         for (const auto& object : field->mHeroObj)
-            if (auto* hero = object.get() ? object->getComponent<csCharacterBase>() : nullptr)
-                if (hero->mIsHero) hero->HeroHpItemAdd(true);
+            if (auto* hero = object.get() ? object->getComponent<csHeroBase>() : nullptr)
+                if (hero->IsMeleeHero()) hero->HeroHpItemAdd(true);
     }
 };
 
@@ -176,6 +177,7 @@ void csBattleSceneTemplates::BuildSceneBattle(Engine& engine) {
 
     root->mSkillController = engine.createObject("SkillController")->addComponent<csHeroSkillController>();
     csSkillFieldLink::Provide();
+    csTeamAuraLink::Provide();
 
     csBuffVideoManager::ProvideLink();
     csBuffVideoManager::GetInstance();

@@ -12,6 +12,7 @@
 #include "battle/hud/csHeroButtonController.h"
 #include "battle/units/csHeroAnimation.h"
 #include "battle/units/csHeroBase.h"
+#include "battle/units/csTeamAuras.h"
 #include "battle/units/csHeroProgressBarController.h"
 #include "battle/units/csSynergyController.h"
 #include "core/assets/csBGMManager.h"
@@ -645,6 +646,8 @@ std::string csHeroButtonDragDrop::HeroValueSetting(csHeroBase& hero) {
     hero.mHellBoomAdd = bonus.mHellBoomAdd;
     hero.mMeteorAdd = bonus.mMeteorAdd;
     hero.mSkillPer += bonus.mSkillPer;
+    hero.HeroMoveSpeedAdd();
+    hero.HeroAttSpeedAdd();
     return std::to_string(static_cast<long long>(values->mMaxMoney));
 }
 
@@ -684,6 +687,7 @@ void csHeroButtonDragDrop::HeroBattle(float x, bool dragon) {
     hero->mHeroKey = mHeroKey;
     if (mHeroKey == "Hero_68" || mHeroKey == "Hero_72" || mHeroKey == "Hero_76") hero->mHeroType = "Angel";
     const std::string money = HeroValueSetting(*hero);
+    csTeamAuras::SkillAllTypeSetting(*hero);
     hero->Setting();
     if (mBattleController.get() && stage) stage->mHeroObj.push_back(object);
     HideDrag();
@@ -703,6 +707,7 @@ void csHeroButtonDragDrop::HeroBattle(float x, bool dragon) {
             hero->mProgressController = progress;
         }
     }
+    hero->HeroMoneyAdd();
     hero->HeroHpItemAdd(true);
     Text(mInfoHpLabel, HpLabel(hero->mCurrHp, hero->mMaxHp));
     mCurrentHpValue = 1;
@@ -731,6 +736,7 @@ void csHeroButtonDragDrop::InBottomSlot(csHeroBase& hero) {
         if (slot) slot->mBattleReadyTime = 3;
     }
     if (slot) slot->SetCurrentHp(hero.mMaxHp > 0 ? static_cast<float>(hero.mCurrHp / hero.mMaxHp) : 0.0f);
+    hero.HeroOutSetting(false);
     auto* object = hero.gameObject();
     const std::string type = hero.ClassKey();
     if (auto* root = csBattleSceneController::GetBattleSceneController()) root->HeroDie(object);
@@ -813,6 +819,8 @@ void csHeroButtonDragDrop::ButtonActionHeroLevelUp() {
     if (auto* hero = mHeroBase.get()) {
         HeroValueSetting(*hero);
         hero->HeroHpItemAdd(true);
+        hero->HeroMoneyAdd();
+        if (Value("HeroSpeedUpState") == "Y") hero->RefreshSpeedUp(true);
         RefreshInfo();
     } else {
         LevelUpHpMax();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "battle/units/csBattleNumbers.h"
+#include "battle/units/csDebuffBase.h"
 #include "battle/units/csEnemyAnimation.h"
 #include "battle/units/csEnemyBattleLinks.h"
 #include "battle/units/csHeroBase.h"
@@ -115,7 +116,8 @@ void csEnemyBase::BossSkil_7_End() {
 
 void csEnemyBase::Die(bool _controller) {
     auto* field = csEnemyBattleField::Get();
-    // The debuffs hear of every death once their registry is in the game.
+    // Every call, whatever the state, ends the debuffs on the enemy.
+    csDebuffBase::NoticeEnemyDie(this);
     if (mCurrentMonsterType == MonsterType_Castle) {
         mCurrentAliveState = AliveState_Die;
         if (field) field->EnemyDie(gameObject());

@@ -54,8 +54,6 @@ public:
     /// The cast of the active skill on the battle scene's skill executor.
     void ActiveSkill();
 
-    bool mSilenceState = false;
-
 private:
     void SkillRoll();
     void DispatchSkill(csHeroSkillActions& _skills, double _att, bool _cri, float _chance, float _multiplier);

@@ -5,11 +5,13 @@
 #include <limits>
 #include <sstream>
 
+#include "battle/units/csDebuffBase.h"
 #include "battle/units/csEnemyBase.h"
 #include "battle/units/csHeroAnimation.h"
 #include "battle/units/csHeroBattleLinks.h"
 #include "battle/units/csHeroProgressBarController.h"
 #include "battle/units/csSynergyController.h"
+#include "battle/units/csTeamAuras.h"
 #include "core/assets/csGameObjectManager.h"
 #include "core/assets/csSpriteRESManager.h"
 #include "core/assets/csTableInfoManager.h"
@@ -107,6 +109,7 @@ csHeroBase::csHeroBase() {
     bind("SpeedUpEnd", [this] { SpeedUpEnd(); });
     bind("SpeedUpReset", [this] { SpeedUpReset(); });
     bind("InvokeChecker_Skill_98", [this] { InvokeChecker_Skill_98(); });
+    bind("RefreshHeroHpAdd", [this] { RefreshHeroHpAdd(); });
 }
 
 std::string csHeroBase::ClassConverter(const std::string& grade) {
@@ -147,7 +150,7 @@ void csHeroBase::Setting() {
     }
     if (auto* image = gameObject()->getComponentInChildren<eng::Image>(true))
         image->sprite = csHeroAnimation::kFramePath + "chara_" + letter + "_move_" + mImageIndex + "_01";
-    if (csPlayerSecure::GetInstance()->GetString("HeroSpeedUpState") == "Y") mSpeedUpState = true;
+    if (csPlayerSecure::GetInstance()->GetString("HeroSpeedUpState") == "Y") RefreshSpeedUp(true);
 }
 
 void csHeroBase::StartUpdate() {
@@ -252,9 +255,93 @@ void csHeroBase::Die(bool _isController) {
             roster->SetHeroInfo(mHeroKey, "RespawnLeadTime", std::to_string(seconds));
         }
     }
+    // A wanted hero spread its auras when placed as well, so it takes them back too.
+    HeroOutSetting(false);
     if (auto* animation = mAnimation.get())
         if (auto* animator = animation->mAnimator.get()) animator->setTrigger("Die");
     invoke("HeroDestroy", 0.5f);
+    csDebuffBase::NoticeHeroDie(this);
+}
+
+void csHeroBase::HeroOutSetting(bool) {
+    // A unit is placed once, so it gives its auras back once, however it leaves.
+    if (mAurasTakenBack) return;
+    mAurasTakenBack = true;
+    csTeamAuras::HeroOutSetting(*this);
+}
+
+void csHeroBase::HeroHpItemAdd(bool _charge) {
+    bool raised = false;
+    if (mAllHpAdd > 0) {
+        const double x = mItemMaxHp * static_cast<double>(mAllHpAdd);
+        SetMaxHp(MakeVideoBuff_HP(mItemMaxHp + x), true);
+        if (_charge) AddHp(x);
+        RefreshHpBar();
+        raised = true;
+    }
+    if (mSkillHpAdd > 0) {
+        const double y = static_cast<double>(static_cast<long long>(mItemMaxHp * static_cast<double>(mSkillHpAdd)));
+        SetMaxHp(MakeVideoBuff_HP((raised ? mMaxHp : mItemMaxHp) + y), _charge);
+        RefreshHpBar();
+        raised = true;
+    }
+    if (!raised) SetMaxHp(MakeVideoBuff_HP(mItemMaxHp), false);
+    if (auto* synergy = csSynergyController::GetInstance();
+        synergy && synergy->GetHeroCount("Class_2") >= 3 && ClassKey() == "Class_2") {
+        auto cell = csTableInfoManager::GetInstance()->GetTableData(csTableInfoManager::TABLEKEY_Class, "Class_2_2",
+                                                                    "Value3");
+        const int w = cell ? csNumberText::ParseInt32Or(*cell, 0) : 0;
+        const float cut = std::ceil(static_cast<float>(100 - w) * static_cast<float>(mMaxHp) * 0.01f);
+        SetMaxHp(MakeVideoBuff_HP(static_cast<double>(static_cast<long long>(cut))), false);
+    }
+    if (mCurrHp > mMaxHp) SetCurrentHp(mMaxHp);
+    RefreshHpBar();
+}
+
+void csHeroBase::RefreshHeroHpAdd() {
+    if (isInvoking("RefreshHeroHpAdd") || !mSkill_68_State) return;
+    const double heal =
+        static_cast<double>(static_cast<long long>(mMaxHp * static_cast<double>(mSkill_68_Value) * 0.01));
+    AddHp(heal);
+    if (mProgressController) RefreshHpBar();
+    if (mSkill_68_State) invoke("RefreshHeroHpAdd", 1.0f);
+}
+
+void csHeroBase::HeroMoveSpeedAdd() {
+    mMoveSpeed = mAllSpeedAdd > 0 ? mItemMoveSpeed * (1.0f + mAllSpeedAdd) : mItemMoveSpeed;
+}
+
+void csHeroBase::HeroAttSpeedAdd() {
+    mAttackSpeed = mItemAttackSpeed;
+    if (mAllAttSpeedAdd > 0) mAttackSpeed = std::max(mItemAttackSpeed * (1.0f - 0.5f * mAllAttSpeedAdd), 0.05f);
+}
+
+void csHeroBase::HeroMoneyAdd() {
+    mMaxMoney = mRichMoneyAdd > 0 ? mItemMaxMoney * (1.0 + static_cast<double>(mRichMoneyAdd)) : mItemMaxMoney;
+    if (auto* bar = mProgressController.get())
+        bar->SetGoldProgressBar(static_cast<float>(mMaxMoney), static_cast<float>(mMoney));
+}
+
+void csHeroBase::RefreshSpeedUp(bool _state) {
+    mSpeedUpState = _state;
+    if (auto* animation = mAnimation.get())
+        if (auto* animator = animation->mAnimator.get()) animator->speed = _state ? 2.0f : 1.0f;
+    const float factor = _state ? 0.5f : 2.0f;
+    mAttackSpeed *= factor;
+    mItemAttackSpeed *= factor;
+}
+
+void csHeroBase::ResetAddValue() {
+    mAddRange = 0;
+    mAngelSkillOffValue = 0;
+    mAllAttAdd = mAllCriValueAdd = mAllCriAdd = mAllHpAdd = mAllHealAdd = mAllSkillPerAdd = 0;
+    mAllBossAttAdd = mAllSpeedAdd = mAllAttSpeedAdd = mAllGoldMaxAttAdd = mAllHitDamageSub = 0;
+    mGetGoldAdd = mStunPerAdd = 0;
+    mBluntStiff = mSwordSplashDamage = mMagicSplashDamage = mGoldMaxMoveSpeed = false;
+    mHealerHealAdd = mRichMoneyAdd = 0;
+    mLightSwordAuraAdd = mAgainSwordAuraAdd = mDarkThunderAdd = mHellBoomAdd = mMeteorAdd = mDarkSwordAuraAdd = 0;
+    mArrowPassAdd = 0;
+    mAngelSkillOff = false;
 }
 
 void csHeroBase::HeroDestroy() {
@@ -877,8 +964,14 @@ void csHeroBase::ResetMoney() {
     if (auto* bar = mProgressController.get()) bar->SetGoldProgressBar(static_cast<float>(mMaxMoney), 0);
 }
 
-void csHeroBase::AttackListener(csEnemyBase* _target, bool, bool _isNormalAttack) {
-    // The debuffs come with the debuff registry.
+void csHeroBase::AttackListener(csEnemyBase* _target, bool _isCri, bool _isNormalAttack) {
+    const bool alive = _target && _target->GetAliveState() == AliveState_Alive;
+    auto debuff = [](const char* key, auto* target, csHeroBase* user, bool stack) {
+        csDebuffBase::CreateBuff(user, target, key, SkillValue(key) / 100.0f, SkillValue(key, "SkillTime"), stack);
+    };
+    if (HasPassive("Skill_80") && alive) debuff("Skill_80", _target, this, false);
+    if (HasPassive("Skill_90") && _isCri && !_isNormalAttack) debuff("Skill_90", this, this, false);
+    if (HasPassive("Skill_92")) debuff("Skill_92", this, this, true);
     if (HasPassive("Skill_99") && _target && _target->GetAliveState() == AliveState_Alive)
         _target->ChangeTarget(gameObject());
     if (!HasPassive("Skill_86") || _isNormalAttack) return;

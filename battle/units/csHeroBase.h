@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "battle/units/csCharacterBase.h"
 #include "engine/Math.h"
@@ -101,12 +102,21 @@ public:
     float mKnockBackValue = 0.2f;
     eng::Vec3 mKnockBackMove{};
     float mSkill_87_Value = 0;
+    /// The regeneration aura ("Skill_68") is on, healing this percent of the maximum HP a second.
+    bool mSkill_68_State = false;
+    float mSkill_68_Value = 0;
+    /// Set by the passive "Skill_64".
+    bool mSilenceState = false;
 
     // Team-aura and item values.
     float mFriendAttAdd = 0, mAllAttAdd = 0, mAllCriValueAdd = 0, mAllCriAdd = 0, mAllHpAdd = 0;
     float mAllHealAdd = 0, mAllSkillPerAdd = 0, mAllBossAttAdd = 0, mAllSpeedAdd = 0, mAllAttSpeedAdd = 0;
     float mAllGoldMaxAttAdd = 0, mAllHitDamageSub = 0, mGetGoldAdd = 0, mStunPerAdd = 0;
+    bool mBluntStiff = false;
     bool mGoldMaxMoveSpeed = false;
+    /// Bag capacity bonus (a fraction).
+    float mRichMoneyAdd = 0;
+    float mDarkThunderAdd = 0;
     bool mAngelSkillOff = false;
     float mAngelSkillOffValue = 0;
     float mAddRange = 0, mDamageDown = 0, mDamageUp = 0, mAllDamageDown = 0, mAllSkillDamageUp = 0;
@@ -114,6 +124,15 @@ public:
     bool mSkillSpeedUp = false;
     bool mSkillSpeedUpState = true;
     float mHpMaxAtkAdd = 0, mSkill_51_AtkAdd = 0, mSkill_50_CriAtkAdd = 0;
+    /// Aura shares: the skill chance (percent), the maximum HP (a fraction) and the gold of skills.
+    float mSkillPerAdd = 0, mSkillHpAdd = 0, mSkillGoldAdd = 0;
+    /// The "Skill_45" attack share has been given to this hero.
+    bool mSkill45State = false;
+    /// The hero's magic damage cut.
+    float mMagicDamageDown = 0;
+    /// The enemies this hero's "Skill_63" halved, with the skill chance it took from each; they
+    /// get it back when the hero leaves.
+    std::vector<std::pair<eng::Ref<csEnemyBase>, int>> mSkill63Halved;
     /// Resistance cut carried by the hero's shots; their magic bursts over nearby enemies when set.
     float mEnemyResistDown = 0;
     bool mMagicSplashDamage = false;
@@ -147,6 +166,21 @@ public:
     virtual void HeroDestroy();
     virtual void HeroSettingDone() {}
     void Die(bool _isController) override;
+    /// The maximum HP from `mItemMaxHp` with the HP auras, the Devil tier's cut and the HP video
+    /// buff; `_charge` also heals what the skill aura adds.
+    void HeroHpItemAdd(bool _charge) override;
+    /// One tick of the regeneration aura, then one a second while it is on.
+    virtual void RefreshHeroHpAdd();
+    virtual void HeroMoveSpeedAdd();
+    /// The attack interval less the item cut, never below 0.05 s.
+    virtual void HeroAttSpeedAdd();
+    virtual void HeroMoneyAdd();
+    /// The battle speed-up: on doubles the animation and halves the attack intervals.
+    void RefreshSpeedUp(bool _state);
+    /// Clears the item bonus fields before the items are applied again; the auras stay.
+    void ResetAddValue();
+    /// Takes the hero's team auras back as it leaves the field; the argument is not used.
+    void HeroOutSetting(bool _enemy);
     void RefreshHpBar() override;
     void SaveHeroRecentHP();
     void MaterialChange();
@@ -261,5 +295,6 @@ private:
     void KnockBackMoveEnd();
     /// The HP refresh after a heal: bar, saved percent and slot, in the order the heal asks.
     void RefreshAfterHeal(bool saveFirst);
+    bool mAurasTakenBack = false;
     eng::Tween mKnockBackTween;
 };

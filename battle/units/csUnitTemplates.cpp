@@ -354,6 +354,10 @@ void csUnitTemplates::Register(eng::Engine& engine) {
     RegisterOnce(engine, "Prefabs/skill/Boss_Skill_Act8_01", [](Engine& e, SceneObject* parent) {
         return BuildEffect(e, parent, "Boss_Skill_Act8_01", 0);
     });
+    // The resistance cuts' marks stay until their debuff ends.
+    for (const char* name : {"Particle_A_Res_Down", "Particle_P_Res_Down", "Particle_M_Res_Down"})
+        RegisterOnce(engine, std::string("Prefabs/skill/") + name,
+                     [name](Engine& e, SceneObject* parent) { return BuildEffect(e, parent, name, 0); });
     RegisterOnce(engine, "Prefabs/ui_new/Ui_St_Silenc",
                  [](Engine& e, SceneObject* parent) { return BuildFollower(e, parent, "Ui_St_Silenc", 0); });
     RegisterOnce(engine, "Prefabs/char/CastleBase", BuildCastle);

@@ -14,6 +14,7 @@
 #include "battle/units/csEnemyBase.h"
 #include "battle/units/csHeroAnimation.h"
 #include "battle/units/csHeroBase.h"
+#include "battle/units/csTeamAuras.h"
 #include "battle/units/csSynergyController.h"
 #include "core/assets/csGameObjectManager.h"
 #include "core/assets/csTableInfoManager.h"
@@ -122,6 +123,9 @@ inline csHeroBase* PlaceHero(eng::Engine& engine, const std::string& heroKey, fl
         animation->mAttackType = values->mAnimAttackType;
         animation->mAttackCount = values->mAttackCount;
     }
+    hero->HeroMoveSpeedAdd();
+    hero->HeroAttSpeedAdd();
+    csTeamAuras::SkillAllTypeSetting(*hero);
     hero->Setting();
     stage->mHeroObj.emplace_back(object);
     csPlayerInfoManager::GetInstance()->SetHeroInfo(heroKey, "BattleState", "Battle");

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "battle/flow/csStageController.h"
+#include "battle/hud/csBattleSceneTemplates.h"
+#include "battle/hud/csHeroButtonController.h"
+#include "battle/hud/csHeroButtonDragDrop.h"
+#include "battle/units/csHeroAnimation.h"
+#include "battle/units/csHeroBase.h"
+#include "core/popups/csPopupTemplates.h"
+#include "state/stores/csPlayerInfoManager.h"
+#include "tests/battle/flow/BattleFlowFixture.h"
+
+namespace {
+
+using battle_test::BattleFlowTest;
+
+eng::SceneObject* PlainHero(eng::Engine& engine, eng::SceneObject* parent) {
+    auto* root = engine.createObject("PlainHero", parent);
+    root->addComponent<csHeroAnimation>();
+    auto* hero = root->addComponent<csHeroBase>();
+    hero->mAnimation = root->getComponent<csHeroAnimation>();
+    return root;
+}
+
+/// The battle scene with its hero bar: a hero placed from its slot spreads its auras, and taken
+/// back into the bar it takes them off again.
+class TeamAurasOnFieldTest : public BattleFlowTest {
+protected:
+    void SetUp() override {
+        BattleFlowTest::SetUp();
+        csPopupTemplates::RegisterCore(engine);
+        for (const char* name : {"Prefabs/char/Character_Base", "Prefabs/char/CharacterArrow_Base",
+                                 "Prefabs/char/CharacterGold_Base"})
+            engine.registerTemplate(name, PlainHero);
+        SetValue("OpenHeroButtonSlotCount", "Count_4");
+        for (int i = 0; i < 4; ++i)
+            SetValue("OpenHeroButtonSlot_" + std::to_string(i), "Y");
+        auto* roster = csPlayerInfoManager::GetInstance();
+        // Level 20 opens the third skills: "Skill_25" of Hero_25, "Skill_91" of Hero_21.
+        for (const char* key : {"Hero_01", "Hero_25", "Hero_21"})
+            roster->AddHeroInfoDic({{"Key", key},
+                                    {"Level", "20"},
+                                    {"State", "Slot"},
+                                    {"BattleState", "Ready"},
+                                    {"HeroUpGradeCount", "0"}});
+        engine.registerScene("SceneBattle", csBattleSceneTemplates::BuildSceneBattle);
+        engine.load("SceneBattle");
+        for (int i = 0; i < 2; ++i)
+            engine.step(1.0f / 60);
+        bar = engine.find("Canvas_UI/Bottom/HeroPanel")->getComponent<csHeroButtonController>();
+        ASSERT_NE(bar, nullptr);
+        stage = csStageController::GetInstance();
+        ASSERT_NE(stage, nullptr);
+    }
+    csHeroButtonDragDrop* Slot(const std::string& key) {
+        for (auto& ref : bar->mListButton)
+            if (ref->GetHeroKey() == key && ref->gameObject()->activeSelf()) return ref.get();
+        return nullptr;
+    }
+    csHeroBase* OnField(const std::string& key) {
+        for (auto& object : stage->mHeroObj)
+            if (auto* hero = object.get() ? object->getComponent<csHeroBase>() : nullptr;
+                hero && hero->mHeroKey == key)
+                return hero;
+        return nullptr;
+    }
+    csHeroButtonController* bar = nullptr;
+    csStageController* stage = nullptr;
+};
+
+TEST_F(TeamAurasOnFieldTest, PlacingSpreadsTheAurasAndTakingBackRemovesThem) {
+    Slot("Hero_01")->ButtonActionBattle();
+    auto* plain = OnField("Hero_01");
+    ASSERT_NE(plain, nullptr);
+    const float box = stage->mBoxGetPerAdd;
+
+    Slot("Hero_25")->ButtonActionBattle();
+    Slot("Hero_21")->ButtonActionBattle();
+    auto* carrier = OnField("Hero_25");
+    ASSERT_NE(carrier, nullptr);
+    ASSERT_EQ(carrier->mSkillKey_2, "Skill_25");
+    EXPECT_FLOAT_EQ(plain->mFriendAttAdd, 0.1f);
+    EXPECT_FLOAT_EQ(carrier->mFriendAttAdd, 0.1f);
+    EXPECT_FLOAT_EQ(OnField("Hero_21")->mFriendAttAdd, 0.1f); // received on placing
+    EXPECT_FLOAT_EQ(stage->mBoxGetPerAdd, box + 5);
+
+    Slot("Hero_25")->ButtonActionBattle(); // back into the bar
+    Slot("Hero_21")->ButtonActionBattle();
+    EXPECT_EQ(OnField("Hero_25"), nullptr);
+    EXPECT_FLOAT_EQ(plain->mFriendAttAdd, 0.0f);
+    EXPECT_FLOAT_EQ(stage->mBoxGetPerAdd, box);
+}
+
+} // namespace
