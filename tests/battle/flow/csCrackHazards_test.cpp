@@ -13,6 +13,9 @@ namespace {
 
 using battle_test::BattleFlowTest;
 
+/// HP after one bite: 15 % of the current HP taken in single precision.
+double Bitten(double hp) { return hp - static_cast<float>(hp * static_cast<double>(0.15f)); }
+
 class CrackHazards : public BattleFlowTest {
 protected:
     void SetUp() override {
@@ -57,16 +60,16 @@ TEST_F(CrackHazards, ARiftBitesFifteenPercentOfTheCurrentHpOnceASecondFromItsFir
     Seconds(0.7f);
     EXPECT_DOUBLE_EQ(hero->GetCurrentHP(), 850); // at most once a second
     Seconds(0.35f);
-    EXPECT_DOUBLE_EQ(hero->GetCurrentHP(), 722.5);
+    EXPECT_DOUBLE_EQ(hero->GetCurrentHP(), Bitten(850)); // 722.5 but for the float share
     Seconds(6);
     // Bites at 1, 2, ... 7 s; the rift is gone at 8 s.
     EXPECT_FALSE(rift);
     double expected = 1000;
     for (int bite = 0; bite < 7; ++bite)
-        expected -= static_cast<float>(expected * static_cast<double>(0.15f));
-    EXPECT_NEAR(hero->GetCurrentHP(), expected, 1e-3);
+        expected = Bitten(expected);
+    EXPECT_DOUBLE_EQ(hero->GetCurrentHP(), expected);
     Seconds(2);
-    EXPECT_NEAR(hero->GetCurrentHP(), expected, 1e-3);
+    EXPECT_DOUBLE_EQ(hero->GetCurrentHP(), expected);
     EXPECT_DOUBLE_EQ(far->GetCurrentHP(), 1000);
 }
 
@@ -75,7 +78,7 @@ TEST_F(CrackHazards, OverlappingRiftsBiteTheSameHeroEachOnTheirOwn) {
     Hazard(1, 0.1f);
     Hazard(1, -0.1f);
     Seconds(1.1f);
-    EXPECT_DOUBLE_EQ(hero->GetCurrentHP(), 1000 * 0.85 * 0.85);
+    EXPECT_DOUBLE_EQ(hero->GetCurrentHP(), Bitten(Bitten(1000)));
 }
 
 TEST_F(CrackHazards, ADeadHeroIsNotBitten) {

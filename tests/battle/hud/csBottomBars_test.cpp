@@ -543,12 +543,14 @@ TEST_F(BottomBarsTest, AHurtHeroRegainsTheItemBonusAndTheSecondsItWasAway) {
     const Case cases[] = {{"plain", 0, 0, 63},      {"item level 3", 3, 0, 69},
                           {"away 5 s", 0, 5, 63},  {"away 10 s", 0, 10, 93},
                           {"away long", 2, 100, 120}};
+    csTimerCheckedUtill::GetInstance()->mServerTime = 100000;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         csCashItemInfoManager::GetInstance()->SetItemCount("Item_02_Level", std::to_string(c.itemLevel));
         const int now = csTimerCheckedUtill::GetInstance()->GetTime();
-        SetValue("HpRefreshTime_Hero_01", c.awaySeconds > 0 ? "Time_" + std::to_string(now - c.awaySeconds)
-                                                            : "Time_0");
+        // The last tick was this long before the first tick, which comes a second from now.
+        SetValue("HpRefreshTime_Hero_01",
+                 c.awaySeconds > 0 ? "Time_" + std::to_string(now + 1 - c.awaySeconds) : "Time_0");
         SetValue("CurrentHp_Hero_01", "Hp_50");
         csPlayerInfoManager::GetInstance()->SetHeroInfo("Hero_01", "BattleState", "Refresh");
         bar->RefreshList(false);

@@ -22,20 +22,14 @@ int Played(eng::Engine& engine, const std::string& key) {
 
 std::string Value(const std::string& key) { return csPlayerSecure::GetInstance()->GetString(key); }
 
-/// A boss of the template that casts when told, standing still.
+/// A boss of the template that casts when told; it stands beyond the field's edge, where it
+/// attacks nobody.
 csEnemyBase* Boss(enemytest::Field& f, const std::string& templateName = "Enemy_Base", int attack = 10) {
-    auto* boss = f.Enemy(templateName, 0, 100000, 0.3f);
+    auto* boss = f.Enemy(templateName, 5, 100000, 0.3f);
     boss->mCurrentMonsterType = Type::MonsterType_Boss;
     boss->mAttack = attack;
     boss->mIsPlay = false;
     return boss;
-}
-
-int Hits(const std::vector<enemytest::StillHero*>& heroes) {
-    int total = 0;
-    for (auto* hero : heroes)
-        total += hero->hits;
-    return total;
 }
 
 TEST(csBossSkill, TheFirstMapsBossBreathesSixTimesAndStrikesEveryHeroSixTimesWithSixTimesItsAttack) {
