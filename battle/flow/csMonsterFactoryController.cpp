@@ -253,6 +253,7 @@ csEnemyBase* csMonsterFactoryController::CreateMonster(const std::string& _stage
     made.object->localScale = {kEnemyScale, kEnemyScale, 1};
 
     enemy->mCurrentMonsterType = _monsterType;
+    if (_monsterType == csEnemyBase::MonsterType_Boss) enemy->mSkillPer = csEnemyBase::kBossSkillPer;
     enemy->mEnemyKey = _monsterKey;
     Fill(*enemy, *stats, ScaleByLevel(stats->att, _monsterLev), ScaleByLevel(stats->maxHp, _monsterLev), *reward);
     if (*type == "Arrow") enemy->mIsArrow = true;

@@ -130,6 +130,8 @@ csHeroButtonDragDrop::csHeroButtonDragDrop() {
     bind("ButtonActionHeal", [this] { ButtonActionHeal(); });
     bind("ButtonActionRespawn", [this] { ButtonActionRespawn(); });
     bind("ButtonActionInHouse", [this] { ButtonActionInHouse(); });
+    bind("RespawnTime", [this] { RespawnTime(); });
+    bind("HeroDie", [this] { HeroDie(); });
 }
 
 bool csHeroButtonDragDrop::HasRecord() const {
@@ -372,7 +374,8 @@ void csHeroButtonDragDrop::RefreshInfo() {
         Text(mUnderStateLabel, std::to_string(mBattleReadyTime) + LO::UILabelString("Text_1_349"));
         underLabel(true);
         mBattleState = false;
-        invoke("RefreshBattleReady", 1);
+        // A redraw during the wait (a level-up) must not make the count run twice as fast.
+        if (!isInvoking("RefreshBattleReady")) invoke("RefreshBattleReady", 1);
     }
 }
 
@@ -399,7 +402,14 @@ void csHeroButtonDragDrop::ShowUnitHp(double current, double max, float ratio) {
 }
 
 void csHeroButtonDragDrop::RefreshBattleReady() {
-    if (mBattleReadyTime > 0) --mBattleReadyTime;
+    --mBattleReadyTime;
+    Text(mUnderStateLabel, std::to_string(mBattleReadyTime) + LO::UILabelString("Text_1_349"));
+    if (mBattleReadyTime > 0) {
+        invoke("RefreshBattleReady", 1);
+        return;
+    }
+    mBattleReadyTime = 0;
+    if (HasRecord()) csPlayerInfoManager::GetInstance()->SetHeroInfo(mHeroKey, "BattleState", "Ready");
     RefreshInfo();
 }
 
@@ -466,6 +476,32 @@ void csHeroButtonDragDrop::RefreshRespawnTime() {
     const int lead =
         csRecordJson::ParseInt(csPlayerInfoManager::GetInstance()->GetHeroInfo(mHeroKey, "RespawnLeadTime"));
     if (lead > 0) Fill(mTimeSlider, static_cast<float>(rest) / static_cast<float>(lead));
+}
+
+void csHeroButtonDragDrop::HeroDie() {
+    Show(mInfoObj, false);
+    Show(mDieObj, true);
+    mDragState = false;
+    Text(mStateLabel, LO::UILabelString("Text_1_126"));
+}
+
+void csHeroButtonDragDrop::RespawnTime() {
+    if (!HasRecord()) return;
+    const int counted = StoredTime("DieTimeIng_" + mHeroKey) + 1;
+    SetValue("DieTimeIng_" + mHeroKey, "Time_" + std::to_string(counted));
+    auto* roster = csPlayerInfoManager::GetInstance();
+    const int length = csRecordJson::ParseInt(roster->GetHeroInfo(mHeroKey, "CurrentDieTime"));
+    const int rest = length - counted;
+    if (rest > 0) {
+        Text(mTimeLabel, csStringUtill::GetChangeToTimeString(rest));
+        Fill(mTimeSlider, static_cast<float>(rest) / static_cast<float>(length));
+        return;
+    }
+    StoreHpPercent(mHeroKey, 100);
+    SetValue("DieTimeIng_" + mHeroKey, "Time_0");
+    roster->SetHeroInfo(mHeroKey, "BattleState", "Ready");
+    roster->SetHeroInfo(mHeroKey, "DieServerTime", "0");
+    RefreshBar(true);
 }
 
 void csHeroButtonDragDrop::RespawnTimerDone(const std::string& key) {

@@ -131,6 +131,11 @@ public:
     /// Each server second: the death countdown of a fallen hero, and its return when it ends.
     void RefreshRespawnTime();
     void RespawnTimerDone(const std::string& key);
+    /// One second of the older death countdown kept in the hero record ("CurrentDieTime"); the
+    /// slot's template may call it, the game's own countdown is the server clock's.
+    void RespawnTime();
+    /// The death panel in place of the info panel.
+    void HeroDie();
     /// "CurrentHp_" key = "Hp_" + the percent.
     void SaveHeroRecentHP(double percent);
     void onEnable() override;

@@ -5,11 +5,13 @@
 
 #include "battle/units/csBattleNumbers.h"
 #include "battle/units/csDebuffBase.h"
+#include "battle/units/csBossSkillController.h"
 #include "battle/units/csEnemyAnimation.h"
 #include "battle/units/csEnemyBattleLinks.h"
 #include "battle/units/csHeroBase.h"
 #include "battle/units/csHeroProgressBarController.h"
 #include "battle/units/csSynergyController.h"
+#include "core/assets/csBGMManager.h"
 #include "core/assets/csGameObjectManager.h"
 #include "core/base/csNumberText.h"
 #include "core/links/VideoBuffs.h"
@@ -53,6 +55,9 @@ csEnemyBase::csEnemyBase() {
     bind("DistanceCheck", [this] { DistanceCheck(); });
     bind("BossSkill", [this] { BossSkill(); });
     bind("BossSkil_7_End", [this] { BossSkil_7_End(); });
+    bind("BossSKillSound_1", [this] { BossSKillSound_1(); });
+    bind("BossSKillSound_2", [this] { BossSKillSound_2(); });
+    bind("SkillThunder", [this] { SkillThunder(); });
 }
 
 bool csEnemyBase::IsRegularBoss() const {
@@ -112,6 +117,120 @@ void csEnemyBase::EndBossSilence() {
 
 void csEnemyBase::BossSkil_7_End() {
     EndBossSilence();
+}
+
+// --- Boss skills ---
+
+std::string csEnemyBase::MapAct() {
+    std::string act = csPlayerSecure::GetInstance()->GetString("MapNumber");
+    if (act.rfind("Number_", 0) == 0) act.erase(0, 7);
+    return act.empty() ? "1" : act;
+}
+
+void csEnemyBase::StartBossSilence() {
+    csPlayerSecure::GetInstance()->SetString("Boss_Skill_7", "Y");
+    auto* field = csEnemyBattleField::Get();
+    if (const auto* heroes = field ? field->HeroesOnField() : nullptr) {
+        // A copy: a silenced hero may leave the list.
+        const auto copy = *heroes;
+        for (const auto& entry : copy)
+            if (auto* object = entry.get())
+                if (auto* hero = object->getComponent<csHeroBase>()) hero->HeroSilence();
+    }
+    if (isInvoking("BossSkil_7_End")) cancelInvoke("BossSkil_7_End");
+    invoke("BossSkil_7_End", 5.0f);
+}
+
+void csEnemyBase::StartThunder() {
+    mThunderCount = 0;
+    SkillThunder();
+}
+
+eng::SceneObject* csEnemyBase::ShowSkillEffect(const std::string& templateName) {
+    auto* effect = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(templateName, "skill");
+    if (effect) effect->localPosition = {0, 0, 0};
+    return effect;
+}
+
+void csEnemyBase::StartSkillEffect(eng::SceneObject* effect, int att, const std::string& act,
+                                   eng::SceneObject* obj, eng::SceneObject* me) {
+    auto* skill = effect ? effect->getComponent<csBossSkillController>() : nullptr;
+    if (!skill) return;
+    auto* field = csEnemyBattleField::Get();
+    skill->ShowBossSkill(att, act, field ? field->HeroesOnField() : nullptr, obj, me);
+}
+
+void csEnemyBase::BossSkill() {
+    auto* field = csEnemyBattleField::Get();
+    if (auto* map = field ? field->MapAnimator() : nullptr) map->setTrigger("Skill");
+    mIsSkill = false;
+    const std::string act = MapAct();
+    if (act == "11" || act == "12") return;
+    if (act == "6") {
+        StartThunder();
+        return;
+    }
+    if (act == "7") {
+        if (engine().random().range(0, 2) != 0) {
+            StartThunder();
+            return;
+        }
+        StartSkillEffect(ShowSkillEffect("Boss_Skill_Act7"), mAttack * 6, "7", nullptr, nullptr);
+        StartBossSilence();
+        return;
+    }
+    PlayActSound(act);
+    StartSkillEffect(ShowSkillEffect("Boss_Skill_Act" + act), mAttack * 6, act, nullptr, nullptr);
+}
+
+void csEnemyBase::PlayActSound(const std::string& act) {
+    if (act == "1") {
+        mSoundMaxCount = 6;
+        mSoundCount = 0;
+        BossSKillSound_1();
+    } else if (act == "2") {
+        csBGMManager::PlayEffect("Sound_1_16_skill_boss2_bomb_explosion");
+    } else if (act == "3") {
+        csBGMManager::PlayEffect("Sound_1_17_skill_boss3_lightning_bolt");
+    } else if (act == "4") {
+        csBGMManager::PlayEffect("Sound_1_18_skill_boss4_ice_bolt");
+    } else if (act == "5") {
+        mSoundMaxCount = 5;
+        mSoundCount = 0;
+        BossSKillSound_2();
+    }
+}
+
+void csEnemyBase::BossSKillSound_1() {
+    csBGMManager::PlayEffect("Sound_2_09_attack_dragon_breath");
+    ++mSoundCount;
+    if (mSoundCount < mSoundMaxCount) invoke("BossSKillSound_1", 0.3f);
+}
+
+void csEnemyBase::BossSKillSound_2() {
+    csBGMManager::PlayEffect("Sound_1_19_skill_boss5_volcano");
+    ++mSoundCount;
+    if (mSoundCount < mSoundMaxCount) invoke("BossSKillSound_2", 0.2f);
+}
+
+void csEnemyBase::SkillThunder() {
+    auto* field = csEnemyBattleField::Get();
+    const auto* heroes = field ? field->HeroesOnField() : nullptr;
+    if (heroes && !heroes->empty()) {
+        csBGMManager::PlayEffect("Sound_1_20_skill_boss6_thunder");
+        const int index = engine().random().range(0, static_cast<int>(heroes->size()));
+        auto* object = (*heroes)[static_cast<std::size_t>(index)].get();
+        auto* hero = object ? object->getComponent<csHeroBase>() : nullptr;
+        if (hero && hero->GetAliveState() == AliveState_Alive) {
+            if (auto* strike =
+                    csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Skill_DarkThunder", "skill"))
+                strike->setPosition({object->position().x, 0, 0});
+            hero->SubHp(mAttack, false, gameObject(), false, false, 0.2f, false, 0, 0, false, false, false, false,
+                        false);
+        }
+    }
+    ++mThunderCount;
+    if (mThunderCount <= 7) invoke("SkillThunder", 0.5f);
 }
 
 void csEnemyBase::Die(bool _controller) {

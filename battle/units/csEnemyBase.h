@@ -78,6 +78,9 @@ public:
     bool mIsDevilStage = false;
     /// Percent chance of a boss skill at a hit.
     int mSkillPer = 0;
+    /// The chance a stage's boss is made with; the enemy figure is one for every monster, and
+    /// only bosses cast boss skills.
+    static constexpr int kBossSkillPer = 5;
     bool mIsSkill = false;
     bool mIsCastleMode = false;
     std::string mAttackType;
@@ -153,10 +156,19 @@ public:
     virtual void DistanceCheck();
     virtual void AttackTiming() {}
     virtual void AttackEnd() {}
-    /// The boss skill that a melee boss's hit announces.
-    virtual void BossSkill() {}
+    /// The boss skill of the current map, run by the named timer "BossSkill": an effect that
+    /// strikes every hero on the field, a thunder on random heroes, or a silence.
+    virtual void BossSkill();
+    /// The dragon breath, `mSoundMaxCount` times 0.3 s apart.
+    void BossSKillSound_1();
+    /// The eruption, `mSoundMaxCount` times 0.2 s apart.
+    void BossSKillSound_2();
+    /// One dark thunder strike on a random hero of the field, eight in all 0.5 s apart.
+    void SkillThunder();
     /// The boss silence ends: "Boss_Skill_7" back to "N" and every hero on the field speaks again.
     virtual void BossSkil_7_End();
+    /// The act number of the current map: "MapNumber" without "Number_", "1" when unset.
+    static std::string MapAct();
     /// The unit becomes the attack target when it is not already.
     virtual void ChangeTarget(eng::SceneObject* _targetObject);
 
@@ -184,6 +196,17 @@ protected:
     void FallIdle();
     /// The stage's boss silence ends for every hero on the field.
     void EndBossSilence();
+    /// "Boss_Skill_7" is "Y", every hero on the field is silenced and the end comes 5 s later.
+    void StartBossSilence();
+    /// The sound of the act's boss skill; the breath and the eruption repeat.
+    void PlayActSound(const std::string& act);
+    /// The thunder from its first strike.
+    void StartThunder();
+    /// The effect template of the skill folder at the origin, or none when it is missing.
+    eng::SceneObject* ShowSkillEffect(const std::string& templateName);
+    /// The effect's schedule on the heroes of the field.
+    void StartSkillEffect(eng::SceneObject* effect, int att, const std::string& act, eng::SceneObject* obj,
+                          eng::SceneObject* me);
     /// A label from "ui_new" under the damage layer that stands once over the anchor.
     void ShowDamageLabel(const std::string& templateName, const std::string& text);
 

@@ -7,7 +7,6 @@
 #include "battle/units/csEnemyBattleLinks.h"
 #include "battle/units/csHeroBase.h"
 #include "core/assets/csGameObjectManager.h"
-#include "core/logging/Debug.h"
 #include "engine/Animator.h"
 #include "engine/Audio.h"
 #include "engine/Collider2D.h"
@@ -119,12 +118,6 @@ void csEnemyController::AttackTiming() {
     if (auto* gate = target->getComponent<csCrackSealer>(); gate && gate->IsDie()) mTargetObj = nullptr;
 }
 
-std::string csEnemyController::MapAct() {
-    std::string act = csPlayerSecure::GetInstance()->GetString("MapNumber");
-    if (act.rfind("Number_", 0) == 0) act.erase(0, 7);
-    return act.empty() ? "1" : act;
-}
-
 void csEnemyController::AnnounceBossSkill() {
     auto* field = csEnemyBattleField::Get();
     auto* canvas = field ? field->InterfaceCanvas() : nullptr;
@@ -154,42 +147,41 @@ void csEnemyController::BossSkill() {
     if (auto* map = field ? field->MapAnimator() : nullptr) map->setTrigger("Skill");
     mIsSkill = false;
     const std::string act = MapAct();
-    auto* objects = csGameObjectManager::GetInstance();
-    if (act == "7" && engine().random().range(0, 2) == 0) {
-        if (auto* effect = objects->GetGameObjectFromPrefabString("Boss_Skill_Act7", "skill"))
-            effect->localPosition = {0, 0, 0};
-        csPlayerSecure::GetInstance()->SetString("Boss_Skill_7", "Y");
-        if (const auto* heroes = field ? field->HeroesOnField() : nullptr) {
-            const auto copy = *heroes;
-            for (const auto& entry : copy)
-                if (auto* object = entry.get())
-                    if (auto* hero = object->getComponent<csHeroBase>()) hero->HeroSilence();
-        }
-        cancelInvoke("BossSkil_7_End");
-        invoke("BossSkil_7_End", 5.0f);
+    auto& random = engine().random();
+    if (act == "6") {
+        StartThunder();
         return;
     }
-    if (act == "8" && engine().random().range(0, 2) == 0 && !mShieldObj) {
-        if (auto* shield =
-                objects->GetGameObjectFromPrefabString("Boss_Skill_Act8_01", mShieldPos.get(), "skill")) {
-            shield->localPosition = {0, 0, 0};
-            mShieldObj = shield;
-            invoke("ShieldOff", 6.0f);
+    if (act == "7") {
+        if (random.range(0, 2) != 0) {
+            StartThunder();
+            return;
         }
+        ShowSkillEffect("Boss_Skill_Act7");
+        StartBossSilence();
+        return;
+    }
+    if (act == "8") {
+        if (random.range(0, 2) == 0 && !mShieldObj) {
+            auto* shield = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(
+                "Boss_Skill_Act8_01", mShieldPos.get(), "skill");
+            if (shield) {
+                shield->localPosition = {0, 0, 0};
+                mShieldObj = shield;
+                invoke("ShieldOff", 6.0f);
+            }
+            return;
+        }
+        auto* effect = ShowSkillEffect("Boss_Skill_Act8");
+        StartSkillEffect(effect, mAttack, "8", effect, gameObject());
         return;
     }
     static const char* const kQuietActs[] = {"11", "12", "30", "31", "32", "33", "34"};
     for (const char* quiet : kQuietActs)
         if (act == quiet) return;
-    if (act == "2")
-        engine().audio().playSound("Sound_1_16_skill_boss2_bomb_explosion");
-    else if (act == "3")
-        engine().audio().playSound("Sound_1_17_skill_boss3_lightning_bolt");
-    else if (act == "4")
-        engine().audio().playSound("Sound_1_18_skill_boss4_ice_bolt");
-    // The thunder, the bursts and the repeated sounds of the acts come with the boss-skill
-    // effects; until then the skill shows nothing more.
-    Debug::LogWarning("The boss skill of act " + act + " is not in the game yet");
+    PlayActSound(act);
+    // This call hands the boss as the object and credits nobody with the hits, as the base does.
+    StartSkillEffect(ShowSkillEffect("Boss_Skill_Act" + act), mAttack * 6, act, gameObject(), nullptr);
 }
 
 void csEnemyController::ShieldOff() {

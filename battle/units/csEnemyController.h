@@ -25,8 +25,6 @@ public:
     void AttackEnd() override;
     /// The boss skill announced 3 s before, chosen by the map's act number.
     void BossSkill() override;
-    /// The act number of the current map: "MapNumber" without "Number_", "1" when unset.
-    static std::string MapAct();
     void ShieldOff();
     void CastleBoomEnd();
 

@@ -5,6 +5,7 @@
 
 #include "battle/units/csArrowController.h"
 #include "battle/units/csArrowControllerEnemy.h"
+#include "battle/units/csBossSkillController.h"
 #include "battle/units/csEnemyAnimation.h"
 #include "battle/units/csEnemyArrowController.h"
 #include "battle/units/csEnemyController.h"
@@ -348,8 +349,19 @@ void csUnitTemplates::Register(eng::Engine& engine) {
         e.createObject("Boss", root)->addComponent<eng::Image>();
         return root;
     });
-    RegisterOnce(engine, "Prefabs/skill/Boss_Skill_Act7", [](Engine& e, SceneObject* parent) {
-        return BuildEffect(e, parent, "Boss_Skill_Act7", kBossSilenceSeconds);
+    // A boss skill's effect runs its strikes from its component and goes when its clip would end.
+    for (int act = 1; act <= kBossSkillActs; ++act) {
+        if (act == 6) continue;
+        const std::string name = "Boss_Skill_Act" + std::to_string(act);
+        const float seconds = act == 7 ? kBossSilenceSeconds : act == 8 ? kBossSkillAct8Seconds : kBossSkillSeconds;
+        RegisterOnce(engine, "Prefabs/skill/" + name, [name, seconds](Engine& e, SceneObject* parent) {
+            auto* root = BuildEffect(e, parent, name, seconds);
+            root->addComponent<csBossSkillController>();
+            return root;
+        });
+    }
+    RegisterOnce(engine, "Prefabs/skill/Skill_DarkThunder", [](Engine& e, SceneObject* parent) {
+        return BuildEffect(e, parent, "Skill_DarkThunder", kHitEffectSeconds);
     });
     RegisterOnce(engine, "Prefabs/skill/Boss_Skill_Act8_01", [](Engine& e, SceneObject* parent) {
         return BuildEffect(e, parent, "Boss_Skill_Act8_01", 0);

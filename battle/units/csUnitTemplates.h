@@ -57,6 +57,12 @@ public:
     /// The boss-skill announcement shows until its skill goes off; the boss silence lasts 5 s.
     static constexpr float kBossSkillNoticeSeconds = 3.0f;
     static constexpr float kBossSilenceSeconds = 5.0f;
+    /// Effects "Boss_Skill_Act1" up to this act (the thunder of act 6 has none); they stay long
+    /// enough for their strikes: the longest of acts 1 to 5 ends at 3.5 s, act 8's at 8 s, after
+    /// which it takes itself away.
+    static constexpr int kBossSkillActs = 10;
+    static constexpr float kBossSkillSeconds = 4.0f;
+    static constexpr float kBossSkillAct8Seconds = 9.0f;
 
     /// Registers the templates that are not registered yet.
     static void Register(eng::Engine& engine);

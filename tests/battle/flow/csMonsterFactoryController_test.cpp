@@ -102,12 +102,17 @@ TEST(csMonsterFactoryController, ARangedEnemyStandsInTheMiddle) {
     EXPECT_TRUE(fixed->mDirection);     // x 0 faces right
 }
 
-TEST(csMonsterFactoryController, ABossHasNoFloatingBar) {
+TEST(csMonsterFactoryController, ABossHasNoFloatingBarAndMayCastItsSkill) {
     Factory f;
     auto* boss = f.factory->CreateMonster("Map_01_01", Type::MonsterType_Boss, "Boss01", 1);
     ASSERT_NE(boss, nullptr);
     EXPECT_FALSE(boss->mHpBar);
     EXPECT_EQ(f.hpLayer->childCount(), 0);
+    EXPECT_EQ(boss->mSkillPer, csEnemyBase::kBossSkillPer);
+    // The same figure makes ordinary monsters, which never cast.
+    auto* monster = f.factory->CreateMonster("Map_01_01", Type::MonsterType_Normal, "Monster01", 1);
+    ASSERT_NE(monster, nullptr);
+    EXPECT_EQ(monster->mSkillPer, 0);
 }
 
 TEST(csMonsterFactoryController, OutsideNormalMapsTheRowPays) {

@@ -16,6 +16,7 @@
 #include "battle/hud/csItemButtonController.h"
 #include "battle/units/csHeroAnimation.h"
 #include "battle/units/csHeroBase.h"
+#include "core/clock/csTimerCheckedUtill.h"
 #include "core/popups/csPopupController.h"
 #include "core/popups/csPopupTemplates.h"
 #include "core/popups/csPopup_Choice.h"
@@ -26,7 +27,9 @@
 #include "engine/Collider2D.h"
 #include "engine/Input.h"
 #include "engine/PointerEvent.h"
+#include "state/clock/csZavikTimeSyncManager.h"
 #include "state/playerdata/csCashItemInfoManager.h"
+#include "state/playerdata/csRecordJson.h"
 #include "state/stores/csGameInfoController.h"
 #include "state/stores/csItemInfoManager.h"
 #include "state/stores/csPlayerInfoManager.h"
@@ -523,6 +526,127 @@ TEST_F(BottomBarsTest, TabsSwitchPanelsAndCountOnlyOnAChange) {
     EXPECT_EQ(tabs->GetSelectIndex(), 2);
     tabs->MapCount();
     EXPECT_EQ(tabs->mListCountLabel[2]->text, "( 2 / 7 )");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BottomBarsTest, AHurtHeroRegainsTheItemBonusAndTheSecondsItWasAway) {
+    struct Case {
+        const char* name;
+        int itemLevel;
+        int awaySeconds;
+        double hpAfterTick; // of 120, from half
+    };
+    // The bonus item adds 2 at level 1 and 2 more a level; more than 5 s away adds those seconds.
+    const Case cases[] = {{"plain", 0, 0, 63},      {"item level 3", 3, 0, 69},
+                          {"away 5 s", 0, 5, 63},  {"away 10 s", 0, 10, 93},
+                          {"away long", 2, 100, 120}};
+    csTimerCheckedUtill::GetInstance()->mServerTime = 100000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        csCashItemInfoManager::GetInstance()->SetItemCount("Item_02_Level", std::to_string(c.itemLevel));
+        const int now = csTimerCheckedUtill::GetInstance()->GetTime();
+        // The last tick was this long before the first tick, which comes a second from now.
+        SetValue("HpRefreshTime_Hero_01",
+                 c.awaySeconds > 0 ? "Time_" + std::to_string(now + 1 - c.awaySeconds) : "Time_0");
+        SetValue("CurrentHp_Hero_01", "Hp_50");
+        csPlayerInfoManager::GetInstance()->SetHeroInfo("Hero_01", "BattleState", "Refresh");
+        bar->RefreshList(false);
+        auto* slot = Slot("Hero_01");
+        engine.run(1.02f);
+        const std::string max = "120";
+        const auto shown = [](double hp) {
+            return hp == static_cast<int>(hp) ? std::to_string(static_cast<int>(hp)) : std::to_string(hp);
+        };
+        EXPECT_EQ(slot->mInfoHpLabel->text, "<Size=22>" + shown(c.hpAfterTick) + "</Size>/" + max);
+        const bool full = c.hpAfterTick >= 120;
+        EXPECT_EQ(BattleState("Hero_01"), full ? "Ready" : "Refresh");
+        // The tick's own time is kept for the next return, until the hero is whole.
+        if (full)
+            EXPECT_EQ(Value("HpRefreshTime_Hero_01"), "Time_0");
+        else
+            EXPECT_GE(std::stoi(Value("HpRefreshTime_Hero_01").substr(5)), now);
+    }
+}
+
+TEST_F(BottomBarsTest, TheWaitAfterAFullHpReturnLastsThreeSecondsWhateverRedrawsTheSlot) {
+    auto* slot = Slot("Hero_02");
+    slot->ButtonActionBattle();
+    auto* hero = OnField("Hero_02");
+    ASSERT_NE(hero, nullptr);
+    slot->ButtonActionBattle();
+    ASSERT_EQ(BattleState("Hero_02"), "BattleReady");
+    engine.run(1.02f);
+    EXPECT_EQ(slot->mUnderStateLabel->text, "2" + LO::UILabelString("Text_1_349"));
+    slot->RefreshInfo(); // a level-up's redraw during the wait
+    engine.run(1.0f);
+    EXPECT_EQ(slot->mUnderStateLabel->text, "1" + LO::UILabelString("Text_1_349"));
+    EXPECT_EQ(BattleState("Hero_02"), "BattleReady");
+    EXPECT_FALSE(slot->mBattleState);
+    engine.run(1.0f);
+    EXPECT_EQ(BattleState("Hero_02"), "Ready");
+    EXPECT_TRUE(slot->mBattleState);
+}
+
+TEST_F(BottomBarsTest, ACountdownThatEndedAwayMakesTheHeroReadyAtTheNextBinding) {
+    auto* roster = csPlayerInfoManager::GetInstance();
+    roster->SetHeroInfo("Hero_05", "BattleState", "Die");
+    SetValue("CurrentHp_Hero_05", "Hp_0");
+    SetValue("DieTimeIng_Hero_05", "Time_4");
+    // No "Respawn_" countdown is left on the server clock.
+    bar->RefreshList(false);
+    EXPECT_EQ(BattleState("Hero_05"), "Ready");
+    EXPECT_EQ(Value("CurrentHp_Hero_05"), "Hp_100");
+    EXPECT_EQ(Value("DieTimeIng_Hero_05"), "Time_0");
+    auto* slot = Slot("Hero_05");
+    EXPECT_TRUE(slot->mInfoObj->activeSelf());
+    EXPECT_TRUE(slot->mBattleState);
+}
+
+TEST_F(BottomBarsTest, TheRecordsOwnDeathCountdownRunsOneSecondACall) {
+    auto* roster = csPlayerInfoManager::GetInstance();
+    roster->SetHeroInfo("Hero_09", "BattleState", "Die");
+    roster->SetHeroInfo("Hero_09", "CurrentDieTime", "3");
+    roster->SetHeroInfo("Hero_09", "DieServerTime", "77");
+    csZavikTimeSyncManager::GetInstance()->AddTimeTableItem("Respawn_Hero_09", BigAmount(600));
+    bar->RefreshList(false);
+    auto* slot = Slot("Hero_09");
+    slot->HeroDie();
+    EXPECT_TRUE(slot->mDieObj->activeSelf());
+    EXPECT_FALSE(slot->mInfoObj->activeSelf());
+    EXPECT_EQ(slot->mStateLabel->text, LO::UILabelString("Text_1_126"));
+    slot->RespawnTime();
+    EXPECT_EQ(slot->mTimeLabel->text, "00:02");
+    EXPECT_FLOAT_EQ(slot->mTimeSlider->fillAmount(), 2.0f / 3);
+    slot->RespawnTime();
+    EXPECT_EQ(slot->mTimeLabel->text, "00:01");
+    EXPECT_EQ(Value("DieTimeIng_Hero_09"), "Time_2");
+    slot->RespawnTime();
+    EXPECT_EQ(BattleState("Hero_09"), "Ready");
+    EXPECT_EQ(roster->GetHeroInfo("Hero_09", "DieServerTime"), "0");
+    EXPECT_EQ(Value("DieTimeIng_Hero_09"), "Time_0");
+    EXPECT_EQ(Value("CurrentHp_Hero_09"), "Hp_100");
+}
+
+TEST_F(BottomBarsTest, AReviveRemovesTheServerCountdownAndMakesTheHeroReadyAtOnce) {
+    auto* roster = csPlayerInfoManager::GetInstance();
+    auto* clock = csZavikTimeSyncManager::GetInstance();
+    roster->SetHeroInfo("Hero_10", "BattleState", "Die");
+    roster->SetHeroInfo("Hero_10", "RespawnLeadTime", "120");
+    clock->AddTimeTableItem("Respawn_Hero_10", BigAmount(90));
+    SetValue("HpRefreshTime_Hero_10", "Time_55");
+    bar->RefreshList(false);
+    auto* slot = Slot("Hero_10");
+    EXPECT_EQ(slot->mTimeLabel->text, "01:30");
+    EXPECT_FLOAT_EQ(slot->mTimeSlider->fillAmount(), 0.75f);
+    slot->AllRespawn();
+    EXPECT_EQ(BattleState("Hero_10"), "Ready");
+    EXPECT_LE(csRecordJson::Low32(clock->GetRestTime("Respawn_Hero_10")), 0);
+    EXPECT_EQ(Value("CurrentHp_Hero_10"), "Hp_100");
+    EXPECT_EQ(Value("HpRefreshTime_Hero_10"), "Time_0");
+    EXPECT_TRUE(Slot("Hero_10")->mBattleState);
 }
 
 } // namespace
