@@ -1,5 +1,6 @@
 #include "battle/skills/csHeroSkillController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "battle/skills/csArrowShawerController.h"
@@ -461,8 +462,10 @@ void csHeroSkillController::ActionSkillSwordAura(const std::string& _type, bool 
     const auto per = csSkillShares::ReadPer(_type);
     if (!per) return;
     const float roll = engine().random().range(0.0f, 100.0f);
+    // The dark aura's chance comes 20 above the capped one; it still acts as the cap of 90.
+    const float chance = std::min(_criPer, 90.0f);
     const double hit = caster->AttackDamageSetting(_att);
-    double damage = _criPer > roll ? Whole(static_cast<float>(hit) * _criDamage) : hit;
+    double damage = chance > roll ? Whole(static_cast<float>(hit) * _criDamage) : hit;
     const double plus = CallPlus(_addDamageMethod, damage);
     if (!Alive(caster)) return;
     std::string blade = "Skill_Sword01";
@@ -490,7 +493,7 @@ void csHeroSkillController::ActionSkillSwordAura(const std::string& _type, bool 
     const double b = csSkillShares::WithBonus(csSkillShares::Ceiled(*per, damage),
                                               SkillBonus(_hero, _type == "Skill_8" ? 0.0f : _skillUpItem));
     // The plain aura's blade never shows as critical, even on a critical roll.
-    if (_type != "Skill_8") aura->mCri = roll < _criPer;
+    if (_type != "Skill_8") aura->mCri = roll < chance;
     aura->mIsPlay = true;
     aura->mAtt = b;
 }
