@@ -13,6 +13,7 @@
 #include "battle/skills/csThunderController.h"
 #include "core/screen/csAnimationReceiver.h"
 #include "engine/Animator.h"
+#include "engine/Collider2D.h"
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
 
@@ -45,6 +46,19 @@ template <class T> Engine::TemplateBuilder Armed(std::string name) {
     };
 }
 
+/// An effect that stays where it is put and ends itself: its component over a trigger box of that
+/// size in world units (the effects stand at scale 1).
+template <class T> Engine::TemplateBuilder Area(std::string name, float width, float height) {
+    return [name, width, height](Engine& e, SceneObject* parent) {
+        auto* root = e.createObject(name, parent);
+        root->addComponent<T>();
+        auto* box = root->addComponent<eng::BoxCollider2D>();
+        box->isTrigger = true;
+        box->size = {width, height};
+        return root;
+    };
+}
+
 } // namespace
 
 void csSkillTemplates::Register(eng::Engine& engine) {
@@ -58,22 +72,16 @@ void csSkillTemplates::Register(eng::Engine& engine) {
     for (const char* name : {"Shield", "bansa", "Skill_GolemFast"})
         RegisterOnce(engine, name, Timed(name, 0));
 
-    RegisterOnce(engine, "Skill_HealGround", [](Engine& e, SceneObject* parent) {
-        auto* root = e.createObject("Skill_HealGround", parent);
-        root->addComponent<csHealingFieldController>();
-        return root;
-    });
-    RegisterOnce(engine, "Skill_HealGround_2", [](Engine& e, SceneObject* parent) {
-        auto* root = e.createObject("Skill_HealGround_2", parent);
-        root->addComponent<csHealingField_2_Controller>();
-        return root;
-    });
+    RegisterOnce(engine, "Skill_HealGround",
+                 Area<csHealingFieldController>("Skill_HealGround", kHealingFieldWidth, kHealingFieldHeight));
+    RegisterOnce(engine, "Skill_HealGround_2",
+                 Area<csHealingField_2_Controller>("Skill_HealGround_2", kHealingFieldWidth, kHealingFieldHeight));
 
     RegisterOnce(engine, "Skil_ArrowBase", Armed<csSkillArrowController>("Skil_ArrowBase"));
     for (const char* name : {"Skill_drill", "Skill_Sword01", "Skill_Sword02", "Skill_Sword03"})
         RegisterOnce(engine, name, Armed<csHeroSwordAuraController>(name));
     for (const char* name : {"Skill_ArrowShawer", "Skill_paperShawer"})
-        RegisterOnce(engine, name, Armed<csArrowShawerController>(name));
+        RegisterOnce(engine, name, Area<csArrowShawerController>(name, kShowerWidth, kShowerHeight));
     RegisterOnce(engine, "Skill_Fireball", [](Engine& e, SceneObject* parent) {
         auto* root = Armed<csFireBallController>("Skill_Fireball")(e, parent);
         auto* body = e.createObject("Body", root);
@@ -82,7 +90,14 @@ void csSkillTemplates::Register(eng::Engine& engine) {
         body->addComponent<eng::Animator>()->setController(std::move(clip));
         return root;
     });
-    RegisterOnce(engine, "Skill_ThunderController", Armed<csThunderController>("Skill_ThunderController"));
+    // The thunder ends itself after its last strike; each strike leaves its bolt for a moment.
+    RegisterOnce(engine, "Skill_ThunderController", [](Engine& e, SceneObject* parent) {
+        auto* root = e.createObject("Skill_ThunderController", parent);
+        root->addComponent<csThunderController>();
+        return root;
+    });
+    for (const char* name : {"Skill_Thunder", "Skill_DarkThunder"})
+        RegisterOnce(engine, name, Timed(name, kMarkSeconds));
     RegisterOnce(engine, "Skill_meteor", Armed<csMeteorController>("Skill_meteor"));
     RegisterOnce(engine, "Skill_BlueFire", Armed<csBlueFireController>("Skill_BlueFire"));
     RegisterOnce(engine, "Skill_Impale", Armed<csSkillController_Impale>("Skill_Impale"));
