@@ -650,6 +650,8 @@ void csHeroSkillController::ActionSkillMagic(const std::string& _type, double _a
         const double plus = CallPlus(_addDamageMethod, damage);
         auto* thunder = Ensure<csThunderController>(Effect("Skill_ThunderController"));
         thunder->mEnemyObj = EnemySnapshot();
+        // The strikes draw among the living only; the factory keeps the dead listed for a moment.
+        std::erase_if(thunder->mEnemyObj, [](const auto& ref) { return !Alive(EnemyOf(ref.get())); });
         thunder->SettingThunder(strikes, damage, mResistDown, _hero, _cri, plus,
                                 strikes == 8 ? "Skill_DarkThunder" : "Skill_Thunder");
     } else if (_type == "Skill_24") {

@@ -70,6 +70,17 @@ template <class T> Engine::TemplateBuilder Travelling(std::string name, eng::Vec
     };
 }
 
+/// An effect that stays where it is put and ends itself: its component over a trigger box of that
+/// size in world units (the effects stand at scale 1).
+template <class T> Engine::TemplateBuilder Area(std::string name, float width, float height) {
+    return [name, width, height](Engine& e, SceneObject* parent) {
+        auto* root = e.createObject(name, parent);
+        root->addComponent<T>();
+        Box(root, {width, height});
+        return root;
+    };
+}
+
 // The ball's body flies in a loop; its burst ("Attack") ends the whole ball.
 SceneObject* BuildFireBall(Engine& e, SceneObject* parent) {
     using T = csSkillTemplates;
@@ -151,24 +162,25 @@ void csSkillTemplates::Register(eng::Engine& engine) {
     for (const char* name : {"Shield", "bansa", "Skill_GolemFast"})
         RegisterOnce(engine, name, Timed(name, 0));
 
-    RegisterOnce(engine, "Skill_HealGround", [](Engine& e, SceneObject* parent) {
-        auto* root = e.createObject("Skill_HealGround", parent);
-        root->addComponent<csHealingFieldController>();
-        return root;
-    });
-    RegisterOnce(engine, "Skill_HealGround_2", [](Engine& e, SceneObject* parent) {
-        auto* root = e.createObject("Skill_HealGround_2", parent);
-        root->addComponent<csHealingField_2_Controller>();
-        return root;
-    });
+    RegisterOnce(engine, "Skill_HealGround",
+                 Area<csHealingFieldController>("Skill_HealGround", kHealingFieldWidth, kHealingFieldHeight));
+    RegisterOnce(engine, "Skill_HealGround_2",
+                 Area<csHealingField_2_Controller>("Skill_HealGround_2", kHealingFieldWidth, kHealingFieldHeight));
 
     RegisterOnce(engine, "Skil_ArrowBase", Travelling<csSkillArrowController>("Skil_ArrowBase", kArrowBox));
     for (const char* name : {"Skill_drill", "Skill_Sword01", "Skill_Sword02", "Skill_Sword03"})
         RegisterOnce(engine, name, Travelling<csHeroSwordAuraController>(name, kBladeBox));
     for (const char* name : {"Skill_ArrowShawer", "Skill_paperShawer"})
-        RegisterOnce(engine, name, Armed<csArrowShawerController>(name));
+        RegisterOnce(engine, name, Area<csArrowShawerController>(name, kShowerWidth, kShowerHeight));
     RegisterOnce(engine, "Skill_Fireball", BuildFireBall);
-    RegisterOnce(engine, "Skill_ThunderController", Armed<csThunderController>("Skill_ThunderController"));
+    // The thunder ends itself after its last strike; each strike leaves its bolt for a moment (the
+    // dark bolt is the unit templates', shared with the bosses' thunder).
+    RegisterOnce(engine, "Skill_ThunderController", [](Engine& e, SceneObject* parent) {
+        auto* root = e.createObject("Skill_ThunderController", parent);
+        root->addComponent<csThunderController>();
+        return root;
+    });
+    RegisterOnce(engine, "Skill_Thunder", Timed("Skill_Thunder", kMarkSeconds));
     RegisterOnce(engine, "Skill_meteor", [](Engine& e, SceneObject* parent) {
         auto* root = e.createObject("Skill_meteor", parent);
         root->addComponent<csMeteorController>();

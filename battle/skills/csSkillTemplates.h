@@ -37,6 +37,14 @@ public:
     static constexpr float kBlueFireSmallSeconds = 0.4f;
     static constexpr float kExplosionSeconds = 0.5f;
 
+    /// The area of an arrow or paper shower around the enemy it was cast on, in world units: wide
+    /// enough for the enemies bunched around it, tall enough for the enemies' boxes.
+    static constexpr float kShowerWidth = 0.8f;
+    static constexpr float kShowerHeight = 0.4f;
+    /// A healing field around the hero it was cast on, in world units.
+    static constexpr float kHealingFieldWidth = 1.0f;
+    static constexpr float kHealingFieldHeight = 0.4f;
+
     /// Registers the templates that are not registered yet.
     static void Register(eng::Engine& engine);
 };

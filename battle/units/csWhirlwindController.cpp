@@ -1,9 +1,8 @@
 #include "battle/units/csWhirlwindController.h"
 
-#include <algorithm>
-
 #include "battle/units/csEnemyBase.h"
 #include "battle/units/csHeroBase.h"
+#include "battle/units/csSkillArea.h"
 #include "engine/Collider2D.h"
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
@@ -32,11 +31,10 @@ void csWhirlwindController::Whirlwind() {
         // A hit may kill an enemy and change the list.
         const auto listed = mEnemyList;
         for (const auto& ref : listed) {
-            auto* object = ref.get();
-            if (!object) continue;
-            auto* enemy = object->getComponent<csEnemyBase>();
-            const float x = object->position().x;
-            if (!enemy || x <= -kStrikeLimitX || x >= kStrikeLimitX) continue;
+            auto* enemy = csSkillArea::LivingEnemy(ref);
+            if (!enemy) continue;
+            const float x = enemy->gameObject()->position().x;
+            if (x <= -kStrikeLimitX || x >= kStrikeLimitX) continue;
             double share = mAtt;
             mAttPlus = hero->AddDamage(share);
             static_cast<csCharacterBase*>(enemy)->SubHp(mAtt, mCri, heroObject, true, false, 0, false,
@@ -55,16 +53,9 @@ void csWhirlwindController::Whirlwind() {
 }
 
 void csWhirlwindController::onTriggerEnter2D(eng::Collider2D& other) {
-    if (!other.compareTag("enemy")) return;
-    auto* object = other.gameObject();
-    auto* enemy = object->getComponent<csEnemyBase>();
-    if (!enemy || enemy->mCurrentMonsterType == csEnemyBase::MonsterType_Normal_Mine) return;
-    const auto known = std::find_if(mEnemyList.begin(), mEnemyList.end(),
-                                    [object](const auto& ref) { return ref.get() == object; });
-    if (known == mEnemyList.end()) mEnemyList.emplace_back(object);
+    if (auto* enemy = csSkillArea::EnemyContact(other)) csSkillArea::Enter(mEnemyList, enemy->gameObject());
 }
 
 void csWhirlwindController::onTriggerExit2D(eng::Collider2D& other) {
-    auto* object = other.gameObject();
-    std::erase_if(mEnemyList, [object](const auto& ref) { return !ref || ref.get() == object; });
+    csSkillArea::Exit(mEnemyList, other.gameObject());
 }

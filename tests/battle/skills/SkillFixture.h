@@ -7,6 +7,7 @@
 #include "battle/units/csEnemyBase.h"
 #include "battle/units/csHeroBase.h"
 #include "core/assets/csTableInfoManager.h"
+#include "engine/Collider2D.h"
 #include "state/stores/csGameInfoController.h"
 #include "tests/battle/BattleTestSupport.h"
 
@@ -93,6 +94,13 @@ struct SkillField : battletest::Field {
         row.Set("SkillPer", per);
         row.Set("SkillTime", time);
         rows->Set(key, row);
+    }
+    /// Gives a unit of the fixture a trigger body of about a figure's size, so that areas meet it.
+    static void Body(eng::SceneObject* object, const char* tag) {
+        object->setTag(tag);
+        auto* box = object->addComponent<eng::BoxCollider2D>();
+        box->isTrigger = true;
+        box->size = {0.3f, 0.4f};
     }
     int Count(const std::string& objectName) {
         int n = 0;

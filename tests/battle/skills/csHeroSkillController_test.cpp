@@ -119,9 +119,9 @@ TEST(csHeroSkillController, ThunderStrikeDamage) {
             if (object->name() == "Skill_ThunderController")
                 thunder = object->getComponent<csThunderController>();
         ASSERT_NE(thunder, nullptr) << c.key;
-        EXPECT_EQ(thunder->mMaxCount, c.strikes) << c.key;
-        EXPECT_DOUBLE_EQ(thunder->mHit.mAtt, c.each) << c.key;
-        EXPECT_EQ(thunder->mBoltName, c.bolt) << c.key;
+        EXPECT_EQ(thunder->mThunderMaxCount, c.strikes) << c.key;
+        EXPECT_DOUBLE_EQ(thunder->mThunderAtt, c.each) << c.key;
+        EXPECT_EQ(thunder->mThunderObj, c.bolt) << c.key;
         EXPECT_EQ(thunder->mEnemyObj.size(), 1u) << c.key;
     }
 }
@@ -481,8 +481,7 @@ TEST(csHeroSkillController, ArrowShowerTakesTheItemBonus) {
     ASSERT_TRUE(hero->mShawerSkillObj);
     auto* shower = hero->mShawerSkillObj->getComponent<csArrowShawerController>();
     ASSERT_NE(shower, nullptr);
-    EXPECT_DOUBLE_EQ(shower->mHit.mAtt, 1500);
-    EXPECT_DOUBLE_EQ(shower->mArrowDamage, 1500.0 / 16);
+    EXPECT_DOUBLE_EQ(shower->mAtt, 1500.0 / 16);
 }
 
 } // namespace
@@ -544,8 +543,10 @@ TEST(csHeroSkillController, HealingFieldHealsThoseInsideNineTimesThenGoes) {
     auto* caster = f.MakeHero(0, 10000);
     auto* inside = f.MakeHero(0.2f, 10000);
     auto* outside = f.MakeHero(1.5f, 10000);
-    for (auto* h : {caster, inside, outside})
+    for (auto* h : {caster, inside, outside}) {
         h->SetCurrentHp(1000);
+        SkillField::Body(h->gameObject(), "hero");
+    }
     f.skills->ActionSkillHeal("Skill_57", caster->gameObject(), 1000, 0, caster);
     ASSERT_TRUE(caster->mHealingFieldObj);
     f.Seconds(9.1f);

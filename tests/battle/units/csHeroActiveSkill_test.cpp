@@ -460,6 +460,26 @@ TEST(csHeroActiveSkill, WhirlwindStrikesTenRoundsInsideTheLimitsThenEnds) {
     EXPECT_FALSE(hero->mWhirlwindObj);
 }
 
+TEST(csHeroActiveSkill, WhirlwindGathersWallsSparesRocksAndTheFallen) {
+    Skills f;
+    auto* hero = f.Hero(0, "Skill_12");
+    auto* wall = f.Enemy(0.1f);
+    wall->gameObject()->setTag("Wall");
+    auto* rock = f.Enemy(-0.1f);
+    rock->mCurrentMonsterType = csEnemyBase::MonsterType_Normal_Mine;
+    auto* falls = f.Enemy(0.05f);
+    f.Critical();
+    hero->ActiveSkill();
+    f.engine.random().scriptInts(std::vector<int>(64, 99));
+    f.Frames(2); // the contacts come in
+    // It falls to something else after it came into the spin.
+    falls->mCurrentAliveState = csCharacterBase::AliveState_Die;
+    f.Seconds(0.25f);
+    EXPECT_EQ(wall->hits.size(), 1u);
+    EXPECT_TRUE(rock->hits.empty());
+    EXPECT_TRUE(falls->hits.empty());
+}
+
 TEST(csHeroActiveSkill, WhirlwindOfAFallenHeroStrikesNoMore) {
     Skills f;
     auto* hero = f.Hero(0, "Skill_12");
