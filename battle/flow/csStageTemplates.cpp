@@ -4,6 +4,7 @@
 #include <string>
 
 #include "battle/flow/csChestButtonSetting.h"
+#include "battle/flow/csChristmasPixie.h"
 #include "battle/flow/csDoveController.h"
 #include "core/screen/csAnimationReceiver.h"
 #include "engine/Animator.h"
@@ -51,4 +52,5 @@ void csStageTemplates::Register(Engine& engine) {
     RegisterOnce(engine, "Prefabs/etc/FX_Coin_1shot", BuildCoin);
     csChestButtonSetting::RegisterTemplate(engine);
     csDoveController::RegisterTemplate(engine);
+    csChristmasPixie::RegisterTemplate(engine);
 }
