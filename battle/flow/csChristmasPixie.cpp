@@ -67,7 +67,8 @@ void csChristmasPixie::MoveToRandom() {
     const float step = 0.1f * engine().time().deltaTime;
     const float dx = mMoveRandomPos.x - here.x, dy = mMoveRandomPos.y - here.y;
     const float length = std::sqrt(dx * dx + dy * dy);
-    eng::Vec3 to = length <= step ? mMoveRandomPos : eng::Vec3{here.x + dx / length * step, here.y + dy / length * step, 0};
+    eng::Vec3 to = length <= step ? mMoveRandomPos
+                                  : eng::Vec3{here.x + dx / length * step, here.y + dy / length * step, 0};
     to.z = 0;
     self->setPosition(to);
     const float rx = mMoveRandomPos.x - to.x, ry = mMoveRandomPos.y - to.y;

@@ -19,7 +19,8 @@ void csEntController::Strike() {
     if (auto* hero = mHeroBase.get()) {
         if (hero->GetAliveState() != csCharacterBase::AliveState_Alive) return;
         csBGMManager::PlayEffect("Sound_2_02_attack_punch");
-        hero->SubHp(mAtt, false, mObj.get(), false, false, 0.2f, false, 0, 0, false, false, false, false, false);
+        hero->SubHp(mAtt, false, mObj.get(), false, false, 0.2f, false, 0, 0, false, false, false, false,
+                    false);
         return;
     }
     if (auto* gate = mCrackSealer.get(); gate && !gate->IsDie()) gate->SubHp(1);

@@ -54,7 +54,8 @@ void csHeroGoldController::FindTarget() {
     if (auto* field = csHeroBattleField::Get())
         if (const auto* enemies = field->LivingEnemies())
             for (const auto& ref : *enemies)
-                if (auto* enemy = ref.get(); enemy && enemy->mCurrentMonsterType == csEnemyBase::MonsterType_Normal_Mine) {
+                if (auto* enemy = ref.get();
+                    enemy && enemy->mCurrentMonsterType == csEnemyBase::MonsterType_Normal_Mine) {
                     rock = enemy;
                     break;
                 }
@@ -106,9 +107,11 @@ void csHeroGoldController::AttackTiming() {
     auto* enemy = target ? target->getComponent<csCharacterBase>() : nullptr;
     if (!enemy) return;
     csBGMManager::PlayEffect("Sound_0_18_dig_rock");
-    enemy->SubHp(mAttack, false, gameObject(), false, false, 0, false, 0, 1.0f, false, false, false, false, false);
+    enemy->SubHp(mAttack, false, gameObject(), false, false, 0, false, 0, 1.0f, false, false, false, false,
+                 false);
     if (auto* still = mSelectEnemy.get())
-        if (auto* effect = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("DefaultSlashEffect", "etc"))
+        if (auto* effect = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(
+                "DefaultSlashEffect", "etc"))
             effect->setPosition(still->position());
 }
 
@@ -208,7 +211,8 @@ void csHeroGoldController::ReleaseOverBar() {
     if (count.rfind("Count_", 0) == 0) count.erase(0, 6);
     const int onField = count.empty() ? 0 : csNumberText::ParseInt32Or(count, 0);
     values->SetString("BattleHeroCount", "Count_" + std::to_string(onField - 1));
-    csPlayerInfoManager::GetInstance()->SetHeroInfo(mHeroKey, "BattleState", mCurrHp < mMaxHp ? "Refresh" : "Ready");
+    csPlayerInfoManager::GetInstance()->SetHeroInfo(mHeroKey, "BattleState",
+                                                    mCurrHp < mMaxHp ? "Refresh" : "Ready");
     if (auto* synergy = csSynergyController::GetInstance()) synergy->SubHero(ClassKey());
     if (auto* field = csHeroBattleField::Get()) field->HeroDie(gameObject());
     engine().destroy(gameObject());

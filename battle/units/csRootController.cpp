@@ -44,8 +44,8 @@ void csRootController::Strike() {
             Hit(ref.get(), resistDown);
         return;
     }
-    if (auto* effect =
-            csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("DefaultAttackEffectBase", "etc"))
+    if (auto* effect = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(
+            "DefaultAttackEffectBase", "etc"))
         effect->setPosition(target->position());
     Hit(target, resistDown);
 }

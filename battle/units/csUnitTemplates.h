@@ -5,11 +5,11 @@ class Engine;
 }
 
 /// The object templates of the battle units: the enemy bases (melee and ranged), the tower castle,
-/// the gold-mine rocks, the melee, ranged and mining heroes and the shots of heroes and enemies under "Prefabs/char/"
-/// (the magic bolt "DefaultMagicEffect" under "Prefabs/etc/"); the HP bars "Ui_Enemy_Hp",
-/// "Ui_Boss_Hp" and "Ui_GoldMine_Hp", the hero's skill button "Ui_Skill_Button", the damage
-/// numbers and the silence mark under "Prefabs/ui_new/"; and the short-lived effects of hits and
-/// the stun mark under "Prefabs/etc/" and "Prefabs/skill/", the striking roots "Hellen_Root" and
+/// the gold-mine rocks, the melee, ranged and mining heroes and the shots of heroes and enemies
+/// under "Prefabs/char/" (the magic bolt "DefaultMagicEffect" under "Prefabs/etc/"); the HP bars
+/// "Ui_Enemy_Hp", "Ui_Boss_Hp" and "Ui_GoldMine_Hp", the hero's skill button "Ui_Skill_Button",
+/// the damage numbers and the silence mark under "Prefabs/ui_new/"; and the short-lived effects of
+/// hits and the stun mark under "Prefabs/etc/" and "Prefabs/skill/", the striking roots "Hellen_Root" and
 /// "Fx_Ent", and the whirlwind "skill_Whirlwind".
 class csUnitTemplates {
 public:

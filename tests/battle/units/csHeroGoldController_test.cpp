@@ -31,8 +31,8 @@ public:
                      float _knockvalue, bool _stun, double _plus, float _down, bool _ignore, bool _reflect,
                      bool _silence, bool _damageUp, bool _isNormalAttack) override {
         blows.push_back({_damage, _cri, _type, _isNormalAttack, _down});
-        return csCharacterBase::SubHp(_damage, _cri, _obj, _type, _knockback, _knockvalue, _stun, _plus, _down,
-                                      _ignore, _reflect, _silence, _damageUp, _isNormalAttack);
+        return csCharacterBase::SubHp(_damage, _cri, _obj, _type, _knockback, _knockvalue, _stun, _plus,
+                                      _down, _ignore, _reflect, _silence, _damageUp, _isNormalAttack);
     }
 };
 
@@ -73,7 +73,8 @@ struct Mine : battletest::Field {
         object->setTag("enemy");
         object->localPosition = {x, y, 0};
         auto* enemy = object->addComponent<Rock>();
-        enemy->mCurrentMonsterType = rock ? csEnemyBase::MonsterType_Normal_Mine : csEnemyBase::MonsterType_Normal;
+        enemy->mCurrentMonsterType =
+            rock ? csEnemyBase::MonsterType_Normal_Mine : csEnemyBase::MonsterType_Normal;
         enemy->SetMaxHp(1e9, true);
         auto* box = object->addComponent<eng::BoxCollider2D>();
         box->size = {0.2f, 0.3f};
@@ -220,8 +221,9 @@ TEST(csHeroGoldController, LetGoOverTheHeroBarItLeavesTheField) {
         bool hurt;
         const char* state;
     };
-    for (const Case& c : {Case{"Count_3", "Count_2", false, "Ready"}, Case{"Count_1", "Count_0", true, "Refresh"},
-                          Case{"", "Count_-1", false, "Ready"}}) {
+    for (const Case& c :
+         {Case{"Count_3", "Count_2", false, "Ready"}, Case{"Count_1", "Count_0", true, "Refresh"},
+          Case{"", "Count_-1", false, "Ready"}}) {
         Drag f;
         if (c.hurt) f.hero->SetCurrentHp(500);
         f.SetValue("BattleHeroCount", c.count);

@@ -19,7 +19,8 @@ TEST(csMonsterMovePosX, DriftsOneStepAPhysicsStepWhateverTheFrameRate) {
         const float x = object->position().x;
         for (int i = 0; i < 50; ++i)
             engine.step(frame);
-        const int steps = static_cast<int>((engine.time().fixedTime - before) / engine.time().fixedDeltaTime + 0.5);
+        const int steps =
+            static_cast<int>((engine.time().fixedTime - before) / engine.time().fixedDeltaTime + 0.5);
         EXPECT_GT(steps, 0);
         EXPECT_NEAR(object->position().x, x + 0.01f * static_cast<float>(steps), 1e-4) << frame;
         EXPECT_FLOAT_EQ(object->position().y, 0.3f);

@@ -33,8 +33,8 @@ public:
                      float _knockvalue, bool _stun, double _plus, float _down, bool _ignore, bool _reflect,
                      bool _silence, bool _damageUp, bool _isNormalAttack) override {
         blows.push_back({_damage, _plus, _cri, _type, _isNormalAttack, _down, _obj});
-        return csCharacterBase::SubHp(_damage, _cri, _obj, _type, _knockback, _knockvalue, _stun, _plus, _down,
-                                      _ignore, _reflect, _silence, _damageUp, _isNormalAttack);
+        return csCharacterBase::SubHp(_damage, _cri, _obj, _type, _knockback, _knockvalue, _stun, _plus,
+                                      _down, _ignore, _reflect, _silence, _damageUp, _isNormalAttack);
     }
 };
 
@@ -78,7 +78,8 @@ struct Roots : battletest::Field {
     eng::SceneObject* Raise(Dummy* target, double atk = 120, double plus = 7, bool cri = true) {
         auto* object = engine.instantiate("Prefabs/etc/Hellen_Root");
         object->setPosition(target->gameObject()->position());
-        object->getComponent<csRootController>()->Setting(atk, plus, cri, hero->gameObject(), target->gameObject());
+        object->getComponent<csRootController>()->Setting(atk, plus, cri, hero->gameObject(),
+                                                          target->gameObject());
         return object;
     }
 };
@@ -121,10 +122,10 @@ TEST(csRootController, WithTheMagicBurstEveryListedEnemyWithinReachIsStruckOnce)
     Roots f;
     f.hero->mMagicSplashDamage = true;
     auto* target = f.Enemy(0);
-    auto* edge = f.Enemy(0.3f);               // exactly at the reach
-    auto* above = f.Enemy(0, 0.02f + 0.29f);  // reach counts in x and y
+    auto* edge = f.Enemy(0.3f);              // exactly at the reach
+    auto* above = f.Enemy(0, 0.02f + 0.29f); // reach counts in x and y
     auto* beyond = f.Enemy(-0.31f);
-    auto* outside = f.Enemy(1.9f);            // outside the attack field, far away
+    auto* outside = f.Enemy(1.9f); // outside the attack field, far away
     auto* ore = f.Enemy(-0.2f);
     ore->mCurrentMonsterType = csEnemyBase::MonsterType_Normal_Mine;
     f.Raise(target);
@@ -143,7 +144,7 @@ TEST(csRootController, HellensHitRaisesRootsThatStrikeTheSameHitAgain) {
     f.engine.random().scriptFloats(std::vector<float>(64, 99));
     auto* enemy = f.Enemy(0);
     f.hero->HeroSettingDone();
-    f.Seconds(1.0f + 0.1f);        // started, in reach, swinging
+    f.Seconds(1.0f + 0.1f); // started, in reach, swinging
     f.Seconds(T::kHeroAttackClipSeconds * T::kHeroAttackHitShare + 0.05f);
     ASSERT_GE(enemy->blows.size(), 1u);
     EXPECT_TRUE(enemy->blows[0].normal);
