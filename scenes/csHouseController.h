@@ -125,6 +125,8 @@ public:
 
     /// An event is open when its flag is "Y", or its pass was bought and its delay flag is "Y".
     static bool IsEventOpen(const std::string& flag, const std::string& pass, const std::string& delay);
+    /// The Christmas event is open.
+    static bool ChristmasOpen();
 
 private:
     /// The scene's popup manager, or none.
@@ -135,5 +137,4 @@ private:
     void RefreshGoldLabel();
     /// Sets "VexoAddState" and shows an ad; when it was watched, logs the event and pays.
     void AdThenPay(const std::string& kind, const std::string& analyticsEvent, bool payFirst);
-    static bool ChristmasOpen();
 };

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "battle/flow/csChristmasPixie.h"
 #include "battle/flow/csMainGameController.h"
 #include "battle/hud/csBattleSceneTemplates.h"
 #include "core/popups/csPopupController.h"
@@ -143,5 +144,7 @@ void csSceneBuilders::Register(Engine& engine) {
         // The tutorial's last pointer: the world map's town button.
         if (auto* battle = e.find("GameController")->getComponent<csMainGameController>())
             battle->mTutorial_9_Obj = e.find("Canvas_UI/WorldMap/Button_Town");
+        // While the Christmas event is on, a pixie flies over every battle.
+        if (csHouseController::ChristmasOpen()) csChristmasPixie::Create(e);
     });
 }

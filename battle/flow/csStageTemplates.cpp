@@ -5,6 +5,7 @@
 
 #include "battle/flow/csChestButtonSetting.h"
 #include "battle/flow/csCrackHazardTemplates.h"
+#include "battle/flow/csChristmasPixie.h"
 #include "battle/flow/csDoveController.h"
 #include "core/screen/csAnimationReceiver.h"
 #include "engine/Animator.h"
@@ -53,4 +54,5 @@ void csStageTemplates::Register(Engine& engine) {
     csChestButtonSetting::RegisterTemplate(engine);
     csDoveController::RegisterTemplate(engine);
     csCrackHazardTemplates::Register(engine);
+    csChristmasPixie::RegisterTemplate(engine);
 }

@@ -5,8 +5,8 @@ class Engine;
 }
 
 /// The object templates the stage flow creates by name: the boss warning, the kill's coin effect,
-/// the field chest and the crack stages' hazards. Registered once per engine; a template the
-/// scene registered first stays.
+/// the field chest, the crack stages' hazards and the Christmas pixie. Registered once per engine;
+/// a template the scene registered first stays.
 namespace csStageTemplates {
 
 /// Seconds of the boss warning's clip; it sends "BossWarningEnd" and goes at its end.

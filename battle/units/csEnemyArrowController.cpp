@@ -2,6 +2,7 @@
 
 #include "battle/units/csArrowControllerEnemy.h"
 #include "battle/units/csCrackSealer.h"
+#include "battle/units/csEntController.h"
 #include "battle/units/csHeroBase.h"
 #include "core/assets/csGameObjectManager.h"
 #include "core/logging/Debug.h"
@@ -79,8 +80,8 @@ void csEnemyArrowController::AttackTiming() {
     auto* gate = hero ? nullptr : target->getComponent<csCrackSealer>();
     if (hero ? hero->GetAliveState() != AliveState_Alive : !gate || gate->IsDie()) return;
     if (mIsEntAttack) {
-        // The root strike comes with the field actors; until then an ent holds its attack.
-        Debug::LogWarning("The root strike of " + mEnemyKey + " is not in the game yet");
+        EntStrike(*target, hero, gate);
+        if (gate && gate->IsDie()) mTargetObj = nullptr;
         return;
     }
     auto* shot = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(
@@ -106,6 +107,25 @@ void csEnemyArrowController::AttackTiming() {
     }
     arrow->mIsPlay = true;
     if (gate && gate->IsDie()) mTargetObj = nullptr;
+}
+
+void csEnemyArrowController::EntStrike(eng::SceneObject& target, csHeroBase* hero, csCrackSealer* gate) {
+    auto* object = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Fx_Ent", "etc");
+    auto* roots = object ? object->getComponent<csEntController>() : nullptr;
+    if (!roots) {
+        Debug::LogError("The template Fx_Ent has no ent strike");
+        if (object) engine().destroy(object);
+        return;
+    }
+    const eng::Vec3 at = target.position();
+    object->localEulerAngles.y = mDirection ? 0.0f : 180.0f;
+    object->setPosition({mDirection ? at.x - 0.3f : at.x + 0.3f, at.y, at.z});
+    roots->mObj = gameObject();
+    roots->mAtt = mAttack;
+    if (hero)
+        roots->mHeroBase = hero;
+    else
+        roots->mCrackSealer = gate;
 }
 
 void csEnemyArrowController::AttackEnd() {

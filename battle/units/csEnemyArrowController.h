@@ -1,9 +1,12 @@
 #pragma once
 #include "battle/units/csEnemyBase.h"
 
+class csCrackSealer;
+class csHeroBase;
 namespace eng {
 class Collider2D;
-}
+class SceneObject;
+} // namespace eng
 
 /// The enemy that fights from afar: it shoots a projectile at its target ("Arrow" enemies an
 /// arrow, the others a seed), or strikes with roots ("Ent"). Its own start does nothing: the
@@ -22,4 +25,8 @@ public:
     void DistanceCheck();
     void AttackTiming() override;
     void AttackEnd() override;
+
+private:
+    /// An ent's roots at its target in place of a shot.
+    void EntStrike(eng::SceneObject& target, csHeroBase* hero, csCrackSealer* gate);
 };

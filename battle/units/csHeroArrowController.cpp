@@ -8,6 +8,7 @@
 #include "battle/units/csArrowController.h"
 #include "battle/units/csEnemyBase.h"
 #include "battle/units/csHeroRules.h"
+#include "battle/units/csRootController.h"
 #include "battle/units/csHeroAnimation.h"
 #include "battle/units/csHeroBattleLinks.h"
 #include "battle/units/csSynergyController.h"
@@ -305,8 +306,10 @@ void csHeroArrowController::HeroNormalAttack() {
     } else if (mHeroKey == "Hero_84") {
         csBGMManager::PlayEffect("Sound_2_03_attack_magic");
         Strike(mSelectEnemy.get(), att, cri, plus, true);
-        // The root's own hold is not built yet: it shows where the hit landed.
-        atEnemy("Hellen_Root", "etc", 1);
+        if (auto* target = mSelectEnemy.get())
+            if (auto* roots = Effect("Hellen_Root", "etc", target->position(), 1))
+                if (auto* root = roots->getComponent<csRootController>())
+                    root->Setting(att, plus, cri, gameObject(), target);
     } else if (mHeroKey == "Hero_80") {
         csBGMManager::PlayEffect("Sound_2_11_attack_bowcharge");
         if (!isInvoking("ReloadingType_Delay")) --mReroadedCount;

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "battle/units/csArrowController.h"
 #include "battle/units/csArrowControllerEnemy.h"
@@ -9,10 +10,13 @@
 #include "battle/units/csEnemyAnimation.h"
 #include "battle/units/csEnemyArrowController.h"
 #include "battle/units/csEnemyController.h"
+#include "battle/units/csEntController.h"
 #include "battle/units/csHeroAnimation.h"
 #include "battle/units/csHeroArrowController.h"
 #include "battle/units/csHeroController.h"
+#include "battle/units/csHeroGoldController.h"
 #include "battle/units/csHeroProgressBarController.h"
+#include "battle/units/csRootController.h"
 #include "battle/units/csWhirlwindController.h"
 #include "core/popups/csDefaultButtonListener.h"
 #include "core/screen/csAnimationReceiver.h"
@@ -300,6 +304,42 @@ SceneObject* BuildWhirlwind(Engine& engine, SceneObject* parent) {
     return root;
 }
 
+// Roots that rise and strike once at their moment: the hero's follow-up hit, which the clip's end
+// takes away, and the ent's strike, which ends itself on the clip's "Destroy".
+template <class Roots>
+SceneObject* BuildStrikingRoots(Engine& engine, SceneObject* parent, const std::string& name, bool endsItself) {
+    using T = csUnitTemplates;
+    static const auto clips = [] {
+        std::vector<std::shared_ptr<const eng::AnimatorController>> both;
+        for (const bool self : {false, true}) {
+            eng::AnimatorController c;
+            auto& state = c.addState("Strike", T::kRootClipSeconds + 0.05f)
+                              .callText(T::kRootStrikeSeconds, "AnimationEventTypeKey", "AttackTiming");
+            if (self)
+                state.callText(T::kRootClipSeconds, "AnimationEventTypeKey", "Destroy");
+            else
+                state.call(T::kRootClipSeconds, "DestroyObject");
+            both.push_back(std::make_shared<const eng::AnimatorController>(std::move(c)));
+        }
+        return both;
+    }();
+    auto* root = engine.createObject(name, parent);
+    root->addComponent<eng::Image>(name);
+    auto* roots = root->addComponent<Roots>();
+    root->addComponent<csAnimationReceiver>()->mListener = roots;
+    if (!endsItself) root->addComponent<csAnimationDestroy>();
+    root->addComponent<eng::Animator>()->setController(clips[endsItself ? 1 : 0]);
+    return root;
+}
+
+SceneObject* BuildRoots(Engine& engine, SceneObject* parent) {
+    return BuildStrikingRoots<csRootController>(engine, parent, "Hellen_Root", false);
+}
+
+SceneObject* BuildEntStrike(Engine& engine, SceneObject* parent) {
+    return BuildStrikingRoots<csEntController>(engine, parent, "Fx_Ent", true);
+}
+
 void RegisterOnce(Engine& engine, const std::string& path, Engine::TemplateBuilder builder) {
     if (!engine.hasTemplate(path)) engine.registerTemplate(path, std::move(builder));
 }
@@ -388,7 +428,12 @@ void csUnitTemplates::Register(eng::Engine& engine) {
                      });
     }
     // The ranged heroes' own shot and hit effects.
-    for (const char* path : {"skill/Particle_Bow_Attack", "skill/Particle_Bow_Hit", "etc/Hellen_Root",
+    RegisterOnce(engine, "Prefabs/char/CharacterGold_Base", [](Engine& e, SceneObject* parent) {
+        return BuildHero<csHeroGoldController>(e, parent, "CharacterGold_Base", false);
+    });
+    RegisterOnce(engine, "Prefabs/etc/Hellen_Root", BuildRoots);
+    RegisterOnce(engine, "Prefabs/etc/Fx_Ent", BuildEntStrike);
+    for (const char* path : {"skill/Particle_Bow_Attack", "skill/Particle_Bow_Hit",
                              "skill/Attack_Fire_Pistol", "skill/Hit_Pistol", "skill/Pistol_Reload"}) {
         const std::string full = std::string("Prefabs/") + path;
         const std::string name = full.substr(full.find_last_of('/') + 1);

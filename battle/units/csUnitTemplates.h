@@ -5,11 +5,12 @@ class Engine;
 }
 
 /// The object templates of the battle units: the enemy bases (melee and ranged), the tower castle,
-/// the gold-mine rocks, the melee and ranged heroes and the shots of heroes and enemies under "Prefabs/char/"
-/// (the magic bolt "DefaultMagicEffect" under "Prefabs/etc/"); the HP bars "Ui_Enemy_Hp",
-/// "Ui_Boss_Hp" and "Ui_GoldMine_Hp", the hero's skill button "Ui_Skill_Button", the damage
-/// numbers and the silence mark under "Prefabs/ui_new/"; and the short-lived effects of hits and
-/// the stun mark under "Prefabs/etc/" and "Prefabs/skill/", and the whirlwind "skill_Whirlwind".
+/// the gold-mine rocks, the melee, ranged and mining heroes and the shots of heroes and enemies
+/// under "Prefabs/char/" (the magic bolt "DefaultMagicEffect" under "Prefabs/etc/"); the HP bars
+/// "Ui_Enemy_Hp", "Ui_Boss_Hp" and "Ui_GoldMine_Hp", the hero's skill button "Ui_Skill_Button",
+/// the damage numbers and the silence mark under "Prefabs/ui_new/"; and the short-lived effects of
+/// hits and the stun mark under "Prefabs/etc/" and "Prefabs/skill/", the striking roots "Hellen_Root" and
+/// "Fx_Ent", and the whirlwind "skill_Whirlwind".
 class csUnitTemplates {
 public:
     /// The HP bar's white underlay shows for this long before the fill catches up (game seconds).
@@ -47,6 +48,10 @@ public:
     static constexpr float kEnemyBoxHeight = 2.0f;
     /// A shot's trigger box, in world units.
     static constexpr float kShotBoxSize = 0.08f;
+    /// The clip of the hero's roots ("Hellen_Root") and of an ent's ("Fx_Ent"): the strike at
+    /// its moment, the roots gone at its end (game seconds).
+    static constexpr float kRootStrikeSeconds = 0.3f;
+    static constexpr float kRootClipSeconds = 0.6f;
     /// The enemy clips, in seconds at speed 1: an attack hits at its timing and ends at its end;
     /// the death clip ends with the removal.
     static constexpr float kEnemyAttackTiming = 0.3f;
