@@ -7,4 +7,6 @@
 class csAutoPopupController : public csAutoPopupRows {
 public:
     void CustomOnEnable() override;
+    /// What the scene's ad payment switches on while this popup is on top (0 auto skill, 1 speed-up).
+    void ShowRowOn(int row) { SetRow(static_cast<std::size_t>(row), true); }
 };

@@ -322,6 +322,8 @@ TEST_F(AutoPlayTest, TheOlderPopupDrawsItsRowsWhenEnabledAndHasNoBackKey) {
     popup->ButtonAction_2_Off();
     EXPECT_TRUE(RowOff(popup, 1));
     EXPECT_EQ(scene->calls, std::vector<std::string>{"SpeedUpTimeOut"});
+    popup->ShowRowOn(1); // the scene paid a speed-up ad while it was on top
+    EXPECT_TRUE(RowOn(popup, 1));
     popup->ButtonActionEscape();
     EXPECT_FALSE(object->destroyed());
 }
