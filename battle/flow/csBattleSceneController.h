@@ -154,6 +154,14 @@ public:
     void ButtonActionDungeonPopup();
     void ButtonActionAddBox();
     void ButtonActionShowAutoPopup();
+    // What the auto play popup asks of the scene: the payment of a watched ad by "VexoAddState",
+    // auto skill off and on, and the hero speed-up on and off. They come with the ad rewards and
+    // timed boosts; until then they do nothing.
+    virtual void VexoAddEnd() {}
+    virtual void ButtonActionSkillOff() {}
+    virtual void AutoSkillVexoAdsOn() {}
+    virtual void RefreshHeroSpeedUp(bool /*on*/) {}
+    virtual void HeroSpeedUpTimeOut() {}
     void MacroPopupCreate();
     void DontClosePopupCreate();
     void ButtonActionLeaderBoardOne();

@@ -11,10 +11,16 @@
 #include "core/popups/csPopupStandIn.h"
 #include "battle/flow/csStageController.h"
 #include "battle/flow/csStageTemplates.h"
+#include "battle/hud/csBossSkillEffect.h"
 #include "battle/hud/csBottomBarTemplates.h"
 #include "battle/hud/csDragArrowController.h"
+#include "battle/hud/csPopup_Auto.h"
+#include "battle/hud/csPopup_VideoBuff.h"
+#include "battle/hud/csResistLabel.h"
 #include "battle/hud/csStageInfoBase.h"
 #include "battle/hud/csUIBlackCoverController.h"
+#include "battle/hud/csUiVideoBuffItem.h"
+#include "battle/units/csCharacterBase.h"
 #include "battle/units/csHeroBase.h"
 #include "battle/units/csSynergyController.h"
 #include "core/popups/csPopupController.h"
@@ -112,6 +118,8 @@ void csBattleSceneTemplates::RegisterTemplates(Engine& engine) {
         });
     }
     csPopupStandIn::RegisterTemplates(engine);
+    csPopup_Auto::RegisterTemplate(engine);
+    csPopup_VideoBuff::RegisterTemplate(engine);
     csBottomBarTemplates::RegisterTemplates(engine);
     csStageTemplates::Register(engine);
 }
@@ -167,6 +175,7 @@ void csBattleSceneTemplates::BuildSceneBattle(Engine& engine) {
     auto* resist = engine.createObject("Resistance", ui);
     stage->mNormal_Dmg_ReduceLabel = Label(engine, resist, "Normal");
     stage->mMagic_Dmg_ReduceLabel = Label(engine, resist, "Magic");
+    csResistLabel::Create(engine, resist);
     stage->mLoadingController = Hidden(engine, ui, "Moving");
     Button(engine, mapName, "Button_ChangeStage", stage, "ButtonAction_ChangeStage");
     stage->mStageInfoBase = csStageInfoBase::Create(engine, top);
@@ -181,6 +190,9 @@ void csBattleSceneTemplates::BuildSceneBattle(Engine& engine) {
 
     csBuffVideoManager::ProvideLink();
     csBuffVideoManager::GetInstance();
+    csUiVideoBuffItem::CreateItems(engine, top);
+    auto* bossSkill = Hidden(engine, ui, "BossSkillPicture");
+    bossSkill->addComponent<csBossSkillEffect>()->mBossSprite = bossSkill->addComponent<eng::Image>();
 
     auto* synergyObject = engine.createObject("SynergyController");
     auto* synergyLink = synergyObject->addComponent<SynergySceneLink>();

@@ -1,0 +1,6 @@
+#include "battle/hud/csAutoPopupController.h"
+
+void csAutoPopupController::CustomOnEnable() {
+    FillStateKeys();
+    RefreshList();
+}
