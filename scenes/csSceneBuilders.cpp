@@ -14,6 +14,7 @@
 #include "heroes/csHeroScreenLinks.h"
 #include "heroes/csHeroScreenTemplates.h"
 #include "scenes/csAnimationStorySceneController.h"
+#include "scenes/csCrackSceneBuilder.h"
 #include "scenes/csHouseController.h"
 #include "scenes/csHouseSceneTemplate.h"
 #include "scenes/csIntroGameController.h"
@@ -144,4 +145,5 @@ void csSceneBuilders::Register(Engine& engine) {
         if (auto* battle = e.find("GameController")->getComponent<csMainGameController>())
             battle->mTutorial_9_Obj = e.find("Canvas_UI/WorldMap/Button_Town");
     });
+    engine.registerScene("SceneCrack", csCrackSceneBuilder::BuildSceneCrack);
 }
