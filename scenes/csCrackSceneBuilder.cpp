@@ -5,6 +5,7 @@
 #include "battle/flow/csStageController.h"
 #include "battle/hud/csBattleSceneTemplates.h"
 #include "battle/units/csCrackSealer.h"
+#include "core/popups/csPopupController.h"
 #include "core/popups/csPopupTemplates.h"
 #include "engine/Engine.h"
 #include "engine/Widgets.h"

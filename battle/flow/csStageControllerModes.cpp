@@ -551,8 +551,8 @@ void csStageController::NoticeGateDestroyed() {
     if (isInvoking("CrackDungeonTimeRefresh")) cancelInvoke("CrackDungeonTimeRefresh");
     if (isInvoking("CreateCrackEnemySetting")) cancelInvoke("CreateCrackEnemySetting");
     auto* crack = csCrackSceneController::GetInstance();
-    if (auto* popups = crack ? crack->mPopupController.get() : nullptr) {
+    if (auto* popups = crack ? crack->mPopupController.get() : BattlePopups()) {
         auto* screen = popups->ShowPopupCrackDungeonFail();
-        GoOnWhenStandInCloses(screen, *crack, "MoveHouseScene");
+        if (crack) GoOnWhenStandInCloses(screen, *crack, "MoveHouseScene");
     }
 }

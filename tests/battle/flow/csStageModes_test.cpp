@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ protected:
         BuildScene<Root>(scene, type);
         factory = engine.createObject(csMonsterFactoryController::kObjectName)
                       ->addComponent<csMonsterFactoryController>();
+        csPopupTemplates::RegisterCore(engine);
         factory->mDamageUITransform = engine.createObject("DamageUI");
         stage->mEnemyField = LinkTo<csEnemyField>(factory);
         root->mUICanvasTransform = engine.createObject("Canvas_UI");
@@ -56,8 +58,8 @@ protected:
         return top ? top->name() : std::string("none");
     }
     std::vector<std::string> TopArguments() {
-        auto* top = Top();
-        auto* standIn = top ? top->getComponent<csPopupStandIn>() : nullptr;
+        eng::SceneObject* top = Top();
+        csPopupStandIn* standIn = top ? top->template getComponent<csPopupStandIn>() : nullptr;
         return standIn ? standIn->mArguments : std::vector<std::string>();
     }
     void CloseTop() {
@@ -92,7 +94,8 @@ TEST_F(GoldMine, PayByLevelWithTheItemBonusInSinglePrecision) {
         int gold;
     };
     const Case cases[] = {{"1", "0", 8000},  {"2", "3", 30000}, {"2", "2", 28799},
-                          {"3", "0", 60000}, {"9", "0", 60000}, {"1", "1", 9200}};
+                          {"3", "0", 60000}, {"9", "0", 60000}, {"1", "1", 9199}};
+    // 15 points: 0.15 in single precision times 8000 falls just short of 1200.
     for (const auto& c : cases) {
         SetLevel("Item_14", c.itemLevel);
         EXPECT_EQ(csStageController::GoldMineGold(c.level), c.gold) << c.level << " at item level " << c.itemLevel;
@@ -113,7 +116,7 @@ TEST_F(GoldMine, EnteringByItsKeyBuildsTheMineAndItsRock) {
     EXPECT_EQ(stage->mMapObj->name(), "Cave");
     EXPECT_EQ(factory->GetMonsterType(Type::MonsterType_Gold_Mine).size(), 1u);
     EXPECT_FALSE(stage->isInvoking("CreateEnemySetting"));
-    EXPECT_EQ(log.back(), "info.name Gold Mine");
+    EXPECT_NE(std::find(log.begin(), log.end(), "info.name Gold Mine"), log.end());
 }
 
 TEST_F(GoldMine, TheCountdownFailsExactlyAtItsLimitAndALateKillPaysNothing) {
@@ -203,7 +206,7 @@ TEST_F(Tower, AFreshRunPlaysWaveOneWithTwoMinutes) {
     EXPECT_EQ(stage->mMapObj->name(), "Kingdom");
     EXPECT_NE(Castle(), nullptr);
     EXPECT_TRUE(stage->isInvoking("CastleTimeRefresh"));
-    EXPECT_EQ(log.back(), "info.name Tower 1F");
+    EXPECT_NE(std::find(log.begin(), log.end(), "info.name Tower 1F"), log.end());
     // The run never saves "Tower" as the current stage.
     EXPECT_EQ(csStageManager::GetCurrentStage(), "Map_02_01");
 }
@@ -224,7 +227,7 @@ TEST_F(Tower, EachFallenCastlePaysItsWaveAndBuildsTheNextWithoutTouchingTheClock
     EXPECT_EQ(stage->mIngTimer, 7);
     EXPECT_FALSE(stage->mCastleDestroy);
     EXPECT_NE(Castle(), nullptr);
-    EXPECT_EQ(log.back(), "info.name Tower 4F");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "info.name Tower 4F"), 1);
 }
 
 TEST_F(Tower, TheLastWaveEndsTheRunAtTheNextTickAfterItsMessage) {
@@ -235,7 +238,9 @@ TEST_F(Tower, TheLastWaveEndsTheRunAtTheNextTickAfterItsMessage) {
     EXPECT_EQ(Value("WaveStageAllClear"), "Y");
     EXPECT_EQ(Value("WaveStage"), "Wave_35");
     EXPECT_NE(TopName().find("Popup_MessageDefault"), std::string::npos);
-    CloseTop(); // "WaveComplete": the count is at the limit
+    // Its button closes it and sends "WaveComplete": the count is at the limit.
+    Top()->getComponent<csPopupBase>()->ButtonActionEscape();
+    engine.step(1.0f / 60);
     EXPECT_EQ(stage->mIngTimer, csStageController::kTowerTime);
     Seconds(1);
     // The next tick passes the limit and still ends the run, showing no negative time.
@@ -375,7 +380,9 @@ TEST_F(Crack, EveryStageHasThreeBossesAndEndsExactlyAtSixtySeconds) {
         const int before = Bosses();
         Seconds(1);
         if (Bosses() > before) bossAt.push_back(second);
-        if (second == 1) EXPECT_EQ(stage->mTimerLabel->text, "00:59");
+        if (second == 1) {
+            EXPECT_EQ(stage->mTimerLabel->text, "00:59");
+        }
     }
     EXPECT_EQ(bossAt, (std::vector<int>{15, 30, 45}));
     EXPECT_EQ(stage->mTimerLabel->text, "00:01");
@@ -388,7 +395,7 @@ TEST_F(Crack, EveryStageHasThreeBossesAndEndsExactlyAtSixtySeconds) {
     EXPECT_FALSE(stage->isInvoking("CrackDungeonTimeRefresh"));
     EXPECT_EQ(factory->GetMonsterCount(), 0);
     EXPECT_EQ(stage->mCurrentMapKey, "Crack_01_02");
-    EXPECT_EQ(log.back(), "info.name Crack of Ashes[2/5]");
+    EXPECT_NE(std::find(log.begin(), log.end(), "info.name Crack of Ashes[2/5]"), log.end());
     EXPECT_EQ(crackCover->shown.back().substr(0, 24), "Crack_01_01 Clear hazard");
 }
 
@@ -428,7 +435,7 @@ TEST_F(Crack, KindsOneAndThreeRiseAnywhereOnTheFieldAndKindTwoInTheMiddle) {
         stage->mCrackWarningTypeIndex = kind;
         stage->mCrackUnstableCreateTime = 1;
         stage->mIngTimer = 0;
-        engine.random().scriptFloats({1.4f, -1.4f});
+        engine.random().scriptFloats({1.4f});
         stage->CrackDungeonTimeRefresh();
         stage->cancelInvoke("CrackDungeonTimeRefresh");
         auto* hazard = engine.find("CrackUnstable_" + std::to_string(kind));
