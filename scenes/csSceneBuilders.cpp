@@ -15,6 +15,7 @@
 #include "heroes/csHeroScreenLinks.h"
 #include "heroes/csHeroScreenTemplates.h"
 #include "scenes/csAnimationStorySceneController.h"
+#include "scenes/csCrackSceneBuilder.h"
 #include "scenes/csHouseController.h"
 #include "scenes/csHouseSceneTemplate.h"
 #include "scenes/csIntroGameController.h"
@@ -147,4 +148,5 @@ void csSceneBuilders::Register(Engine& engine) {
         // While the Christmas event is on, a pixie flies over every battle.
         if (csHouseController::ChristmasOpen()) csChristmasPixie::Create(e);
     });
+    engine.registerScene("SceneCrack", csCrackSceneBuilder::BuildSceneCrack);
 }

@@ -81,6 +81,8 @@ public:
     virtual void MapCount() = 0;
     /// The selected tab (1 the item tab, 2 the map tab); -1 for a bar that does not say.
     virtual int GetSelectIndex() const { return -1; }
+    /// Selects the hero tab.
+    virtual void ButtonActionTapHero() {}
 };
 
 /// The item bar (`csItemButtonController`): its slots show the held chests and battle items.

@@ -250,11 +250,7 @@ eng::Animator* csBattleSceneController::MapAnimator() {
 void csBattleSceneController::NoticeGateDestroyed() {
     // Only a crack dungeon has a gate to lose; its enemies stay on the field.
     if (!mCrackSealer) return;
-    if (auto* stage = csStageController::GetInstance()) {
-        stage->cancelInvoke("CrackDungeonTimeRefresh");
-        stage->cancelInvoke("CreateCrackEnemySetting");
-    }
-    if (auto* popups = Popups()) popups->ShowPopupCrackDungeonFail();
+    if (auto* stage = csStageController::GetInstance()) stage->NoticeGateDestroyed();
 }
 
 const std::vector<eng::Ref<csEnemyBase>>* csBattleSceneController::LivingEnemies() {

@@ -99,8 +99,7 @@ csStageController::csStageController() {
                                                  mCastleDestroy, mCurrentWaveInfo};
     });
     bind("WaveSettingEnemy", [this] { mSpawns->WaveSettingEnemy(); });
-    // The gold mine's countdown comes with its mode; its timer fires without effect until then.
-    bind("GoldMineTimeRefresh", [] {});
+    BindModeTimers();
     bind("ButtonAction_ChangeStage", [this] { ButtonAction_ChangeStage(); });
     bind("BattleHeroHpRefresh", [this] { BattleHeroHpRefresh(); });
     bind("GetAutoGoldTimeCount", [this] { GetAutoGoldTimeCount(); });
@@ -204,11 +203,7 @@ void csStageController::CreateMap() {
         break;
     }
     case csStageManager::StageMode_Dungeon_Crack:
-        // The crack name on the stage cover and the gate's HP come with the crack scene's root.
-        mMagic_Dmg_Reduce = mTempMagic = 20;
-        mNormal_Dmg_Reduce = mTempDamage = 0;
-        mIngTimer = 0;
-        csBGMManager::PlayBGM("Special_Dungeon_2");
+        CrackMapSetting();
         background = "Crack";
         break;
     case csStageManager::StageMode_Dungeon_Tower:
@@ -249,9 +244,9 @@ void csStageController::CreateMap() {
         ShowMapName(false);
         ShowTimerPanel(true);
         if (auto* title = mTimerNameText.get()) title->text = LO::String("Text_1_1912");
-        auto& random = engine().random();
-        mCrackWarningTypeIndex = random.range(0, 100) < 20 ? random.range(1, 4) : 0;
-        // The crack cover opens the first stage once the crack scene's root is in the game.
+        mCrackWarningTypeIndex = DrawCrackWarningType();
+        // The crack countdown starts when the cover has run.
+        ShowCrackCover("Start_In", false, 0);
         break;
     }
     case csStageManager::StageMode_Dungeon_GoldMine:
@@ -485,14 +480,12 @@ void csStageController::EnemyDie(eng::SceneObject* enemy) {
     auto* factory = csMonsterFactoryController::GetInstance();
     switch (csStageManager::ConverStageMode(mCurrentMapKey)) {
     case csStageManager::StageMode_Dungeon_GoldMine:
-    case csStageManager::StageMode_Dungeon_Tower: {
-        // Their results come with the two modes; until then the rock leaves, and the castle stays
-        // for the tower's next wave.
-        auto* unit = enemy->getComponent<csEnemyBase>();
-        if (factory && !(unit && unit->mCurrentMonsterType == csEnemyBase::MonsterType_Castle))
-            factory->DeleteMonsterObject(enemy);
+        // The broken rock stays listed until the mine is left.
+        GoldMineDie();
         return;
-    }
+    case csStageManager::StageMode_Dungeon_Tower:
+        TowerDie(enemy);
+        return;
     case csStageManager::StageMode_Dungeon_Crack:
         if (factory) factory->DeleteMonsterObject(enemy);
         return;

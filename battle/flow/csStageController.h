@@ -8,6 +8,7 @@
 #include "battle/flow/csBattleLinks.h"
 #include "battle/flow/csEnemySpawnSchedule.h"
 #include "battle/flow/csStageManager.h"
+#include "battle/units/csCrackSealer.h"
 #include "core/assets/csTableInfoManager.h"
 #include "core/events/csEventReceiver.h"
 #include "engine/Animator.h"
@@ -75,6 +76,8 @@ public:
     bool mChristmasTree = false;
     float mHeroRefreshHpTime = 6;
     float mHeroRefreshHpAdd = 0;
+    /// The crack dungeon's gate, given its HP at the run's start; none elsewhere.
+    eng::Ref<csCrackSealer> mSealer;
     int mCrackStageLev = 1;
     int mCrackWarningTypeIndex = 0;
     /// "NormalBattle" or "CrackBattle"; the scene sets it.
@@ -175,12 +178,65 @@ public:
     void CreateOreSetting() {}
     void HeroRePlay() {}
 
+    // The gold mine: one rock to break within `mGoldMineTime` seconds.
+    /// Enters the gold mine of the level behind the black cover (the world map's gold mine button).
+    void SettingMap_GoldMine(const std::string& level);
+    /// The one-second countdown; at its end the run fails.
+    void GoldMineTimeRefresh();
+    /// Leaves the gold mine for the most recent normal stage behind the cover.
+    void GoldMineClear();
+    /// The gold of a mine level with the gold mine item's bonus (single precision), before the
+    /// gold buff: 8000, 24000 or 60000 by level.
+    static int GoldMineGold(const std::string& level);
+
+    // The tower: waves of castles within one countdown of `kTowerTime` seconds.
+    static constexpr int kTowerTime = 120;
+    static constexpr int kTowerWaves = 35;
+    /// Starts the run at the stored wave behind the cover (the tower screen's enter button).
+    void EnterCastleBattle();
+    /// Builds a wave; the first also starts the countdown.
+    void WaveCreateMap_DungeonTower(bool first);
+    void CastleTimeRefresh();
+    /// Ends the run at the next tick (the world map when the player leaves the tower).
+    void TowerGiveUp() { mIngTimer = kTowerTime; }
+    /// Back to the normal map after the result (the tower screen's end button).
+    void WaveMapEnd();
+    const csTableRow& GetCurrent_Top_WaveInfo() const { return mCurrentWaveInfo; }
+    /// "{0} {1}{2}": the tower's title, the wave and the wave word.
+    static std::string TowerStageName(int wave);
+
+    // The crack dungeon: five stages of `kCrackStageTime` seconds with bosses every 15 s.
+    static constexpr int kCrackStageTime = 60;
+    static constexpr int kCrackStages = 5;
+    /// Hazards of kinds 1 and 3 rise at an x within this distance of the middle, ends included.
+    static constexpr float kCrackUnstableHalfWidth = 1.4f;
+    /// Gives the crack scene's gate the HP of the key's Crack_Dungeon row.
+    void CreateCrackSealer(const std::string& stageKey);
+    /// Starts a stage (the cover's "StartNextWave" through the crack scene).
+    void StartCrackWave();
+    /// The one-second countdown: hazards, the bosses at 15, 30 and 45 s, the stage end at 60 s.
+    void CrackDungeonTimeRefresh();
+    /// Ends a stage: the cover and the next stage's values, or after the fifth the clear rewards.
+    void ClearCrackDungeon();
+    /// The gate fell: the run stops and fails.
+    void NoticeGateDestroyed();
+
     /// The spawn timers: "CreateEnemySetting", "CreateCrackEnemySetting", "WaveCreateEnemy" and
     /// "CreateOre_Normal_Stage", all this controller's.
     csEnemySpawnSchedule& Spawns() { return *mSpawns; }
 
 private:
     std::unique_ptr<csEnemySpawnSchedule> mSpawns;
+    void BindModeTimers();
+    void ResetHeroesOnField();
+    void GoldMineDie();
+    void TowerDie(eng::SceneObject* enemy);
+    /// The crack part of a map build: cover name, first resistances, music, the gate.
+    void CrackMapSetting();
+    void ShowCrackCover(const std::string& type, bool showShop, int stage);
+    /// 20 % of a hazard kind 1 to 3, else 0.
+    int DrawCrackWarningType();
+    void CreateCrackUnstable();
     void ReadStageRow(csTableInfoManager::TABLEKEY table);
     void ShowResistanceLabels();
     void ShowTimerPanel(bool show);

@@ -42,6 +42,20 @@ SceneObject* BuildCoin(Engine& engine, SceneObject* parent) {
     return root;
 }
 
+// The mark every crack enemy wears; a look only.
+SceneObject* BuildDarkAura(Engine& engine, SceneObject* parent) {
+    auto* root = engine.createObject("Dark_Aura", parent);
+    root->addComponent<eng::Image>("Dark_Aura");
+    return root;
+}
+
+SceneObject* BuildTowerBoom(Engine& engine, SceneObject* parent) {
+    auto* root = engine.createObject("Fx_Tower_Boom", parent);
+    root->addComponent<eng::Image>("Fx_Tower_Boom");
+    root->addComponent<csTimerDestroy>()->mTime = csStageTemplates::kCoinSeconds;
+    return root;
+}
+
 void RegisterOnce(Engine& engine, const std::string& path, Engine::TemplateBuilder builder) {
     if (!engine.hasTemplate(path)) engine.registerTemplate(path, std::move(builder));
 }
@@ -51,6 +65,8 @@ void RegisterOnce(Engine& engine, const std::string& path, Engine::TemplateBuild
 void csStageTemplates::Register(Engine& engine) {
     RegisterOnce(engine, "Prefabs/popup_new/Popup_BossWarning", BuildBossWarning);
     RegisterOnce(engine, "Prefabs/etc/FX_Coin_1shot", BuildCoin);
+    RegisterOnce(engine, "Prefabs/skill/Dark_Aura", BuildDarkAura);
+    RegisterOnce(engine, "Prefabs/etc/Fx_Tower_Boom", BuildTowerBoom);
     csChestButtonSetting::RegisterTemplate(engine);
     csDoveController::RegisterTemplate(engine);
     csCrackHazardTemplates::Register(engine);

@@ -129,6 +129,12 @@ void csBattleSceneTemplates::BuildSceneBattle(Engine& engine) {
     auto* popups = csPopupTemplates::CreatePopupLayer(engine);
     auto* root = engine.createObject("GameController")->addComponent<csMainGameController>();
     root->mPopupController = popups;
+    BuildBattleBody(engine, root);
+}
+
+csStageController* csBattleSceneTemplates::BuildBattleBody(Engine& engine, csBattleSceneController* root) {
+    // The doves, the event buttons and the tutorial are the normal battle's only.
+    auto* main = dynamic_cast<csMainGameController*>(root);
 
     auto* fieldCamera = engine.createObject("Main Camera");
     fieldCamera->setTag("MainCamera");
@@ -150,7 +156,7 @@ void csBattleSceneTemplates::BuildSceneBattle(Engine& engine) {
     root->mDragGrid = Hidden(engine, field, "DragGrid");
     auto* guide = csDragArrowController::Create(engine, field);
     guide->gameObject()->parent()->localPosition = {0, csBattleSettings::kGroundY, 0};
-    root->mDoveBaseTransform = engine.createObject("DoveBase", field);
+    if (main) main->mDoveBaseTransform = engine.createObject("DoveBase", field);
 
     auto* ui = Canvas(engine, "Canvas_UI", 10);
     root->mUICanvasTransform = ui;
@@ -213,12 +219,14 @@ void csBattleSceneTemplates::BuildSceneBattle(Engine& engine) {
                                                       std::to_string(i));
     }
 
-    auto* left = engine.createObject("Left", ui);
-    root->mLeftLuckyButton = Hidden(engine, left, "Button_LuckyBox");
-    root->mLeftTreeButton = Hidden(engine, left, "Button_Tree");
-    auto* dove = engine.createObject("Button_Dove", left);
-    dove->addComponent<eng::Button>()->addBinding(root, "ButtonActionDove");
-    root->mDoveTimeLabel = Label(engine, dove, "DoveTime");
+    if (main) {
+        auto* left = engine.createObject("Left", ui);
+        main->mLeftLuckyButton = Hidden(engine, left, "Button_LuckyBox");
+        main->mLeftTreeButton = Hidden(engine, left, "Button_Tree");
+        auto* dove = engine.createObject("Button_Dove", left);
+        dove->addComponent<eng::Button>()->addBinding(main, "ButtonActionDove");
+        main->mDoveTimeLabel = Label(engine, dove, "DoveTime");
+    }
 
     auto* right = engine.createObject("Right", ui);
     struct Entry {
@@ -244,7 +252,7 @@ void csBattleSceneTemplates::BuildSceneBattle(Engine& engine) {
     root->mTapHeroNewObj = Hidden(engine, tabs, "HeroNew");
     root->mTapItemNewObj = Hidden(engine, tabs, "ItemNew");
     root->mTapMapNewObj = Hidden(engine, tabs, "MapNew");
-    root->mTutorialBase = engine.createObject("TutorialBase", ui);
+    if (main) main->mTutorialBase = engine.createObject("TutorialBase", ui);
     csBottomBarTemplates::Build(engine, ui, root, stage, guide, root->mDamageUITransform.get());
 
     auto* coverCanvas = Canvas(engine, "Canvas_Cover", 200);
@@ -259,6 +267,10 @@ void csBattleSceneTemplates::BuildSceneBattle(Engine& engine) {
     root->mBlackCoverController = Link<csBlackCover>(cover, cover);
     stage->mBlackCoverController = Link<csBlackCover>(cover, cover);
 
-    auto* saverCanvas = Canvas(engine, "Canvas_BatterySafe", 300);
-    root->mBatterySafeMode = csBatterySafeMode::Create(engine, saverCanvas, mainCam);
+    // The battery saver is the normal battle's; the crack scene has none.
+    if (main) {
+        auto* saverCanvas = Canvas(engine, "Canvas_BatterySafe", 300);
+        main->mBatterySafeMode = csBatterySafeMode::Create(engine, saverCanvas, mainCam);
+    }
+    return stage;
 }

@@ -62,7 +62,7 @@ eng::Vec2 CellPosition(int i) {
 }
 
 csHeroButtonDragDrop* BuildHeroSlot(Engine& engine, SceneObject* row, int i, csHeroButtonController* bar,
-                                    csMainGameController* root, csDragArrowController* guide,
+                                    csBattleSceneController* root, csDragArrowController* guide,
                                     SceneObject* drag, SceneObject* blackPanel, SceneObject* hpBarLayer) {
     auto* object = Rect(engine, row, "Slot_" + std::to_string(i), {kCellWidth, 170}, CellPosition(i));
     auto* slot = object->addComponent<csHeroButtonDragDrop>();
@@ -151,12 +151,13 @@ void RegisterTemplates(Engine& engine) {
     csAddBoxPopupController::RegisterTemplate(engine);
 }
 
-void Build(Engine& engine, SceneObject* ui, csMainGameController* root, csStageController* stage,
+void Build(Engine& engine, SceneObject* ui, csBattleSceneController* root, csStageController* stage,
            csDragArrowController* guide, SceneObject* hpBarLayer) {
+    auto* main = dynamic_cast<csMainGameController*>(root);
     auto* bottom = Rect(engine, ui, "Bottom", {1600, 260}, {0, -230});
     auto* tabsObject = Rect(engine, bottom, "Tabs", {1600, 50}, {0, 105});
     auto* tabs = tabsObject->addComponent<csBottomTapController>();
-    tabs->mMainController = root;
+    tabs->mMainController = main;
     const char* names[] = {"Hero", "Item", "Map"};
     const char* methods[] = {"ButtonActionTapHero", "ButtonActionTapItem", "ButtonActionTapMap"};
     SceneObject* looks[3] = {};
@@ -234,11 +235,12 @@ void Build(Engine& engine, SceneObject* ui, csMainGameController* root, csStageC
 
     // What the tutorial's pointer walk points at: the item tab, the first chest slot (pressed to
     // open it), the recruit button and the map tab.
-    root->mTutorial_2_Obj = tabsObject->find("Tab_Item");
-    root->mTutorial_3_Obj = items->mListButton.front()->gameObject();
-    root->mTutorial_3_1_Obj = root->mTutorial_3_Obj;
-    root->mTutorial_5_Obj = heroPanel->find("Button_HeroBuy");
-    root->mTutorial_8_Obj = tabsObject->find("Tab_Map");
+    if (!main) return;
+    main->mTutorial_2_Obj = tabsObject->find("Tab_Item");
+    main->mTutorial_3_Obj = items->mListButton.front()->gameObject();
+    main->mTutorial_3_1_Obj = main->mTutorial_3_Obj;
+    main->mTutorial_5_Obj = heroPanel->find("Button_HeroBuy");
+    main->mTutorial_8_Obj = tabsObject->find("Tab_Map");
 }
 
 } // namespace csBottomBarTemplates

@@ -24,7 +24,7 @@ inline constexpr int kHeroSlotCount = 12;
 void RegisterTemplates(eng::Engine& engine);
 /// Builds the bars under the UI canvas and hands them to the scene's root; the HP bars of placed
 /// heroes go under `hpBarLayer`.
-void Build(eng::Engine& engine, eng::SceneObject* ui, csMainGameController* root, csStageController* stage,
+void Build(eng::Engine& engine, eng::SceneObject* ui, csBattleSceneController* root, csStageController* stage,
            csDragArrowController* guide, eng::SceneObject* hpBarLayer);
 
 } // namespace csBottomBarTemplates

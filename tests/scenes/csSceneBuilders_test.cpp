@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "battle/flow/csCrackSceneController.h"
+#include "battle/flow/csMainGameController.h"
+#include "battle/flow/csMonsterFactoryController.h"
+#include "battle/flow/csStageController.h"
 #include "core/clock/csTimerCheckedUtill.h"
 #include "core/popups/csPopup_Comment.h"
 #include "core/popups/csPopup_Get_Reward_List.h"
@@ -8,6 +12,7 @@
 #include "engine/Platform.h"
 #include "engine/PlatformPlugin.h"
 #include "scenes/csHouseController.h"
+#include "scenes/csPopupCrackDungeonCover.h"
 #include "state/platform/csAndroidEventListener.h"
 #include "state/platform/csAndroidPlugInManager.h"
 #include "state/platform/csInAppItemController.h"
@@ -104,4 +109,35 @@ TEST_F(TownTest, TheDeviceLanguageAnswerStartsTheIntroAgain) {
     engine->platform().plugin().sendMessage("AndroidEventListener", "LanguageCode", "ko");
     EXPECT_TRUE(RunUntilScene("SceneIntro", 1));
     EXPECT_NE(On<csAndroidEventListener>(*engine, "AndroidEventListener"), nullptr);
+}
+
+TEST_F(TownTest, TheCrackSceneRunsItsStageFromItsCoverWithoutTheNormalSpawn) {
+    auto* house = OpenTown();
+    ASSERT_NE(house, nullptr);
+    house->MoveSceneCrack();
+    ASSERT_TRUE(RunUntilScene("SceneCrack"));
+    Run(0.5f);
+    auto* crack = csCrackSceneController::GetInstance();
+    ASSERT_NE(crack, nullptr);
+    EXPECT_EQ(csMainGameController::GetInstance(), nullptr);
+    auto* stage = csStageController::GetInstance();
+    ASSERT_NE(stage, nullptr);
+    EXPECT_EQ(stage->mCurrentMapKey, "Crack_01_01");
+    auto* cover = dynamic_cast<csPopupCrackDungeonCover*>(crack->mCrackCoverController.get());
+    ASSERT_NE(cover, nullptr);
+    EXPECT_TRUE(cover->IsShowing());
+    EXPECT_EQ(crack->mCrackSealer->mHp, 200);
+    EXPECT_FALSE(stage->isInvoking("CreateEnemySetting"));
+    EXPECT_FALSE(stage->isInvoking("CrackDungeonTimeRefresh"));
+    // The cover runs, then the first stage: the countdown and one enemy a second.
+    Run(csPopupCrackDungeonCover::kCoverSeconds + 2.0f);
+    EXPECT_FALSE(cover->IsShowing());
+    EXPECT_TRUE(stage->isInvoking("CrackDungeonTimeRefresh"));
+    EXPECT_FALSE(stage->isInvoking("CreateEnemySetting"));
+    EXPECT_GE(csMonsterFactoryController::GetInstance()->GetMonsterCount(), 1);
+    // The exit asks first; yes goes back to the town behind the cover.
+    crack->MoveScene();
+    ASSERT_NE(crack->mPopupController->mCurrentShowedObject.get(), nullptr);
+    crack->MoveHouseScene();
+    EXPECT_TRUE(RunUntilScene("SceneHouse"));
 }

@@ -1,0 +1,82 @@
+#include "scenes/csPopupCrackDungeonCover.h"
+
+#include "core/json/JSONObject.h"
+#include "core/popups/csPopupController.h"
+#include "core/text/LO.h"
+#include "engine/Animator.h"
+#include "engine/Engine.h"
+
+csPopupCrackDungeonCover::csPopupCrackDungeonCover() {
+    bind("CoverEnd", [this] { Listener("StartNextWave"); });
+    bind("ButtonActionShop", [this] { ButtonActionShop(); });
+}
+
+csPopupCrackDungeonCover* csPopupCrackDungeonCover::Create(eng::Engine& engine, eng::SceneObject* parent) {
+    auto* holder = engine.createObject("Popup_CrackCover", parent);
+    auto* cover = holder->addComponent<csPopupCrackDungeonCover>();
+    auto* panel = engine.createObject("Panel", holder);
+    panel->setActive(false);
+    cover->mPanel = panel;
+    static const auto clips = [] {
+        auto controller = std::make_shared<eng::AnimatorController>();
+        controller->addState("Idle", 1, true);
+        controller->addState("Start_In", kCoverSeconds, false, "Idle");
+        controller->addState("Clear", kCoverSeconds, false, "Idle");
+        controller->addAnyTransition("Start_In", "Start_In");
+        controller->addAnyTransition("Clear", "Clear");
+        return std::shared_ptr<const eng::AnimatorController>(controller);
+    }();
+    cover->mAnimator = panel->addComponent<eng::Animator>();
+    cover->mAnimator->setController(clips);
+    auto label = [&](const char* name) { return engine.createObject(name, panel)->addComponent<eng::Label>(); };
+    cover->mCrackNameLabel = label("CrackName");
+    cover->mStageLabel = label("Stage");
+    cover->mNextStageLabel = label("NextStage");
+    auto* warning = engine.createObject("Warning", panel);
+    cover->mWarningObj = warning;
+    cover->mWarningLabel = engine.createObject("Text", warning)->addComponent<eng::Label>();
+    auto* shop = engine.createObject("Button_Shop", panel);
+    shop->addComponent<eng::Button>()->addBinding(cover, "ButtonActionShop");
+    shop->setActive(false);
+    cover->mShopButton = shop;
+    return cover;
+}
+
+void csPopupCrackDungeonCover::SetCrackName(const std::string& name) {
+    if (auto* label = mCrackNameLabel.get()) label->text = name;
+}
+
+void csPopupCrackDungeonCover::ShowCover(const std::string&, const std::string& type, bool showShop,
+                                         int warningType, int stage) {
+    mType = type;
+    if (auto* panel = mPanel.get()) panel->setActive(true);
+    if (auto* animator = mAnimator.get()) animator->setTrigger(type);
+    const bool first = type == "Start_In";
+    if (auto* label = mStageLabel.get()) label->text = "Stage " + std::to_string(first ? 1 : stage);
+    if (auto* label = mNextStageLabel.get()) label->text = first ? "" : "Stage " + std::to_string(stage + 1);
+    static const char* const kWarnings[] = {"", "Text_1_1909", "Text_1_1910", "Text_1_1911"};
+    const bool warn = warningType >= 1 && warningType <= 3;
+    if (auto* warning = mWarningObj.get()) warning->setActive(warn);
+    if (auto* label = mWarningLabel.get()) label->text = warn ? LO::String(kWarnings[warningType]) : "";
+    if (auto* shop = mShopButton.get()) shop->setActive(showShop);
+    // The animation's end event.
+    cancelInvoke("CoverEnd");
+    invoke("CoverEnd", kCoverSeconds);
+}
+
+void csPopupCrackDungeonCover::Listener(const std::string& tag, const csInfoMap* info, eng::SceneObject* transform) {
+    if (tag != "StartNextWave") return;
+    if (auto* panel = mPanel.get()) panel->setActive(false);
+    if (auto* root = mCrackController.get()) root->Listener(tag, info, transform);
+}
+
+void csPopupCrackDungeonCover::ButtonActionShop() {
+    auto* root = mCrackController.get();
+    auto* popups = root ? root->mPopupController.get() : nullptr;
+    if (popups) popups->ShowPopupCrackDungeonShop(Raradivav::JSON::JSONObject(Raradivav::JSON::JSONObject::Type::OBJECT));
+}
+
+bool csPopupCrackDungeonCover::IsShowing() const {
+    auto* panel = mPanel.get();
+    return panel && panel->activeSelf();
+}

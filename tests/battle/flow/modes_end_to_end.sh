@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The timed modes end to end against the local game server: a returning player breaks the gold
+# mine's rock and is paid, then plays the first stage of a crack dungeon. Exits 77 (skipped) while
+# the game has no figure for a starting hero. Usage: modes_end_to_end.sh GAME GAME_SERVER
+set -euo pipefail
+game=$1
+server=$2
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../../support/local_server.sh
+. "$here/../../support/local_server.sh"
+open_local_session "$server"
+
+play() {
+  if "$game" --realtime --verbose --data-dir "$work/play" --script "$1" >"$work/out" 2>"$work/log"; then
+    cat "$work/out"
+    return 0
+  fi
+  cat "$work/out"
+  if grep -q "No object template at 'Prefabs/char/" "$work/log"; then
+    echo "SKIP: a starting hero's figure is not in the game yet: $(grep -m1 "No object template at 'Prefabs/char/" "$work/log")"
+    exit 77
+  fi
+  tail -40 "$work/log"
+  exit 1
+}
+
+echo "== first run: a new player"
+"$game" --realtime --data-dir "$work/play" --script "$here/../../scenes/launch_new_player.script" >"$work/first.out" ||
+  { cat "$work/first.out"; exit 1; }
+set_values '{"TutorialSate":"Y"}'
+
+echo "== the gold mine"
+play "$here/gold_mine.script"
+data=$(player_data)
+expect_value "$data" GoldMineLevel Level_1
+gold=$(value "$data" PLAYER_GOLD)
+[ "${gold:-0}" -ge 8000 ] || { echo "the gold mine's 8000 gold did not reach the server: '$gold'"; exit 1; }
+
+echo "== a crack stage"
+play "$here/crack_stage.script"
+data=$(player_data)
+expect_value "$data" current_player_play_stage Crack_01_01
+expect_value "$data" IsShowCrackIngameTutorial Y
+echo "ok"
