@@ -20,7 +20,10 @@ TEST(AreaSkillsInBattle, ShowersThunderAndFieldsComeAndGo) {
                  {"Hero_25", 0.3f, "Skill_HealGround"}};
     for (const auto& c : casts) {
         csPlayerInfoManager::GetInstance()->AddHeroCount(c.hero, 1);
-        ASSERT_NE(battleplay::PlaceHero(battle.engine, c.hero, c.x), nullptr) << c.hero;
+        auto* hero = battleplay::PlaceHero(battle.engine, c.hero, c.x);
+        ASSERT_NE(hero, nullptr) << c.hero;
+        // Casting often, so each effect shows well before the first boss can use its skill.
+        hero->mSkillPer = 50;
     }
     bool seen[3] = {};
     for (int frame = 0; frame < 90 * 60; ++frame) {
