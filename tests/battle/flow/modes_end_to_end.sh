@@ -37,6 +37,8 @@ gold=$(value "$data" PLAYER_GOLD)
 [ "${gold:-0}" -ge 8000 ] || { echo "the gold mine's 8000 gold did not reach the server: '$gold'"; exit 1; }
 
 echo "== a crack stage"
+# The crack's floor hazards and bosses are for a grown team: the two starting heroes at level 30.
+set_values "$(jq -c '{HeroInfo: (.HeroInfo | map(.Level = "30"))}' <<<"$data")"
 play "$here/crack_stage.script"
 data=$(player_data)
 expect_value "$data" current_player_play_stage Crack_01_01
