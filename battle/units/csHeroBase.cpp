@@ -588,17 +588,28 @@ void csHeroBase::ResetInfo() {
     if (auto* animation = mAnimation.get()) animation->PlayIdle();
 }
 
-void csHeroBase::HeroThouch() {
-    if (mWantedState || !mControlEnableState) return;
+std::optional<eng::Vec3> csHeroBase::TouchWorldPoint() {
+    if (mWantedState || !mControlEnableState) return std::nullopt;
     auto* field = csHeroBattleField::Get();
-    if (field && field->HeroTouchBlocked()) return;
+    if (field && field->HeroTouchBlocked()) return std::nullopt;
     auto& input = engine().input();
     // Most frames have no press and no hold of this hero: skip the camera lookup then.
-    if (!input.pointerDown() && !mClickMe) return;
+    if (!input.pointerDown() && !mClickMe) return std::nullopt;
     auto* camera = eng::Camera::main(engine());
-    if (!camera) return;
+    if (!camera) return std::nullopt;
     const eng::Vec2 screen = input.pointerPosition();
-    const eng::Vec3 p = camera->screenToWorldPoint({screen.x, screen.y, 0});
+    return camera->screenToWorldPoint({screen.x, screen.y, 0});
+}
+
+float csHeroBase::NormalTimeScale() {
+    return csPlayerSecure::GetInstance()->GetString("SpeedUpState") == "Y" ? 2.0f : 1.0f;
+}
+
+void csHeroBase::HeroThouch() {
+    const auto touched = TouchWorldPoint();
+    if (!touched) return;
+    const eng::Vec3 p = *touched;
+    auto& input = engine().input();
     auto* guide = csHeroDragGuide::Get();
     if (input.pointerDown()) {
         for (auto* collider : engine().physics().overlapPointAll({p.x, p.y}, "hero")) {
@@ -614,8 +625,7 @@ void csHeroBase::HeroThouch() {
     if (input.pointerUp() && mClickMe) {
         mClickMe = false;
         cancelInvoke("DragTimeOut");
-        engine().time().timeScale =
-            csPlayerSecure::GetInstance()->GetString("SpeedUpState") == "Y" ? 2.0f : 1.0f;
+        engine().time().timeScale = NormalTimeScale();
         if (p.y >= 0) {
             if (guide && guide->MoveMode()) {
                 cancelInvoke("SettingAttack");
@@ -660,7 +670,7 @@ void csHeroBase::HeroThouch() {
 void csHeroBase::DragTimeOut() {
     mClickMe = false;
     if (auto* guide = csHeroDragGuide::Get()) guide->EndDrag();
-    engine().time().timeScale = csPlayerSecure::GetInstance()->GetString("SpeedUpState") == "Y" ? 2.0f : 1.0f;
+    engine().time().timeScale = NormalTimeScale();
 }
 
 // --- Attack cycle ---

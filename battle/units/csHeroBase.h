@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 #include <utility>
@@ -195,6 +196,11 @@ public:
     virtual void MoveToTartget();
     virtual void MoveToRandom();
     virtual void HeroThouch();
+    /// The finger's field point when this hero may take a touch this frame (a press, or a hold of
+    /// this hero); none otherwise.
+    std::optional<eng::Vec3> TouchWorldPoint();
+    /// The game's speed outside a drag: 2 with the speed-up, else 1.
+    static float NormalTimeScale();
     /// The walk while the whirlwind spins: beside the chosen enemy, else toward the nearest one in
     /// the field, else to a random x.
     virtual void WhirlwindMove();

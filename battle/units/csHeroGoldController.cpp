@@ -17,19 +17,6 @@
 #include "state/playerdata/csPlayerSecure.h"
 #include "state/stores/csPlayerInfoManager.h"
 
-namespace {
-
-bool Alive(const eng::SceneObject* object) {
-    auto* unit = object ? object->getComponent<csCharacterBase>() : nullptr;
-    return unit && unit->GetAliveState() == csCharacterBase::AliveState_Alive;
-}
-
-float NormalSpeed() {
-    return csPlayerSecure::GetInstance()->GetString("SpeedUpState") == "Y" ? 2.0f : 1.0f;
-}
-
-} // namespace
-
 csHeroGoldController::csHeroGoldController() {
     bind("FindTarget", [this] { FindTarget(); });
     bind("AttackEndFindTarget", [this] { AttackEndFindTarget(); });
@@ -84,7 +71,7 @@ void csHeroGoldController::HeroAttack(bool _direction) {
     Face(_direction);
     auto* target = mSelectEnemy.get();
     if (!target) return;
-    if (!Alive(target)) {
+    if (!IsAlive(target)) {
         invoke("FindTarget", 0.5f);
         return;
     }
@@ -117,7 +104,7 @@ void csHeroGoldController::AttackTiming() {
 
 void csHeroGoldController::AttackEnd() {
     if (mCurrentAliveState != AliveState_Alive) return;
-    const char* next = Alive(mSelectEnemy.get()) ? "SettingAttack" : "AttackEndFindTarget";
+    const char* next = IsAlive(mSelectEnemy.get()) ? "SettingAttack" : "AttackEndFindTarget";
     if (!isInvoking(next)) invoke(next, mAttackSpeed);
 }
 
@@ -130,7 +117,7 @@ void csHeroGoldController::AttackEndFindTarget() {
 void csHeroGoldController::SettingAttack() {
     const bool alive = mCurrentAliveState == AliveState_Alive;
     if (mIsAttack && alive) {
-        if (auto* target = mSelectEnemy.get(); target && Alive(target)) {
+        if (auto* target = mSelectEnemy.get(); target && IsAlive(target)) {
             HeroAttack(gameObject()->position().x < target->position().x);
             return;
         }
@@ -140,15 +127,10 @@ void csHeroGoldController::SettingAttack() {
 }
 
 void csHeroGoldController::HeroThouch() {
-    if (mWantedState || !mControlEnableState) return;
-    auto* field = csHeroBattleField::Get();
-    if (field && field->HeroTouchBlocked()) return;
+    const auto touched = TouchWorldPoint();
+    if (!touched) return;
+    const eng::Vec3 p = *touched;
     auto& input = engine().input();
-    if (!input.pointerDown() && !mClickMe) return;
-    auto* camera = eng::Camera::main(engine());
-    if (!camera) return;
-    const eng::Vec2 screen = input.pointerPosition();
-    const eng::Vec3 p = camera->screenToWorldPoint({screen.x, screen.y, 0});
     auto* guide = csHeroDragGuide::Get();
     if (input.pointerDown()) {
         for (auto* collider : engine().physics().overlapPointAll({p.x, p.y})) {
@@ -163,7 +145,7 @@ void csHeroGoldController::HeroThouch() {
     }
     if (input.pointerUp() && mClickMe) {
         mClickMe = false;
-        engine().time().timeScale = NormalSpeed();
+        engine().time().timeScale = NormalTimeScale();
         if (p.y >= 0) {
             if (guide && guide->MoveMode()) {
                 mMoveState = true;
