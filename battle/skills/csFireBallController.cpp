@@ -1,6 +1,7 @@
 #include "battle/skills/csFireBallController.h"
 
 #include "battle/skills/csSkillContact.h"
+#include "battle/units/csSkillArea.h"
 #include "battle/units/csEnemyBase.h"
 #include "battle/units/csHeroRules.h"
 #include "engine/Engine.h"
@@ -25,7 +26,7 @@ void csFireBallController::update() {
 }
 
 void csFireBallController::onTriggerEnter2D(eng::Collider2D& other) {
-    if (gameObject()->destroyed() || !csSkillContact::Enemy(other)) return;
+    if (gameObject()->destroyed() || !csSkillArea::EnemyContact(other)) return;
     mIsPlay = false;
     Boom();
 }
@@ -39,7 +40,7 @@ void csFireBallController::Boom() {
         auto* enemy = object ? object->getComponent<csEnemyBase>() : nullptr;
         if (!csSkillContact::Alive(enemy)) continue;
         const eng::Vec3 at = object->position();
-        if (!csSkillContact::InAttackField(at.x) || csHeroRules::Planar(at, here) > kBurstReach) continue;
+        if (!csSkillArea::InAttackField(at.x) || csHeroRules::Planar(at, here) > kBurstReach) continue;
         csSkillContact::Hit(*enemy, mAtt, mCri, mHero.get(), false, true, kKnockValue, mAttPlus, mResistDown);
     }
 }

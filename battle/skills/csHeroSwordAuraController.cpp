@@ -1,6 +1,7 @@
 #include "battle/skills/csHeroSwordAuraController.h"
 
 #include "battle/skills/csSkillContact.h"
+#include "battle/units/csSkillArea.h"
 #include "battle/units/csEnemyBase.h"
 #include "engine/Engine.h"
 
@@ -17,7 +18,7 @@ void csHeroSwordAuraController::update() {
 
 void csHeroSwordAuraController::onTriggerEnter2D(eng::Collider2D& other) {
     if (!mIsPlay || gameObject()->destroyed()) return;
-    auto* enemy = csSkillContact::Enemy(other);
+    auto* enemy = csSkillArea::EnemyContact(other);
     if (!enemy || !csSkillContact::InBladeField(enemy->gameObject()->position().x)) return;
     csSkillContact::Hit(*enemy, mAtt, mCri, mHeroObj.get(), true, true, mKnockValue, mAttPlus, mResistDown);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battle/skills/csSkillContact.h"
+#include "battle/units/csSkillArea.h"
 #include "battle/units/csEnemyBase.h"
 #include "core/assets/csGameObjectManager.h"
 #include "engine/Collider2D.h"
@@ -40,7 +41,7 @@ void csMeteorController::Land() {
     for (const auto& ref : listed) {
         auto* object = ref.get();
         auto* enemy = object ? object->getComponent<csEnemyBase>() : nullptr;
-        if (!csSkillContact::Alive(enemy) || !csSkillContact::InAttackField(object->position().x)) continue;
+        if (!csSkillContact::Alive(enemy) || !csSkillArea::InAttackField(object->position().x)) continue;
         csSkillContact::Hit(*enemy, mAtt, mCri, mHero.get(), false, mIsKnockBack, kKnockValue, mAttPlus,
                             mResistDown);
     }
@@ -48,7 +49,7 @@ void csMeteorController::Land() {
 }
 
 void csMeteorController::onTriggerEnter2D(eng::Collider2D& other) {
-    if (!mSelectState || !csSkillContact::Enemy(other)) return;
+    if (!mSelectState || !csSkillArea::EnemyContact(other)) return;
     auto* object = other.gameObject();
     if (std::none_of(mSelectEnemy.begin(), mSelectEnemy.end(),
                      [object](const auto& ref) { return ref.get() == object; }))

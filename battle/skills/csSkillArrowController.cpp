@@ -1,6 +1,7 @@
 #include "battle/skills/csSkillArrowController.h"
 
 #include "battle/skills/csSkillContact.h"
+#include "battle/units/csSkillArea.h"
 #include "battle/units/csEnemyBase.h"
 #include "core/assets/csGameObjectManager.h"
 #include "engine/Engine.h"
@@ -27,10 +28,10 @@ void csSkillArrowController::update() {
 void csSkillArrowController::onTriggerEnter2D(eng::Collider2D& other) {
     // Two enemies met in one step: the first took the arrow.
     if (!mIsPlay || gameObject()->destroyed()) return;
-    auto* enemy = csSkillContact::Enemy(other);
+    auto* enemy = csSkillArea::EnemyContact(other);
     if (!enemy) return;
     const eng::Vec3 at = enemy->gameObject()->position();
-    if (!csSkillContact::InAttackField(at.x)) return;
+    if (!csSkillArea::InAttackField(at.x)) return;
     if (auto* effect = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(
             "DefaultAttackEffectBase", "etc"))
         effect->setPosition(at);

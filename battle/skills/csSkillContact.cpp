@@ -1,8 +1,7 @@
 #include "battle/skills/csSkillContact.h"
 
-#include "battle/units/csEnemyBase.h"
+#include "battle/units/csCharacterBase.h"
 #include "battle/units/csShotFlight.h"
-#include "core/settings/csStaticGameSetting.h"
 #include "engine/Collider2D.h"
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
@@ -11,18 +10,6 @@ namespace csSkillContact {
 
 bool Travel(eng::SceneObject& effect, eng::Vec3 target, float speed) {
     return csShotFlight::Step(effect, target, speed * effect.engine().time().deltaTime);
-}
-
-csEnemyBase* Enemy(const eng::Collider2D& other) {
-    if (!other.compareTag("enemy") && !other.compareTag("Wall")) return nullptr;
-    // A wall without an enemy unit is no target.
-    auto* enemy = other.gameObject()->getComponent<csEnemyBase>();
-    if (!enemy || enemy->mCurrentMonsterType == csEnemyBase::MonsterType_Normal_Mine) return nullptr;
-    return enemy;
-}
-
-bool InAttackField(float x) {
-    return x > csStaticGameSetting::ATTACK_FIELD_X_LEFT() && x < csStaticGameSetting::ATTACK_FIELD_X_RIGHT();
 }
 
 bool InBladeField(float x) {

@@ -9,19 +9,16 @@ class csCharacterBase;
 class csEnemyBase;
 
 /// The rules the skill effects that fly and strike by themselves share: how they travel, which
-/// contact is an enemy, where on the field a hit counts, and the hit itself.
+/// blades cut, whether a unit still lives, and the hit itself.
 namespace csSkillContact {
 
 /// Moves the effect toward the point (x and y, z 0) by speed × this frame's game time, never past
 /// it; true once it has arrived (within 0.01).
 bool Travel(eng::SceneObject& effect, eng::Vec3 target, float speed);
 
-/// The enemy met at a contact: a collider tagged "enemy" or "Wall" whose object carries an enemy
-/// unit that is no mine rock; none otherwise.
-csEnemyBase* Enemy(const eng::Collider2D& other);
+// Which contact is an enemy and where on the field a hit counts are the area effects' rules
+// (`csSkillArea::EnemyContact`, `csSkillArea::InAttackField`).
 
-/// Strictly between the battle field's x limits.
-bool InAttackField(float x);
 /// Strictly inside the fixed limits the blades (sword aura, drill, impale) cut within.
 bool InBladeField(float x);
 inline constexpr float kBladeFieldX = 1.74f;

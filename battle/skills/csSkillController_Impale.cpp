@@ -1,6 +1,7 @@
 #include "battle/skills/csSkillController_Impale.h"
 
 #include "battle/skills/csSkillContact.h"
+#include "battle/units/csSkillArea.h"
 #include "battle/units/csEnemyBase.h"
 #include "engine/Engine.h"
 
@@ -36,7 +37,7 @@ void csSkillController_Impale::update() {
 
 void csSkillController_Impale::onTriggerEnter2D(eng::Collider2D& other) {
     if (!mIsPlay || mIsStop || gameObject()->destroyed()) return;
-    auto* enemy = csSkillContact::Enemy(other);
+    auto* enemy = csSkillArea::EnemyContact(other);
     if (!enemy || !csSkillContact::InBladeField(enemy->gameObject()->position().x)) return;
     csSkillContact::Hit(*enemy, mAtt, mCri, mHeroObj.get(), false, false, mKnockValue, mAttPlus, mResistDown);
 }

@@ -10,7 +10,7 @@
 
 namespace csSkillArea {
 
-csEnemyBase* EnemyContact(eng::Collider2D& other) {
+csEnemyBase* EnemyContact(const eng::Collider2D& other) {
     if (!other.compareTag("enemy") && !other.compareTag("Wall")) return nullptr;
     auto* enemy = other.gameObject()->getComponent<csEnemyBase>();
     if (!enemy || enemy->mCurrentMonsterType == csEnemyBase::MonsterType_Normal_Mine) return nullptr;

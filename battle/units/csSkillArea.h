@@ -17,8 +17,8 @@ namespace csSkillArea {
 using List = std::vector<eng::Ref<eng::SceneObject>>;
 
 /// The enemy met at a contact: a collider tagged "enemy" or "Wall" whose object has an enemy unit
-/// that is not a mine rock; none otherwise.
-csEnemyBase* EnemyContact(eng::Collider2D& other);
+/// that is not a mine rock (a wall without one is no target); none otherwise.
+csEnemyBase* EnemyContact(const eng::Collider2D& other);
 /// The object of a contact with a collider of that tag, or none.
 eng::SceneObject* TaggedContact(eng::Collider2D& other, const char* tag);
 
