@@ -10,6 +10,7 @@
 #include "battle/units/csHeroAnimation.h"
 #include "battle/units/csHeroBattleLinks.h"
 #include "battle/units/csHeroProgressBarController.h"
+#include "battle/units/csHeroRules.h"
 #include "battle/units/csSynergyController.h"
 #include "battle/units/csTeamAuras.h"
 #include "core/assets/csGameObjectManager.h"
@@ -1082,4 +1083,13 @@ void csHeroBase::FieldContact(eng::Collider2D& other) {
         mMoveRandomPos = {};
         FindTarget();
     }
+}
+
+void csHeroBase::RefreshSpeedUp(bool on) {
+    mSpeedUpState = on;
+    if (auto* animator = csHeroRules::AnimatorOf(mAnimation)) animator->speed = on ? 2.0f : 1.0f;
+    // A hero placed during the speed-up has its interval unhalved; switching off must not double it.
+    if (mSpeedUpIntervalHalved == on) return;
+    mSpeedUpIntervalHalved = on;
+    mAttackSpeed = on ? mAttackSpeed * 0.5f : mAttackSpeed * 2.0f;
 }
