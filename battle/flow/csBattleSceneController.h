@@ -169,9 +169,10 @@ public:
     void Listener(const std::string& tag, const csInfoMap* info = nullptr,
                   eng::SceneObject* transform = nullptr) override;
     using csEventReceiver::Listener;
+    // The five virtual operations are what the auto play popups ask of the scene.
     /// Pays the watched ad named by "VexoAddState". A counted reward with none left, or one whose
     /// slot or list index is out of range, pays nothing, takes nothing and is logged.
-    void VexoAddEnd();
+    virtual void VexoAddEnd();
     /// Stores the reward kind and shows a rewarded ad: once watched it records the analytics event
     /// (when one is given) and the current battle scene pays; not watched, nothing is paid and a
     /// toast says so. `done` then hears whether the ad was watched.
@@ -179,15 +180,15 @@ public:
                                const csEventListener::ActionListener_BOOL& done = {});
     void ButtonActionSkillAuto();
     void ButtonActionSkillOn();
-    void ButtonActionSkillOff();
-    void AutoSkillVexoAdsOn();
+    virtual void ButtonActionSkillOff();
+    virtual void AutoSkillVexoAdsOn();
     /// One second of auto skill.
     void AutoSkillTime();
     void AutoSkillOff();
-    void RefreshHeroSpeedUp(bool on);
+    virtual void RefreshHeroSpeedUp(bool on);
     /// One second of the hero speed-up.
     void HeroSpeedTime();
-    void HeroSpeedUpTimeOut();
+    virtual void HeroSpeedUpTimeOut();
     void AutoBoxOpenStart();
     /// Resumes the automatic chest opening period from its stored start.
     void AutoBoxOpenTimeSetting();

@@ -10,7 +10,6 @@
 #include "battle/units/csHeroAnimation.h"
 #include "battle/units/csHeroBattleLinks.h"
 #include "battle/units/csHeroProgressBarController.h"
-#include "battle/units/csHeroRules.h"
 #include "battle/units/csSynergyController.h"
 #include "battle/units/csTeamAuras.h"
 #include "core/assets/csGameObjectManager.h"
@@ -324,9 +323,12 @@ void csHeroBase::HeroMoneyAdd() {
 }
 
 void csHeroBase::RefreshSpeedUp(bool _state) {
+    // A second grant while the speed-up runs (or a second "off") must not halve or double again.
+    const bool changed = mSpeedUpState != _state;
     mSpeedUpState = _state;
     if (auto* animation = mAnimation.get())
         if (auto* animator = animation->mAnimator.get()) animator->speed = _state ? 2.0f : 1.0f;
+    if (!changed) return;
     const float factor = _state ? 0.5f : 2.0f;
     mAttackSpeed *= factor;
     mItemAttackSpeed *= factor;
@@ -1083,13 +1085,4 @@ void csHeroBase::FieldContact(eng::Collider2D& other) {
         mMoveRandomPos = {};
         FindTarget();
     }
-}
-
-void csHeroBase::RefreshSpeedUp(bool on) {
-    mSpeedUpState = on;
-    if (auto* animator = csHeroRules::AnimatorOf(mAnimation)) animator->speed = on ? 2.0f : 1.0f;
-    // A hero placed during the speed-up has its interval unhalved; switching off must not double it.
-    if (mSpeedUpIntervalHalved == on) return;
-    mSpeedUpIntervalHalved = on;
-    mAttackSpeed = on ? mAttackSpeed * 0.5f : mAttackSpeed * 2.0f;
 }

@@ -141,8 +141,6 @@ public:
     double mHitDamageTotal = -1.0;
     float mCurrentHpValue = 0;
     bool mSpeedUpState = false;
-    /// The attack interval is halved by the speed-up now.
-    bool mSpeedUpIntervalHalved = false;
     bool mDamageUpState = false;
     bool mIsWeakState = false;
     bool mControlEnableState = true;
@@ -225,9 +223,6 @@ public:
     virtual void AttackPlay();
     void AttackStop();
     void SkillAutobuttonActive();
-    /// The battle speed-up switched on or off: animation speed 2 or 1, the attack interval halved
-    /// or restored (once per switch, however often it is asked).
-    void RefreshSpeedUp(bool on);
     /// The press of the hero's skill button: casts when its conditions hold, else says why.
     void SkillButtonPressed();
     void DamageUpStateOn(float _time);
