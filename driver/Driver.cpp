@@ -22,6 +22,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
+#include "engine/PlatformAds.h"
 #include "engine/PlatformPlugin.h"
 #include "engine/Widgets.h"
 
@@ -147,6 +148,8 @@ std::string commandHelp() {
            "  expect-scene NAME         fail unless NAME is the current scene\n"
            "  expect-component PATH CLASS  fail unless the object at PATH has a component of CLASS\n"
            "  message OBJECT METHOD [TEXT]  a message from the device side to a root object's method\n"
+           "  ad fill|fail|reward|close the rewarded ad service answers: the loading ad fills or fails,\n"
+           "                            the ad on screen pays its reward or closes\n"
            "  quit                      save and leave\n"
            "A PATH is \"Root/Child/...\" or the end of one that names a single object; quote it when it has "
            "spaces.\nLines starting with * are events: scene changes, popups and toasts opening and closing, "
@@ -602,6 +605,26 @@ Driver::Result Driver::run(const std::string& line) {
         mEngine.platform().plugin().sendMessage(object, method, text);
         stepFrames(2); // delivered in the next frame, then what it started settles
         return {true, "sent " + method + " to " + object};
+    }
+    if (cmd == "ad") {
+        // The rewarded ad service's side: the game only asks it, the person answers for it.
+        auto& ads = mEngine.platform().ads();
+        const std::string what = nextWord(rest);
+        const std::string text = restOfLine(rest);
+        bool done = false;
+        if (what == "fill")
+            done = ads.fill();
+        else if (what == "fail")
+            done = ads.failLoad(text.empty() ? "no fill" : text);
+        else if (what == "reward")
+            done = ads.earnReward();
+        else if (what == "close")
+            done = ads.close(text.empty() ? "closed" : text);
+        else
+            return fail("usage: ad fill|fail [ERROR]|reward|close [MESSAGE]");
+        if (!done) return fail(std::string("no ad is ") + (what == "fill" || what == "fail" ? "loading" : "showing"));
+        stepFrames(1); // the game hears it in the next frame
+        return {true, "ad " + what};
     }
     if (cmd == "quit" || cmd == "exit") {
         mQuit = true;

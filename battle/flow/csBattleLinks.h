@@ -90,6 +90,8 @@ class csItemBar {
 public:
     virtual ~csItemBar() = default;
     virtual void RefreshList() = 0;
+    /// A watched ad opens the chest of the index-th slot at once; false when nothing opened.
+    virtual bool OpenChestAtOnce(int /*index*/) { return false; }
 };
 
 /// The class synergy of the heroes on the field (`csSynergyController`), one a battle scene.

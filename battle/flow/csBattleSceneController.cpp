@@ -61,12 +61,10 @@ int ClassCount(const std::string& rowKey) {
 csBattleSceneController::csBattleSceneController() {
     bind("GetGoldOne", [this] { GetGoldOne(); });
     bind("GetServerTime", [this] { GetServerTime(); });
-    // The auto-skill tick comes with the timed boosts; until then its timer fires without effect.
-    bind("AutoSkillTime", [] {});
+    BindAdRewards();
     bind("ButtonActionGoldPlus", [this] { ButtonActionGoldPlus(); });
     bind("ButtonActionGemPlus", [this] { ButtonActionGemPlus(); });
     bind("ButtonActionShowShop", [this] { ButtonActionShowShop(); });
-    bind("ButtonActionHonorPlus", [this] { ButtonActionHonorPlus(); });
     bind("ButtonActionEventPopup", [this] { ButtonActionEventPopup(); });
     bind("ButtonActionShowOptionPopup", [this] { ButtonActionShowOptionPopup(); });
     bind("ButtonActionShowQuestPopup", [this] { ButtonActionShowQuestPopup(); });
@@ -396,6 +394,7 @@ bool csBattleSceneController::BoxGet(eng::SceneObject* chest, const std::string&
 void csBattleSceneController::HeroDie(eng::SceneObject* hero) {
     if (auto* stage = csStageController::GetInstance()) stage->HeroDie(hero);
     if (auto* heroes = mHeroButtonController.get()) heroes->RefreshList(false);
+    OfferReviveAll();
 }
 
 void csBattleSceneController::AllHeroRespawn() {

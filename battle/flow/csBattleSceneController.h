@@ -140,7 +140,8 @@ public:
     void ButtonActionGoldPlus();
     void ButtonActionGemPlus();
     void ButtonActionShowShop();
-    void ButtonActionHonorPlus() {}
+    /// The badge ad offer.
+    void ButtonActionHonorPlus();
     void ButtonActionEventPopup();
     void ButtonActionShowOptionPopup();
     void ButtonActionShowQuestPopup();
@@ -154,20 +155,45 @@ public:
     void ButtonActionDungeonPopup();
     void ButtonActionAddBox();
     void ButtonActionShowAutoPopup();
-    // What the auto play popup asks of the scene: the payment of a watched ad by "VexoAddState",
-    // auto skill off and on, and the hero speed-up on and off. They come with the ad rewards and
-    // timed boosts; until then they do nothing.
-    virtual void VexoAddEnd() {}
-    virtual void ButtonActionSkillOff() {}
-    virtual void AutoSkillVexoAdsOn() {}
-    virtual void RefreshHeroSpeedUp(bool /*on*/) {}
-    virtual void HeroSpeedUpTimeOut() {}
     void MacroPopupCreate();
     void DontClosePopupCreate();
     void ButtonActionLeaderBoardOne();
     void ButtonActionKakao() {}
     void ButtonActionMainMove() {}
     void ButtonActionDragonMove() {}
+
+    // Rewarded-ad rewards and timed boosts (auto skill, hero speed-up, automatic chest opening).
+
+    /// The tags of the HUD and of the battle popups: the ad offers, the shop result's cover and
+    /// the way to item development. Both battle scenes take them; any other tag does nothing.
+    void Listener(const std::string& tag, const csInfoMap* info = nullptr,
+                  eng::SceneObject* transform = nullptr) override;
+    using csEventReceiver::Listener;
+    // The five virtual operations are what the auto play popups ask of the scene.
+    /// Pays the watched ad named by "VexoAddState". A counted reward with none left, or one whose
+    /// slot or list index is out of range, pays nothing, takes nothing and is logged.
+    virtual void VexoAddEnd();
+    /// Stores the reward kind and shows a rewarded ad: once watched it records the analytics event
+    /// (when one is given) and the current battle scene pays; not watched, nothing is paid and a
+    /// toast says so. `done` then hears whether the ad was watched.
+    static void ShowRewardedAd(const std::string& kind, const std::string& analyticsEvent,
+                               const csEventListener::ActionListener_BOOL& done = {});
+    void ButtonActionSkillAuto();
+    void ButtonActionSkillOn();
+    virtual void ButtonActionSkillOff();
+    virtual void AutoSkillVexoAdsOn();
+    /// One second of auto skill.
+    void AutoSkillTime();
+    void AutoSkillOff();
+    virtual void RefreshHeroSpeedUp(bool on);
+    /// One second of the hero speed-up.
+    void HeroSpeedTime();
+    virtual void HeroSpeedUpTimeOut();
+    void AutoBoxOpenStart();
+    /// Resumes the automatic chest opening period from its stored start.
+    void AutoBoxOpenTimeSetting();
+    /// One second of the automatic chest opening period.
+    void AutoBoxOpenTimeRefresh();
 
     /// Pause: the local clock and "QuitServerTime"; focus: the user key exists.
     void onApplicationPause(bool paused) override;
@@ -179,6 +205,15 @@ protected:
     void ToastText(const std::string& key, float seconds);
     /// Fades the cover out; it goes when the fade ends.
     void FadeOutCover();
-    /// The automatic chest opening resumes here once the timed boosts are in the game.
-    virtual void AutoBoxOpenTimeSetting() {}
+
+private:
+    /// The named timers of the boosts and the ad rewards' buttons.
+    void BindAdRewards();
+    /// Gold or badges for an ad: one of the five daily ads of that currency.
+    void PayCurrencyAd(const std::string& countKey, bool gold);
+    /// Opens the chest of "VexoAddBoxOpenListIndex" in the list "VexoAddBoxType"; false when
+    /// nothing was opened.
+    bool OpenChestForAd();
+    /// In the normal battle, once every hero of the bar has fallen: the revive-all popup.
+    void OfferReviveAll();
 };

@@ -29,15 +29,11 @@ void csCrackSceneController::SetInstance() {
 void csCrackSceneController::Init() {
     csBattleSceneController::Init();
     mIsPlayCrackDungeon = true;
-    // The hero speed-up resumes here once the timed boosts are in the game.
+    if (Value("HeroSpeedUpState") == "Y") RefreshHeroSpeedUp(true);
 }
 
-void csCrackSceneController::Listener(const std::string& tag, const csInfoMap* info, eng::SceneObject*) {
-    if (tag == "ButtonActionListener") {
-        const auto result = info ? info->find("RESULT") : csInfoMap::const_iterator();
-        if (info && result != info->end() && (result->second == "Gold" || result->second == "Gem"))
-            if (auto* cover = mUnderBlackCover.get()) cover->setActive(true);
-    } else if (tag == "StartNextWave") {
+void csCrackSceneController::Listener(const std::string& tag, const csInfoMap* info, eng::SceneObject* transform) {
+    if (tag == "StartNextWave") {
         if (auto* stage = csStageController::GetInstance()) stage->StartCrackWave();
     } else if (tag == "MoveMent") {
         if (mIsPlayCrackDungeon) return;
@@ -50,12 +46,10 @@ void csCrackSceneController::Listener(const std::string& tag, const csInfoMap* i
         SetValue("MapNumber", "Number_" + std::to_string(map + 1));
         SetValue("StageNumber", "Number_1");
         engine().load("SceneHouse");
-    } else if (tag == "ButtonActionGoldYes") {
-        SetValue("ShowItemDevelopState", "Y");
-        engine().load("SceneHouse");
+    } else {
+        // The shop result's cover, the way to item development and the ad offer tags.
+        csBattleSceneController::Listener(tag, info, transform);
     }
-    // The ad offer tags are paid once the rewarded-ad rewards are in the game; any other tag does
-    // nothing.
 }
 
 void csCrackSceneController::MoveScene() {

@@ -56,7 +56,7 @@ void csMainGameController::Init() {
         StartTutorial();
         return;
     }
-    // The hero speed-up resumes here once the timed boosts are in the game.
+    if (Value("HeroSpeedUpState") == "Y") RefreshHeroSpeedUp(true);
     if (Value("BlackDoveCreateState") == "Y") {
         if (auto* label = mDoveTimeLabel.get()) label->text = "00:00";
         BlackDoveCreate();
@@ -137,17 +137,9 @@ void csMainGameController::OnCashChangeEventDelegate(CashStateType kind, const B
     if (label) label->text = csStringNumberConverter::CreateDigitString(amount, false);
 }
 
-void csMainGameController::Listener(const std::string& tag, const csInfoMap* info, eng::SceneObject*) {
-    if (tag == "ButtonActionListener") {
-        const auto result = info ? info->find("RESULT") : csInfoMap::const_iterator();
-        if (info && result != info->end() && (result->second == "Gold" || result->second == "Gem"))
-            if (auto* cover = mUnderBlackCover.get()) cover->setActive(true);
-    } else if (tag == "ButtonActionGoldYes") {
-        SetValue("ShowItemDevelopState", "Y");
-        engine().load("SceneHouse");
-    }
-    // The ad offer tags are paid once the rewarded-ad rewards are in the game; "BetteryEmpty",
-    // "IPhone_UserCode" and any other tag do nothing.
+void csMainGameController::Listener(const std::string& tag, const csInfoMap* info, eng::SceneObject* transform) {
+    // "BetteryEmpty", "IPhone_UserCode" and the base's unknown tags do nothing.
+    csBattleSceneController::Listener(tag, info, transform);
 }
 
 eng::SceneObject* csMainGameController::CreateDove(const std::string& colour) {

@@ -1,6 +1,8 @@
 #include "battle/hud/csAddBoxList.h"
 
+#include "battle/hud/csAddBoxPopupController.h"
 #include "battle/hud/csBottomBarCounts.h"
+#include "core/popups/csPopupController.h"
 
 void csAddBoxList::Draw(const std::string& shown, const std::string& text) {
     mShown = shown;
@@ -38,4 +40,14 @@ void csAddBoxList::OpenSlot() {
     mInfo.reset();
     const auto [currency, price] = NextRowPrice(csBottomBarCounts::OpenStorageRows());
     Draw("Close", std::to_string(price) + " " + currency);
+}
+
+bool csAddBoxList::VexoAddEnd() {
+    auto* storage = mController.get();
+    if (storage) storage->mCloseStat = true;
+    if (!mInfo || mShown.rfind("Box", 0) != 0) return false;
+    auto* popups = storage ? storage->GetPopupController() : nullptr;
+    if (!popups) return false;
+    popups->ShowPopup_ChestOpen(csRecordJson::Field(*mInfo, "Key"), mIndex, "AddBox");
+    return true;
 }

@@ -26,6 +26,8 @@ public:
 
     /// With "Box": the chest by its "OpenState" ("Ready", "Ing" or "End").
     void RefreshInfo(const std::string& mode);
+    /// A watched ad opens this row's chest at once; false when the row holds no chest.
+    bool VexoAddEnd();
     void EmptySlot();
     /// Locked, offering the next row for its price.
     void OpenSlot();

@@ -48,6 +48,12 @@ void csAddBoxPopupController::RefreshList() {
     }
 }
 
+bool csAddBoxPopupController::OpenRowChestAtOnce(int index) {
+    if (index < 0 || index >= static_cast<int>(mListButton.size())) return false;
+    auto* row = mListButton[static_cast<std::size_t>(index)].get();
+    return row && row->VexoAddEnd();
+}
+
 void csAddBoxPopupController::CustomOnEnable() {
     csPopupBase::CustomOnEnable();
     if (mItemController.get()) RefreshList();

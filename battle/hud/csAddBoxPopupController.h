@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "battle/flow/csAdRewardLinks.h"
 #include "core/popups/csPopupBase.h"
 #include "engine/Ref.h"
 #include "engine/Widgets.h"
@@ -10,7 +11,7 @@ class csItemButtonController;
 
 /// The extra chest storage "Popup_AddBoxSlot": five rows, the stored chests of the list "AddBox"
 /// up to the open row count, then empty rows, then locked rows.
-class csAddBoxPopupController : public csPopupBase {
+class csAddBoxPopupController : public csPopupBase, public csChestStorageScreen {
 public:
     static constexpr int kRowCount = 5;
 
@@ -24,6 +25,8 @@ public:
     void ShowPopup(csPopupController* popupController) override { ShowPopup(popupController, nullptr); }
     void ShowPopup(csPopupController* popupController, csItemButtonController* itemBar);
     void RefreshList();
+    /// The index-th row opens its chest after a watched ad.
+    bool OpenRowChestAtOnce(int index) override;
     void RefreshCount();
 
     void CustomOnEnable() override;

@@ -128,14 +128,9 @@ void csAutoPopupRows::ButtonAction_4_Off() {
 }
 
 void csAutoPopupRows::ShowAdThenPay(const std::string& reward, const std::string& analyticsEvent) {
-    SetValue("VexoAddState", reward);
     // The payment does not depend on this popup: a watched ad is paid even when it was closed
-    // meanwhile.
-    csVexoAdsController::GetVexoAdsController()->ShowAD([analyticsEvent](bool watched) {
-        if (!watched) return;
-        csZavikFireBaseAnalytics::GetInstance()->AddLoging(analyticsEvent);
-        if (auto* scene = Scene()) scene->VexoAddEnd();
-    });
+    // meanwhile, and an ad not watched is said to have paid nothing.
+    csBattleSceneController::ShowRewardedAd(reward, analyticsEvent);
 }
 
 void csAutoPopupRows::Listener(const std::string& tag, const csInfoMap*, eng::SceneObject*) {

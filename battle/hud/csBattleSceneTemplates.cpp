@@ -14,6 +14,9 @@
 #include "battle/hud/csBossSkillEffect.h"
 #include "battle/hud/csBottomBarTemplates.h"
 #include "battle/hud/csDragArrowController.h"
+#include "battle/hud/csPopup_GetCashFromAdMovie.h"
+#include "battle/hud/csPopup_HeroSave.h"
+#include "battle/hud/csPopup_Respawn.h"
 #include "battle/hud/csPopup_Auto.h"
 #include "battle/hud/csPopup_VideoBuff.h"
 #include "battle/hud/csResistLabel.h"
@@ -122,6 +125,9 @@ void csBattleSceneTemplates::RegisterTemplates(Engine& engine) {
     csPopup_VideoBuff::RegisterTemplate(engine);
     csBottomBarTemplates::RegisterTemplates(engine);
     csStageTemplates::Register(engine);
+    csPopup_GetCashFromAdMovie::RegisterTemplate(engine);
+    csPopup_HeroSave::RegisterTemplate(engine);
+    csPopup_Respawn::RegisterTemplate(engine);
 }
 
 void csBattleSceneTemplates::BuildSceneBattle(Engine& engine) {
@@ -244,7 +250,9 @@ csStageController* csBattleSceneTemplates::BuildBattleBody(Engine& engine, csBat
     };
     for (const auto& entry : buttons)
         Button(engine, right, entry.name, root, entry.method);
-    root->mAutoSkillImage = engine.createObject("AutoSkill", right)->addComponent<eng::Image>();
+    auto* autoSkill = engine.createObject("Button_AutoSkill", right);
+    root->mAutoSkillImage = autoSkill->addComponent<eng::Image>();
+    autoSkill->addComponent<eng::Button>()->addBinding(root, "ButtonActionSkillAuto");
     root->mSpeedIcon = Hidden(engine, right, "SpeedIcon");
     root->mAutoBoxIcon = Hidden(engine, right, "AutoBoxIcon");
 

@@ -1,6 +1,8 @@
 #include "battle/hud/csHeroItemButton.h"
 
+#include "battle/flow/csBattleSceneController.h"
 #include "core/assets/csTableInfoManager.h"
+#include "core/popups/csPopupController.h"
 #include "core/text/LO.h"
 
 void csHeroItemButton::SetInfo(int index, int slotIndex, const csRecord* info, const std::string& mode) {
@@ -30,4 +32,14 @@ void csHeroItemButton::SetInfo(int index, int slotIndex, const csRecord* info, c
     } else if (auto* panel = (mode == "Empty" ? mEmptyObj : mCloseObj).get()) {
         panel->setActive(true);
     }
+}
+
+bool csHeroItemButton::VexoAddEnd() {
+    if (mMode != "Box" || !mInfo) return false;
+    auto* battle = csBattleSceneController::GetBattleSceneController();
+    if (!battle || engine().activeScene() == "SceneCrack") return false;
+    auto* popups = battle->mPopupController.get();
+    if (!popups) return false;
+    popups->ShowPopup_ChestOpen(csRecordJson::Field(*mInfo, "Key"), mIndex, "Box");
+    return true;
 }

@@ -26,4 +26,7 @@ public:
     /// Keeps the indexes and the record and draws the slot by mode ("Box", "Item", "Empty",
     /// "Close"); another mode draws nothing.
     void SetInfo(int index, int slotIndex, const csRecord* info, const std::string& mode);
+    /// A watched ad opens this slot's chest at once: the chest opening screen of the battle, not of
+    /// the crack dungeon. False when the slot holds no chest or nothing opened.
+    bool VexoAddEnd();
 };

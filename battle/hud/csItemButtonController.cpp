@@ -93,3 +93,9 @@ void csItemButtonController::ButtonActionAddBox() {
     popups->ShowToastMessage(LO::String("Text_1_385"), 2);
     popups->ShowPopup_Shop(3, "Incentive_13");
 }
+
+bool csItemButtonController::OpenChestAtOnce(int index) {
+    if (index < 0 || index >= static_cast<int>(mListButton.size())) return false;
+    auto* slot = mListButton[static_cast<std::size_t>(index)].get();
+    return slot && slot->VexoAddEnd();
+}

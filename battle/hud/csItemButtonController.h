@@ -26,6 +26,8 @@ public:
     csItemButtonController();
 
     void RefreshList() override;
+    /// The index-th slot opens its chest after a watched ad.
+    bool OpenChestAtOnce(int index) override;
     void RefreshAddBoxCount();
     void ButtonActionAddBox();
 

@@ -323,9 +323,12 @@ void csHeroBase::HeroMoneyAdd() {
 }
 
 void csHeroBase::RefreshSpeedUp(bool _state) {
+    // A second grant while the speed-up runs (or a second "off") must not halve or double again.
+    const bool changed = mSpeedUpState != _state;
     mSpeedUpState = _state;
     if (auto* animation = mAnimation.get())
         if (auto* animator = animation->mAnimator.get()) animator->speed = _state ? 2.0f : 1.0f;
+    if (!changed) return;
     const float factor = _state ? 0.5f : 2.0f;
     mAttackSpeed *= factor;
     mItemAttackSpeed *= factor;

@@ -1,5 +1,7 @@
 #include "core/popups/csPopupController.h"
 
+#include "core/links/BattleScreens.h"
+
 #include <algorithm>
 
 #include "core/logging/Debug.h"
@@ -7,6 +9,7 @@
 #include "core/assets/csBGMManager.h"
 #include "core/popups/csCheckEventPopup.h"
 #include "core/links/ChestListStore.h"
+#include "core/links/BattleScreens.h"
 #include "core/links/HeroBookScreen.h"
 #include "core/scene/csGameController.h"
 #include "core/assets/csGameObjectManager.h"
@@ -348,7 +351,12 @@ csPopupBase* csPopupController::ShowPaymentPopup(const std::string& honor, const
 }
 csPopupBase* csPopupController::ShowPopup_Respawn(csHeroButtonDragDrop* com, const std::string& index,
                                                   const std::string& type, const std::string& price) {
-    return OpenScreen("Popup_Respawn", {Arg(com), index, type, price});
+    auto* popup = CreatePopup<csPopupBase>("Popup_Respawn");
+    if (auto* screen = dynamic_cast<links::RespawnScreen*>(popup))
+        screen->ShowPopup(this, com, index, type, price);
+    else if (auto* standIn = dynamic_cast<csPopupStandIn*>(popup))
+        standIn->ShowPopup(this, csPopupStandIn::ClassOf("Popup_Respawn"), {Arg(com), index, type, price});
+    return popup;
 }
 csPopupBase* csPopupController::ShowPopup_LuckyBoxEnter() { return OpenScreen("Popup_LuckyBoxEnter"); }
 csPopupBase* csPopupController::ShowPopup_LuckyBoxClear(const std::string& level) {
@@ -375,7 +383,13 @@ csPopupBase* csPopupController::ShowAddGetPopup(const csEventReceiver::Listening
                                                 const std::string& title, const std::string& typeMsg,
                                                 const std::string& typeSprite, const std::string& count,
                                                 const std::string& value) {
-    return OpenScreen("Popup_GetCashFromAdMovie", {Arg(listener), title, typeMsg, typeSprite, count, value});
+    auto* popup = CreatePopup<csPopupBase>("Popup_GetCashFromAdMovie");
+    if (auto* screen = dynamic_cast<links::AdOfferScreen*>(popup))
+        screen->ShowPopup(this, listener, title, typeMsg, typeSprite, count, value);
+    else if (auto* standIn = dynamic_cast<csPopupStandIn*>(popup))
+        standIn->ShowPopup(this, csPopupStandIn::ClassOf("Popup_GetCashFromAdMovie"),
+                           {Arg(listener), title, typeMsg, typeSprite, count, value});
+    return popup;
 }
 csPopupBase* csPopupController::ShowPopup_Event_Sharing(const csEventListener::ActionListener_BOOL& listener) {
     return OpenScreen("Popup_Event_Sharing", {Arg(listener)});

@@ -35,9 +35,16 @@ bool csADXManager::IsReady_Rewarded() const {
 }
 
 void csADXManager::Show_Rewarded(const RewardListener& listener) {
-    mRewardListener = listener;
-    if (!IsReady_Rewarded()) return;
+    if (!IsReady_Rewarded() || mRewardListener) {
+        Debug::LogWarning("No rewarded ad is ready: nothing is paid");
+        if (listener) listener(false);
+        return;
+    }
     Debug::Log("Show");
+    mIsReward->store(false);
+    mIsClosed->store(false);
+    // An ad without a listener still plays; its answer goes nowhere.
+    mRewardListener = listener ? listener : RewardListener([](bool) {});
     Ads().show(rewardedAd);
 }
 
@@ -50,9 +57,7 @@ void csADXManager::LoadRewardedAd() {
         if (auto* manager = static_cast<csADXManager*>(self.get()))
             manager->HandleRewardedADFailedToLoad(error);
     };
-    notices.closed = [self](const std::string& message) {
-        if (auto* manager = static_cast<csADXManager*>(self.get())) manager->HandleRewardedAdClosed(message);
-    };
+    notices.closed = [flag = mIsClosed](const std::string&) { flag->store(true); };
     // The service may call this from its own thread: it only raises the flag the frame reads.
     notices.rewardEarned = [flag = mIsReward] { flag->store(true); };
     rewardedAd = Ads().createRewardedAd(adxRewardedAdUnitId, std::move(notices));
@@ -68,13 +73,23 @@ void csADXManager::HandleRewardedADFailedToLoad(const std::string& error) {
     LoadRewardedAd();
 }
 
-void csADXManager::HandleRewardedAdClosed(const std::string& message) {
+void csADXManager::HandleRewardedAdClosed() {
     mIsRewardedAdLoading = false;
-    Debug::Log("JS: HandleRewardedAdClosed : " + message);
+    Debug::Log("JS: HandleRewardedAdClosed");
     LoadRewardedAd();
 }
 
+void csADXManager::Answer(bool watched) {
+    auto listener = std::move(mRewardListener);
+    mRewardListener = nullptr;
+    if (!watched) Debug::LogWarning("The rewarded ad closed without its reward: nothing is paid");
+    if (listener) listener(watched);
+}
+
 void csADXManager::update() {
-    if (!mIsReward->exchange(false)) return;
-    if (mRewardListener) mRewardListener(true);
+    // A reward and the close may land in one frame: the reward is told first.
+    if (mIsReward->exchange(false) && mRewardListener) Answer(true);
+    if (!mIsClosed->exchange(false)) return;
+    HandleRewardedAdClosed();
+    if (mRewardListener) Answer(false);
 }

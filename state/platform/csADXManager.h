@@ -7,11 +7,12 @@
 #include "engine/Component.h"
 
 /// Drives the platform's rewarded video ad service: starts it, keeps one rewarded ad loading or
-/// loaded, shows it and hands the service's reward notice to the last `Show_Rewarded` listener on
-/// the main thread. A manager on the kept scene object "AdManager".
+/// loaded, shows it and answers each `Show_Rewarded` once on the main thread: true when the ad
+/// paid its reward, false when it closed without one or none was ready. A manager on the kept
+/// scene object "AdManager".
 class csADXManager : public eng::Component {
 public:
-    /// The listener of a rewarded ad: called with true once the ad was watched, never with false.
+    /// The listener of a rewarded ad: called once, with whether the ad was watched.
     using RewardListener = csEventReceiver::Listening_Bool;
 
     static inline const std::string kApplicationId = "zavik-idle-battle-android";
@@ -24,6 +25,9 @@ public:
     bool mIsRewardedAdLoading = false;
     /// Set by the service's reward notice, which may come from any thread; read once per frame.
     std::shared_ptr<std::atomic<bool>> mIsReward = std::make_shared<std::atomic<bool>>(false);
+    /// Set by the service's close notice, from any thread too; read once per frame after the reward.
+    std::shared_ptr<std::atomic<bool>> mIsClosed = std::make_shared<std::atomic<bool>>(false);
+    /// The listener of the ad on screen, until it has its answer.
     RewardListener mRewardListener;
 
     static csADXManager* GetInstance();
@@ -31,12 +35,13 @@ public:
     void CustomInit();
 
     bool IsReady_Rewarded() const;
-    /// Keeps the listener (replacing an earlier one) and shows the ad when one is loaded.
+    /// Shows the loaded ad and keeps the listener for its answer; with none loaded (or one still on
+    /// screen) the listener hears false at once.
     void Show_Rewarded(const RewardListener& listener);
     /// Requests a new rewarded ad unless one is loading.
     void LoadRewardedAd();
 
-    /// Passes a reported reward to the listener.
+    /// Passes a reported reward, then a reported close, to the listener.
     void update() override;
 
     // This game shows no banners or interstitials.
@@ -53,5 +58,7 @@ public:
 
 private:
     void HandleRewardedADFailedToLoad(const std::string& error);
-    void HandleRewardedAdClosed(const std::string& message);
+    void HandleRewardedAdClosed();
+    /// Hands the listener its one answer.
+    void Answer(bool watched);
 };

@@ -14,6 +14,7 @@ public:
     /// A rewarded ad is loaded (the ad-free package does not count).
     bool IsReady() const;
     /// Calls the listener with true at once for an owner of the ad-free package; otherwise shows the
-    /// ad, and the listener hears true in the frame after the ad reported its reward, never false.
+    /// ad, and the listener hears once: true in the frame after the ad reported its reward, false
+    /// when it closed without one, or at once when no ad was ready.
     void ShowAD(const csEventReceiver::Listening_Bool& listener);
 };

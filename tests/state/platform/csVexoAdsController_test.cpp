@@ -72,30 +72,47 @@ TEST_F(csVexoAdsControllerTest, AWatchedAdRewardsOnceOnTheMainThreadInTheNextFra
     EXPECT_EQ(Ads().loads().size(), 2u) << "a closed ad requests the next";
 }
 
-TEST_F(csVexoAdsControllerTest, NoAdShowsNothingAndNeverCallsBack) {
+TEST_F(csVexoAdsControllerTest, NoAdShowsNothingAndSaysSoAtOnce) {
     auto* ads = Started();
     std::vector<bool> answers;
     ads->ShowAD(Recorder(answers));
     EXPECT_TRUE(Ads().shows().empty());
+    EXPECT_EQ(answers, std::vector<bool>{false});
     EXPECT_FALSE(Ads().earnReward());
     Frames(3);
-    EXPECT_TRUE(answers.empty());
+    EXPECT_EQ(answers, std::vector<bool>{false});
 }
 
-TEST_F(csVexoAdsControllerTest, AClosedAdKeepsTheListenerAndALaterShowReplacesIt) {
+TEST_F(csVexoAdsControllerTest, ASecondShowWhileAnAdIsOnScreenIsRefusedAndTheFirstKeepsItsAnswer) {
     auto* ads = Started();
     std::vector<bool> first, second;
     Ads().fill();
     ads->ShowAD(Recorder(first));
-    Ads().close("no reward");
+    ads->ShowAD(Recorder(second));
+    EXPECT_EQ(second, std::vector<bool>{false});
+    EXPECT_EQ(Ads().shows().size(), 1u);
+    Ads().earnReward();
+    Ads().close();
     Frames(1);
-    EXPECT_TRUE(first.empty()) << "closed without a reward: no call, not even false";
+    EXPECT_EQ(first, std::vector<bool>{true}) << "a reward and a close in one frame: only the reward";
+}
+
+TEST_F(csVexoAdsControllerTest, AClosedAdAnswersFalseOnceOnTheMainThreadAndTheNextAdIsItsOwn) {
+    auto* ads = Started();
+    std::vector<bool> first, second;
+    Ads().fill();
+    ads->ShowAD(Recorder(first));
+    std::thread service([this] { Ads().close("no reward"); });
+    service.join();
+    EXPECT_TRUE(first.empty()) << "the close is told in the frame";
+    Frames(1);
+    EXPECT_EQ(first, std::vector<bool>{false}) << "closed without a reward";
 
     Ads().fill();
     ads->ShowAD(Recorder(second));
     Ads().earnReward();
     Frames(1);
-    EXPECT_TRUE(first.empty());
+    EXPECT_EQ(first, std::vector<bool>{false});
     EXPECT_EQ(second, std::vector<bool>{true});
 }
 
