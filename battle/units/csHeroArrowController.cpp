@@ -401,95 +401,27 @@ void csHeroArrowController::ActiveSkill() {
 void csHeroArrowController::DispatchSkill(csHeroSkillActions& _skills, double _att, bool _cri, float _chance,
                                           float _multiplier) {
     const std::string& k = mSkillKey;
-    auto is = [&k](std::initializer_list<const char*> keys) {
-        return std::any_of(keys.begin(), keys.end(), [&k](const char* key) { return k == key; });
-    };
-    auto self = eng::Ref<csHeroArrowController>(this);
-    const csHeroSkillActions::AddDamageMethod extra = [self](double& damage) {
-        auto* hero = self.get();
-        return hero ? hero->AddDamage(damage) : 0.0;
-    };
-    auto* own = gameObject();
-    auto* target = mSelectEnemy.get();
-    const double att = _att;
-    const bool cri = _cri;
-    const bool dir = mCurrentDir;
-
-    if (is({"Skill_1", "Skill_2", "Skill_3"})) {
-        _skills.ActionSkillHeal(k, WeakestFieldHero(), att, mHealerHealAdd, nullptr);
-    } else if (is({"Skill_4", "Skill_57"})) {
-        _skills.ActionSkillHeal(k, WeakestFieldHero(), att, mHealerHealAdd, this);
-    } else if (k == "Skill_37") {
-        _skills.ActionSkillHeal(k, nullptr, att, mHealerHealAdd, nullptr);
-    } else if (is({"Skill_5", "Skill_6", "Skill_7"})) {
-        Shake();
-        _skills.ActionSkillBash(k, dir, target, own, att, cri, extra);
-    } else if (k == "Skill_82") {
-        _skills.ActionSkillBash(k, dir, target, own, att, cri, extra);
-        ++mCurrentAgainAttack;
-    } else if (k == "Skill_8") {
-        Shake();
-        _skills.ActionSkillSwordAura(k, dir, own, mAttack, _chance, _multiplier, 0, extra);
-    } else if (k == "Skill_9") {
-        Shake();
-        _skills.ActionSkillSwordAura(k, dir, own, mAttack, _chance + 20, _multiplier, mDarkSwordAuraAdd, extra);
-    } else if (k == "Skill_10") {
-        Shake();
-        _skills.ActionSkillSwordAura(k, dir, own, mAttack, _chance, _multiplier, mAgainSwordAuraAdd, extra);
-        ++mCurrentAgainAttack;
-    } else if (k == "Skill_11") {
-        Shake();
-        _skills.ActionSkillSwordAura(k, dir, own, mAttack, _chance, _multiplier, mLightSwordAuraAdd, extra);
-    } else if (is({"Skill_12", "Skill_13"})) {
-        Whirlwind(_skills, att, cri);
-    } else if (is({"Skill_14", "Skill_15"})) {
-        _skills.ActionSkillArrow(k, target, att, own, cri, dir, 0, extra);
-        ++mCurrentAgainAttack;
-    } else if (is({"Skill_16", "Skill_17", "Skill_49"})) {
-        _skills.ActionSkillArrow(k, target, att, own, cri, dir, 0, extra);
-    } else if (is({"Skill_18", "Skill_19"})) {
-        _skills.ActionSkillArrow(k, target, att, own, cri, true, 0, extra);
-    } else if (is({"Skill_66", "Skill_84"})) {
-        _skills.ActionSkillArrow(k, target, att, own, cri, dir, mHellBoomAdd, extra);
-    } else if (k == "Skill_96") {
-        _skills.ActionSkillArrow(k, target, att, own, cri, dir, mHellBoomAdd, extra);
-        // The volley empties the magazine.
-        mReroadedCount = 0;
-        std::ostringstream line;
-        line << "딜레이 들어간다" << mReroadedCount;
-        Debug::Log(line.str());
-        cancelInvoke("ReloadingType_Delay");
-        invoke("ReloadingType_Delay", kReloadIntervals * mAttackSpeed);
-        Effect("Pistol_Reload", "skill", gameObject()->position(), mDirection ? 1.0f : -1.0f);
-    } else if (k == "Skill_20") {
-        Shake();
-        _skills.ActionSkillMagic(k, att, own, target, cri, dir, 0, extra);
-    } else if (is({"Skill_65", "Skill_81"})) {
-        _skills.ActionSkillMagic(k, att, own, target, cri, dir, 0, extra);
-    } else if (is({"Skill_21", "Skill_22", "Skill_23"})) {
-        _skills.ActionSkillMagic(k, att, own, nullptr, cri, true, 0, extra);
-    } else if (k == "Skill_24") {
-        Shake();
-        _skills.ActionSkillMagic(k, att, own, target, cri, true, mMeteorAdd, extra);
-    } else if (k == "Skill_52") {
-        _skills.ActionSkillMagic(k, att, own, target, cri, true, 0, extra);
-    } else if (k == "Skill_32") {
-        Shake();
-        _skills.ActionSkillHellBoom(k, att, cri, own, mHellBoomAdd, extra);
-    } else if (is({"Skill_27", "Skill_28"})) {
-        Shake();
-        _skills.ActionSkillEtc(k, att, own, cri, target, extra);
-    } else if (k == "Skill_42") {
-        _skills.ActionSkillEtc(k, att, own, cri, target, extra);
-    } else if (k == "Skill_33") {
-        Shake();
-        _skills.ActionShield(k, FieldHeroes(), nullptr);
-    } else if (is({"Skill_55", "Skill_62"})) {
-        _skills.ActionShield(k, FieldHeroes(), own);
-    } else if (k == "Skill_40") {
-        _skills.ActionSkillAggro(k, own);
-    } else if (k == "Skill_46") {
-        _skills.ActionSpeedUp(this);
+    if (k == "Skill_12" || k == "Skill_13") {
+        Whirlwind(_skills, _att, _cri);
+    } else if (k == "Skill_84" || k == "Skill_96") {
+        auto self = eng::Ref<csHeroArrowController>(this);
+        const csHeroSkillActions::AddDamageMethod extra = [self](double& damage) {
+            auto* hero = self.get();
+            return hero ? hero->AddDamage(damage) : 0.0;
+        };
+        _skills.ActionSkillArrow(k, mSelectEnemy.get(), _att, gameObject(), _cri, mCurrentDir, mHellBoomAdd, extra);
+        if (k == "Skill_96") {
+            // The volley empties the magazine.
+            mReroadedCount = 0;
+            std::ostringstream line;
+            line << "딜레이 들어간다" << mReroadedCount;
+            Debug::Log(line.str());
+            cancelInvoke("ReloadingType_Delay");
+            invoke("ReloadingType_Delay", kReloadIntervals * mAttackSpeed);
+            Effect("Pistol_Reload", "skill", gameObject()->position(), mDirection ? 1.0f : -1.0f);
+        }
+    } else {
+        CastSharedSkill(_skills, _att, _cri, _chance, _multiplier);
     }
 }
 

@@ -9,6 +9,8 @@
 #include "engine/Ref.h"
 #include "engine/Tweens.h"
 
+class csHeroSkillActions;
+
 class csHeroAnimation;
 class csHeroProgressBarController;
 class csEnemyBase;
@@ -196,6 +198,10 @@ public:
     virtual void MoveToTartget();
     virtual void MoveToRandom();
     virtual void HeroThouch();
+    /// Casts the active skills the melee and ranged heroes cast alike, with the skill's attack value
+    /// and critical flag and the critical chance and multiplier the sword auras take; false for any
+    /// other key.
+    bool CastSharedSkill(csHeroSkillActions& _skills, double _att, bool _cri, float _chance, float _multiplier);
     /// The finger's field point when this hero may take a touch this frame (a press, or a hold of
     /// this hero); none otherwise.
     std::optional<eng::Vec3> TouchWorldPoint();

@@ -194,100 +194,25 @@ void csHeroController::ActiveSkill() {
 }
 
 bool csHeroController::DispatchSkill(csHeroSkillActions& _skills, const CriticalRoll& _roll) {
-    const std::string& k = mSkillKey;
-    auto is = [&k](std::initializer_list<const char*> keys) {
-        return std::any_of(keys.begin(), keys.end(), [&k](const char* key) { return k == key; });
-    };
-    auto self = eng::Ref<csHeroController>(this);
-    const csHeroSkillActions::AddDamageMethod extra = [self](double& damage) {
-        auto* hero = self.get();
-        return hero ? hero->AddDamage(damage) : 0.0;
-    };
-    auto* own = gameObject();
-    // A target destroyed meanwhile is handed on as none; the actions skip its strike.
-    auto* target = mSelectEnemy.get();
-    const double att = _roll.mAtt;
-    const bool cri = _roll.mCri;
-    const bool dir = mCurrentDir;
-
-    if (is({"Skill_1", "Skill_2", "Skill_3"})) {
-        _skills.ActionSkillHeal(k, WeakestFieldHero(), att, mHealerHealAdd, nullptr);
-    } else if (is({"Skill_4", "Skill_57"})) {
-        _skills.ActionSkillHeal(k, WeakestFieldHero(), att, mHealerHealAdd, this);
-    } else if (k == "Skill_37") {
-        _skills.ActionSkillHeal(k, nullptr, att, mHealerHealAdd, nullptr);
-    } else if (is({"Skill_5", "Skill_6", "Skill_7"})) {
-        Shake();
-        _skills.ActionSkillBash(k, dir, target, own, att, cri, extra);
-    } else if (k == "Skill_82") {
-        _skills.ActionSkillBash(k, dir, target, own, att, cri, extra);
-        ++mCurrentAgainAttack;
-    } else if (k == "Skill_98") {
+    if (mSkillKey == "Skill_98") {
         // Refused while the window runs or damage is stored: the swing's hit is lost.
         if (!isInvoking("InvokeChecker_Skill_98") && mHitDamageTotal < 0) {
             invoke("InvokeChecker_Skill_98", 10.0f);
-            _skills.ActionSkillBash(k, dir, target, own, att, cri, extra);
+            auto self = eng::Ref<csHeroController>(this);
+            const csHeroSkillActions::AddDamageMethod extra = [self](double& damage) {
+                auto* hero = self.get();
+                return hero ? hero->AddDamage(damage) : 0.0;
+            };
+            _skills.ActionSkillBash(mSkillKey, mCurrentDir, mSelectEnemy.get(), gameObject(), _roll.mAtt,
+                                    _roll.mCri, extra);
         }
-    } else if (k == "Skill_8") {
-        Shake();
-        _skills.ActionSkillSwordAura(k, dir, own, mAttack, _roll.mChance, _roll.mMultiplier, 0, extra);
-    } else if (k == "Skill_9") {
-        Shake();
-        _skills.ActionSkillSwordAura(k, dir, own, mAttack, _roll.mChance + 20, _roll.mMultiplier,
-                                     mDarkSwordAuraAdd, extra);
-    } else if (k == "Skill_10") {
-        Shake();
-        _skills.ActionSkillSwordAura(k, dir, own, mAttack, _roll.mChance, _roll.mMultiplier,
-                                     mAgainSwordAuraAdd, extra);
-        ++mCurrentAgainAttack;
-    } else if (k == "Skill_11") {
-        Shake();
-        _skills.ActionSkillSwordAura(k, dir, own, mAttack, _roll.mChance, _roll.mMultiplier,
-                                     mLightSwordAuraAdd, extra);
-    } else if (is({"Skill_12", "Skill_13"})) {
-        Whirlwind(_skills, _roll);
-    } else if (is({"Skill_14", "Skill_15"})) {
-        _skills.ActionSkillArrow(k, target, att, own, cri, dir, 0, extra);
-        ++mCurrentAgainAttack;
-    } else if (is({"Skill_16", "Skill_17", "Skill_49"})) {
-        _skills.ActionSkillArrow(k, target, att, own, cri, dir, 0, extra);
-    } else if (is({"Skill_18", "Skill_19"})) {
-        _skills.ActionSkillArrow(k, target, att, own, cri, true, 0, extra);
-    } else if (k == "Skill_66") {
-        _skills.ActionSkillArrow(k, target, att, own, cri, dir, mHellBoomAdd, extra);
-    } else if (k == "Skill_20") {
-        Shake();
-        _skills.ActionSkillMagic(k, att, own, target, cri, dir, 0, extra);
-    } else if (is({"Skill_65", "Skill_81"})) {
-        _skills.ActionSkillMagic(k, att, own, target, cri, dir, 0, extra);
-    } else if (is({"Skill_21", "Skill_22", "Skill_23"})) {
-        _skills.ActionSkillMagic(k, att, own, nullptr, cri, true, 0, extra);
-    } else if (k == "Skill_24") {
-        Shake();
-        _skills.ActionSkillMagic(k, att, own, target, cri, true, mMeteorAdd, extra);
-    } else if (k == "Skill_52") {
-        _skills.ActionSkillMagic(k, att, own, target, cri, true, 0, extra);
-    } else if (k == "Skill_32") {
-        Shake();
-        _skills.ActionSkillHellBoom(k, att, cri, own, mHellBoomAdd, extra);
-    } else if (is({"Skill_27", "Skill_28"})) {
-        Shake();
-        _skills.ActionSkillEtc(k, att, own, cri, target, extra);
-    } else if (k == "Skill_42") {
-        _skills.ActionSkillEtc(k, att, own, cri, target, extra);
-    } else if (k == "Skill_33") {
-        Shake();
-        _skills.ActionShield(k, FieldHeroes(), nullptr);
-    } else if (is({"Skill_55", "Skill_62"})) {
-        _skills.ActionShield(k, FieldHeroes(), own);
-    } else if (k == "Skill_40") {
-        _skills.ActionSkillAggro(k, own);
-    } else if (k == "Skill_46") {
-        _skills.ActionSpeedUp(this);
-    } else {
-        return false;
+        return true;
     }
-    return true;
+    if (mSkillKey == "Skill_12" || mSkillKey == "Skill_13") {
+        Whirlwind(_skills, _roll);
+        return true;
+    }
+    return CastSharedSkill(_skills, _roll.mAtt, _roll.mCri, _roll.mChance, _roll.mMultiplier);
 }
 
 void csHeroController::Whirlwind(csHeroSkillActions& _skills, const CriticalRoll& _roll) {
