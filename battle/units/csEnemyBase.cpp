@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "battle/units/csBattleNumbers.h"
-#include "battle/units/csDebuffBase.h"
 #include "battle/units/csBossSkillController.h"
+#include "battle/units/csDebuffBase.h"
 #include "battle/units/csEnemyAnimation.h"
 #include "battle/units/csEnemyBattleLinks.h"
 #include "battle/units/csHeroBase.h"
