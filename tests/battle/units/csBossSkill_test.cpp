@@ -140,15 +140,15 @@ TEST(csBossSkill, EachEffectNumberHasItsSchedule) {
         auto* b = f.Hero(-0.2f, 100000);
         auto* effect = f.engine.createObject("Effect");
         auto* skill = effect->addComponent<csBossSkillController>();
-        auto* gone = f.engine.createObject("Gone");
-        skill->ShowBossSkill(25, c.act, &f.scene.heroes, gone, nullptr);
+        eng::Ref<eng::SceneObject> gone = f.engine.createObject("Gone");
+        skill->ShowBossSkill(25, c.act, &f.scene.heroes, gone.get(), nullptr);
         f.Seconds(c.at);
         EXPECT_EQ(a->hits, c.volleys);
         EXPECT_EQ(b->hits, c.volleys);
         EXPECT_DOUBLE_EQ(a->GetCurrentHP(), 100000 - 25.0 * c.volleys);
         // Only skill 8 takes the given object away, after its last volley.
         const bool taken = std::string(c.act) == "8" && c.volleys == 5;
-        EXPECT_EQ(gone->destroyed(), taken);
+        EXPECT_EQ(!gone, taken);
     }
 }
 
