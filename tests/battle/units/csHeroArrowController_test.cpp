@@ -245,12 +245,15 @@ TEST(csHeroArrowController, IdleContactSelectsAnyEnemyButAMine) {
 struct Skills : csHeroSkillActions {
     std::vector<std::string> arrows;
     std::vector<bool> directions;
+    std::vector<float> auraMultipliers;
     int repeat = 3;
     void ActionSkillHeal(const std::string&, eng::SceneObject*, double, float, csHeroBase*) override {}
     void ActionSkillBash(const std::string&, bool, eng::SceneObject*, eng::SceneObject*, double, bool,
                          const AddDamageMethod&) override {}
-    void ActionSkillSwordAura(const std::string&, bool, eng::SceneObject*, double, float, float, float,
-                              const AddDamageMethod&) override {}
+    void ActionSkillSwordAura(const std::string&, bool, eng::SceneObject*, double, float, float _criDamage, float,
+                              const AddDamageMethod&) override {
+        auraMultipliers.push_back(_criDamage);
+    }
     void ActionSkillWhirlwind(const std::string&) override {}
     void ActionSkillArrow(const std::string& _type, eng::SceneObject*, double, eng::SceneObject* _hero, bool,
                           bool _dir, float, const AddDamageMethod&) override {
@@ -311,6 +314,27 @@ TEST(csHeroArrowController, VolleyEmptiesTheGunnersMagazine) {
     EXPECT_TRUE(hero->isInvoking("ReloadingType_Delay"));
     f.Seconds(4.1f);
     EXPECT_EQ(hero->mReroadedCount, 6);
+}
+
+TEST(csHeroArrowController, ChainedCastsRaiseTheCriticalMultiplierFromTheSecondUpToFourSteps) {
+    Skills skills;
+    Ranged f;
+    links::ServiceLink<csHeroSkillActions>::Provide([&skills]() -> csHeroSkillActions* { return &skills; });
+    auto* hero = f.Hero(0, "Hero_79", "Long");
+    hero->mSkillKey = "Skill_8";
+    hero->mSkillKey_1 = "Skill_85";
+    const float step = csHeroBase::SkillValue("Skill_85") * 0.01f;
+    ASSERT_GT(step, 0);
+    f.NoLuck();
+    for (int cast = 0; cast < 6; ++cast) {
+        hero->mIsSkill = true;
+        hero->AttackTiming();
+    }
+    const std::vector<float> expected{1.5f,           1.5f + step,     1.5f + step * 2,
+                                      1.5f + step * 3, 1.5f + step * 4, 1.5f + step * 4};
+    ASSERT_EQ(skills.auraMultipliers.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_FLOAT_EQ(skills.auraMultipliers[i], expected[i]) << "cast " << i + 1;
 }
 
 } // namespace
