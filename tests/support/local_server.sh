@@ -2,8 +2,14 @@
 # open_local_session GAME_SERVER: a fresh folder $work (gone at exit, with the server stopped), the
 # local game server on a free port with a fresh database there ($server_pid, $port, $base), and
 # the game pointed at it. Exits when the server does not come up.
+# The server's clock is set to 15:00 of today in its own zone (UTC+9), away from the day's reset
+# and the hours that hand out timed rewards, so what a script sees does not hang on when it runs.
 start_local_server() {
-  "$1" --port 0 --db "$work/server.db" >"$work/server.log" 2>&1 &
+  local now zone_day_seconds
+  now=$(date +%s)
+  zone_day_seconds=$(((now + 9 * 3600) % 86400))
+  "$1" --port 0 --db "$work/server.db" --time-offset $((15 * 3600 - zone_day_seconds)) \
+    >"$work/server.log" 2>&1 &
   server_pid=$!
   port=
   for _ in $(seq 100); do
