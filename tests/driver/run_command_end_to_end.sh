@@ -3,17 +3,11 @@
 # session ended by the server, and the run script stopping at once on a taken port.
 # Usage: run_command_end_to_end.sh GAME GAME_SERVER
 set -euo pipefail
-game=$1
-server=$2
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-server_pid=
+# shellcheck source=../support/local_server.sh
+. "$here/../support/local_server.sh"
 game_pid=
-cleanup() {
-  for pid in $game_pid $server_pid; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+open_local_session "$1" "$2"
 fail() { echo "FAIL: $*"; echo "--- game output"; cat "$work/out" 2>/dev/null || true; echo "--- game errors"; cat "$work/err" 2>/dev/null || true; exit 1; }
 # Waits up to $2 seconds for the text in the game's output.
 wait_for() {
@@ -24,13 +18,9 @@ wait_for() {
   fail "no \"$1\" within $2 s"
 }
 
-# shellcheck source=../support/local_server.sh
-. "$here/../support/local_server.sh"
-start_local_server "$server"
-
 echo "== live: commands arrive at once, with no run between them"
 mkfifo "$work/in"
-GAME_SERVER_PORT=$port "$game" --live --data-dir "$work/play" <"$work/in" >"$work/out" 2>"$work/err" &
+"$game" --live --data-dir "$work/play" <"$work/in" >"$work/out" 2>"$work/err" &
 game_pid=$!
 exec 3>"$work/in"
 printf 'press Button_Start\ntype NickNameInput Ann\npress Button_OK\nexpect-scene SceneStory\n' >&3
@@ -42,8 +32,7 @@ for line in "* scene SceneLoading" "* scene SceneIntro" "pressed Canvas_UI/Butto
 done
 
 echo "== the same account logs in elsewhere: the server ends the game's session"
-curl -sf -d authType=guest -d authId=test-device-0001 -d deviceId=another-device \
-  "http://127.0.0.1:$port/drovel/auth/login" >/dev/null
+curl -sf -d authType=guest -d authId=test-device-0001 -d deviceId=another-device "$base/auth/login" >/dev/null
 reason="Your session has expired. Please start the game again."
 wait_for "* game ended: $reason" 30
 status=0

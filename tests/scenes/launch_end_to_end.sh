@@ -2,12 +2,10 @@
 # The launch road end to end against the local game server: a new player's first run, then the
 # same player returning, then the kept managers in the town. Usage: launch_end_to_end.sh GAME GAME_SERVER
 set -euo pipefail
-game=$1
-server=$2
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../support/local_server.sh
 . "$here/../support/local_server.sh"
-open_local_session "$server"
+open_local_session "$1" "$2"
 
 echo "== first run: a new player"
 run_game "$here/launch_new_player.script"
@@ -22,10 +20,7 @@ jq -e '[.HeroInfo[].Key] | sort == ["Hero_30","Hero_36"]' <<<"$first" >/dev/null
 
 # The tutorial (a later part of the game) would finish here; without it the player would be set
 # up as new again at the next launch.
-token=$(curl -sf -d authType=guest -d authId=test-device-0001 -d deviceId=test-device-0001 "$base/auth/login" |
-  jq -r .result.ACCESSTOKEN)
-curl -sf -H "accesstoken: $token" --data-urlencode 'elements={"TutorialSate":"Y"}' "$base/userdata/setElements" |
-  jq -e '.status == "1"' >/dev/null
+set_values '{"TutorialSate":"Y"}'
 
 echo "== second run: the same player returning"
 run_game "$here/launch_returning_player.script"
@@ -40,8 +35,8 @@ expect_value "$second" TutorialSate Y
 jq -e --argjson a "$first" '.HeroInfo == $a.HeroInfo' <<<"$second" >/dev/null ||
   { echo "heroes changed on the second run"; exit 1; }
 echo "== third run: the managers the game keeps, in the town"
-"$game" --realtime --verbose --data-dir "$work/play" --script "$here/launch_kept_managers.script" 2>"$work/kept.log"
-logged() { grep -qF -- "$1" "$work/kept.log" || { echo "not logged: $1"; tail -50 "$work/kept.log"; exit 1; }; }
+play "$here/launch_kept_managers.script"
+logged() { grep -qF -- "$1" "$work/log" || { echo "not logged: $1"; tail -50 "$work/log"; exit 1; }; }
 logged "csZavikInAppManager GetInstance"
 logged "Inapp Key === vozuvored_package_honor"
 logged "Inapp Key refused without a confirmed purchase or coupon: vozuvored_package_honor"

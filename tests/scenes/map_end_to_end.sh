@@ -3,18 +3,13 @@
 # cleared picks stages from the town and from the battle, and the stage keys reach the server.
 # Usage: map_end_to_end.sh GAME GAME_SERVER
 set -euo pipefail
-game=$1
-server=$2
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../support/local_server.sh
 . "$here/../support/local_server.sh"
-open_local_session "$server"
+open_local_session "$1" "$2"
 
-echo "== a new player is set up"
-run_game "$here/launch_new_player.script"
-
-# The first stage's boss has fallen (its clear flag) and the tutorial is behind the player.
-set_values '{"TutorialSate":"Y","Normal_Stage_Clear_Map_01_01":"Y"}'
+# A new player set up, the tutorial behind them and the first stage's boss fallen (its clear flag).
+returning_player '{"Normal_Stage_Clear_Map_01_01":"Y"}'
 
 echo "== the world map, from the town and from the battle"
 run_game "$here/map_stage_selection.script"

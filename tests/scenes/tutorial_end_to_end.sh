@@ -4,12 +4,10 @@
 # in the town.
 # Usage: tutorial_end_to_end.sh GAME GAME_SERVER
 set -euo pipefail
-game=$1
-server=$2
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../support/local_server.sh
 . "$here/../support/local_server.sh"
-open_local_session "$server"
+open_local_session "$1" "$2"
 
 echo "== first run: a new player through the story, the tutorial and the first stage"
 run_game "$here/tutorial_new_player.script"

@@ -1,9 +1,11 @@
-# Sourced by the end-to-end scripts, which set $game (the game program) first.
-# open_local_session GAME_SERVER: a fresh folder $work (gone at exit, with the server stopped), the
-# local game server on a free port with a fresh database there ($server_pid, $port, $base), and
+# Sourced by the end-to-end scripts, which find it from their own folder ($here).
+# open_local_session GAME GAME_SERVER: $game is the game program; a fresh folder $work (gone at exit,
+# with the server stopped, and a game left running in the background as $game_pid stopped first),
+# the local game server on a free port with a fresh database there ($server_pid, $port, $base), and
 # the game pointed at it. Exits when the server does not come up.
 # The server's clock is set to 15:00 of today in its own zone (UTC+9), away from the day's reset
 # and the hours that hand out timed rewards, so what a script sees does not hang on when it runs.
+support=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 start_local_server() {
   local now zone_day_seconds
   now=$(date +%s)
@@ -20,14 +22,16 @@ start_local_server() {
   [ -n "$port" ] || { echo "game_server did not start"; cat "$work/server.log"; exit 1; }
 }
 close_local_session() {
-  if [ -n "${server_pid:-}" ]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
+  local pid
+  for pid in ${game_pid:-} ${server_pid:-}; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
   rm -rf "$work"
 }
 open_local_session() {
+  game=$1
   work=$(mktemp -d)
   server_pid=
   trap close_local_session EXIT
-  start_local_server "$1"
+  start_local_server "$2"
   base="http://127.0.0.1:$port/drovel"
   export GAME_SERVER_PORT=$port
 }
@@ -36,6 +40,31 @@ open_local_session() {
 run_game() {
   "$game" --realtime --data-dir "$work/play" --script "$1"
 }
+# play SCRIPT [WHO]: the script run with the game's log kept ($work/out, $work/log); its output is
+# shown, and on a failure the end of the log too, and the script exits. With WHO (the hero the run
+# needs, as the message names it), a failure for want of a hero's figure exits 77 (skipped).
+play() {
+  if "$game" --realtime --verbose --data-dir "$work/play" --script "$1" >"$work/out" 2>"$work/log"; then
+    cat "$work/out"
+    return 0
+  fi
+  cat "$work/out"
+  if [ -n "${2:-}" ] && grep -q "No object template at 'Prefabs/char/" "$work/log"; then
+    echo "SKIP: $2's figure is not in the game yet: $(grep -m1 "No object template at 'Prefabs/char/" "$work/log")"
+    exit 77
+  fi
+  tail -40 "$work/log"
+  exit 1
+}
+# returning_player [VALUES]: a new player set up by a first run (its output shown only on a
+# failure), then the tutorial put behind it on the server, with the JSON object VALUES stored too.
+returning_player() {
+  echo "== first run: a new player"
+  "$game" --realtime --data-dir "$work/play" --script "$support/../scenes/launch_new_player.script" >"$work/first.out" ||
+    { cat "$work/first.out"; exit 1; }
+  set_values "$(jq -cn --argjson more "${1:-"{}"}" '{TutorialSate: "Y"} + $more')"
+}
+
 # A login of the game's guest account, and the player data the server holds for it, as JSON.
 login() {
   curl -sf -d authType=guest -d authId=test-device-0001 -d deviceId=test-device-0001 "$base/auth/login" |

@@ -3,34 +3,15 @@
 # mine's rock and is paid, then plays the first stage of a crack dungeon. Exits 77 (skipped) while
 # the game has no figure for a starting hero. Usage: modes_end_to_end.sh GAME GAME_SERVER
 set -euo pipefail
-game=$1
-server=$2
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../../support/local_server.sh
 . "$here/../../support/local_server.sh"
-open_local_session "$server"
+open_local_session "$1" "$2"
 
-play() {
-  if "$game" --realtime --verbose --data-dir "$work/play" --script "$1" >"$work/out" 2>"$work/log"; then
-    cat "$work/out"
-    return 0
-  fi
-  cat "$work/out"
-  if grep -q "No object template at 'Prefabs/char/" "$work/log"; then
-    echo "SKIP: a starting hero's figure is not in the game yet: $(grep -m1 "No object template at 'Prefabs/char/" "$work/log")"
-    exit 77
-  fi
-  tail -40 "$work/log"
-  exit 1
-}
-
-echo "== first run: a new player"
-"$game" --realtime --data-dir "$work/play" --script "$here/../../scenes/launch_new_player.script" >"$work/first.out" ||
-  { cat "$work/first.out"; exit 1; }
-set_values '{"TutorialSate":"Y"}'
+returning_player
 
 echo "== the gold mine"
-play "$here/gold_mine.script"
+play "$here/gold_mine.script" "a starting hero"
 data=$(player_data)
 expect_value "$data" GoldMineLevel Level_1
 gold=$(value "$data" PLAYER_GOLD)
@@ -39,7 +20,7 @@ gold=$(value "$data" PLAYER_GOLD)
 echo "== a crack stage"
 # The crack's floor hazards and bosses are for a grown team: the two starting heroes at level 30.
 set_values "$(jq -c '{HeroInfo: (.HeroInfo | map(.Level = "30"))}' <<<"$data")"
-play "$here/crack_stage.script"
+play "$here/crack_stage.script" "a starting hero"
 data=$(player_data)
 expect_value "$data" current_player_play_stage Crack_01_01
 expect_value "$data" IsShowCrackIngameTutorial Y
