@@ -3,6 +3,7 @@
 
 #include "battle/units/csCrackSealer.h"
 #include "battle/units/csEnemyAnimation.h"
+#include "battle/units/csFieldPlane.h"
 #include "battle/units/csEnemyBase.h"
 #include "battle/units/csEnemyBattleLinks.h"
 #include "core/settings/csStaticGameSetting.h"
@@ -11,16 +12,7 @@
 
 namespace {
 
-constexpr float kZeroVectorSq = 9.9999994e-11f;
-
-bool IsZero(eng::Vec3 v) {
-    return v.x * v.x + v.y * v.y + v.z * v.z < kZeroVectorSq;
-}
-
-float PlanarDistance(eng::Vec3 a, eng::Vec3 b) {
-    const float dx = a.x - b.x, dy = a.y - b.y;
-    return std::sqrt(dx * dx + dy * dy);
-}
+using csFieldPlane::IsZero;
 
 /// A step of at most `distance` from `from` towards `to`, without passing it.
 eng::Vec3 StepTowards(eng::Vec3 from, eng::Vec3 to, float distance) {
@@ -81,7 +73,7 @@ void csEnemyBase::MoveToRandom() {
     // Roaming keeps its own slow pace; only a standing enemy (speed 0) stays where it is.
     if (mMoveSpeed != 0)
         self->localPosition = StepTowards(here, mMoveRandomPos, 0.1f * engine().time().deltaTime);
-    if (PlanarDistance(self->localPosition, mMoveRandomPos) < 0.01f) mMoveRandomPos = {};
+    if (csFieldPlane::Planar(self->localPosition, mMoveRandomPos) < 0.01f) mMoveRandomPos = {};
     mIsMove = false;
     FindTarget();
 }
@@ -162,7 +154,7 @@ void csEnemyBase::FindTarget() {
     eng::SceneObject* found = nullptr;
     auto consider = [&](std::size_t index, eng::SceneObject* candidate) {
         if (!candidate) return;
-        const float d = PlanarDistance(here, candidate->position());
+        const float d = csFieldPlane::Planar(here, candidate->position());
         if (d > 3.0f * mRange) return;
         // The first of the list is taken whenever it is within reach; later ones must be nearer.
         if (index == 0 || d < best) {

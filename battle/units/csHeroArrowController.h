@@ -25,7 +25,6 @@ public:
     csHeroArrowController();
 
     void start() override;
-    void update() override;
     void onTriggerEnter2D(eng::Collider2D& other) override;
 
     // Attack cycle.
@@ -34,33 +33,26 @@ public:
     void AttackEnd() override;
     void SettingAttack() override;
     void HeroSettingDone() override;
-    void AttackEndFindTarget();
+    /// The search at once, even while the hero walks.
+    void AttackEndFindTarget() override;
     void ReloadingType_Delay();
     /// Calls `_callback` once after `_delay` seconds (stopped by the next attack decision).
     eng::Routine TimeDelay(std::function<void()> _callback, float _delay);
     float GetAttackSpeed() const { return mAttackSpeed; }
     void RefreshSilenceState(bool _state) { mSilenceState = _state; }
-    /// The skill chance of one attack in percent, at most 50.
-    float SkillChance();
-    /// The key's own condition for offering or firing the skill.
-    bool SkillReady() const;
 
     // Normal attack.
-    void HeroNormalAttack();
+    void HeroNormalAttack() override;
     /// The attack value with every bonus, the products kept unrounded.
     double AttackDamageSetting(double _att) override;
     /// The extra damage; the devils' share moves into it even when the item chance fails.
     double AddDamage(double& _att) override;
     /// The cast of the active skill on the battle scene's skill executor.
-    void ActiveSkill();
+    void ActiveSkill() override;
 
 private:
-    void SkillRoll();
+    bool QuickSkillClip() const override { return mSkillKey == "Skill_14" || mSkillKey == "Skill_15"; }
     void DispatchSkill(csHeroSkillActions& _skills, double _att, bool _cri, float _chance, float _multiplier);
-    /// The hero's own spin of "Skill_12" and "Skill_13".
-    void Whirlwind(csHeroSkillActions& _skills, double _att, bool _cri);
     void Launch(const std::string& name, const std::string& folder, float speed, bool pierceable, bool arrowOrMagic);
     void Strike(eng::SceneObject* enemy, double att, bool cri, double plus, bool normal);
-    eng::SceneObject* Effect(const char* name, const char* folder, eng::Vec3 at, float scaleX);
-    void StartNext(float delay);
 };

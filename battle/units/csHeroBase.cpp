@@ -7,11 +7,15 @@
 
 #include "battle/units/csDebuffBase.h"
 #include "battle/units/csEnemyBase.h"
+#include "battle/units/csFieldPlane.h"
 #include "battle/units/csHeroAnimation.h"
 #include "battle/units/csHeroBattleLinks.h"
 #include "battle/units/csHeroProgressBarController.h"
+#include "battle/units/csHeroRules.h"
 #include "battle/units/csSynergyController.h"
 #include "battle/units/csTeamAuras.h"
+#include "battle/units/csWhirlwindController.h"
+#include "core/assets/csBGMManager.h"
 #include "core/assets/csGameObjectManager.h"
 #include "core/assets/csSpriteRESManager.h"
 #include "core/assets/csTableInfoManager.h"
@@ -39,16 +43,10 @@
 
 namespace {
 
-constexpr float kZeroVectorSq = 9.9999994e-11f;
-
-bool IsZero(eng::Vec3 v) {
-    return v.x * v.x + v.y * v.y + v.z * v.z < kZeroVectorSq;
-}
-
-float PlanarDistance(eng::Vec3 a, eng::Vec3 b) {
-    const float dx = a.x - b.x, dy = a.y - b.y;
-    return std::sqrt(dx * dx + dy * dy);
-}
+using csFieldPlane::IsZero;
+using csHeroRules::AnimatorOf;
+using csHeroRules::kPercent;
+using csHeroRules::WholePart;
 
 /// A cut of a value: ceiling(fraction × value) in single precision, truncated.
 double Cut(float fraction, double value) {
@@ -110,6 +108,8 @@ csHeroBase::csHeroBase() {
     bind("SpeedUpReset", [this] { SpeedUpReset(); });
     bind("InvokeChecker_Skill_98", [this] { InvokeChecker_Skill_98(); });
     bind("RefreshHeroHpAdd", [this] { RefreshHeroHpAdd(); });
+    bind("FindTarget", [this] { FindTarget(); });
+    bind("AttackEndFindTarget", [this] { AttackEndFindTarget(); });
 }
 
 std::string csHeroBase::ClassConverter(const std::string& grade) {
@@ -208,6 +208,7 @@ void csHeroBase::update() {
     HeroThouch();
     MoveToTartget();
     MoveToRandom();
+    if (mWhirlwindState) WhirlwindMove();
 }
 
 void csHeroBase::RefreshHpBar() {
@@ -364,7 +365,7 @@ void csHeroBase::Face(bool right) {
 }
 
 float csHeroBase::DistanceTo(const eng::SceneObject* other) const {
-    return PlanarDistance(gameObject()->position(), other->position());
+    return csFieldPlane::Planar(gameObject()->position(), other->position());
 }
 
 float csHeroBase::StepToward(eng::Vec3 target, float distance) {
@@ -375,7 +376,7 @@ float csHeroBase::StepToward(eng::Vec3 target, float distance) {
     eng::Vec3 to = (length <= distance || length == 0) ? target : from + delta * (distance / length);
     to.z = 0;
     self->setPosition(to);
-    return PlanarDistance(to, target);
+    return csFieldPlane::Planar(to, target);
 }
 
 int csHeroBase::FindEnemy(const std::vector<float>& _dis, const std::vector<int>&, int _winIndex) {
@@ -400,7 +401,7 @@ void csHeroBase::FindTarget() {
                 if (!enemy || enemy->GetAliveState() != AliveState_Alive) continue;
                 if (enemy->mCurrentMonsterType == csEnemyBase::MonsterType_Normal_Mine) continue;
                 const eng::Vec3 at = enemy->gameObject()->position();
-                const float distance = PlanarDistance(here, at);
+                const float distance = csFieldPlane::Planar(here, at);
                 if (distance > 2.0f || !(at.x > left && at.x < right)) continue;
                 if (distance < bestDistance) {
                     best = enemy;
@@ -505,7 +506,7 @@ void csHeroBase::WhirlwindMove() {
                         auto* enemy = ref.get();
                         if (!enemy) continue;
                         const eng::Vec3 at = enemy->gameObject()->position();
-                        const float distance = PlanarDistance(here, at);
+                        const float distance = csFieldPlane::Planar(here, at);
                         const bool inside = at.x > -1.68f && at.x < 1.68f;
                         if (first) {
                             first = false;
@@ -597,11 +598,7 @@ bool csHeroBase::CastSharedSkill(csHeroSkillActions& _skills, double _att, bool 
     auto is = [&k](std::initializer_list<const char*> keys) {
         return std::any_of(keys.begin(), keys.end(), [&k](const char* key) { return k == key; });
     };
-    auto self = eng::Ref<csHeroBase>(this);
-    const csHeroSkillActions::AddDamageMethod extra = [self](double& damage) {
-        auto* hero = self.get();
-        return hero ? hero->AddDamage(damage) : 0.0;
-    };
+    const csHeroSkillActions::AddDamageMethod extra = ExtraDamageMethod();
     auto* own = gameObject();
     // A target destroyed meanwhile is handed on as none; the actions skip its strike.
     auto* target = mSelectEnemy.get();
@@ -701,17 +698,7 @@ void csHeroBase::HeroThouch() {
     const eng::Vec3 p = *touched;
     auto& input = engine().input();
     auto* guide = csHeroDragGuide::Get();
-    if (input.pointerDown()) {
-        for (auto* collider : engine().physics().overlapPointAll({p.x, p.y}, "hero")) {
-            if (collider->gameObject() != gameObject() || (guide && guide->GridShown())) continue;
-            if (guide) guide->BeginDrag(gameObject()->position().x);
-            mArrowState = true;
-            mClickMe = true;
-            engine().time().timeScale = 0.01f;
-            invoke("DragTimeOut", 0.05f);
-            break;
-        }
-    }
+    BeginDragOnPress(p, guide, "hero", 0.05f);
     if (input.pointerUp() && mClickMe) {
         mClickMe = false;
         cancelInvoke("DragTimeOut");
@@ -719,11 +706,7 @@ void csHeroBase::HeroThouch() {
         if (p.y >= 0) {
             if (guide && guide->MoveMode()) {
                 cancelInvoke("SettingAttack");
-                mMoveState = true;
-                mRandomMoveState = false;
-                mIsAttack = false;
-                mMoveTargetPos = {p.x, p.y, 0};
-                Face(p.x > gameObject()->position().x);
+                WalkToReleasePoint(p);
             } else if (!mIsAttackState) {
                 mMoveState = false;
                 FindTarget();
@@ -734,12 +717,7 @@ void csHeroBase::HeroThouch() {
         return;
     }
     if ((input.pointerHeld() || input.pointerDown()) && mClickMe) {
-        if (p.y < 0) {
-            mArrowState = false;
-            if (guide) guide->HoldOverBar(p, mIconName);
-            return;
-        }
-        mArrowState = true;
+        if (HoldOverBar(p, guide)) return;
         bool enemyForm = false;
         if (auto* hit = engine().physics().overlapPoint({p.x, p.y}, "enemy")) {
             auto* enemy = hit->gameObject()->getComponent<csEnemyBase>();
@@ -755,6 +733,38 @@ void csHeroBase::HeroThouch() {
         }
         if (guide) guide->HoldOverField(p, gameObject()->position(), enemyForm);
     }
+}
+
+void csHeroBase::BeginDragOnPress(eng::Vec3 _point, csHeroDragGuide* guide, std::string_view _tag,
+                                  float _timeOut) {
+    if (!engine().input().pointerDown()) return;
+    for (auto* collider : engine().physics().overlapPointAll({_point.x, _point.y}, _tag)) {
+        if (collider->gameObject() != gameObject() || (guide && guide->GridShown())) continue;
+        if (guide) guide->BeginDrag(gameObject()->position().x);
+        mArrowState = true;
+        mClickMe = true;
+        engine().time().timeScale = 0.01f;
+        invoke("DragTimeOut", _timeOut);
+        break;
+    }
+}
+
+bool csHeroBase::HoldOverBar(eng::Vec3 _point, csHeroDragGuide* guide) {
+    if (_point.y < 0) {
+        mArrowState = false;
+        if (guide) guide->HoldOverBar(_point, mIconName);
+        return true;
+    }
+    mArrowState = true;
+    return false;
+}
+
+void csHeroBase::WalkToReleasePoint(eng::Vec3 _point) {
+    mMoveState = true;
+    mRandomMoveState = false;
+    mIsAttack = false;
+    mMoveTargetPos = {_point.x, _point.y, 0};
+    Face(_point.x > gameObject()->position().x);
 }
 
 void csHeroBase::DragTimeOut() {
@@ -777,6 +787,217 @@ void csHeroBase::SettingAttack() {
     }
     mIsAttack = false;
     FindTarget();
+}
+
+void csHeroBase::AttackEndFindTarget() {
+    if (mMoveState || mCurrentAliveState != AliveState_Alive) return;
+    mIsAttack = false;
+    FindTarget();
+}
+
+void csHeroBase::WalkInto(eng::Vec3 _to) {
+    mIsAttack = false;
+    mMoveState = true;
+    mMoveTargetPos = _to;
+}
+
+void csHeroBase::Swing() {
+    if (!csHeroRules::BossSkillLocked() || mAbsoluteObj) SkillRoll();
+    mIsAttack = true;
+    if (auto* animation = mAnimation.get()) animation->PlayAttack();
+}
+
+float csHeroBase::SkillChance() {
+    float c = mSkillPer;
+    if (mSkillPer != 0 && mAllSkillPerAdd > 0) c = mSkillPer * ((mAllSkillPerAdd + 100.0f) * 0.01f);
+    if (auto* synergy = csSynergyController::GetInstance())
+        if (const auto* row = synergy->TierRow("Class_3", 3, 1)) {
+            const float v = csSynergyController::TierValue(row, "Value1");
+            c = c + (v * (synergy->GetSynergyAddValue("Class_3") + 100.0f)) * 0.01f;
+        }
+    return std::min(c, 50.0f);
+}
+
+bool csHeroBase::SkillReady() const {
+    const std::string& k = mSkillKey;
+    if (k == "Skill_4" || k == "Skill_57") return !mHealingFieldObj;
+    if (k == "Skill_33") return mTinaShield;
+    if (k == "Skill_55") return mAbsolute;
+    return true;
+}
+
+void csHeroBase::SkillRoll() {
+    const bool automatic = csPlayerSecure::GetInstance()->GetString("SkillAutoState") == "Y";
+    const float r = engine().random().range(0.0f, 100.0f);
+    if (!(r < SkillChance())) return;
+    if (!automatic) {
+        if (SkillButtonHeldBack() || mSkillButtonObj) return;
+        if (!SkillReady() || mAngelSkillOff || mSilenceObj) return;
+        CreateSkillButton();
+        return;
+    }
+    if (mAngelSkillOff || mSilenceObj || !SkillReady()) return;
+    if (QuickSkillClip())
+        if (auto* animator = AnimatorOf(mAnimation)) animator->speed = 4;
+    mIsSkill = true;
+}
+
+void csHeroBase::SkillOrNormalHit(bool _lockedHitNeedsTarget) {
+    if (mCurrentAliveState != AliveState_Alive) return;
+    if (mIsSkill) {
+        if (!csHeroRules::BossSkillLocked() || mAbsoluteObj) {
+            ActiveSkill();
+            return;
+        }
+        // The boss's lock turns the pending skill into a plain hit.
+        mCurrentAgainAttack = 0;
+        mIsSkill = false;
+        if (!_lockedHitNeedsTarget) {
+            HeroNormalAttack();
+            return;
+        }
+    }
+    if (mSelectEnemy) HeroNormalAttack();
+}
+
+bool csHeroBase::RepeatSeries(bool _needsTarget) {
+    if (!(mCurrentAgainAttack < mMaxAgainAttack) || (_needsTarget && !mSelectEnemy)) return false;
+    csBGMManager::PlayEffect("Sound_1_04_skill_sword_aura");
+    mIsSkill = true;
+    if (auto* animation = mAnimation.get()) animation->PlayAttack();
+    return true;
+}
+
+void csHeroBase::EndSeries() {
+    mIsAgainAttack = false;
+    if (auto* animator = AnimatorOf(mAnimation)) animator->speed = mSpeedUpState ? 2.0f : 1.0f;
+    mCurrentAgainAttack = 0;
+}
+
+void csHeroBase::NextAttackOrSearch(float _delay) {
+    const char* next = IsAlive(mSelectEnemy.get()) ? "SettingAttack" : "AttackEndFindTarget";
+    if (!isInvoking(next)) invoke(next, _delay);
+}
+
+csHeroBase::CriticalRoll csHeroBase::RollCriticalHit(float _multiplier, bool _drawFirst, bool _singlePrecision) {
+    auto draw = [this] { return engine().random().range(0.0f, 100.0f); };
+    CriticalRoll roll;
+    roll.mMultiplier = _multiplier;
+    const float early = _drawFirst ? draw() : 0.0f;
+    float c = mCri;
+    if (mAllCriAdd > 0) c += mAllCriAdd;
+    if (mAllCriAddSkill > 0) c += mAllCriAddSkill;
+    roll.mChance = std::min(c, 90.0f);
+    roll.mAtt = AttackDamageSetting(mAttack);
+    const float r = _drawFirst ? early : draw();
+    if (r < roll.mChance) {
+        roll.mCri = true;
+        if (mAllCriValueAdd > 0) roll.mMultiplier += mAllCriValueAdd;
+        if (mSkill_50_CriAtkAdd > 0) roll.mMultiplier += mSkill_50_CriAtkAdd;
+        roll.mAtt = _singlePrecision ? WholePart(roll.mMultiplier * static_cast<float>(roll.mAtt))
+                                     : WholePart(roll.mAtt * roll.mMultiplier);
+    }
+    return roll;
+}
+
+eng::SceneObject* csHeroBase::Effect(const char* name, const char* folder, eng::Vec3 at, float scaleX) {
+    auto* effect = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(name, folder);
+    if (!effect) return nullptr;
+    effect->setPosition(at);
+    effect->localScale = {scaleX, 1, 1};
+    return effect;
+}
+
+std::vector<eng::Ref<csEnemyBase>> csHeroBase::EnemiesNear(eng::Vec3 _centre, float _radius) {
+    std::vector<eng::Ref<csEnemyBase>> near;
+    if (auto* field = csHeroBattleField::Get())
+        if (const auto* enemies = field->LivingEnemies())
+            for (const auto& ref : *enemies)
+                if (auto* enemy = ref.get();
+                    enemy && csFieldPlane::Planar(_centre, enemy->gameObject()->position()) <= _radius)
+                    near.push_back(ref);
+    return near;
+}
+
+std::function<double(double&)> csHeroBase::ExtraDamageMethod() {
+    auto self = eng::Ref<csHeroBase>(this);
+    return [self](double& damage) {
+        auto* hero = self.get();
+        return hero ? hero->AddDamage(damage) : 0.0;
+    };
+}
+
+void csHeroBase::BeginActiveSkill() {
+    ++mContinuityActiveSkillCount;
+    if (mCurrentAgainAttack != 0) return;
+    csBGMManager::PlayEffect("Sound_1_01_skill_activate");
+    if (auto* field = csHeroBattleField::Get())
+        if (auto* map = field->MapAnimator()) map->setTrigger("Skill");
+    Effect("Fx_SkillStart", "etc", gameObject()->position(), 1);
+}
+
+void csHeroBase::Whirlwind(csHeroSkillActions& _skills, double _att, bool _cri) {
+    // The damage first: a missing row abandons the spin before anything shows.
+    const auto damage = _skills.WhirlwindDamage(mSkillKey, _att);
+    if (!damage) return;
+    auto* spin = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("skill_Whirlwind",
+                                                                                   gameObject(), "skill");
+    auto* controller = spin ? spin->getComponent<csWhirlwindController>() : nullptr;
+    if (!controller) {
+        Debug::LogError("The whirlwind template has no spin");
+        if (spin) engine().destroy(spin);
+        return;
+    }
+    csBGMManager::PlayEffect("Sound_1_09_skill_whirlwind");
+    spin->localScale = {3.8f, 3.8f, 1};
+    spin->localPosition = {0, 0, 0};
+    mWhirlwindObj = spin;
+    if (auto* image = mHeroImageObj.get()) image->setActive(false);
+    mAllSkillDamageUp = _skills.SkillAdd();
+    mWhirldwindPos = {};
+    double d = *damage;
+    const double plus = AddDamage(d);
+    controller->ShowWhirlwind(d, gameObject(), _cri, plus, false, false);
+    mMoveState = false;
+    mRandomMoveState = false;
+    mIsAttack = false;
+    mWhirlwindState = true;
+}
+
+double csHeroBase::FighterAttackValue(double _att, BonusOrder _order, bool _rangersWithoutRow) {
+    double a = _att;
+    auto add = [&](float fraction) { a += mAttack * static_cast<double>(fraction); };
+    const float angel = mAngelSkillOff ? mAngelSkillOffValue : 0.0f;
+    if (mSkill_51_AtkAdd > 0 && mMoneyState) add(mSkill_51_AtkAdd + angel);
+    if (mAllAttAdd > 0 || mAngelSkillOffValue > 0) add(mAllAttAdd + angel);
+    if (_order == BonusOrder::GoldFirst) {
+        if (mMoneyState && mAllGoldMaxAttAdd > 0) add(mAllGoldMaxAttAdd);
+        if (mDamageUpSkill > 0) add(mDamageUpSkill);
+        if (mFriendAttAdd > 0) add(mFriendAttAdd);
+    } else {
+        if (mFriendAttAdd > 0) add(mFriendAttAdd);
+        if (mDamageUpSkill > 0) add(mDamageUpSkill);
+        if (mMoneyState && mAllGoldMaxAttAdd > 0) add(mAllGoldMaxAttAdd);
+    }
+    if (mDamageUp > 0) add(mDamageUp);
+    if (mMaxHp == mCurrHp && mHpMaxAtkAdd > 0) add(mHpMaxAtkAdd);
+    if (auto* target = mSelectEnemy.get())
+        if (auto* enemy = target->getComponent<csEnemyBase>())
+            if ((enemy->mCurrentMonsterType == csEnemyBase::MonsterType_MiddleBoss ||
+                 enemy->mCurrentMonsterType == csEnemyBase::MonsterType_Boss) &&
+                mAllBossAttAdd > 0)
+                add(mAllBossAttAdd);
+    if (auto* synergy = csSynergyController::GetInstance(); synergy && ClassKey() == "Class_6") {
+        const auto* row = synergy->TierRow("Class_6", 2, 1);
+        if (row || _rangersWithoutRow) {
+            const float v = row ? csSynergyController::TierValue(row, "Value1") : 0.0f;
+            const float f = 100.0f + (v * (synergy->GetSynergyAddValue("Class_6") + 100.0f)) * 0.01f;
+            a = a * static_cast<double>(f) * kPercent;
+        }
+    }
+    if (csPlayerSecure::GetInstance()->GetString("Pet_2_EquipState") == "Y")
+        a += WholePart(static_cast<double>(static_cast<float>(a)) * 0.15);
+    return a;
 }
 
 double csHeroBase::AttackDamageSetting(double _att) {
@@ -1160,7 +1381,7 @@ void csHeroBase::FieldContact(eng::Collider2D& other) {
         if (mMoveState) {
             // Measured from the local position, as the contact always was.
             if (!mSelectEnemy || !inField || object != mSelectEnemy.get() ||
-                PlanarDistance(gameObject()->localPosition, mMoveTargetPos) >= Reach())
+                csFieldPlane::Planar(gameObject()->localPosition, mMoveTargetPos) >= Reach())
                 return;
             mMoveState = false;
             mRandomMoveState = false;

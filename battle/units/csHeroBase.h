@@ -1,6 +1,8 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 #include <utility>
 
@@ -9,6 +11,7 @@
 #include "engine/Ref.h"
 #include "engine/Tweens.h"
 
+class csHeroDragGuide;
 class csHeroSkillActions;
 
 class csHeroAnimation;
@@ -23,6 +26,15 @@ class Image;
 /// itself. Each kind of hero (melee, ranged, miner) overrides the attack hooks.
 class csHeroBase : public csCharacterBase {
 public:
+    /// The outcome of a critical roll: the attack value (multiplied when critical), the capped
+    /// chance and the multiplier (with its bonuses only when critical).
+    struct CriticalRoll {
+        double mAtt = 0;
+        bool mCri = false;
+        float mChance = 0;
+        float mMultiplier = 1.5f;
+    };
+
     std::string mIconName;
     eng::Ref<eng::Image> mRenderer;
     std::string mDefaultMaterial;
@@ -225,6 +237,17 @@ public:
     /// The end of the attack clip.
     virtual void AttackEnd() {}
     virtual void SettingAttack();
+    /// The search once an attack has ended, unless the hero walks meanwhile.
+    virtual void AttackEndFindTarget();
+    /// The hit moment of a skill attack; a fighting hero casts its active skill.
+    virtual void ActiveSkill() {}
+    /// The hit moment of a plain attack.
+    virtual void HeroNormalAttack() {}
+    /// The skill chance of one attack in percent: the hero's chance with its item bonus and the
+    /// mages' synergy, at most 50.
+    virtual float SkillChance();
+    /// Whether the active skill may be offered or fire now (its heal field or shield is free).
+    virtual bool SkillReady() const;
     /// The attack value with every attack bonus; the melee hero has its own.
     virtual double AttackDamageSetting(double _att);
     /// The melee hero answers true: the sword auras swing only from it.
@@ -298,6 +321,56 @@ protected:
     /// Steps toward the point by at most `distance`; returns the remaining distance.
     float StepToward(eng::Vec3 target, float distance);
     float DistanceTo(const eng::SceneObject* other) const;
+    /// The order the attack value sums its middle bonuses in; the sums stay unrounded, so it shows.
+    enum class BonusOrder { GoldFirst, FriendFirst };
+    /// The fighting heroes' attack value of `_att`: the bonus shares of `mAttack`, the rangers'
+    /// synergy (with `_rangersWithoutRow`, also without its tier row, as a factor of 100 %) and the
+    /// pet, the products kept unrounded.
+    double FighterAttackValue(double _att, BonusOrder _order, bool _rangersWithoutRow);
+    /// The critical roll of an attack: the chance with its bonuses (at most 90), the attack value,
+    /// and on a critical hit `_multiplier` with its bonuses times the value. With `_drawFirst` the
+    /// draw comes before the value is read; `_singlePrecision` multiplies in single precision (the
+    /// melee hero's).
+    CriticalRoll RollCriticalHit(float _multiplier, bool _drawFirst, bool _singlePrecision);
+    /// The roll for the active skill on an attack: a skill button, or (with automatic skills) the
+    /// skill on this attack's hit moment.
+    void SkillRoll();
+    /// No skill button is offered while this holds.
+    virtual bool SkillButtonHeldBack() const { return false; }
+    /// The automatic skill plays its attack clip at four times the speed.
+    virtual bool QuickSkillClip() const { return false; }
+    /// The skill roll (unless the boss locks skills) and the attack clip on the chosen enemy.
+    void Swing();
+    /// The hit moment: the pending active skill, or the plain hit; a skill the boss locks turns
+    /// into a plain hit (with `_lockedHitNeedsTarget`, only while a target is chosen).
+    void SkillOrNormalHit(bool _lockedHitNeedsTarget);
+    /// The next attack of a skill series (`_needsTarget`: only while a target is chosen); false
+    /// once the series has run its length.
+    bool RepeatSeries(bool _needsTarget);
+    /// The series is over: the clip's speed back and the count reset.
+    void EndSeries();
+    /// After `_delay`, the next attack at a living target, else a search.
+    void NextAttackOrSearch(float _delay);
+    /// The start of an active skill: counted, and on the first hit of a series its sound, the
+    /// map's flash and the start effect.
+    void BeginActiveSkill();
+    /// The hero's own spin of "Skill_12" and "Skill_13".
+    void Whirlwind(csHeroSkillActions& _skills, double _att, bool _cri);
+    /// This hero's extra damage for the skill actions, none once the hero is gone.
+    std::function<double(double&)> ExtraDamageMethod();
+    /// The living enemies within `_radius` of `_centre`, gathered before any of them is struck (a
+    /// kill may change the factory's list).
+    std::vector<eng::Ref<csEnemyBase>> EnemiesNear(eng::Vec3 _centre, float _radius);
+    eng::SceneObject* Effect(const char* name, const char* folder, eng::Vec3 at, float scaleX);
+    /// A press on this hero starts its drag: time slows to 0.01 and the drag ends by itself
+    /// `_timeOut` game seconds later. `_tag` narrows the colliders looked at (none: any).
+    void BeginDragOnPress(eng::Vec3 _point, csHeroDragGuide* guide, std::string_view _tag, float _timeOut);
+    /// A hold below the field shows the hero over the hero bar; true when it did.
+    bool HoldOverBar(eng::Vec3 _point, csHeroDragGuide* guide);
+    /// A release in move mode: the hero walks to the point.
+    void WalkToReleasePoint(eng::Vec3 _point);
+    /// Walks toward a point beyond the reach; the attack waits.
+    void WalkInto(eng::Vec3 _to);
     /// The extra damage roll; with `_devilsWithoutLuck` the devils' share is added even when the
     /// item chance fails (the ranged hero's rule).
     double ExtraDamage(double& _att, bool _devilsWithoutLuck);

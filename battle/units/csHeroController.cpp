@@ -27,25 +27,13 @@
 #include "state/playerdata/csPlayerSecure.h"
 #include "state/stores/csGameInfoController.h"
 
-using csHeroRules::AnimatorOf;
-using csHeroRules::BossSkillLocked;
 using csHeroRules::kPercent;
-using csHeroRules::Planar;
 using csHeroRules::WholePart;
 
-csHeroController::csHeroController() {
-    bind("FindTarget", [this] { FindTarget(); });
-    bind("AttackEndFindTarget", [this] { AttackEndFindTarget(); });
-}
+csHeroController::csHeroController() = default;
 
 void csHeroController::start() {
     invoke("StartUpdate", 1.0f);
-}
-
-void csHeroController::update() {
-    if (!mIsPlay || mCurrentAliveState != AliveState_Alive) return;
-    csHeroBase::update();
-    if (mWhirlwindState) WhirlwindMove();
 }
 
 void csHeroController::onTriggerEnter2D(eng::Collider2D& other) {
@@ -72,92 +60,42 @@ void csHeroController::HeroAttack(bool _direction) {
     const eng::Vec3 here = gameObject()->position();
     const float x = target->position().x;
     if (std::fabs(x - here.x) > Reach()) {
-        mIsAttack = false;
-        mMoveState = true;
-        mMoveTargetPos = {x, here.y, 0};
+        WalkInto({x, here.y, 0});
         return;
     }
-    if (!BossSkillLocked() || mAbsoluteObj) SkillRoll();
-    mIsAttack = true;
-    if (auto* animation = mAnimation.get()) animation->PlayAttack();
+    Swing();
 }
 
 float csHeroController::SkillChance() {
-    float c = mSkillPer;
-    if (mSkillPer != 0 && mAllSkillPerAdd > 0) c = mSkillPer * ((mAllSkillPerAdd + 100.0f) * 0.01f);
-    if (auto* synergy = csSynergyController::GetInstance())
-        if (const auto* row = synergy->TierRow("Class_3", 3, 1)) {
-            const float v = csSynergyController::TierValue(row, "Value1");
-            c = c + (v * (synergy->GetSynergyAddValue("Class_3") + 100.0f)) * 0.01f;
-        }
-    c = std::min(c, 50.0f);
-    if (mSkillKey == "Skill_98" && isInvoking("InvokeChecker_Skill_98")) c = 0;
-    return c;
+    const float c = csHeroBase::SkillChance();
+    return mSkillKey == "Skill_98" && isInvoking("InvokeChecker_Skill_98") ? 0 : c;
 }
 
-bool csHeroController::SkillReady() {
+bool csHeroController::SkillReady() const {
     const std::string& k = mSkillKey;
-    if (k == "Skill_4" || k == "Skill_57") return !mHealingFieldObj;
-    if (k == "Skill_33") return mTinaShield;
-    if (k == "Skill_55") return mAbsolute;
     if (k == "Skill_62") return mImmortalityState;
     if (k == "Skill_46") return mSkillSpeedUpState;
     if (k == "Skill_42") return mAttackPlusAdd <= 0;
     if (k == "Skill_98") return !isInvoking("InvokeChecker_Skill_98") && mHitDamageTotal < 0;
-    return k != "NULL";
-}
-
-void csHeroController::SkillRoll() {
-    const bool automatic = csPlayerSecure::GetInstance()->GetString("SkillAutoState") == "Y";
-    const float r = engine().random().range(0.0f, 100.0f);
-    if (!(r < SkillChance())) return;
-    if (!automatic) {
-        if (mWhirlwindState || mSkillButtonObj) return;
-        if (!SkillReady() || mAngelSkillOff || mSilenceObj) return;
-        CreateSkillButton();
-        return;
-    }
-    if (mAngelSkillOff || mSilenceObj || !SkillReady()) return;
-    if (mSkillKey == "Skill_10")
-        if (auto* animator = AnimatorOf(mAnimation)) animator->speed = 4;
-    mIsSkill = true;
+    if (k == "NULL") return false;
+    return csHeroBase::SkillReady();
 }
 
 void csHeroController::AttackTiming() {
-    if (mCurrentAliveState != AliveState_Alive) return;
-    if (mIsSkill) {
-        if (!BossSkillLocked() || mAbsoluteObj) {
-            ActiveSkill();
-        } else {
-            mCurrentAgainAttack = 0;
-            mIsSkill = false;
-            HeroNormalAttack();
-        }
-        return;
-    }
-    if (mSelectEnemy) HeroNormalAttack();
+    SkillOrNormalHit(false);
 }
 
 void csHeroController::AttackEnd() {
     if (mCurrentAliveState != AliveState_Alive) return;
     if (!mIsAgainAttack) {
-        const float t = mSkillSpeedUp ? mAttackSpeed * 0.5f : mAttackSpeed;
-        const char* next = IsAlive(mSelectEnemy.get()) ? "SettingAttack" : "AttackEndFindTarget";
-        if (!isInvoking(next)) invoke(next, t);
+        NextAttackOrSearch(mSkillSpeedUp ? mAttackSpeed * 0.5f : mAttackSpeed);
         return;
     }
     if (mSkillKey != "Skill_10" && mSkillKey != "Skill_82" && mSkillKey != "Skill_83") return;
     // A series whose target is gone ends at once, like one that has run its length.
-    if (mCurrentAgainAttack < mMaxAgainAttack && mSelectEnemy) {
-        csBGMManager::PlayEffect("Sound_1_04_skill_sword_aura");
-        mIsSkill = true;
-        if (auto* animation = mAnimation.get()) animation->PlayAttack();
-        return;
-    }
+    if (RepeatSeries(true)) return;
     mIsSkill = false;
-    mIsAgainAttack = false;
-    if (auto* animator = AnimatorOf(mAnimation)) animator->speed = mSpeedUpState ? 2.0f : 1.0f;
-    mCurrentAgainAttack = 0;
+    EndSeries();
     if (!isInvoking("AttackEndFindTarget")) invoke("AttackEndFindTarget", mAttackSpeed);
 }
 
@@ -171,20 +109,8 @@ void csHeroController::SettingAttack() {
     HeroAttack(gameObject()->position().x < target->position().x);
 }
 
-void csHeroController::AttackEndFindTarget() {
-    if (mMoveState || mCurrentAliveState != AliveState_Alive) return;
-    mIsAttack = false;
-    FindTarget();
-}
-
 void csHeroController::ActiveSkill() {
-    ++mContinuityActiveSkillCount;
-    if (mCurrentAgainAttack == 0) {
-        csBGMManager::PlayEffect("Sound_1_01_skill_activate");
-        if (auto* field = csHeroBattleField::Get())
-            if (auto* map = field->MapAnimator()) map->setTrigger("Skill");
-        Effect("Fx_SkillStart", "etc", gameObject()->position(), 1);
-    }
+    BeginActiveSkill();
     const CriticalRoll roll = RollCritical();
     mIsSkill = false;
     auto* skills = csHeroSkillActions::Get();
@@ -198,96 +124,26 @@ bool csHeroController::DispatchSkill(csHeroSkillActions& _skills, const Critical
         // Refused while the window runs or damage is stored: the swing's hit is lost.
         if (!isInvoking("InvokeChecker_Skill_98") && mHitDamageTotal < 0) {
             invoke("InvokeChecker_Skill_98", 10.0f);
-            auto self = eng::Ref<csHeroController>(this);
-            const csHeroSkillActions::AddDamageMethod extra = [self](double& damage) {
-                auto* hero = self.get();
-                return hero ? hero->AddDamage(damage) : 0.0;
-            };
             _skills.ActionSkillBash(mSkillKey, mCurrentDir, mSelectEnemy.get(), gameObject(), _roll.mAtt,
-                                    _roll.mCri, extra);
+                                    _roll.mCri, ExtraDamageMethod());
         }
         return true;
     }
     if (mSkillKey == "Skill_12" || mSkillKey == "Skill_13") {
-        Whirlwind(_skills, _roll);
+        Whirlwind(_skills, _roll.mAtt, _roll.mCri);
         return true;
     }
     return CastSharedSkill(_skills, _roll.mAtt, _roll.mCri, _roll.mChance, _roll.mMultiplier);
 }
 
-void csHeroController::Whirlwind(csHeroSkillActions& _skills, const CriticalRoll& _roll) {
-    // The damage first: a missing row abandons the spin before anything shows.
-    const auto damage = _skills.WhirlwindDamage(mSkillKey, _roll.mAtt);
-    if (!damage) return;
-    auto* spin = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("skill_Whirlwind",
-                                                                                   gameObject(), "skill");
-    auto* controller = spin ? spin->getComponent<csWhirlwindController>() : nullptr;
-    if (!controller) {
-        Debug::LogError("The whirlwind template has no spin");
-        if (spin) engine().destroy(spin);
-        return;
-    }
-    csBGMManager::PlayEffect("Sound_1_09_skill_whirlwind");
-    spin->localScale = {3.8f, 3.8f, 1};
-    spin->localPosition = {0, 0, 0};
-    mWhirlwindObj = spin;
-    if (auto* image = mHeroImageObj.get()) image->setActive(false);
-    mAllSkillDamageUp = _skills.SkillAdd();
-    mWhirldwindPos = {};
-    double d = *damage;
-    const double plus = AddDamage(d);
-    controller->ShowWhirlwind(d, gameObject(), _roll.mCri, plus, false, false);
-    mMoveState = false;
-    mRandomMoveState = false;
-    mIsAttack = false;
-    mWhirlwindState = true;
-}
-
 // --- Normal hit and attack value ---
 
 double csHeroController::AttackDamageSetting(double _att) {
-    double a = _att;
-    auto add = [&](float fraction) { a += mAttack * static_cast<double>(fraction); };
-    const float angel = mAngelSkillOff ? mAngelSkillOffValue : 0.0f;
-    if (mSkill_51_AtkAdd > 0 && mMoneyState) add(mSkill_51_AtkAdd + angel);
-    if (mAllAttAdd > 0 || mAngelSkillOffValue > 0) add(mAllAttAdd + angel);
-    if (mMoneyState && mAllGoldMaxAttAdd > 0) add(mAllGoldMaxAttAdd);
-    if (mDamageUpSkill > 0) add(mDamageUpSkill);
-    if (mFriendAttAdd > 0) add(mFriendAttAdd);
-    if (mDamageUp > 0) add(mDamageUp);
-    if (mMaxHp == mCurrHp && mHpMaxAtkAdd > 0) add(mHpMaxAtkAdd);
-    if (auto* target = mSelectEnemy.get())
-        if (auto* enemy = target->getComponent<csEnemyBase>())
-            if ((enemy->mCurrentMonsterType == csEnemyBase::MonsterType_MiddleBoss ||
-                 enemy->mCurrentMonsterType == csEnemyBase::MonsterType_Boss) &&
-                mAllBossAttAdd > 0)
-                add(mAllBossAttAdd);
-    if (auto* synergy = csSynergyController::GetInstance(); synergy && ClassKey() == "Class_6") {
-        const auto* row = synergy->TierRow("Class_6", 2, 1);
-        const float v = row ? csSynergyController::TierValue(row, "Value1") : 0.0f;
-        const float f = 100.0f + (v * (synergy->GetSynergyAddValue("Class_6") + 100.0f)) * 0.01f;
-        a = a * static_cast<double>(f) * kPercent;
-    }
-    if (csPlayerSecure::GetInstance()->GetString("Pet_2_EquipState") == "Y")
-        a += WholePart(static_cast<double>(static_cast<float>(a)) * 0.15);
-    return a;
+    return FighterAttackValue(_att, BonusOrder::GoldFirst, true);
 }
 
 csHeroController::CriticalRoll csHeroController::RollCritical() {
-    CriticalRoll roll;
-    const float r = engine().random().range(0.0f, 100.0f);
-    float c = mCri;
-    if (mAllCriAdd > 0) c += mAllCriAdd;
-    if (mAllCriAddSkill > 0) c += mAllCriAddSkill;
-    roll.mChance = std::min(c, 90.0f);
-    roll.mAtt = AttackDamageSetting(mAttack);
-    if (r < roll.mChance) {
-        roll.mCri = true;
-        if (mAllCriValueAdd > 0) roll.mMultiplier += mAllCriValueAdd;
-        if (mSkill_50_CriAtkAdd > 0) roll.mMultiplier += mSkill_50_CriAtkAdd;
-        roll.mAtt = WholePart(roll.mMultiplier * static_cast<float>(roll.mAtt));
-    }
-    return roll;
+    return RollCriticalHit(1.5f, true, true);
 }
 
 bool csHeroController::RollStun() {
@@ -320,13 +176,6 @@ void csHeroController::PlayAttackSound() {
         csBGMManager::PlayEffect("Sound_2_01_attack_sword");
 }
 
-eng::SceneObject* csHeroController::Effect(const char* name, const char* folder, eng::Vec3 at, float scaleX) {
-    auto* effect = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(name, folder);
-    effect->setPosition(at);
-    effect->localScale = {scaleX, 1, 1};
-    return effect;
-}
-
 void csHeroController::HeroNormalAttack() {
     mContinuityActiveSkillCount = 0;
     const CriticalRoll roll = RollCritical();
@@ -350,14 +199,7 @@ void csHeroController::HeroNormalAttack() {
         StrikeEnemy(*chosen, att, roll.mCri, stun, plus, back, false);
         if (HasPassive("Skill_83")) SkillCheck_Skill_83(chosen, roll.mCri, back);
     } else {
-        mSplashTargets.clear();
-        const eng::Vec3 centre = chosenObject->position();
-        if (auto* field = csHeroBattleField::Get())
-            if (const auto* enemies = field->LivingEnemies())
-                for (const auto& ref : *enemies)
-                    if (auto* enemy = ref.get();
-                        enemy && Planar(centre, enemy->gameObject()->position()) <= 0.3f)
-                        mSplashTargets.push_back(ref);
+        mSplashTargets = EnemiesNear(chosenObject->position(), 0.3f);
         for (const auto& ref : mSplashTargets) {
             auto* enemy = ref.get();
             if (!enemy || !mSelectEnemy) continue;
@@ -389,14 +231,9 @@ void csHeroController::StrikeEnemy(csEnemyBase& _enemy, double _att, bool _cri, 
             text << "누적 데미지:" << mHitDamageTotal << "  다시 계산된 데미지:" << released;
             Debug::Log(text.str());
         }
-        if (auto* skills = csHeroSkillActions::Get()) {
-            auto self = eng::Ref<csHeroController>(this);
+        if (auto* skills = csHeroSkillActions::Get())
             skills->ActionSkillBash(mSkillKey + "_EXPANSION", mCurrentDir, _enemy.gameObject(), gameObject(),
-                                    released, _cri, [self](double& damage) {
-                                        auto* hero = self.get();
-                                        return hero ? hero->AddDamage(damage) : 0.0;
-                                    });
-        }
+                                    released, _cri, ExtraDamageMethod());
         mHitDamageTotal = -1;
         return;
     }

@@ -21,22 +21,12 @@ class Collider2D;
 /// gone.
 class csHeroController : public csHeroBase {
 public:
-    /// The outcome of a critical roll: the attack value (multiplied when critical), the capped
-    /// chance and the multiplier (with its bonuses only when critical).
-    struct CriticalRoll {
-        double mAtt = 0;
-        bool mCri = false;
-        float mChance = 0;
-        float mMultiplier = 1.5f;
-    };
-
     csHeroController();
 
     /// The sword auras swing only from a melee hero.
     bool IsMeleeHero() const { return true; }
 
     void start() override;
-    void update() override;
     /// The contact rules of the hero's trigger area: a chosen enemy reached while walking, a first
     /// enemy met while standing, a wall.
     void onTriggerEnter2D(eng::Collider2D& other) override;
@@ -50,18 +40,16 @@ public:
     /// once, or a search.
     void AttackEnd() override;
     void SettingAttack() override;
-    void AttackEndFindTarget();
-    /// The skill chance of one swing in percent: the hero's chance with its item bonus and the
-    /// mages' synergy, at most 50; 0 for "Skill_98" while its window runs.
-    float SkillChance();
-    /// Whether the active skill may fire now (its shield, field, speed-up or window is free).
-    bool SkillReady();
+    /// The base's chance; 0 for "Skill_98" while its window runs.
+    float SkillChance() override;
+    /// Also the immortality, speed-up, attack-plus and "Skill_98" windows; never for "NULL".
+    bool SkillReady() const override;
 
     // Normal hit.
-    void HeroNormalAttack();
+    void HeroNormalAttack() override;
     /// The attack value of `_att` (always the hero's `mAttack`) with every attack bonus, the
-    /// rangers' synergy and the pet. Hides the base's.
-    double AttackDamageSetting(double _att);
+    /// rangers' synergy (a factor of 100 % without its tier row) and the pet.
+    double AttackDamageSetting(double _att) override;
     CriticalRoll RollCritical();
     /// k in [0, 99] stuns when the stun chance is at least k; no draw without a chance.
     bool RollStun();
@@ -72,7 +60,7 @@ public:
     /// The hit moment of a skill swing: the start effects on the first hit of a series, the
     /// critical roll, then the skill key's action on the battle scene's skill executor (the
     /// whirlwind the hero spins itself). A key without an action strikes nothing.
-    void ActiveSkill();
+    void ActiveSkill() override;
 
     /// The target's back is turned to the hero (a hero at the target's very x counts).
     bool IsBackStrike(const csEnemyBase& _target) const;
@@ -82,17 +70,15 @@ public:
 private:
     /// The skill's action with this activation's values; false for a key without one.
     bool DispatchSkill(csHeroSkillActions& _skills, const CriticalRoll& _roll);
-    /// The hero's own spin of "Skill_12" and "Skill_13".
-    void Whirlwind(csHeroSkillActions& _skills, const CriticalRoll& _roll);
-    void SkillRoll();
+    /// No skill button while the whirlwind spins.
+    bool SkillButtonHeldBack() const override { return mWhirlwindState; }
+    bool QuickSkillClip() const override { return mSkillKey == "Skill_10"; }
     void PlayAttackSound();
     /// One hit on one enemy, alone or within the splash: the back-strike bonus, the boss bonus, the
     /// life steal, then the release of stored damage or the blow itself.
     void StrikeEnemy(csEnemyBase& _enemy, double _att, bool _cri, bool _stun, double _plus, bool _backStrike,
                      bool _logRelease);
-    eng::SceneObject* Effect(const char* name, const char* folder, eng::Vec3 at, float scaleX);
-    /// The enemies near the chosen one, gathered before any of them is struck (a kill may change
-    /// the factory's list).
+    /// The enemies near the chosen one, gathered before any of them is struck.
     std::vector<eng::Ref<csEnemyBase>> mSplashTargets;
     /// Skill keys without an action, each logged once.
     std::set<std::string> mUnknownSkillLogged;

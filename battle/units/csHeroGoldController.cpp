@@ -17,21 +17,10 @@
 #include "state/playerdata/csPlayerSecure.h"
 #include "state/stores/csPlayerInfoManager.h"
 
-csHeroGoldController::csHeroGoldController() {
-    bind("FindTarget", [this] { FindTarget(); });
-    bind("AttackEndFindTarget", [this] { AttackEndFindTarget(); });
-}
+csHeroGoldController::csHeroGoldController() = default;
 
 void csHeroGoldController::start() {
     invoke("StartUpdate", 1.0f);
-}
-
-void csHeroGoldController::update() {
-    if (!mIsPlay || mCurrentAliveState != AliveState_Alive) return;
-    HeroThouch();
-    if (mMoveState) MoveToTartget();
-    if (mRandomMoveState) MoveToRandom();
-    if (mWhirlwindState) WhirlwindMove();
 }
 
 void csHeroGoldController::FindTarget() {
@@ -79,9 +68,7 @@ void csHeroGoldController::HeroAttack(bool _direction) {
     const eng::Vec3 here = gameObject()->position();
     const eng::Vec3 p{target->position().x, here.y, 0};
     if (csHeroRules::Planar(here, p) > Reach()) {
-        mIsAttack = false;
-        mMoveState = true;
-        mMoveTargetPos = p;
+        WalkInto(p);
         return;
     }
     mIsAttack = true;
@@ -104,14 +91,7 @@ void csHeroGoldController::AttackTiming() {
 
 void csHeroGoldController::AttackEnd() {
     if (mCurrentAliveState != AliveState_Alive) return;
-    const char* next = IsAlive(mSelectEnemy.get()) ? "SettingAttack" : "AttackEndFindTarget";
-    if (!isInvoking(next)) invoke(next, mAttackSpeed);
-}
-
-void csHeroGoldController::AttackEndFindTarget() {
-    if (mMoveState || mCurrentAliveState != AliveState_Alive) return;
-    mIsAttack = false;
-    FindTarget();
+    NextAttackOrSearch(mAttackSpeed);
 }
 
 void csHeroGoldController::SettingAttack() {
@@ -132,27 +112,14 @@ void csHeroGoldController::HeroThouch() {
     const eng::Vec3 p = *touched;
     auto& input = engine().input();
     auto* guide = csHeroDragGuide::Get();
-    if (input.pointerDown()) {
-        for (auto* collider : engine().physics().overlapPointAll({p.x, p.y})) {
-            if (collider->gameObject() != gameObject() || (guide && guide->GridShown())) continue;
-            if (guide) guide->BeginDrag(gameObject()->position().x);
-            mArrowState = true;
-            mClickMe = true;
-            engine().time().timeScale = 0.01f;
-            invoke("DragTimeOut", kDragTimeOutSeconds);
-            break;
-        }
-    }
+    // Any collider under the finger counts, not only the heroes'.
+    BeginDragOnPress(p, guide, {}, kDragTimeOutSeconds);
     if (input.pointerUp() && mClickMe) {
         mClickMe = false;
         engine().time().timeScale = NormalTimeScale();
         if (p.y >= 0) {
             if (guide && guide->MoveMode()) {
-                mMoveState = true;
-                mRandomMoveState = false;
-                mIsAttack = false;
-                mMoveTargetPos = {p.x, p.y, 0};
-                Face(p.x > gameObject()->position().x);
+                WalkToReleasePoint(p);
             } else {
                 mMoveState = false;
                 FindTarget();
@@ -165,12 +132,7 @@ void csHeroGoldController::HeroThouch() {
         return;
     }
     if ((input.pointerHeld() || input.pointerDown()) && mClickMe) {
-        if (p.y < 0) {
-            mArrowState = false;
-            if (guide) guide->HoldOverBar(p, mIconName);
-            return;
-        }
-        mArrowState = true;
+        if (HoldOverBar(p, guide)) return;
         bool enemyForm = false;
         mIsSelectEnemyMove = false;
         mSelectEnemy = nullptr;

@@ -13,7 +13,6 @@ public:
     csHeroGoldController();
 
     void start() override;
-    void update() override;
 
     void HeroAttack(bool _direction) override;
     void HeroThouch() override;
@@ -21,12 +20,9 @@ public:
     void AttackTiming() override;
     /// The end of the swing: again after `mAttackSpeed` while the rock lives, else a new search.
     void AttackEnd() override;
-    void MoveToTartget() override { csHeroBase::MoveToTartget(); }
-    void MoveToRandom() override { csHeroBase::MoveToRandom(); }
     /// The first mine rock of the factory's list, living or not.
     void FindTarget() override;
     void SettingAttack() override;
-    void AttackEndFindTarget();
 
 private:
     void ReleaseOverBar();

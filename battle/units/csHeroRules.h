@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "battle/units/csFieldPlane.h"
 #include "battle/units/csHeroAnimation.h"
 #include "engine/Animator.h"
 #include "engine/Math.h"
@@ -23,11 +24,7 @@ inline double WholePart(double value) {
     return std::trunc(std::clamp(value, lo, hi));
 }
 
-/// The distance in the field's plane (x and y).
-inline float Planar(eng::Vec3 a, eng::Vec3 b) {
-    const float dx = a.x - b.x, dy = a.y - b.y;
-    return std::sqrt(dx * dx + dy * dy);
-}
+using csFieldPlane::Planar;
 
 /// The boss's skill lock on the heroes' skills is on.
 inline bool BossSkillLocked() {
