@@ -10,6 +10,7 @@
 #include "engine/Collider2D.h"
 #include "state/stores/csGameInfoController.h"
 #include "tests/battle/BattleTestSupport.h"
+#include "tests/battle/units/HeroFixture.h"
 
 namespace skilltest {
 
@@ -69,19 +70,13 @@ struct SkillField : battletest::Field {
         skills = engine.createObject("SkillController")->addComponent<csHeroSkillController>();
     }
     Hero* MakeHero(float x, double hp = 1000, const std::string& key = "Hero_01") {
-        auto* object = engine.createObject("Hero");
-        object->localPosition = {x, 0, 0};
-        auto* hero = object->addComponent<Hero>();
+        auto* hero = herotest::MakeUnit<Hero>(engine, "Hero", x, hp);
         hero->mHeroKey = key;
-        hero->SetMaxHp(hp, true);
-        link.heroes.emplace_back(object);
+        link.heroes.emplace_back(hero->gameObject());
         return hero;
     }
     Enemy* MakeEnemy(float x, double hp = 100000) {
-        auto* object = engine.createObject("Enemy");
-        object->localPosition = {x, 0, 0};
-        auto* enemy = object->addComponent<Enemy>();
-        enemy->SetMaxHp(hp, true);
+        auto* enemy = herotest::MakeUnit<Enemy>(engine, "Enemy", x, hp);
         link.enemies.emplace_back(enemy);
         return enemy;
     }

@@ -16,6 +16,7 @@
 #include "engine/Random.h"
 #include "engine/SceneObject.h"
 #include "tests/battle/BattleTestSupport.h"
+#include "tests/battle/units/HeroFixture.h"
 
 namespace {
 
@@ -96,14 +97,10 @@ struct Recorder : csHeroSkillActions {
     std::optional<double> WhirlwindDamage(const std::string&, double) override { return whirlwind; }
 };
 
-struct Scene : csHeroBattleField {
-    std::vector<eng::Ref<csEnemyBase>> enemies;
+/// The hero scene with the stage's heroes and the map's animator.
+struct Scene : herotest::Scene {
     std::vector<eng::Ref<eng::SceneObject>> heroes;
     eng::Ref<eng::Animator> map;
-    const std::vector<eng::Ref<csEnemyBase>>* LivingEnemies() override { return &enemies; }
-    void HeroDie(eng::SceneObject*) override {}
-    bool HeroTouchBlocked() override { return true; }
-    void ShowToast(const std::string&, float) override {}
     const std::vector<eng::Ref<eng::SceneObject>>* HeroesOnField() override { return &heroes; }
     eng::Animator* MapAnimator() override { return map.get(); }
 };
@@ -122,13 +119,11 @@ public:
     }
 };
 
-struct Skills : battletest::Field {
-    Scene scene;
+struct Skills : herotest::HeroField<Scene> {
     Recorder executor;
     eng::Animator* shake = nullptr;
 
     Skills() {
-        links::ServiceLink<csHeroBattleField>::Provide([this]() -> csHeroBattleField* { return &scene; });
         links::ServiceLink<csHeroSkillActions>::Provide(
             [this]() -> csHeroSkillActions* { return &executor; });
         shake = camera->gameObject()->addComponent<eng::Animator>();
@@ -140,10 +135,7 @@ struct Skills : battletest::Field {
     }
     /// A swordsman of the melee template whose swings are always critical (att 150 of 100).
     csHeroController* Hero(float x, const std::string& skill) {
-        auto* object = engine.instantiate("Prefabs/char/Character_Base");
-        object->localPosition = {x, 0.02f, 0};
-        object->localScale = {0.26f, 0.26f, 1};
-        auto* hero = object->getComponent<csHeroController>();
+        auto* hero = PlaceHero<csHeroController>("Character_Base", x);
         hero->mHeroKey = "Hero_09";
         hero->mAttack = 100;
         hero->mCri = 50;
@@ -152,21 +144,10 @@ struct Skills : battletest::Field {
         hero->mSkillKey = skill;
         hero->mAnimation->mAttackType = "Attack";
         hero->SetMaxHp(1000, true);
-        scene.heroes.emplace_back(object);
+        scene.heroes.emplace_back(hero->gameObject());
         return hero;
     }
-    Target* Enemy(float x, double hp = 100000) {
-        auto* object = engine.createObject("Enemy");
-        object->setTag("enemy");
-        object->localPosition = {x, 0.02f, 0};
-        auto* enemy = object->addComponent<Target>();
-        enemy->SetMaxHp(hp, true);
-        auto* box = object->addComponent<eng::BoxCollider2D>();
-        box->size = {0.3f, 0.4f};
-        box->offset = {0, 0.2f};
-        scene.enemies.emplace_back(enemy);
-        return enemy;
-    }
+    Target* Enemy(float x, double hp = 100000) { return PlaceEnemy<Target>(x, hp); }
     /// The critical roll wins and no extra damage turns up.
     void Critical() {
         engine.random().scriptFloats({10.0f});

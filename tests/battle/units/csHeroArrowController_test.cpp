@@ -13,71 +13,20 @@
 #include "engine/Random.h"
 #include "engine/SceneObject.h"
 #include "tests/battle/BattleTestSupport.h"
+#include "tests/battle/units/HeroFixture.h"
 
 namespace {
 
-struct Blow {
-    float at;
-    double damage, plus;
-    bool cri, normal;
-};
+using herotest::Dummy;
 
-class Dummy : public csEnemyBase {
-public:
-    std::vector<Blow> blows;
-    using csEnemyBase::SubHp;
-    AliveState SubHp(double _damage, bool _cri, eng::SceneObject* _obj, bool _type, bool _knockback,
-                     float _knockvalue, bool _stun, double _plus, float _down, bool _ignore, bool _reflect,
-                     bool _silence, bool _damageUp, bool _isNormalAttack) override {
-        blows.push_back({static_cast<float>(engine().time().time), _damage, _plus, _cri, _isNormalAttack});
-        return csCharacterBase::SubHp(_damage, _cri, _obj, _type, _knockback, _knockvalue, _stun, _plus,
-                                      _down, _ignore, _reflect, _silence, _damageUp, _isNormalAttack);
-    }
-};
-
-struct Scene : csHeroBattleField {
-    std::vector<eng::Ref<csEnemyBase>> enemies;
-    const std::vector<eng::Ref<csEnemyBase>>* LivingEnemies() override { return &enemies; }
-    void HeroDie(eng::SceneObject*) override {}
-    bool HeroTouchBlocked() override { return true; }
-    void ShowToast(const std::string&, float) override {}
-};
-
-struct Ranged : battletest::Field {
-    Scene scene;
-    Ranged() {
-        links::ServiceLink<csHeroBattleField>::Provide([this]() -> csHeroBattleField* { return &scene; });
-    }
+struct Ranged : herotest::HeroField<> {
     csHeroArrowController* Hero(float x, const std::string& key, const std::string& attackType) {
-        auto* object = engine.instantiate("Prefabs/char/CharacterArrow_Base");
-        object->localPosition = {x, 0.02f, 0};
-        object->localScale = {0.26f, 0.26f, 1};
-        auto* hero = object->getComponent<csHeroArrowController>();
-        hero->mHeroKey = key;
-        hero->mAttack = 100;
-        hero->mRange = 0.9f;
-        hero->mMoveSpeed = 0.5f;
-        hero->mAttackSpeed = 1;
-        hero->mSkillKey = "NULL";
-        hero->mAttackType = attackType;
-        hero->mNormalAttackType = "AD";
-        hero->mAnimation->mAttackType = "Arrow";
-        hero->SetMaxHp(1000, true);
+        auto* hero =
+            PlaceFighter<csHeroArrowController>("CharacterArrow_Base", x, key, 0.9f, attackType, "AD", "Arrow");
         hero->HeroSettingDone();
         return hero;
     }
-    Dummy* Enemy(float x, double hp = 1e9) {
-        auto* object = engine.createObject("Enemy");
-        object->setTag("enemy");
-        object->localPosition = {x, 0.02f, 0};
-        auto* enemy = object->addComponent<Dummy>();
-        enemy->SetMaxHp(hp, true);
-        auto* box = object->addComponent<eng::BoxCollider2D>();
-        box->size = {0.3f, 0.4f};
-        box->offset = {0, 0.2f};
-        scene.enemies.emplace_back(enemy);
-        return enemy;
-    }
+    Dummy* Enemy(float x, double hp = 1e9) { return PlaceEnemy(x, hp); }
     void NoLuck() {
         engine.random().scriptInts(std::vector<int>(256, 99));
         engine.random().scriptFloats(std::vector<float>(256, 99));

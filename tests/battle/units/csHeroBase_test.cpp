@@ -16,6 +16,7 @@
 #include "state/stores/csGameInfoController.h"
 #include "state/stores/csPlayerInfoManager.h"
 #include "tests/battle/BattleTestSupport.h"
+#include "tests/battle/units/HeroFixture.h"
 
 namespace {
 
@@ -64,18 +65,12 @@ struct HeroField : battletest::Field {
             synergy->AddHero("Class_4");
     }
     Hero* MakeHero(float x, double hp = 1000, const std::string& key = "Hero_01") {
-        auto* object = engine.createObject("Hero");
-        object->localPosition = {x, 0, 0};
-        auto* hero = object->addComponent<Hero>();
+        auto* hero = herotest::MakeUnit<Hero>(engine, "Hero", x, hp);
         hero->mHeroKey = key;
-        hero->SetMaxHp(hp, true);
         return hero;
     }
     csEnemyBase* MakeEnemy(float x, double hp = 10000) {
-        auto* object = engine.createObject("Enemy");
-        object->localPosition = {x, 0, 0};
-        auto* enemy = object->addComponent<csEnemyBase>();
-        enemy->SetMaxHp(hp, true);
+        auto* enemy = herotest::MakeUnit<csEnemyBase>(engine, "Enemy", x, hp);
         scene.enemies.emplace_back(enemy);
         return enemy;
     }

@@ -17,47 +17,15 @@
 #include "engine/SceneObject.h"
 #include "engine/Widgets.h"
 #include "tests/battle/BattleTestSupport.h"
+#include "tests/battle/units/HeroFixture.h"
 
 namespace {
 
 using State = csCharacterBase::AliveState;
 
-/// One hit as the enemy's damage entry received it.
-struct Blow {
-    float at; // game seconds
-    double damage;
-    bool cri, stun, normal;
-};
+using herotest::Dummy;
 
-/// An enemy that keeps every full hit it takes, then takes it as the unit base does.
-class Dummy : public csEnemyBase {
-public:
-    std::vector<Blow> blows;
-    using csEnemyBase::SubHp;
-    AliveState SubHp(double _damage, bool _cri, eng::SceneObject* _obj, bool _type, bool _knockback,
-                     float _knockvalue, bool _stun, double _plus, float _down, bool _ignore, bool _reflect,
-                     bool _silence, bool _damageUp, bool _isNormalAttack) override {
-        blows.push_back({static_cast<float>(engine().time().time), _damage, _cri, _stun, _isNormalAttack});
-        return csCharacterBase::SubHp(_damage, _cri, _obj, _type, _knockback, _knockvalue, _stun, _plus,
-                                      _down, _ignore, _reflect, _silence, _damageUp, _isNormalAttack);
-    }
-};
-
-struct Scene : csHeroBattleField {
-    std::vector<eng::Ref<csEnemyBase>> enemies;
-    eng::Ref<eng::SceneObject> hud;
-    const std::vector<eng::Ref<csEnemyBase>>* LivingEnemies() override { return &enemies; }
-    void HeroDie(eng::SceneObject*) override {}
-    bool HeroTouchBlocked() override { return true; }
-    void ShowToast(const std::string&, float) override {}
-    eng::SceneObject* IngameUi() override { return hud.get(); }
-};
-
-struct Melee : battletest::Field {
-    Scene scene;
-    Melee() {
-        links::ServiceLink<csHeroBattleField>::Provide([this]() -> csHeroBattleField* { return &scene; });
-    }
+struct Melee : herotest::HeroField<> {
     csSynergyController* Synergy(const std::string& classKey, int count) {
         auto* synergy = csSynergyController::GetInstance();
         if (!synergy) {
@@ -70,34 +38,13 @@ struct Melee : battletest::Field {
     }
     /// A hero of the melee template at x, its values as a plain swordsman's.
     csHeroController* Hero(float x, const std::string& key = "Hero_09") {
-        auto* object = engine.instantiate("Prefabs/char/Character_Base");
-        object->localPosition = {x, 0.02f, 0};
-        object->localScale = {0.26f, 0.26f, 1};
-        auto* hero = object->getComponent<csHeroController>();
-        hero->mHeroKey = key;
-        hero->mAttack = 100;
-        hero->mRange = 0.3f;
-        hero->mMoveSpeed = 0.5f;
-        hero->mAttackSpeed = 1;
-        hero->mSkillKey = "NULL";
-        hero->mAttackType = "Short";
-        hero->mNormalAttackType = "AD";
-        hero->mAnimation->mAttackType = "Attack";
+        auto* hero = PlaceFighter<csHeroController>("Character_Base", x, key, 0.3f, "Short", "AD", "Attack");
         hero->mMaxMoney = 1000;
-        hero->SetMaxHp(1000, true);
         return hero;
     }
     Dummy* Enemy(float x, double hp = 100000, bool facingRight = false) {
-        auto* object = engine.createObject("Enemy");
-        object->setTag("enemy");
-        object->localPosition = {x, 0.02f, 0};
-        auto* enemy = object->addComponent<Dummy>();
-        enemy->SetMaxHp(hp, true);
+        auto* enemy = PlaceEnemy(x, hp);
         enemy->mDirection = facingRight;
-        auto* box = object->addComponent<eng::BoxCollider2D>();
-        box->size = {0.3f, 0.4f};
-        box->offset = {0, 0.2f};
-        scene.enemies.emplace_back(enemy);
         return enemy;
     }
     /// Draws that neither the extra damage nor anything else turns up by chance.

@@ -14,72 +14,26 @@
 #include "engine/SceneObject.h"
 #include "state/stores/csPlayerInfoManager.h"
 #include "tests/battle/BattleTestSupport.h"
+#include "tests/battle/units/HeroFixture.h"
 
 namespace {
 
-struct Blow {
-    double damage;
-    bool cri, physical, normal;
-    float down;
-};
+using herotest::Blow;
+using Rock = herotest::Dummy;
 
-class Rock : public csEnemyBase {
-public:
-    std::vector<Blow> blows;
-    using csEnemyBase::SubHp;
-    AliveState SubHp(double _damage, bool _cri, eng::SceneObject* _obj, bool _type, bool _knockback,
-                     float _knockvalue, bool _stun, double _plus, float _down, bool _ignore, bool _reflect,
-                     bool _silence, bool _damageUp, bool _isNormalAttack) override {
-        blows.push_back({_damage, _cri, _type, _isNormalAttack, _down});
-        return csCharacterBase::SubHp(_damage, _cri, _obj, _type, _knockback, _knockvalue, _stun, _plus,
-                                      _down, _ignore, _reflect, _silence, _damageUp, _isNormalAttack);
-    }
-};
-
-struct Scene : csHeroBattleField {
-    std::vector<eng::Ref<csEnemyBase>> enemies;
-    std::vector<eng::SceneObject*> left;
-    const std::vector<eng::Ref<csEnemyBase>>* LivingEnemies() override { return &enemies; }
-    void HeroDie(eng::SceneObject* hero) override { left.push_back(hero); }
-    bool HeroTouchBlocked() override { return false; }
-    void ShowToast(const std::string&, float) override {}
-};
-
-struct Mine : battletest::Field {
-    Scene scene;
-    Mine() {
-        links::ServiceLink<csHeroBattleField>::Provide([this]() -> csHeroBattleField* { return &scene; });
-    }
+struct Mine : herotest::HeroField<> {
+    Mine() { scene.touchBlocked = false; }
     csHeroGoldController* Miner(float x) {
-        auto* object = engine.instantiate("Prefabs/char/CharacterGold_Base");
-        object->localPosition = {x, 0.02f, 0};
-        object->localScale = {0.26f, 0.26f, 1};
-        auto* hero = object->getComponent<csHeroGoldController>();
-        hero->mHeroKey = "Hero_01";
+        auto* hero = PlaceFighter<csHeroGoldController>("CharacterGold_Base", x, "Hero_01", 0.3f, "Gold", "", "Attack");
         hero->mAttack = 30;
         hero->mCri = 100; // a miner never rolls it
-        hero->mRange = 0.3f;
-        hero->mMoveSpeed = 0.5f;
         hero->mMaxMoney = 1000;
-        hero->mAttackSpeed = 1;
-        hero->mSkillKey = "NULL";
-        hero->mAttackType = "Gold";
-        hero->mAnimation->mAttackType = "Attack";
-        hero->SetMaxHp(1000, true);
         return hero;
     }
     Rock* Enemy(float x, bool rock, float y = 0.02f) {
-        auto* object = engine.createObject(rock ? "Ore" : "Enemy");
-        object->setTag("enemy");
-        object->localPosition = {x, y, 0};
-        auto* enemy = object->addComponent<Rock>();
+        auto* enemy = PlaceEnemy(x, 1e9, y, {0.2f, 0.3f}, rock ? "Ore" : "Enemy");
         enemy->mCurrentMonsterType =
             rock ? csEnemyBase::MonsterType_Normal_Mine : csEnemyBase::MonsterType_Normal;
-        enemy->SetMaxHp(1e9, true);
-        auto* box = object->addComponent<eng::BoxCollider2D>();
-        box->size = {0.2f, 0.3f};
-        box->offset = {0, 0.15f};
-        scene.enemies.emplace_back(enemy);
         return enemy;
     }
     eng::Vec2 Screen(eng::Vec3 world) const {

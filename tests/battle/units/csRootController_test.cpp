@@ -13,66 +13,23 @@
 #include "engine/Random.h"
 #include "engine/SceneObject.h"
 #include "tests/battle/BattleTestSupport.h"
+#include "tests/battle/units/HeroFixture.h"
 
 namespace {
 
 using T = csUnitTemplates;
 
-struct Blow {
-    double damage, plus;
-    bool cri, physical, normal;
-    float down;
-    eng::SceneObject* from;
-};
+using herotest::Blow;
+using herotest::Dummy;
 
-class Dummy : public csEnemyBase {
-public:
-    std::vector<Blow> blows;
-    using csEnemyBase::SubHp;
-    AliveState SubHp(double _damage, bool _cri, eng::SceneObject* _obj, bool _type, bool _knockback,
-                     float _knockvalue, bool _stun, double _plus, float _down, bool _ignore, bool _reflect,
-                     bool _silence, bool _damageUp, bool _isNormalAttack) override {
-        blows.push_back({_damage, _plus, _cri, _type, _isNormalAttack, _down, _obj});
-        return csCharacterBase::SubHp(_damage, _cri, _obj, _type, _knockback, _knockvalue, _stun, _plus,
-                                      _down, _ignore, _reflect, _silence, _damageUp, _isNormalAttack);
-    }
-};
-
-struct Scene : csHeroBattleField {
-    std::vector<eng::Ref<csEnemyBase>> enemies;
-    const std::vector<eng::Ref<csEnemyBase>>* LivingEnemies() override { return &enemies; }
-    void HeroDie(eng::SceneObject*) override {}
-    bool HeroTouchBlocked() override { return true; }
-    void ShowToast(const std::string&, float) override {}
-};
-
-struct Roots : battletest::Field {
-    Scene scene;
+struct Roots : herotest::HeroField<> {
     csHeroArrowController* hero = nullptr;
     Roots() {
-        links::ServiceLink<csHeroBattleField>::Provide([this]() -> csHeroBattleField* { return &scene; });
-        auto* object = engine.instantiate("Prefabs/char/CharacterArrow_Base");
-        object->localPosition = {-0.5f, 0.02f, 0};
-        object->localScale = {0.26f, 0.26f, 1};
-        hero = object->getComponent<csHeroArrowController>();
-        hero->mHeroKey = "Hero_84";
-        hero->mAttack = 100;
-        hero->mRange = 0.9f;
-        hero->mMoveSpeed = 0.5f;
-        hero->mSkillKey = "NULL";
-        hero->mAttackType = "Magic";
-        hero->mNormalAttackType = "AP";
-        hero->mAnimation->mAttackType = "Magic";
-        hero->SetMaxHp(1000, true);
+        hero = PlaceFighter<csHeroArrowController>("CharacterArrow_Base", -0.5f, "Hero_84", 0.9f, "Magic", "AP",
+                                                   "Magic");
     }
     Dummy* Enemy(float x, float y = 0.02f) {
-        auto* object = engine.createObject("Enemy");
-        object->setTag("enemy");
-        object->localPosition = {x, y, 0};
-        auto* enemy = object->addComponent<Dummy>();
-        enemy->SetMaxHp(1e9, true);
-        scene.enemies.emplace_back(enemy);
-        return enemy;
+        return PlaceEnemy(x, 1e9, y, {0, 0});
     }
     /// Roots raised by hand at the enemy with the hit's values.
     eng::SceneObject* Raise(Dummy* target, double atk = 120, double plus = 7, bool cri = true) {

@@ -1,0 +1,116 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "battle/units/csEnemyBase.h"
+#include "battle/units/csHeroAnimation.h"
+#include "battle/units/csHeroBattleLinks.h"
+#include "engine/Collider2D.h"
+#include "engine/Engine.h"
+#include "engine/SceneObject.h"
+#include "tests/battle/BattleTestSupport.h"
+
+namespace herotest {
+
+/// One full hit as the enemy's damage entry received it.
+struct Blow {
+    float at; // game seconds
+    double damage, plus;
+    bool cri, stun, physical, normal;
+    float down;
+    eng::SceneObject* from;
+};
+
+/// An enemy that keeps every full hit it takes, then takes it as the unit base does.
+class Dummy : public csEnemyBase {
+public:
+    std::vector<Blow> blows;
+    using csEnemyBase::SubHp;
+    AliveState SubHp(double _damage, bool _cri, eng::SceneObject* _obj, bool _type, bool _knockback,
+                     float _knockvalue, bool _stun, double _plus, float _down, bool _ignore, bool _reflect,
+                     bool _silence, bool _damageUp, bool _isNormalAttack) override {
+        blows.push_back({static_cast<float>(engine().time().time), _damage, _plus, _cri, _stun, _type,
+                         _isNormalAttack, _down, _obj});
+        return csCharacterBase::SubHp(_damage, _cri, _obj, _type, _knockback, _knockvalue, _stun, _plus,
+                                      _down, _ignore, _reflect, _silence, _damageUp, _isNormalAttack);
+    }
+};
+
+/// The battle scene as a hero sees it: the listed enemies, the heroes that left, the HUD layer.
+struct Scene : csHeroBattleField {
+    std::vector<eng::Ref<csEnemyBase>> enemies;
+    std::vector<eng::SceneObject*> left;
+    eng::Ref<eng::SceneObject> hud;
+    bool touchBlocked = true;
+    const std::vector<eng::Ref<csEnemyBase>>* LivingEnemies() override { return &enemies; }
+    void HeroDie(eng::SceneObject* hero) override { left.push_back(hero); }
+    bool HeroTouchBlocked() override { return touchBlocked; }
+    void ShowToast(const std::string&, float) override {}
+    eng::SceneObject* IngameUi() override { return hud.get(); }
+};
+
+/// A battle-sized world whose heroes fight in `scene` (touches ignored unless a test allows them).
+template <class SceneType = Scene>
+struct HeroField : battletest::Field {
+    SceneType scene;
+    HeroField() {
+        links::ServiceLink<csHeroBattleField>::Provide([this]() -> csHeroBattleField* { return &scene; });
+    }
+    /// The hero of a unit template at x on the ground line, at the field's figure scale.
+    template <class Hero>
+    Hero* PlaceHero(const std::string& templateName, float x) {
+        auto* object = engine.instantiate("Prefabs/char/" + templateName);
+        object->localPosition = {x, 0.02f, 0};
+        object->localScale = {0.26f, 0.26f, 1};
+        return object->getComponent<Hero>();
+    }
+    /// A hero of a unit template at x with the plain values the hero tests start from: attack 100,
+    /// a walk of 0.5 a second, one attack a second, no active skill and 1000 HP.
+    template <class Hero>
+    Hero* PlaceFighter(const std::string& templateName, float x, const std::string& key, float range,
+                       const std::string& attackType, const std::string& normalAttackType,
+                       const std::string& clip) {
+        auto* hero = PlaceHero<Hero>(templateName, x);
+        hero->mHeroKey = key;
+        hero->mAttack = 100;
+        hero->mRange = range;
+        hero->mMoveSpeed = 0.5f;
+        hero->mAttackSpeed = 1;
+        hero->mSkillKey = "NULL";
+        hero->mAttackType = attackType;
+        hero->mNormalAttackType = normalAttackType;
+        hero->mAnimation->mAttackType = clip;
+        hero->SetMaxHp(1000, true);
+        return hero;
+    }
+    /// A listed enemy at a place, tagged for the heroes' contacts; `body` gives it a collider of a
+    /// figure's size standing on the point.
+    template <class Enemy = Dummy>
+    Enemy* PlaceEnemy(float x, double hp, float y = 0.02f, eng::Vec2 body = {0.3f, 0.4f},
+                      const char* name = "Enemy") {
+        auto* object = engine.createObject(name);
+        object->setTag("enemy");
+        object->localPosition = {x, y, 0};
+        auto* enemy = object->addComponent<Enemy>();
+        enemy->SetMaxHp(hp, true);
+        if (body.x > 0) {
+            auto* box = object->addComponent<eng::BoxCollider2D>();
+            box->size = body;
+            box->offset = {0, body.y / 2};
+        }
+        scene.enemies.emplace_back(enemy);
+        return enemy;
+    }
+};
+
+/// A unit of type T on a bare object at x (no template, no body), with its HP full at `hp`.
+template <class T>
+T* MakeUnit(eng::Engine& engine, const char* name, float x, double hp) {
+    auto* object = engine.createObject(name);
+    object->localPosition = {x, 0, 0};
+    auto* unit = object->addComponent<T>();
+    unit->SetMaxHp(hp, true);
+    return unit;
+}
+
+} // namespace herotest
