@@ -26,18 +26,15 @@ struct Received {
     bool silence;
 };
 
-/// An enemy that records the full hits it takes, then takes them as plain damage.
-class Enemy : public csEnemyBase {
+/// An enemy that records the full hits it takes, then takes them as the unit base does.
+class Enemy : public herotest::RecordingEnemy {
 public:
     std::vector<Received> hits;
-    AliveState SubHp(double _damage, bool _cri, eng::SceneObject* _obj, bool _type, bool _knockback,
-                     float _knockvalue, bool _stun, double _plus, float _down, bool _ignore, bool _reflect,
-                     bool _silence, bool _damageUp, bool _isNormalAttack) override {
-        hits.push_back({_damage, _cri, _obj, _type, _plus, _down, _ignore, _silence});
-        return csCharacterBase::SubHp(_damage, _cri, _obj, _type, _knockback, _knockvalue, _stun, _plus,
-                                      _down, _ignore, _reflect, _silence, _damageUp, _isNormalAttack);
+
+protected:
+    void Record(const herotest::Blow& b) override {
+        hits.push_back({b.damage, b.cri, b.from, b.physical, b.plus, b.down, b.ignore, b.silence});
     }
-    using csCharacterBase::SubHp;
 };
 
 class Hero : public csHeroBase {

@@ -32,18 +32,16 @@ struct Blow {
 };
 
 /// An enemy that stays where it is put: it records its hits and takes them as plain damage.
-class Foe : public csEnemyBase {
+class Foe : public herotest::RecordingEnemy {
 public:
     std::vector<Blow> blows;
-    AliveState SubHp(double _damage, bool _cri, eng::SceneObject* _obj, bool _type, bool _knockback,
-                     float _knockvalue, bool _stun, double _plus, float _down, bool _ignore, bool _reflect,
-                     bool _silence, bool _damageUp, bool _isNormalAttack) override {
-        EXPECT_FALSE(_stun || _ignore || _reflect || _silence || _damageUp || _isNormalAttack);
-        blows.push_back({static_cast<float>(engine().time().time), _damage, _cri, _obj, _type, _knockback,
-                         _knockvalue, _plus, _down});
-        return csCharacterBase::SubHp(_damage);
+
+protected:
+    void Record(const herotest::Blow& b) override {
+        EXPECT_FALSE(b.stun || b.ignore || b.reflect || b.silence || b.damageUp || b.normal);
+        blows.push_back({b.at, b.damage, b.cri, b.from, b.physical, b.knockback, b.knockValue, b.plus, b.down});
     }
-    using csCharacterBase::SubHp;
+    AliveState Take(const herotest::Blow& b) override { return csCharacterBase::SubHp(b.damage); }
 };
 
 struct Field : SkillField {

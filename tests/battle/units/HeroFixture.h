@@ -15,25 +15,47 @@ namespace herotest {
 /// One full hit as the enemy's damage entry received it.
 struct Blow {
     float at; // game seconds
-    double damage, plus;
-    bool cri, stun, physical, normal;
-    float down;
+    double damage;
+    bool cri;
     eng::SceneObject* from;
+    bool physical, knockback;
+    float knockValue;
+    bool stun;
+    double plus;
+    float down;
+    bool ignore, reflect, silence, damageUp, normal;
 };
 
-/// An enemy that keeps every full hit it takes, then takes it as the unit base does.
-class Dummy : public csEnemyBase {
+/// An enemy that hands every full hit to `Record`, then takes it through `Take`: by default as the
+/// unit base does, past the enemy's own intake rules.
+class RecordingEnemy : public csEnemyBase {
 public:
-    std::vector<Blow> blows;
     using csEnemyBase::SubHp;
     AliveState SubHp(double _damage, bool _cri, eng::SceneObject* _obj, bool _type, bool _knockback,
                      float _knockvalue, bool _stun, double _plus, float _down, bool _ignore, bool _reflect,
                      bool _silence, bool _damageUp, bool _isNormalAttack) override {
-        blows.push_back({static_cast<float>(engine().time().time), _damage, _plus, _cri, _stun, _type,
-                         _isNormalAttack, _down, _obj});
-        return csCharacterBase::SubHp(_damage, _cri, _obj, _type, _knockback, _knockvalue, _stun, _plus,
-                                      _down, _ignore, _reflect, _silence, _damageUp, _isNormalAttack);
+        const Blow blow{static_cast<float>(engine().time().time), _damage, _cri, _obj, _type, _knockback,
+                        _knockvalue, _stun, _plus, _down, _ignore, _reflect, _silence, _damageUp,
+                        _isNormalAttack};
+        Record(blow);
+        return Take(blow);
     }
+
+protected:
+    virtual void Record(const Blow& blow) = 0;
+    virtual AliveState Take(const Blow& b) {
+        return csCharacterBase::SubHp(b.damage, b.cri, b.from, b.physical, b.knockback, b.knockValue, b.stun,
+                                      b.plus, b.down, b.ignore, b.reflect, b.silence, b.damageUp, b.normal);
+    }
+};
+
+/// An enemy that keeps every full hit it takes.
+class Dummy : public RecordingEnemy {
+public:
+    std::vector<Blow> blows;
+
+protected:
+    void Record(const Blow& blow) override { blows.push_back(blow); }
 };
 
 /// The battle scene as a hero sees it: the listed enemies, the heroes that left, the HUD layer.

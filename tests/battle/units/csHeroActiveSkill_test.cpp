@@ -106,17 +106,12 @@ struct Scene : herotest::Scene {
 };
 
 /// An enemy that keeps the full hits it takes.
-class Target : public csEnemyBase {
+class Target : public herotest::RecordingEnemy {
 public:
     std::vector<double> hits;
-    using csEnemyBase::SubHp;
-    AliveState SubHp(double _damage, bool _cri, eng::SceneObject* _obj, bool _type, bool _knockback,
-                     float _knockvalue, bool _stun, double _plus, float _down, bool _ignore, bool _reflect,
-                     bool _silence, bool _damageUp, bool _isNormalAttack) override {
-        hits.push_back(_damage);
-        return csCharacterBase::SubHp(_damage, _cri, _obj, _type, _knockback, _knockvalue, _stun, _plus,
-                                      _down, _ignore, _reflect, _silence, _damageUp, _isNormalAttack);
-    }
+
+protected:
+    void Record(const herotest::Blow& blow) override { hits.push_back(blow.damage); }
 };
 
 struct Skills : herotest::HeroField<Scene> {
