@@ -964,29 +964,32 @@ void csHeroBase::Whirlwind(csHeroSkillActions& _skills, double _att, bool _cri) 
     mWhirlwindState = true;
 }
 
-double csHeroBase::FighterAttackValue(double _att, BonusOrder _order, bool _rangersWithoutRow) {
-    double a = _att;
-    auto add = [&](float fraction) { a += mAttack * static_cast<double>(fraction); };
+void csHeroBase::ForEachAttackBonus(BonusOrder _order, const std::function<void(float)>& _add) const {
     const float angel = mAngelSkillOff ? mAngelSkillOffValue : 0.0f;
-    if (mSkill_51_AtkAdd > 0 && mMoneyState) add(mSkill_51_AtkAdd + angel);
-    if (mAllAttAdd > 0 || mAngelSkillOffValue > 0) add(mAllAttAdd + angel);
+    if (mSkill_51_AtkAdd > 0 && mMoneyState) _add(mSkill_51_AtkAdd + angel);
+    if (mAllAttAdd > 0 || mAngelSkillOffValue > 0) _add(mAllAttAdd + angel);
     if (_order == BonusOrder::GoldFirst) {
-        if (mMoneyState && mAllGoldMaxAttAdd > 0) add(mAllGoldMaxAttAdd);
-        if (mDamageUpSkill > 0) add(mDamageUpSkill);
-        if (mFriendAttAdd > 0) add(mFriendAttAdd);
+        if (mMoneyState && mAllGoldMaxAttAdd > 0) _add(mAllGoldMaxAttAdd);
+        if (mDamageUpSkill > 0) _add(mDamageUpSkill);
+        if (mFriendAttAdd > 0) _add(mFriendAttAdd);
     } else {
-        if (mFriendAttAdd > 0) add(mFriendAttAdd);
-        if (mDamageUpSkill > 0) add(mDamageUpSkill);
-        if (mMoneyState && mAllGoldMaxAttAdd > 0) add(mAllGoldMaxAttAdd);
+        if (mFriendAttAdd > 0) _add(mFriendAttAdd);
+        if (mDamageUpSkill > 0) _add(mDamageUpSkill);
+        if (mMoneyState && mAllGoldMaxAttAdd > 0) _add(mAllGoldMaxAttAdd);
     }
-    if (mDamageUp > 0) add(mDamageUp);
-    if (mMaxHp == mCurrHp && mHpMaxAtkAdd > 0) add(mHpMaxAtkAdd);
+    if (mDamageUp > 0) _add(mDamageUp);
+    if (mMaxHp == mCurrHp && mHpMaxAtkAdd > 0) _add(mHpMaxAtkAdd);
     if (auto* target = mSelectEnemy.get())
         if (auto* enemy = target->getComponent<csEnemyBase>())
             if ((enemy->mCurrentMonsterType == csEnemyBase::MonsterType_MiddleBoss ||
                  enemy->mCurrentMonsterType == csEnemyBase::MonsterType_Boss) &&
                 mAllBossAttAdd > 0)
-                add(mAllBossAttAdd);
+                _add(mAllBossAttAdd);
+}
+
+double csHeroBase::FighterAttackValue(double _att, BonusOrder _order, bool _rangersWithoutRow) {
+    double a = _att;
+    ForEachAttackBonus(_order, [&](float fraction) { a += mAttack * static_cast<double>(fraction); });
     if (auto* synergy = csSynergyController::GetInstance(); synergy && ClassKey() == "Class_6") {
         const auto* row = synergy->TierRow("Class_6", 2, 1);
         if (row || _rangersWithoutRow) {
@@ -1002,23 +1005,10 @@ double csHeroBase::FighterAttackValue(double _att, BonusOrder _order, bool _rang
 
 double csHeroBase::AttackDamageSetting(double _att) {
     double value = _att;
-    auto term = [&](float fraction) {
+    // Each share is cut to a whole number before it is added.
+    ForEachAttackBonus(BonusOrder::FriendFirst, [&](float fraction) {
         value += static_cast<double>(static_cast<long long>(mAttack * fraction));
-    };
-    const float angel = mAngelSkillOff ? mAngelSkillOffValue : 0.0f;
-    if (mSkill_51_AtkAdd > 0 && mMoneyState) term(mSkill_51_AtkAdd + angel);
-    if (mAllAttAdd > 0 || mAngelSkillOffValue > 0) term(mAllAttAdd + angel);
-    if (mFriendAttAdd > 0) term(mFriendAttAdd);
-    if (mDamageUpSkill > 0) term(mDamageUpSkill);
-    if (mMoneyState && mAllGoldMaxAttAdd > 0) term(mAllGoldMaxAttAdd);
-    if (mDamageUp > 0) term(mDamageUp);
-    if (mCurrHp == mMaxHp && mHpMaxAtkAdd > 0) term(mHpMaxAtkAdd);
-    if (auto* target = mSelectEnemy.get())
-        if (auto* enemy = target->getComponent<csEnemyBase>())
-            if ((enemy->mCurrentMonsterType == csEnemyBase::MonsterType_MiddleBoss ||
-                 enemy->mCurrentMonsterType == csEnemyBase::MonsterType_Boss) &&
-                mAllBossAttAdd > 0)
-                term(mAllBossAttAdd);
+    });
     if (auto* synergy = csSynergyController::GetInstance(); synergy && ClassKey() == "Class_6") {
         float factor = 100.0f * 0.01f;
         if (const auto* row = synergy->TierRow("Class_6", 2, 1)) {

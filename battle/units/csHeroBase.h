@@ -327,6 +327,8 @@ protected:
     /// synergy (with `_rangersWithoutRow`, also without its tier row, as a factor of 100 %) and the
     /// pet, the products kept unrounded.
     double FighterAttackValue(double _att, BonusOrder _order, bool _rangersWithoutRow);
+    /// Hands each attack bonus share that applies (a fraction of `mAttack`) to `_add`, in order.
+    void ForEachAttackBonus(BonusOrder _order, const std::function<void(float)>& _add) const;
     /// The critical roll of an attack: the chance with its bonuses (at most 90), the attack value,
     /// and on a critical hit `_multiplier` with its bonuses times the value. With `_drawFirst` the
     /// draw comes before the value is read; `_singlePrecision` multiplies in single precision (the

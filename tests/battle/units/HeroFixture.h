@@ -1,4 +1,6 @@
 #pragma once
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -124,6 +126,20 @@ struct HeroField : battletest::Field {
         return enemy;
     }
 };
+
+/// Under the boss's skill lock a skill pending at the hit moment (`series` hits into its series)
+/// becomes one plain hit on the chosen enemy, and the series count starts again.
+template <class Field, class Hero>
+void ExpectLockedSkillHitsPlainly(Field& f, Hero* hero, const Dummy* enemy, int series) {
+    hero->mIsSkill = true;
+    hero->mCurrentAgainAttack = series;
+    f.NoLuck();
+    hero->AttackTiming();
+    EXPECT_FALSE(hero->mIsSkill);
+    EXPECT_EQ(hero->mCurrentAgainAttack, 0);
+    ASSERT_EQ(enemy->blows.size(), 1u);
+    EXPECT_TRUE(enemy->blows[0].normal);
+}
 
 /// A unit of type T on a bare object at x (no template, no body), with its HP full at `hp`.
 template <class T>

@@ -155,14 +155,7 @@ TEST(csHeroArrowController, BossSilenceTurnsAPendingSkillIntoANormalShot) {
     auto* enemy = f.Enemy(0.4f);
     hero->mSelectEnemy = enemy->gameObject();
     hero->mSkillKey = "Skill_14";
-    hero->mIsSkill = true;
-    hero->mCurrentAgainAttack = 2;
-    f.NoLuck();
-    hero->AttackTiming();
-    EXPECT_FALSE(hero->mIsSkill);
-    EXPECT_EQ(hero->mCurrentAgainAttack, 0);
-    ASSERT_EQ(enemy->blows.size(), 1u);
-    EXPECT_TRUE(enemy->blows[0].normal);
+    herotest::ExpectLockedSkillHitsPlainly(f, hero, enemy, 2);
     battletest::Field::SetValue("Boss_Skill_7", "N");
 }
 

@@ -670,14 +670,7 @@ TEST(csHeroController, BossSkillLockTurnsTheSkillIntoANormalHit) {
     EXPECT_FALSE(hero->mIsSkill);
     EXPECT_FLOAT_EQ(f.engine.random().range(0.0f, 100.0f), 0.0f);
 
-    hero->mIsSkill = true;
-    hero->mCurrentAgainAttack = 3;
-    f.NoLuck();
-    hero->AttackTiming();
-    EXPECT_FALSE(hero->mIsSkill);
-    EXPECT_EQ(hero->mCurrentAgainAttack, 0);
-    ASSERT_EQ(enemy->blows.size(), 1u);
-    EXPECT_TRUE(enemy->blows[0].normal);
+    herotest::ExpectLockedSkillHitsPlainly(f, hero, enemy, 3);
 }
 
 } // namespace
