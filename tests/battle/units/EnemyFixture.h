@@ -11,6 +11,7 @@
 #include "engine/Collider2D.h"
 #include "engine/SceneObject.h"
 #include "tests/battle/BattleTestSupport.h"
+#include "tests/battle/units/HeroFixture.h"
 
 namespace enemytest {
 
@@ -45,18 +46,7 @@ struct Scene : csEnemyBattleField, csHeroBattleField {
 };
 
 /// The attack video buff at a percent.
-struct AttackBuff : links::VideoBuffs {
-    int percent = 20;
-    BuffInfo GetBuffInfo(VideoBuff) override {
-        BuffInfo info;
-        info.mBuffValue = percent;
-        return info;
-    }
-    bool IsBuff_Enable(VideoBuff buff) override { return buff == VideoBuff_ATT; }
-    double GetBuffValue(VideoBuff) override { return percent; }
-    Token AddChangeHandler(ChangeHandler) override { return 1; }
-    void RemoveChangeHandler(Token) override {}
-};
+using AttackBuff = herotest::OneVideoBuff<links::VideoBuffs::VideoBuff_ATT, 20>;
 
 /// A hero that stands where it is put.
 class StillHero : public csHeroBase {

@@ -7,6 +7,7 @@
 #include "battle/units/csEnemyBase.h"
 #include "battle/units/csHeroAnimation.h"
 #include "battle/units/csHeroBattleLinks.h"
+#include "core/links/VideoBuffs.h"
 #include "engine/Collider2D.h"
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
@@ -125,6 +126,22 @@ struct HeroField : battletest::Field {
         scene.enemies.emplace_back(enemy);
         return enemy;
     }
+};
+
+/// The video buffs with one kind on at `percent` (its info reads enabled with `InfoEnabled`).
+template <links::VideoBuffs::VideoBuff Kind, int Percent, bool InfoEnabled = false>
+struct OneVideoBuff : links::VideoBuffs {
+    int percent = Percent;
+    BuffInfo GetBuffInfo(VideoBuff) override {
+        BuffInfo info;
+        info.mBuffValue = percent;
+        info.mEnableState = InfoEnabled;
+        return info;
+    }
+    bool IsBuff_Enable(VideoBuff buff) override { return buff == Kind; }
+    double GetBuffValue(VideoBuff) override { return percent; }
+    Token AddChangeHandler(ChangeHandler) override { return 1; }
+    void RemoveChangeHandler(Token) override {}
 };
 
 /// Under the boss's skill lock a skill pending at the hit moment (`series` hits into its series)

@@ -39,19 +39,7 @@ struct Scene : csHeroBattleField {
     void ShowToast(const std::string& text, float) override { toasts.push_back(text); }
 };
 
-struct GoldBuff : links::VideoBuffs {
-    int percent = 50;
-    BuffInfo GetBuffInfo(VideoBuff) override {
-        BuffInfo info;
-        info.mBuffValue = percent;
-        info.mEnableState = true;
-        return info;
-    }
-    bool IsBuff_Enable(VideoBuff buff) override { return buff == VideoBuff_GOLD; }
-    double GetBuffValue(VideoBuff) override { return percent; }
-    Token AddChangeHandler(ChangeHandler) override { return 1; }
-    void RemoveChangeHandler(Token) override {}
-};
+using GoldBuff = herotest::OneVideoBuff<links::VideoBuffs::VideoBuff_GOLD, 50, true>;
 
 struct HeroField : battletest::Field {
     Scene scene;

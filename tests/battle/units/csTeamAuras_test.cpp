@@ -10,6 +10,7 @@
 #include "battle/units/csTeamAuras.h"
 #include "core/links/VideoBuffs.h"
 #include "tests/battle/BattleTestSupport.h"
+#include "tests/battle/units/HeroFixture.h"
 
 namespace {
 
@@ -35,18 +36,7 @@ struct Scene : csHeroBattleField, csTeamAuraField {
     float* ResistDown() override { return &resistDown; }
 };
 
-struct HpBuff : links::VideoBuffs {
-    int percent = 10;
-    BuffInfo GetBuffInfo(VideoBuff) override {
-        BuffInfo info;
-        info.mBuffValue = percent;
-        return info;
-    }
-    bool IsBuff_Enable(VideoBuff buff) override { return buff == VideoBuff_HP; }
-    double GetBuffValue(VideoBuff) override { return percent; }
-    Token AddChangeHandler(ChangeHandler) override { return 1; }
-    void RemoveChangeHandler(Token) override {}
-};
+using HpBuff = herotest::OneVideoBuff<links::VideoBuffs::VideoBuff_HP, 10>;
 
 class Hero : public csHeroBase {};
 
