@@ -360,14 +360,16 @@ protected:
     void Whirlwind(csHeroSkillActions& _skills, double _att, bool _cri);
     /// This hero's extra damage for the skill actions, none once the hero is gone.
     std::function<double(double&)> ExtraDamageMethod();
-    /// The living enemies within `_radius` of `_centre`, gathered before any of them is struck (a
-    /// kill may change the factory's list).
+    /// The factory's listed enemies within `_radius` of `_centre`, gathered before any of them is
+    /// struck (a kill may change the list).
     std::vector<eng::Ref<csEnemyBase>> EnemiesNear(eng::Vec3 _centre, float _radius);
+    /// An effect of a template at a point, its x scale set (-1 faces it left).
     eng::SceneObject* Effect(const char* name, const char* folder, eng::Vec3 at, float scaleX);
     /// A press on this hero starts its drag: time slows to 0.01 and the drag ends by itself
     /// `_timeOut` game seconds later. `_tag` narrows the colliders looked at (none: any).
     void BeginDragOnPress(eng::Vec3 _point, csHeroDragGuide* guide, std::string_view _tag, float _timeOut);
-    /// A hold below the field shows the hero over the hero bar; true when it did.
+    /// A hold below the field shows the hero over the hero bar (true); above it the drag arrow
+    /// shows again.
     bool HoldOverBar(eng::Vec3 _point, csHeroDragGuide* guide);
     /// A release in move mode: the hero walks to the point.
     void WalkToReleasePoint(eng::Vec3 _point);
