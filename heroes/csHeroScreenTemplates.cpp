@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/popups/csPopupController.h"
-#include "core/text/csSimpleStringConverter.h"
+#include "core/popups/csTemplateParts.h"
 #include "engine/Animator.h"
 #include "engine/Engine.h"
 #include "engine/ListViews.h"
@@ -24,40 +24,11 @@ SceneObject* Object(Engine& engine, SceneObject* parent, const std::string& name
     if (!active) object->setActive(false);
     return object;
 }
-eng::Label* Label(Engine& engine, SceneObject* parent, const std::string& name) {
-    return Object(engine, parent, name)->addComponent<eng::Label>();
-}
-eng::Label* KeyLabel(Engine& engine, SceneObject* parent, const std::string& name, const std::string& key) {
-    auto* object = Object(engine, parent, name);
-    auto* label = object->addComponent<eng::Label>();
-    object->addComponent<csSimpleStringConverter>(key);
-    return label;
-}
-eng::Image* Image(Engine& engine, SceneObject* parent, const std::string& name) {
-    return Object(engine, parent, name)->addComponent<eng::Image>();
-}
-eng::Button* Button(Engine& engine, SceneObject* parent, const std::string& name, eng::Component* target,
-                    const std::string& method) {
-    auto* button = Object(engine, parent, name)->addComponent<eng::Button>();
-    button->addBinding(target, method);
-    return button;
-}
-eng::Button* Button(Engine& engine, SceneObject* parent, const std::string& name, eng::Component* target,
-                    const std::string& method, const std::string& argument) {
-    auto* button = Object(engine, parent, name)->addComponent<eng::Button>();
-    button->addBinding(target, method, argument);
-    return button;
-}
-SceneObject* Root(Engine& engine, SceneObject* parent, const char* name) {
-    auto* root = engine.createObject(name, parent);
-    auto* rect = root->addComponent<eng::UiRect>();
-    rect->anchorMin = {0, 0};
-    rect->anchorMax = {1, 1};
-    return root;
-}
-std::string PopupPath(const char* name) {
-    return std::string("Prefabs/") + csPopupController::kTemplateFolder + "/" + name;
-}
+
+using csTemplateParts::Button;
+using csTemplateParts::Image;
+using csTemplateParts::KeyLabel;
+using csTemplateParts::Label;
 
 /// The panel's opening, closing and reset clips; the opening and closing end with "CloseExit_END".
 eng::AnimatorController PanelClips() {
@@ -85,7 +56,7 @@ eng::AnimatorController CoverClips() {
 }
 
 SceneObject* BuildRecruit(Engine& engine, SceneObject* parent) {
-    auto* root = Root(engine, parent, csPopup_HeroRecruit::kTemplateName);
+    auto* root = csTemplateParts::FillRoot(engine, parent, csPopup_HeroRecruit::kTemplateName);
     auto* popup = root->addComponent<csPopup_HeroRecruit>();
     auto* anim = root->addComponent<eng::Animator>();
     anim->setController(PanelClips());
@@ -197,7 +168,7 @@ SceneObject* BuildHeroListRow(Engine& engine, SceneObject* parent) {
 }
 
 SceneObject* BuildHeroBook(Engine& engine, SceneObject* parent) {
-    auto* root = Root(engine, parent, csPopup_HeroBook_New::kTemplateName);
+    auto* root = csTemplateParts::FillRoot(engine, parent, csPopup_HeroBook_New::kTemplateName);
     auto* book = root->addComponent<csPopup_HeroBook_New>();
 
     auto* page = Object(engine, root, "InfoPage");
@@ -329,6 +300,8 @@ SceneObject* BuildHeroBook(Engine& engine, SceneObject* parent) {
 } // namespace
 
 void csHeroScreenTemplates::Register(eng::Engine& engine) {
-    engine.registerTemplate(PopupPath(csPopup_HeroRecruit::kTemplateName), BuildRecruit);
-    engine.registerTemplate(PopupPath(csPopup_HeroBook_New::kTemplateName), BuildHeroBook);
+    engine.registerTemplate(csPopupController::TemplatePath(csPopup_HeroRecruit::kTemplateName),
+                            BuildRecruit);
+    engine.registerTemplate(csPopupController::TemplatePath(csPopup_HeroBook_New::kTemplateName),
+                            BuildHeroBook);
 }

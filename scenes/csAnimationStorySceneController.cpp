@@ -194,7 +194,7 @@ std::string csAnimationStorySceneController::StoryKey() {
 }
 
 void csAnimationStorySceneController::Init() {
-    csStoryScene::ApplySoundOption();
+    csBGMManager::ApplySoundOption(eng::Engine::current());
     const std::string key = StoryKey();
     if (auto* machine = mStoryController.get()) {
         machine->Init(key);

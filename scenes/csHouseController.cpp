@@ -12,11 +12,9 @@
 #include "core/text/LO.h"
 #include "core/text/csStringNumberConverter.h"
 #include "core/text/csStringUtill.h"
-#include "scenes/csTutorialController.h"
-#include "engine/Audio.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
-#include "engine/Preferences.h"
+#include "scenes/csTutorialController.h"
 #include "state/clock/csZavikTimeSyncManager.h"
 #include "state/links/QuestStore.h"
 #include "state/platform/csAndroidPlugInManager.h"
@@ -107,12 +105,7 @@ void csHouseController::Init() {
     // The town's item bar and payouts read the inventory; it loads with the scene.
     csItemInfoManager::GetInstance();
 
-    auto& prefs = engine().prefs();
-    const std::string audio = prefs.getString("BGM_AudioOption");
-    const float volume = audio == "Y" || audio.empty() ? 1.0f : 0.0f;
-    engine().audio().setVolume(eng::Audio::kMusic, volume);
-    engine().audio().setVolume(eng::Audio::kSound, volume);
-    if (audio.empty()) prefs.setString("BGM_AudioOption", "Y");
+    csBGMManager::ApplySoundOption(engine());
     csBGMManager::PlayBGM("Main");
 
     auto* roster = csPlayerInfoManager::GetInstance();
@@ -248,14 +241,7 @@ void csHouseController::RefreshMailMarkState() {
 }
 
 void csHouseController::TapCountRefresh(const std::string& type) {
-    auto* tabs = mBottomTapController.get();
-    if (!tabs) return;
-    if (type == "Hero")
-        tabs->HeroCount();
-    else if (type == "Item")
-        tabs->ItemCount();
-    else if (type == "Map")
-        tabs->MapCount();
+    if (auto* tabs = mBottomTapController.get()) tabs->RefreshCount(type);
 }
 
 // Currency labels

@@ -5,6 +5,7 @@
 #include "battle/hud/csUIBlackCoverController.h"
 #include "core/popups/csPopupController.h"
 #include "core/popups/csPopupTemplates.h"
+#include "core/popups/csTemplateParts.h"
 #include "core/screen/CanvasPropertyOverrider.h"
 #include "core/screen/csAnimationReceiver.h"
 #include "core/screen/csBackGroundScrolling.h"
@@ -26,28 +27,16 @@ using eng::SceneObject;
 /// Seconds a touch panel stays on screen.
 constexpr float kTouchPanelSeconds = 0.5f;
 
-eng::Label* Label(Engine& engine, SceneObject* parent, const char* name) {
-    return engine.createObject(name, parent)->addComponent<eng::Label>();
-}
+using csTemplateParts::Canvas;
+using csTemplateParts::Hidden;
+using csTemplateParts::Label;
 
-SceneObject* Hidden(Engine& engine, SceneObject* parent, const char* name) {
-    auto* object = engine.createObject(name, parent);
-    object->setActive(false);
-    return object;
-}
-
+/// The town's buttons click when pressed.
 SceneObject* Button(Engine& engine, SceneObject* parent, const char* name, eng::Component* target,
                     const char* method) {
-    auto* object = engine.createObject(name, parent);
-    object->addComponent<eng::Button>()->addBinding(target, method);
+    auto* object = csTemplateParts::Button(engine, parent, name, target, method)->gameObject();
     object->addComponent<csButtonSoundTrigger>();
     return object;
-}
-
-SceneObject* Canvas(Engine& engine, const char* name, int order) {
-    auto* canvas = engine.createObject(name);
-    canvas->addComponent<eng::Canvas>()->sortingOrder = order;
-    return canvas;
 }
 
 void BuildBackground(Engine& engine, SceneObject* field) {

@@ -5,26 +5,25 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/logging/Debug.h"
-#include "core/text/LO.h"
-#include "core/text/csStringUtill.h"
 #include "core/assets/csBGMManager.h"
+#include "core/assets/csTableInfoManager.h"
 #include "core/links/PlatformLinks.h"
+#include "core/logging/Debug.h"
 #include "core/popups/csPopupController.h"
 #include "core/popups/csPopup_Comment.h"
 #include "core/popups/csPopup_Indicator.h"
-#include "core/assets/csTableInfoManager.h"
-#include "engine/Audio.h"
+#include "core/text/LO.h"
+#include "core/text/csStringUtill.h"
 #include "engine/Device.h"
 #include "engine/Preferences.h"
 #include "scenes/LaunchLinks.h"
+#include "state/clock/csZavikTimeSyncManager.h"
+#include "state/platform/csVexoAdsController.h"
 #include "state/playerdata/csDataReadWriteManager.h"
 #include "state/playerdata/csPlayerSecure.h"
-#include "state/platform/csVexoAdsController.h"
 #include "state/server/csZavikAccountManager.h"
 #include "state/server/csZavikFireBaseAnalytics.h"
 #include "state/server/csZavikHttpManager.h"
-#include "state/clock/csZavikTimeSyncManager.h"
 
 namespace {
 
@@ -104,15 +103,7 @@ void csIntroGameController::Init() {
     // Landscape both ways; the engine knows no per-orientation permissions, only auto rotation.
     device.orientation = eng::ScreenOrientation::AutoRotation;
 
-    auto& prefs = engine().prefs();
-    std::string audio = prefs.getString("BGM_AudioOption");
-    if (audio.empty()) {
-        audio = "Y";
-        prefs.setString("BGM_AudioOption", audio);
-    }
-    const float volume = audio == "Y" ? 1.0f : 0.0f;
-    engine().audio().setVolume(eng::Audio::kMusic, volume);
-    engine().audio().setVolume(eng::Audio::kSound, volume);
+    csBGMManager::ApplySoundOption(engine());
     csBGMManager::PlayBGM("Intro");
 }
 

@@ -102,9 +102,7 @@ std::string csLaunchNickNamePopup::EncodeNonAsciiCharacters(const std::string& t
 }
 
 void csLaunchNickNamePopup::Register(eng::Engine& engine) {
-    engine.registerTemplate(std::string("Prefabs/") + csPopupController::kTemplateFolder + "/" +
-                                kTemplateName,
-                            BuildNickNamePopup);
+    engine.registerTemplate(csPopupController::TemplatePath(kTemplateName), BuildNickNamePopup);
     links::ServiceLink<links::LaunchServices::NickName>::Provide([]() -> links::LaunchServices::NickName* {
         static NickNameScreen screen;
         return &screen;

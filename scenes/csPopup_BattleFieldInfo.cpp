@@ -466,6 +466,5 @@ eng::DataScrollerCell* csPopup_BattleFieldInfo::cellView(eng::DataScroller& scro
 }
 
 void csPopup_BattleFieldInfo::Register(Engine& engine) {
-    engine.registerTemplate(std::string("Prefabs/") + csPopupController::kTemplateFolder + "/" + kTemplateName,
-                            BuildPopup);
+    engine.registerTemplate(csPopupController::TemplatePath(kTemplateName), BuildPopup);
 }

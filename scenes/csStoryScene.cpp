@@ -6,9 +6,7 @@
 #include "core/screen/csAnimationReceiver.h"
 #include "core/text/csStringUtill.h"
 #include "engine/Animator.h"
-#include "engine/Audio.h"
 #include "engine/Engine.h"
-#include "engine/Preferences.h"
 #include "engine/Widgets.h"
 #include "scenes/csLoadingController.h"
 #include "state/playerdata/csPlayerSecure.h"
@@ -51,16 +49,6 @@ std::string LeaderIcon() {
 std::string PlayerName() {
     const std::string name = Value("UserNickName");
     return name.empty() ? "-" : csStringUtill::DecodeEncodedNonAsciiCharacters(name);
-}
-
-void ApplySoundOption() {
-    auto& engine = eng::Engine::current();
-    auto& prefs = engine.prefs();
-    const std::string option = prefs.getString("BGM_AudioOption");
-    const float volume = option == "Y" || option.empty() ? 1.0f : 0.0f;
-    engine.audio().setVolume(eng::Audio::kMusic, volume);
-    engine.audio().setVolume(eng::Audio::kSound, volume);
-    if (option.empty()) prefs.setString("BGM_AudioOption", "Y");
 }
 
 std::string PortraitSprite(const std::string& rightSprite) {

@@ -18,9 +18,6 @@ namespace csStoryScene {
 std::string LeaderIcon();
 /// "UserNickName" decoded, or "-" when empty.
 std::string PlayerName();
-/// "BGM_AudioOption" "Y" or empty plays music and sounds, anything else mutes them; empty is
-/// stored as "Y".
-void ApplySoundOption();
 /// A "chara_" or "king_" portrait is loaded from the character images, any other from the cache.
 std::string PortraitSprite(const std::string& rightSprite);
 /// Bytes of the character that starts at `at` (1 for a byte that starts no valid character).

@@ -60,7 +60,7 @@ std::string csStorySceneController::LineText(const std::string& mentKey) {
 void csStorySceneController::Init() {
     if (auto* portrait = mLeftCharacter.get()) portrait->sprite = csStoryScene::LeaderIcon();
     if (auto* name = mLeftNameLabel.get()) name->text = csStoryScene::PlayerName();
-    csStoryScene::ApplySoundOption();
+    csBGMManager::ApplySoundOption(eng::Engine::current());
 
     const int story = StoryNumber();
     const auto* rows = csTableInfoManager::GetInstance()->GetTableData_ListBase(

@@ -83,6 +83,16 @@ public:
     virtual int GetSelectIndex() const { return -1; }
     /// Selects the hero tab.
     virtual void ButtonActionTapHero() {}
+
+    /// Recounts the tab named "Hero", "Item" or "Map"; any other name counts nothing.
+    void RefreshCount(const std::string& tab) {
+        if (tab == "Hero")
+            HeroCount();
+        else if (tab == "Item")
+            ItemCount();
+        else if (tab == "Map")
+            MapCount();
+    }
 };
 
 /// The item bar (`csItemButtonController`): its slots show the held chests and battle items.

@@ -16,7 +16,6 @@
 #include "core/screen/csCamera.h"
 #include "core/text/LO.h"
 #include "core/text/csStringUtill.h"
-#include "engine/Audio.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Preferences.h"
@@ -94,12 +93,8 @@ void csBattleSceneController::Init() {
     FadeOutCover();
     SetValue("BattleHeroCount", "Count_0");
 
+    csBGMManager::ApplySoundOption(engine());
     auto& prefs = engine().prefs();
-    const std::string audio = prefs.getString("BGM_AudioOption");
-    const float volume = audio == "Y" || audio.empty() ? 1.0f : 0.0f;
-    engine().audio().setVolume(eng::Audio::kMusic, volume);
-    engine().audio().setVolume(eng::Audio::kSound, volume);
-    if (audio.empty()) prefs.setString("BGM_AudioOption", "Y");
 
     csZavikInAppManager::GetInstance();
     if (Value("KakaoButtonAction") == "Y") {
@@ -407,14 +402,7 @@ void csBattleSceneController::AllHeroRespawn() {
 }
 
 void csBattleSceneController::TapCountRefresh(const std::string& tab) {
-    auto* tabs = mBottomTapController.get();
-    if (!tabs) return;
-    if (tab == "Hero")
-        tabs->HeroCount();
-    else if (tab == "Item")
-        tabs->ItemCount();
-    else if (tab == "Map")
-        tabs->MapCount();
+    if (auto* tabs = mBottomTapController.get()) tabs->RefreshCount(tab);
 }
 
 void csBattleSceneController::ShowHeroInfo(int index) {

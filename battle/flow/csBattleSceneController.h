@@ -64,6 +64,11 @@ public:
     static csBattleSceneController* GetBattleSceneController() {
         return GetCurrentAs<csBattleSceneController>();
     }
+    /// The popup manager of the current battle scene, else none.
+    static csPopupController* GetBattlePopups() {
+        auto* battle = GetBattleSceneController();
+        return battle ? battle->mPopupController.get() : nullptr;
+    }
     void SetInstance() override;
     /// What the heroes on the field ask of the scene.
     const std::vector<eng::Ref<csEnemyBase>>* LivingEnemies() override;

@@ -57,8 +57,7 @@ void csEnemySpawnSchedule::CreateCrackEnemySetting() {
     auto* values = csPlayerSecure::GetInstance();
     if (!values->GetString(kCrackTutorialShown).empty()) return;
     values->SetString(kCrackTutorialShown, "Y");
-    auto* battle = csBattleSceneController::GetBattleSceneController();
-    if (auto* popups = battle ? battle->mPopupController.get() : nullptr) popups->ShowPopupCrackIngameTutorial();
+    if (auto* popups = csBattleSceneController::GetBattlePopups()) popups->ShowPopupCrackIngameTutorial();
 }
 
 void csEnemySpawnSchedule::WaveSettingEnemy() {

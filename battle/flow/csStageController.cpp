@@ -85,11 +85,6 @@ int LoweredBy(int base, const std::string& itemKey) {
     return std::max(value, 0);
 }
 
-csPopupController* BattlePopups() {
-    auto* battle = csBattleSceneController::GetBattleSceneController();
-    return battle ? battle->mPopupController.get() : nullptr;
-}
-
 } // namespace
 
 csStageController::csStageController() {
@@ -277,7 +272,7 @@ void csStageController::AskForReviewAfterMapMoves() {
     if (moves.empty()) moves = "0";
     if (moves != "3" || Value("TodaySuccess") == "Y") return;
     csPlayerSecure::GetInstance()->SetString("MapMoveCount", "Count_0");
-    if (auto* popups = BattlePopups()) popups->ShowPopup_Comment();
+    if (auto* popups = csBattleSceneController::GetBattlePopups()) popups->ShowPopup_Comment();
 }
 
 void csStageController::Stage_Start() {
@@ -384,7 +379,7 @@ void csStageController::ChangeStage(const std::string& stageKey) {
 }
 
 void csStageController::ButtonAction_ChangeStage() {
-    auto* popups = BattlePopups();
+    auto* popups = csBattleSceneController::GetBattlePopups();
     if (!popups) return;
     eng::Ref<csStageController> self(this);
     popups->ShowPopup_BattleFieldInfo([self](const std::string& stageKey) {
@@ -517,7 +512,7 @@ void csStageController::EnemyDie(eng::SceneObject* enemy) {
                 if (current >= goal) continue;
                 quests->SetQuestInfo(i, "CurrentCount", std::to_string(current + 1));
                 if (current + 1 == goal)
-                    if (auto* popups = BattlePopups())
+                    if (auto* popups = csBattleSceneController::GetBattlePopups())
                         if (auto* mark = popups->mQuestNewObj.get()) mark->setActive(true);
             }
         }
@@ -617,32 +612,29 @@ void csStageController::BossEnter() {
     });
 }
 
-void csStageController::BehindCover(std::function<void()> step, bool hideCoverAfter) {
+void csStageController::BehindCover(std::function<void(csStageController&)> step) {
     auto* cover = mBlackCoverController.get();
     if (!cover) {
-        step();
+        step(*this);
         return;
     }
     eng::Ref<csStageController> self(this);
-    cover->ShowBlackCover([self, step, hideCoverAfter] {
-        if (!self) return;
-        step();
-        if (auto* stage = self.get(); stage && hideCoverAfter)
-            if (auto* again = stage->mBlackCoverController.get()) again->HideBlackCover({}, true);
+    cover->ShowBlackCover([self, step] {
+        auto* stage = self.get();
+        if (!stage) return;
+        step(*stage);
+        if (auto* again = self.get())
+            if (auto* shown = again->mBlackCoverController.get()) shown->HideBlackCover({}, true);
     });
 }
 
 void csStageController::BossTimeOut() {
-    eng::Ref<csStageController> self(this);
-    BehindCover(
-        [self] {
-            auto* stage = self.get();
-            if (!stage) return;
-            if (auto* field = stage->mEnemyField.get()) field->DeleteMonsterAll();
-            if (!stage->isInvoking("CreateEnemySetting")) stage->invoke("CreateEnemySetting", stage->mEnemyCreateTime);
-            stage->InitStage(stage->mCurrentMapKey);
-        },
-        true);
+    BehindCover([](csStageController& stage) {
+        if (auto* field = stage.mEnemyField.get()) field->DeleteMonsterAll();
+        if (!stage.isInvoking("CreateEnemySetting"))
+            stage.invoke("CreateEnemySetting", stage.mEnemyCreateTime);
+        stage.InitStage(stage.mCurrentMapKey);
+    });
 }
 
 void csStageController::BossDie() {
@@ -652,7 +644,8 @@ void csStageController::BossDie() {
     csBGMManager::PlayEffect("Sound_0_15_boss_win");
     auto* battle = csBattleSceneController::GetBattleSceneController();
     if (csStageManager::IsStageClear(mCurrentMapKey)) {
-        if (auto* popups = BattlePopups()) popups->ShowPopup_MessageDefault(LO::String("Text_1_223"), {});
+        if (auto* popups = csBattleSceneController::GetBattlePopups())
+            popups->ShowPopup_MessageDefault(LO::String("Text_1_223"), {});
         return;
     }
     NormalStageClearReward(mCurrentMapKey);
@@ -670,18 +663,13 @@ void csStageController::BossDie() {
 }
 
 void csStageController::MoveToNextStage() {
-    eng::Ref<csStageController> self(this);
-    BehindCover(
-        [self] {
-            auto* stage = self.get();
-            if (!stage) return;
-            if (auto* field = stage->mEnemyField.get()) field->DeleteMonsterAll();
-            stage->InvokeTimeStop();
-            const std::string next = csStageManager::GetNextStage_ToClear(stage->mCurrentMapKey);
-            // A row without a next key stays too, rather than starting a stage of no key.
-            if (next != "NONE" && !next.empty()) stage->InitStage(next);
-        },
-        true);
+    BehindCover([](csStageController& stage) {
+        if (auto* field = stage.mEnemyField.get()) field->DeleteMonsterAll();
+        stage.InvokeTimeStop();
+        const std::string next = csStageManager::GetNextStage_ToClear(stage.mCurrentMapKey);
+        // A row without a next key stays too, rather than starting a stage of no key.
+        if (next != "NONE" && !next.empty()) stage.InitStage(next);
+    });
 }
 
 std::vector<Raradivav::JSON::StringMap> csStageController::NormalStageClearReward(const std::string& stageKey) {
@@ -725,7 +713,7 @@ std::vector<Raradivav::JSON::StringMap> csStageController::NormalStageClearRewar
         add("Ticket_GetRandomHero", *tickets, *tickets);
         wallet->AddItemCount("Ticket_GetRandomHero", *tickets);
     }
-    if (auto* popups = BattlePopups()) popups->ShowPopup_Get_Reward_List(shown);
+    if (auto* popups = csBattleSceneController::GetBattlePopups()) popups->ShowPopup_Get_Reward_List(shown);
     return shown;
 }
 
@@ -751,29 +739,29 @@ void csStageController::BossSkillSilenceEnd() {
 }
 
 void csStageController::ButtonActionDevilEnterPopup() {
-    if (auto* popups = BattlePopups()) popups->ShowPopup_DevilDomeEnter(this);
+    if (auto* popups = csBattleSceneController::GetBattlePopups()) popups->ShowPopup_DevilDomeEnter(this);
 }
 
 void csStageController::ButtonActionHeavenEnterPopup() {
-    if (auto* popups = BattlePopups()) popups->ShowPopup_HeavenEnter(this);
+    if (auto* popups = csBattleSceneController::GetBattlePopups()) popups->ShowPopup_HeavenEnter(this);
 }
 
 void csStageController::ButtonActionCastleBattle() {
     mChristmasTree = false;
     csBGMManager::PlayEffect("Sound_0_01_button1");
-    if (auto* popups = BattlePopups()) popups->ShowPopup_Tower();
+    if (auto* popups = csBattleSceneController::GetBattlePopups()) popups->ShowPopup_Tower();
 }
 
 void csStageController::ButtonActionChristmasBattle() {
     mChristmasTree = true;
     csBGMManager::PlayEffect("Sound_0_01_button1");
-    if (auto* popups = BattlePopups()) popups->ShowTreePopup();
+    if (auto* popups = csBattleSceneController::GetBattlePopups()) popups->ShowTreePopup();
 }
 
 void csStageController::ButtonActionLuckyBox() {
     csBGMManager::PlayEffect("Sound_0_01_button1");
     mChristmasTree = true;
-    if (auto* popups = BattlePopups()) popups->ShowPopup_LuckyBoxEnter();
+    if (auto* popups = csBattleSceneController::GetBattlePopups()) popups->ShowPopup_LuckyBoxEnter();
 }
 
 void csStageController::GetAutoGoldTimeCount() {

@@ -249,8 +249,9 @@ private:
     /// The next stage behind the cover after a first clear.
     void MoveToNextStage();
     void SilenceHeroes(bool silence);
-    /// Runs the step behind the black cover, at once without one.
-    void BehindCover(std::function<void()> step, bool hideCoverAfter);
+    /// Runs the step behind the black cover, at once without one, and then lifts the cover. A
+    /// stage gone by the time the cover is up runs nothing.
+    void BehindCover(std::function<void(csStageController&)> step);
     /// Deaths taken in this frame: further hits of the same frame on a dying enemy report it again.
     struct Reported {
         eng::Ref<eng::SceneObject> object;

@@ -47,11 +47,6 @@ int NumberOf(const std::string& key, const std::string& prefix, int fallback) {
     return csNumberText::ParseInt32Or(Stripped(Value(key), prefix), fallback);
 }
 
-csPopupController* BattlePopups() {
-    auto* battle = csBattleSceneController::GetBattleSceneController();
-    return battle ? battle->mPopupController.get() : nullptr;
-}
-
 /// Minutes and seconds of a countdown; a countdown pushed past its end shows 00:00.
 std::string Clock(int seconds) {
     return csStringUtill::GetChangeToTimeString(std::max(seconds, 0));
@@ -151,22 +146,17 @@ void csStageController::SettingMap_GoldMine(const std::string& level) {
     SetValue("GoldMine_LastEnterTime", std::to_string(csZavikTimeSyncManager::GetInstance()->CurrentTimeStamp()));
     mMapChange = true;
     mBossCreating = false;
-    eng::Ref<csStageController> self(this);
-    BehindCover(
-        [self, level] {
-            auto* stage = self.get();
-            if (!stage) return;
-            stage->EnemyAllDelete(false, true);
-            stage->mCurrentMapKey = "GoldMine_" + level;
-            stage->mIngTimer = 0;
-            stage->InitStage(stage->mCurrentMapKey);
-            if (auto* info = stage->mStageInfoBase.get()) {
-                info->SetStageMode(stage->mCurrentMapKey);
-                info->SetStageName(LO::String("Text_1_49"));
-            }
-            if (auto* factory = csMonsterFactoryController::GetInstance()) factory->CreateMonster_GoldMine(level);
-        },
-        true);
+    BehindCover([level](csStageController& stage) {
+        stage.EnemyAllDelete(false, true);
+        stage.mCurrentMapKey = "GoldMine_" + level;
+        stage.mIngTimer = 0;
+        stage.InitStage(stage.mCurrentMapKey);
+        if (auto* info = stage.mStageInfoBase.get()) {
+            info->SetStageMode(stage.mCurrentMapKey);
+            info->SetStageName(LO::String("Text_1_49"));
+        }
+        if (auto* factory = csMonsterFactoryController::GetInstance()) factory->CreateMonster_GoldMine(level);
+    });
 }
 
 void csStageController::GoldMineTimeRefresh() {
@@ -180,7 +170,7 @@ void csStageController::GoldMineTimeRefresh() {
     mIngTimer = 0;
     ResetHeroesOnField();
     if (csStageManager::ConverStageMode(mCurrentMapKey) != csStageManager::StageMode_Dungeon_GoldMine) return;
-    auto* popups = BattlePopups();
+    auto* popups = csBattleSceneController::GetBattlePopups();
     if (!popups) return;
     eng::Ref<csStageController> self(this);
     auto* dialog = popups->ShowPopup_DungeonFail(
@@ -203,7 +193,7 @@ void csStageController::GoldMineDie() {
     csCashItemInfoManager::GetInstance()->AddItemCount_Cash(Cash::CashStateType_GOLD, BigAmount(amount), true);
     auto* battle = csBattleSceneController::GetBattleSceneController();
     if (battle) battle->OnCashChangeEventDelegate();
-    auto* popups = BattlePopups();
+    auto* popups = csBattleSceneController::GetBattlePopups();
     if (!popups) return;
     eng::Ref<csStageController> self(this);
     auto* dialog = popups->ShowPopup_GoldMineClear(
@@ -215,16 +205,11 @@ void csStageController::GoldMineDie() {
 }
 
 void csStageController::GoldMineClear() {
-    eng::Ref<csStageController> self(this);
-    BehindCover(
-        [self] {
-            auto* stage = self.get();
-            if (!stage) return;
-            if (auto* field = stage->mEnemyField.get()) field->DeleteMonsterAll();
-            stage->InitStage(csStageManager::GetRecentNormalStage());
-            stage->mGoldMineTimeOver = false;
-        },
-        true);
+    BehindCover([](csStageController& stage) {
+        if (auto* field = stage.mEnemyField.get()) field->DeleteMonsterAll();
+        stage.InitStage(csStageManager::GetRecentNormalStage());
+        stage.mGoldMineTimeOver = false;
+    });
 }
 
 // ---- Tower ----
@@ -274,10 +259,7 @@ void csStageController::WaveCreateMap_DungeonTower(bool first) {
     if (auto* old = mMapObj.get()) engine().destroy(old);
     mMapObj = nullptr;
     mMapAnim = nullptr;
-    mMapChange = false;
-    mBossStage = false;
-    mStageChange = false;
-    mEnemyDieCount = 0;
+    InfoReset();
     ShowTimerPanel(true);
     if (auto* title = mTimerNameText.get()) title->text = "WARNING";
     const int wave = NumberOf("WaveStage", "Wave_", 1);
@@ -313,7 +295,7 @@ void csStageController::CastleTimeRefresh() {
     }
     ResetHeroesOnField();
     mIngTimer = 0;
-    if (auto* popups = BattlePopups()) {
+    if (auto* popups = csBattleSceneController::GetBattlePopups()) {
         // The tree has no result screen of its own: it shows the tower's, whose end button ends
         // the run as it does the castle's.
         auto* screen = popups->ShowPopup_Tower(mChristmasTree);
@@ -368,7 +350,7 @@ void csStageController::TowerDie(eng::SceneObject* enemy) {
         if (mIngTimer < kTowerTime) {
             EnemyAllDelete(false, true);
             cancelInvoke("WaveCreateEnemy");
-            if (auto* popups = BattlePopups()) {
+            if (auto* popups = csBattleSceneController::GetBattlePopups()) {
                 eng::Ref<csStageController> self(this);
                 popups->ShowPopup_MessageDefault(LO::UILabelString("Text_1_383"), [self] {
                     if (auto* stage = self.get()) stage->Listener("WaveComplete");
@@ -402,15 +384,11 @@ void csStageController::WaveMapEnd() {
     mMapChange = true;
     mIsWaveStage = false;
     EnemyAllDelete(true, true);
-    eng::Ref<csStageController> self(this);
-    BehindCover(
-        [self] {
-            auto* stage = self.get();
-            if (!stage) return;
-            if (!stage->isInvoking("CreateEnemySetting")) stage->invoke("CreateEnemySetting", stage->mEnemyCreateTime);
-            stage->InitStage(csStageManager::GetCurrentStage());
-        },
-        true);
+    BehindCover([](csStageController& stage) {
+        if (!stage.isInvoking("CreateEnemySetting"))
+            stage.invoke("CreateEnemySetting", stage.mEnemyCreateTime);
+        stage.InitStage(csStageManager::GetCurrentStage());
+    });
     if (auto* overlay = mLoadingController.get()) overlay->setActive(true);
 }
 
@@ -447,10 +425,7 @@ void csStageController::CrackMapSetting() {
 
 void csStageController::StartCrackWave() {
     EnemyAllDelete(false, true);
-    mMapChange = false;
-    mBossStage = false;
-    mStageChange = false;
-    mEnemyDieCount = 0;
+    InfoReset();
     if (auto* label = mTimerLabel.get()) label->text = "01:00";
     if (isInvoking("CrackDungeonTimeRefresh")) cancelInvoke("CrackDungeonTimeRefresh");
     invoke("CrackDungeonTimeRefresh", 1);
@@ -551,7 +526,7 @@ void csStageController::NoticeGateDestroyed() {
     if (isInvoking("CrackDungeonTimeRefresh")) cancelInvoke("CrackDungeonTimeRefresh");
     if (isInvoking("CreateCrackEnemySetting")) cancelInvoke("CreateCrackEnemySetting");
     auto* crack = csCrackSceneController::GetInstance();
-    if (auto* popups = crack ? crack->mPopupController.get() : BattlePopups()) {
+    if (auto* popups = crack ? crack->mPopupController.get() : csBattleSceneController::GetBattlePopups()) {
         auto* screen = popups->ShowPopupCrackDungeonFail();
         if (crack) GoOnWhenStandInCloses(screen, *crack, "MoveHouseScene");
     }

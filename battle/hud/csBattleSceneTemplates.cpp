@@ -7,17 +7,16 @@
 #include "battle/flow/csMainGameController.h"
 #include "battle/flow/csMonsterFactoryController.h"
 #include "battle/flow/csSkillFieldLink.h"
-#include "battle/flow/csTeamAuraLink.h"
-#include "core/popups/csPopupStandIn.h"
 #include "battle/flow/csStageController.h"
 #include "battle/flow/csStageTemplates.h"
+#include "battle/flow/csTeamAuraLink.h"
 #include "battle/hud/csBossSkillEffect.h"
 #include "battle/hud/csBottomBarTemplates.h"
 #include "battle/hud/csDragArrowController.h"
+#include "battle/hud/csPopup_Auto.h"
 #include "battle/hud/csPopup_GetCashFromAdMovie.h"
 #include "battle/hud/csPopup_HeroSave.h"
 #include "battle/hud/csPopup_Respawn.h"
-#include "battle/hud/csPopup_Auto.h"
 #include "battle/hud/csPopup_VideoBuff.h"
 #include "battle/hud/csResistLabel.h"
 #include "battle/hud/csStageInfoBase.h"
@@ -27,7 +26,9 @@
 #include "battle/units/csHeroBase.h"
 #include "battle/units/csSynergyController.h"
 #include "core/popups/csPopupController.h"
+#include "core/popups/csPopupStandIn.h"
 #include "core/popups/csPopupTemplates.h"
+#include "core/popups/csTemplateParts.h"
 #include "core/screen/csCamera.h"
 #include "engine/Animator.h"
 #include "engine/Camera.h"
@@ -85,26 +86,10 @@ SceneObject* BuildBackground(Engine& engine, SceneObject* parent, const std::str
     return map;
 }
 
-SceneObject* Canvas(Engine& engine, const char* name, int order) {
-    auto* canvas = engine.createObject(name);
-    canvas->addComponent<eng::Canvas>()->sortingOrder = order;
-    return canvas;
-}
-
-eng::Label* Label(Engine& engine, SceneObject* parent, const char* name) {
-    return engine.createObject(name, parent)->addComponent<eng::Label>();
-}
-
-SceneObject* Hidden(Engine& engine, SceneObject* parent, const char* name) {
-    auto* object = engine.createObject(name, parent);
-    object->setActive(false);
-    return object;
-}
-
-void Button(Engine& engine, SceneObject* parent, const char* name, eng::Component* target,
-            const char* method) {
-    engine.createObject(name, parent)->addComponent<eng::Button>()->addBinding(target, method);
-}
+using csTemplateParts::Button;
+using csTemplateParts::Canvas;
+using csTemplateParts::Hidden;
+using csTemplateParts::Label;
 
 template <class I> eng::Ref<I> Link(I* target, eng::Component* carrier) {
     return eng::Ref<I>(target, carrier->liveness());

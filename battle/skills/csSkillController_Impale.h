@@ -1,4 +1,5 @@
 #pragma once
+#include "battle/skills/csSkillEffectHit.h"
 #include "engine/Collider2D.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
@@ -8,23 +9,16 @@
 /// The impale "Skill_Impale": spikes that travel to `mTargetPos`, stop there and go 2 s later.
 /// While travelling its box blinks off for a moment every 0.15 s, so every enemy inside meets it
 /// afresh and takes another magic cut; once stopped it cuts nobody.
-class csSkillController_Impale : public eng::Component {
+class csSkillController_Impale : public eng::Component, public csSkillEffectHit {
 public:
     static constexpr float kSpeed = 1.3f;
     static constexpr float kBlinkSeconds = 0.15f;
     static constexpr float kStaySeconds = 2.0f;
 
     bool mIsPlay = false;
-    eng::Ref<eng::SceneObject> mHeroObj;
     eng::Vec3 mTargetPos{};
-    double mAtt = 0;
-    bool mCri = false;
     float mKnockValue = 0.2f;
-    double mAttPlus = 0;
-    float mResistDown = 0;
     eng::Ref<eng::BoxCollider2D> mBoxCollider;
-    bool mWantedState = false;
-    bool mWantedEnemy = false;
     float mBlinkTime = 0;
     bool mIsStop = false;
 

@@ -71,6 +71,17 @@ csDebuffBase* FirstOfKind(const List& list, const std::string& kind) {
     return nullptr;
 }
 
+/// A new debuff on the unit, at the end of its list.
+template <class Unit>
+csDebuffBase* AddTo(Registry<Unit>& registry, csHeroBase* user, Unit* target, const std::string& kind,
+                    float value, float lifetime, bool isAddStack) {
+    eng::SceneObject* object = target->gameObject();
+    auto* debuff = object->addComponent<csDebuffBase>();
+    debuff->SetBuff(user, target, kind, value, lifetime, isAddStack);
+    registry.Of(target).emplace_back(debuff);
+    return debuff;
+}
+
 } // namespace
 
 csDebuffBase::csDebuffBase() {
@@ -87,10 +98,7 @@ csDebuffBase* csDebuffBase::CreateBuff(csHeroBase* user, csHeroBase* target, con
                 found->RefreshTimer(lifetime);
                 return found;
             }
-    auto* debuff = target->gameObject()->addComponent<csDebuffBase>();
-    debuff->SetBuff(user, target, kind, value, lifetime, isAddStack);
-    registry.Of(target).emplace_back(debuff);
-    return debuff;
+    return AddTo(registry, user, target, kind, value, lifetime, isAddStack);
 }
 
 csDebuffBase* csDebuffBase::CreateBuff(csHeroBase* user, csEnemyBase* target, const std::string& kind,
@@ -102,29 +110,26 @@ csDebuffBase* csDebuffBase::CreateBuff(csHeroBase* user, csEnemyBase* target, co
             found->SetBuff(user, target, kind, value, lifetime, isAddStack);
             return found;
         }
-    auto* debuff = target->gameObject()->addComponent<csDebuffBase>();
-    debuff->SetBuff(user, target, kind, value, lifetime, isAddStack);
-    registry.Of(target).emplace_back(debuff);
-    return debuff;
+    return AddTo(registry, user, target, kind, value, lifetime, isAddStack);
 }
 
 void csDebuffBase::SetBuff(csHeroBase* user, csHeroBase* target, const std::string& kind, float value,
                            float lifetime, bool) {
     RemoveBuffEffect();
-    mBuffValue = value;
     mHeroTarget = target;
-    mBuffType = kind;
-    mUseCharacter = user;
-    SetBuffEffect(value);
-    RefreshTimer(lifetime);
+    TakeOn(user, kind, value, lifetime);
 }
 
 void csDebuffBase::SetBuff(csHeroBase* user, csEnemyBase* target, const std::string& kind, float value,
                            float lifetime, bool) {
     // A refresh swaps the value on the enemy rather than cutting its resistances once more.
     RemoveBuffEffect();
-    mBuffValue = value;
     mEnemyTarget = target;
+    TakeOn(user, kind, value, lifetime);
+}
+
+void csDebuffBase::TakeOn(csHeroBase* user, const std::string& kind, float value, float lifetime) {
+    mBuffValue = value;
     mBuffType = kind;
     mUseCharacter = user;
     SetBuffEffect(value);

@@ -67,6 +67,8 @@ public:
 
 private:
     bool mApplied = false;
+    /// The kind, value and caster of a set or refresh, then the change and a fresh wait.
+    void TakeOn(csHeroBase* user, const std::string& kind, float value, float lifetime);
     void StartTimer();
     /// Gives the change back and destroys the visual and the debuff, without touching the lists.
     void End();

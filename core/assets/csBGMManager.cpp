@@ -2,6 +2,7 @@
 
 #include "engine/Audio.h"
 #include "engine/Engine.h"
+#include "engine/Preferences.h"
 
 namespace {
 
@@ -71,4 +72,13 @@ std::string csBGMManager::GetCurrentBgmKey() {
 bool csBGMManager::IsEnabled() {
     auto* engine = Run();
     return engine ? engine->runScoped<MusicState>().mEnable : true;
+}
+
+void csBGMManager::ApplySoundOption(eng::Engine& engine) {
+    auto& prefs = engine.prefs();
+    const std::string option = prefs.getString("BGM_AudioOption");
+    const float volume = option == "Y" || option.empty() ? 1.0f : 0.0f;
+    engine.audio().setVolume(eng::Audio::kMusic, volume);
+    engine.audio().setVolume(eng::Audio::kSound, volume);
+    if (option.empty()) prefs.setString("BGM_AudioOption", "Y");
 }

@@ -1,9 +1,13 @@
 #pragma once
 #include <string>
 
+namespace eng {
+class Engine;
+}
+
 /// The game's entry to music and sound effects: one music track at a time by audio key, and
-/// one-shot effects. Volumes and the on/off state of "BGM" and "Sound" are set elsewhere. Static
-/// only; its state belongs to the run.
+/// one-shot effects. The volumes follow the stored sound option; the on/off state of "BGM" and
+/// "Sound" is set elsewhere. Static only; its state belongs to the run.
 class csBGMManager {
 public:
     /// Switches the music to key; a track already playing under that key is left running.
@@ -19,4 +23,7 @@ public:
     static void CompusionStopBGM();
     static std::string GetCurrentBgmKey();
     static bool IsEnabled();
+    /// "BGM_AudioOption" "Y" or empty plays music and sounds, anything else mutes them; empty is
+    /// stored as "Y".
+    static void ApplySoundOption(eng::Engine& engine);
 };

@@ -45,6 +45,10 @@ class csPopupController : public csEventReceiver {
 public:
     using AllPopupClosed = csEventListener::ActionListener;
     static constexpr const char* kTemplateFolder = "popup_new";
+    /// The template path of a popup by its name: "Prefabs/popup_new/<name>".
+    static std::string TemplatePath(const std::string& name) {
+        return std::string("Prefabs/") + kTemplateFolder + "/" + name;
+    }
     /// The shop's package tab, which both shop shortcuts open.
     static constexpr int ShopTab_Package = 0;
 

@@ -118,8 +118,7 @@ eng::SceneObject* BuildStandIn(eng::Engine& engine, eng::SceneObject* parent, co
 
 void csPopupStandIn::RegisterTemplates(eng::Engine& engine) {
     for (const auto& screen : Screens()) {
-        const std::string path =
-            std::string("Prefabs/") + csPopupController::kTemplateFolder + "/" + screen.templateName;
+        const std::string path = csPopupController::TemplatePath(screen.templateName);
         if (engine.hasTemplate(path)) continue;
         const std::string name = screen.templateName;
         engine.registerTemplate(path, [name](eng::Engine& e, eng::SceneObject* parent) {

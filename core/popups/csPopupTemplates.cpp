@@ -4,15 +4,15 @@
 
 #include "core/popups/csCheckEventPopup.h"
 #include "core/popups/csPopupController.h"
+#include "core/popups/csPopupStandIn.h"
 #include "core/popups/csPopup_Choice.h"
 #include "core/popups/csPopup_Comment.h"
 #include "core/popups/csPopup_Get_Reward.h"
 #include "core/popups/csPopup_Get_Reward_List.h"
 #include "core/popups/csPopup_Indicator.h"
 #include "core/popups/csPopup_MessageDefault.h"
-#include "core/popups/csPopupStandIn.h"
 #include "core/popups/csRewardRow.h"
-#include "core/text/csSimpleStringConverter.h"
+#include "core/popups/csTemplateParts.h"
 #include "core/popups/csToastMessage.h"
 #include "core/popups/csUIProgressSliceType.h"
 #include "engine/Engine.h"
@@ -23,107 +23,77 @@ namespace {
 using eng::Engine;
 using eng::SceneObject;
 
-std::string PopupPath(const char* name) {
-    return std::string("Prefabs/") + csPopupController::kTemplateFolder + "/" + name;
-}
+using csTemplateParts::Button;
+using csTemplateParts::FillRoot;
+using csTemplateParts::Hidden;
+using csTemplateParts::Image;
+using csTemplateParts::KeyLabel;
+using csTemplateParts::Label;
 
-/// A popup root that fills the manager's area.
-SceneObject* PopupRoot(Engine& engine, SceneObject* parent, const char* name) {
-    auto* root = engine.createObject(name, parent);
-    auto* rect = root->addComponent<eng::UiRect>();
-    rect->anchorMin = {0, 0};
-    rect->anchorMax = {1, 1};
-    return root;
-}
-
-eng::Label* AddLabel(Engine& engine, SceneObject* parent, const char* name, const std::string& text = {}) {
-    return engine.createObject(name, parent)->addComponent<eng::Label>(text);
-}
-
-/// A label that shows a text key's text.
-eng::Label* AddKeyLabel(Engine& engine, SceneObject* parent, const char* name, const std::string& key) {
-    auto* object = engine.createObject(name, parent);
-    auto* label = object->addComponent<eng::Label>();
-    object->addComponent<csSimpleStringConverter>(key);
-    return label;
-}
-
-eng::Button* AddButton(Engine& engine, SceneObject* parent, const char* name, eng::Component* target,
-                       const std::string& method) {
-    auto* button = engine.createObject(name, parent)->addComponent<eng::Button>();
-    button->addBinding(target, method);
+/// A button with a label that shows a text key's text.
+eng::Button* KeyButton(Engine& engine, SceneObject* parent, const char* name, eng::Component* target,
+                       const std::string& method, const std::string& key) {
+    auto* button = Button(engine, parent, name, target, method);
+    KeyLabel(engine, button->gameObject(), "Label", key);
     return button;
 }
 
-eng::Image* AddImage(Engine& engine, SceneObject* parent, const char* name) {
-    return engine.createObject(name, parent)->addComponent<eng::Image>();
-}
-
 SceneObject* BuildChoice(Engine& engine, SceneObject* parent) {
-    auto* root = PopupRoot(engine, parent, "Popup_Choice");
+    auto* root = FillRoot(engine, parent, "Popup_Choice");
     auto* popup = root->addComponent<csPopup_Choice>();
-    popup->mMessageText = AddLabel(engine, root, "Message");
-    auto* yes = engine.createObject("Button_Yes", root);
-    yes->addComponent<eng::Button>()->addBinding(popup, "ButtonActionResult", "true");
-    popup->mPositiveText = AddKeyLabel(engine, yes, "Label", "Text_1_60");
-    auto* no = engine.createObject("Button_No", root);
-    no->addComponent<eng::Button>()->addBinding(popup, "ButtonActionResult", "false");
-    popup->mNegativeText = AddKeyLabel(engine, no, "Label", "Text_1_61");
+    popup->mMessageText = Label(engine, root, "Message");
+    auto* yes = Button(engine, root, "Button_Yes", popup, "ButtonActionResult", "true");
+    popup->mPositiveText = KeyLabel(engine, yes->gameObject(), "Label", "Text_1_60");
+    auto* no = Button(engine, root, "Button_No", popup, "ButtonActionResult", "false");
+    popup->mNegativeText = KeyLabel(engine, no->gameObject(), "Label", "Text_1_61");
     return root;
 }
 
 SceneObject* BuildMessageDefault(Engine& engine, SceneObject* parent) {
-    auto* root = PopupRoot(engine, parent, "Popup_MessageDefault");
+    auto* root = FillRoot(engine, parent, "Popup_MessageDefault");
     auto* popup = root->addComponent<csPopup_MessageDefault>();
-    popup->mMessageText = AddLabel(engine, root, "Message");
-    auto* ok = AddButton(engine, root, "Button_OK", popup, "CloseObject");
-    AddKeyLabel(engine, ok->gameObject(), "Label", "Popup_OK");
+    popup->mMessageText = Label(engine, root, "Message");
+    KeyButton(engine, root, "Button_OK", popup, "CloseObject", "Popup_OK");
     return root;
 }
 
 SceneObject* BuildComment(Engine& engine, SceneObject* parent) {
-    auto* root = PopupRoot(engine, parent, "Popup_Comment");
+    auto* root = FillRoot(engine, parent, "Popup_Comment");
     auto* popup = root->addComponent<csPopup_Comment>();
-    AddKeyLabel(engine, root, "Message", "Popup_Review_Message");
-    auto* yes = AddButton(engine, root, "Button_Yes", popup, "ButtonActionYes");
-    AddKeyLabel(engine, yes->gameObject(), "Label", "Text_1_60");
-    auto* no = AddButton(engine, root, "Button_No", popup, "ButtonActionNo");
-    AddKeyLabel(engine, no->gameObject(), "Label", "Text_1_61");
+    KeyLabel(engine, root, "Message", "Popup_Review_Message");
+    KeyButton(engine, root, "Button_Yes", popup, "ButtonActionYes", "Text_1_60");
+    KeyButton(engine, root, "Button_No", popup, "ButtonActionNo", "Text_1_61");
     return root;
 }
 
 SceneObject* BuildGetReward(Engine& engine, SceneObject* parent) {
-    auto* root = PopupRoot(engine, parent, "Popup_Get_Reward");
+    auto* root = FillRoot(engine, parent, "Popup_Get_Reward");
     auto* popup = root->addComponent<csPopup_Get_Reward>();
-    auto* hero = engine.createObject("Hero", root);
-    hero->setActive(false);
+    auto* hero = Hidden(engine, root, "Hero");
     popup->mHeroObj = hero;
-    popup->mHeroSprite = AddImage(engine, hero, "HeroSprite");
-    popup->mHeroClassLabel = AddLabel(engine, hero, "ClassLabel");
-    auto* item = engine.createObject("Item", root);
-    item->setActive(false);
+    popup->mHeroSprite = Image(engine, hero, "HeroSprite");
+    popup->mHeroClassLabel = Label(engine, hero, "ClassLabel");
+    auto* item = Hidden(engine, root, "Item");
     popup->mItemObj = item;
-    popup->mItemSprite = AddImage(engine, item, "ItemSprite");
-    popup->mItemTypeSprite = AddImage(engine, item, "TypeSprite");
-    popup->mItemValueLabel = AddLabel(engine, item, "ValueLabel");
-    auto* chest = engine.createObject("Chest", root);
-    chest->setActive(false);
+    popup->mItemSprite = Image(engine, item, "ItemSprite");
+    popup->mItemTypeSprite = Image(engine, item, "TypeSprite");
+    popup->mItemValueLabel = Label(engine, item, "ValueLabel");
+    auto* chest = Hidden(engine, root, "Chest");
     popup->mChestObj = chest;
-    popup->mTopSprite = AddImage(engine, chest, "Top");
-    popup->mBottomSprite = AddImage(engine, chest, "Bottom");
-    popup->mGetItemNameLabel = AddLabel(engine, root, "NameLabel");
-    auto* close = AddButton(engine, root, "Button_Close", popup, "ButtonActionClose");
-    AddKeyLabel(engine, close->gameObject(), "Label", "Popup_OK");
+    popup->mTopSprite = Image(engine, chest, "Top");
+    popup->mBottomSprite = Image(engine, chest, "Bottom");
+    popup->mGetItemNameLabel = Label(engine, root, "NameLabel");
+    KeyButton(engine, root, "Button_Close", popup, "ButtonActionClose", "Popup_OK");
     return root;
 }
 
 SceneObject* BuildGetRewardList(Engine& engine, SceneObject* parent) {
-    auto* root = PopupRoot(engine, parent, "Popup_Get_Reward_List");
+    auto* root = FillRoot(engine, parent, "Popup_Get_Reward_List");
     auto* popup = root->addComponent<csPopup_Get_Reward_List>();
     popup->mRewardBaseObject = csRewardRow::Build(engine, root);
     popup->mRewardBaseBuilder = csRewardRow::Build;
     popup->mRewardsParents = engine.createObject("Rewards", root);
-    popup->mTimerText = AddLabel(engine, root, "TimerText");
+    popup->mTimerText = Label(engine, root, "TimerText");
     auto* bar = engine.createObject("TimerBar", root);
     auto* progress = bar->addComponent<csUIProgressSliceType>();
     auto* fill = engine.createObject("Bar", bar)->addComponent<eng::UiRect>();
@@ -135,15 +105,14 @@ SceneObject* BuildGetRewardList(Engine& engine, SceneObject* parent) {
 }
 
 SceneObject* BuildCheckEvent(Engine& engine, SceneObject* parent) {
-    auto* root = PopupRoot(engine, parent, "CheckEventPopupPanel");
+    auto* root = FillRoot(engine, parent, "CheckEventPopupPanel");
     auto* popup = root->addComponent<csCheckEventPopup>();
-    auto* close = AddButton(engine, root, "Button_Close", popup, "CloseObject");
-    AddKeyLabel(engine, close->gameObject(), "Label", "Popup_OK");
+    KeyButton(engine, root, "Button_Close", popup, "CloseObject", "Popup_OK");
     return root;
 }
 
 SceneObject* BuildDontClose(Engine& engine, SceneObject* parent) {
-    auto* root = PopupRoot(engine, parent, "DontClosePanel");
+    auto* root = FillRoot(engine, parent, "DontClosePanel");
     root->addComponent<csPopupBase>();
     return root;
 }
@@ -153,21 +122,18 @@ SceneObject* BuildPopupLayer(Engine& engine, SceneObject* parent) {
     layer->addComponent<eng::Canvas>()->sortingOrder = 100;
     // Popups are made under the manager's object; the toast and the indicator come after it so
     // that they draw above every popup.
-    auto* popups = engine.createObject("Popups", layer);
-    auto* rect = popups->addComponent<eng::UiRect>();
-    rect->anchorMin = {0, 0};
-    rect->anchorMax = {1, 1};
+    auto* popups = FillRoot(engine, layer, "Popups");
     auto* manager = popups->addComponent<csPopupController>();
 
     auto* toastObject = engine.createObject("Toast", layer);
     auto* toast = toastObject->addComponent<csToastMessage>();
-    toast->mMessageLabel = AddLabel(engine, toastObject, "Label");
+    toast->mMessageLabel = Label(engine, toastObject, "Label");
     toastObject->setActive(false);
     manager->mToastMessage = toast;
 
     auto* indicatorObject = engine.createObject("Indicator", layer);
     auto* indicator = indicatorObject->addComponent<csPopup_Indicator>();
-    indicator->mMessage = AddLabel(engine, indicatorObject, "Message");
+    indicator->mMessage = Label(engine, indicatorObject, "Message");
     indicatorObject->setActive(false);
     manager->mIndicator = indicator;
     return layer;
@@ -176,13 +142,13 @@ SceneObject* BuildPopupLayer(Engine& engine, SceneObject* parent) {
 } // namespace
 
 void csPopupTemplates::RegisterCore(eng::Engine& engine) {
-    engine.registerTemplate(PopupPath("Popup_Choice"), BuildChoice);
-    engine.registerTemplate(PopupPath("Popup_MessageDefault"), BuildMessageDefault);
-    engine.registerTemplate(PopupPath("Popup_Comment"), BuildComment);
-    engine.registerTemplate(PopupPath("Popup_Get_Reward"), BuildGetReward);
-    engine.registerTemplate(PopupPath("Popup_Get_Reward_List"), BuildGetRewardList);
-    engine.registerTemplate(PopupPath("CheckEventPopupPanel"), BuildCheckEvent);
-    engine.registerTemplate(PopupPath("DontClosePanel"), BuildDontClose);
+    engine.registerTemplate(csPopupController::TemplatePath("Popup_Choice"), BuildChoice);
+    engine.registerTemplate(csPopupController::TemplatePath("Popup_MessageDefault"), BuildMessageDefault);
+    engine.registerTemplate(csPopupController::TemplatePath("Popup_Comment"), BuildComment);
+    engine.registerTemplate(csPopupController::TemplatePath("Popup_Get_Reward"), BuildGetReward);
+    engine.registerTemplate(csPopupController::TemplatePath("Popup_Get_Reward_List"), BuildGetRewardList);
+    engine.registerTemplate(csPopupController::TemplatePath("CheckEventPopupPanel"), BuildCheckEvent);
+    engine.registerTemplate(csPopupController::TemplatePath("DontClosePanel"), BuildDontClose);
     engine.registerTemplate(kPopupLayerTemplate, BuildPopupLayer);
     csPopupStandIn::RegisterTemplates(engine);
 }

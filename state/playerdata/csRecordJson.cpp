@@ -27,6 +27,16 @@ std::unique_ptr<csRecord> ToRecord(const JSONObject& node) {
     return record;
 }
 
+std::vector<csRecord> ToRecords(const JSONObject& node) {
+    std::vector<csRecord> records;
+    for (int i = 0; i < node.Count(); ++i) {
+        const JSONObject* element = node[i];
+        if (!element) continue;
+        if (auto record = ToRecord(*element)) records.push_back(std::move(*record));
+    }
+    return records;
+}
+
 JSONObject ToJson(const csRecord& record) {
     return JSONObject(record);
 }

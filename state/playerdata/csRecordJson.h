@@ -17,6 +17,8 @@ namespace csRecordJson {
 /// numbers in the float's general form, bools "True"/"False"; other members are left out and a
 /// repeated key keeps its first value. None for a node that is not an object.
 std::unique_ptr<csRecord> ToRecord(const Raradivav::JSON::JSONObject& node);
+/// The records of the node's elements, in order; elements that are not objects are left out.
+std::vector<csRecord> ToRecords(const Raradivav::JSON::JSONObject& node);
 /// An object with one string member per field, in the record's order.
 Raradivav::JSON::JSONObject ToJson(const csRecord& record);
 

@@ -96,12 +96,8 @@ void csGameInfoController::InitItemInfo() {
 void csGameInfoController::LoadList(const std::string& key, RecordList& list) {
     auto stored = Secure().GetJsonObject(key);
     if (!stored || stored->Count() <= 0) return;
-    for (int i = 0; i < stored->Count(); ++i) {
-        const JSONObject* element = (*stored)[i];
-        if (!element) continue;
-        if (auto record = csRecordJson::ToRecord(*element))
-            list.push_back(std::make_shared<csRecord>(std::move(*record)));
-    }
+    for (auto& record : csRecordJson::ToRecords(*stored))
+        list.push_back(std::make_shared<csRecord>(std::move(record)));
 }
 
 const csTableRows* csGameInfoController::View(const std::string& kind) const {

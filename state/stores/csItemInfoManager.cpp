@@ -54,15 +54,11 @@ void csItemInfoManager::CustomInit() {
 void csItemInfoManager::LoadArray(const std::string& key, const std::string& missingState) {
     auto stored = Secure().GetJsonObject(key);
     if (!stored) return;
-    for (int i = 0; i < stored->Count(); ++i) {
-        const JSONObject* element = (*stored)[i];
-        if (!element) continue;
-        auto record = csRecordJson::ToRecord(*element);
-        if (!record) continue;
-        if (!record->Contains("CURRENT_STATE")) record->Set("CURRENT_STATE", missingState);
-        if (!record->Contains("PID")) record->Set("PID", CreateItemPID());
-        const std::string pid = Field(*record, "PID");
-        mItemInfoContainer.Put(pid, std::move(*record));
+    for (auto& record : csRecordJson::ToRecords(*stored)) {
+        if (!record.Contains("CURRENT_STATE")) record.Set("CURRENT_STATE", missingState);
+        if (!record.Contains("PID")) record.Set("PID", CreateItemPID());
+        const std::string pid = Field(record, "PID");
+        mItemInfoContainer.Put(pid, std::move(record));
     }
 }
 

@@ -49,13 +49,9 @@ void csPlayerInfoManager::CustomInit() {
     auto stored = Secure().GetJsonObject("HeroInfo");
     // A player still in the tutorial (or a new game) starts with no heroes whatever is stored.
     if (tutorial == "Y" && stored) {
-        for (int i = 0; i < stored->Count(); ++i) {
-            const JSONObject* element = (*stored)[i];
-            if (!element) continue;
-            auto record = csRecordJson::ToRecord(*element);
-            if (!record) continue;
-            mHeroInfoContainer.Put(Field(*record, "Key"), *record);
-            mHeroListJO.push_back(std::make_shared<csRecord>(std::move(*record)));
+        for (auto& record : csRecordJson::ToRecords(*stored)) {
+            mHeroInfoContainer.Put(Field(record, "Key"), record);
+            mHeroListJO.push_back(std::make_shared<csRecord>(std::move(record)));
         }
     }
     SortingHeroList(mHeroListJO, "Class");
@@ -90,20 +86,16 @@ void csPlayerInfoManager::MigrateStored(const std::string& storedKey, const std:
                                         bool endDispatch) {
     auto stored = Secure().GetJsonObject(storedKey);
     if (!stored) return;
-    for (int i = 0; i < stored->Count(); ++i) {
-        const JSONObject* element = (*stored)[i];
-        if (!element) continue;
-        auto record = csRecordJson::ToRecord(*element);
-        if (!record) continue;
-        record->Set("State", state);
-        record->Set("BattleState", "Ready");
-        record->Set("CurrentDieTimeIng", "0");
+    for (auto& record : csRecordJson::ToRecords(*stored)) {
+        record.Set("State", state);
+        record.Set("BattleState", "Ready");
+        record.Set("CurrentDieTimeIng", "0");
         if (endDispatch) {
-            if (std::string* dispatch = record->Find("DispatchState"); dispatch && *dispatch == "Y")
+            if (std::string* dispatch = record.Find("DispatchState"); dispatch && *dispatch == "Y")
                 *dispatch = "End";
         }
-        const std::string key = Field(*record, "Key");
-        const csRecord& mapRecord = mHeroInfoContainer.Put(key, std::move(*record));
+        const std::string key = Field(record, "Key");
+        const csRecord& mapRecord = mHeroInfoContainer.Put(key, std::move(record));
         csRecord* listRecord = FindListRecord(key);
         if (listRecord) {
             *listRecord = csRecord();
