@@ -32,12 +32,8 @@ namespace {
 
 using Wallet = links::CashWallet;
 
-std::string Value(const std::string& key) {
-    return csPlayerSecure::GetInstance()->GetString(key);
-}
-void SetValue(const std::string& key, const std::string& value) {
-    csPlayerSecure::GetInstance()->SetString(key, value);
-}
+using csSecureText::SetValue;
+using csSecureText::Value;
 
 /// The start-of-run event pages were shown in this run.
 struct FirstEventState {

@@ -53,20 +53,11 @@ std::int64_t Clock() {
     return csTimerCheckedUtill::GetInstance()->GetTime();
 }
 
-std::string Value(const std::string& key) {
-    return csPlayerSecure::GetInstance()->GetString(key);
-}
-void SetValue(const std::string& key, const std::string& value) {
-    csPlayerSecure::GetInstance()->SetString(key, value);
-}
-
-csPopupController* BattlePopups() {
-    auto* root = csMainGameController::GetInstance();
-    return root ? root->mPopupController.get() : nullptr;
-}
+using csSecureText::SetValue;
+using csSecureText::Value;
 
 void Toast(const char* key) {
-    if (auto* popups = BattlePopups()) popups->ShowToastMessage(LO::String(key), 2);
+    if (auto* popups = csMainGameController::GetMainPopups()) popups->ShowToastMessage(LO::String(key), 2);
 }
 
 SceneObject* Hidden(Engine& engine, SceneObject* parent, const std::string& name) {
@@ -212,7 +203,7 @@ void csMapButtonList::ButtonActionLockedMap() {
 }
 void csMapButtonList::ButtonActionShowMapInfo() {
     if (mIndex < 0 || mIndex > 5) return;
-    if (auto* popups = BattlePopups()) popups->ShowPopup_MapInfo(mIndex + 1);
+    if (auto* popups = csMainGameController::GetMainPopups()) popups->ShowPopup_MapInfo(mIndex + 1);
 }
 
 // ---- The list ----
@@ -250,7 +241,7 @@ void csMapButtonController::OnButtonReady(int index) {
     csBGMManager::PlayEffect("Sound_0_01_button1");
     const int n = mCurrentMapIndex;
     auto* stage = csStageController::GetInstance();
-    auto* popups = BattlePopups();
+    auto* popups = csMainGameController::GetMainPopups();
     if (n == 12 || n == 20) {
         if (In(index, {6, 7, 8, 11, 20, 30})) {
             Refuse();
@@ -338,7 +329,7 @@ void csMapButtonController::OnButtonWait(int index) {
     }
     if (In(mCurrentMapIndex, {7, 8, 12, 20})) return Refuse();
     // The gold mine entry keeps its own cool-down.
-    if (auto* popups = BattlePopups()) {
+    if (auto* popups = csMainGameController::GetMainPopups()) {
         eng::Ref<csMapButtonController> self(this);
         popups->ShowPopup_GoldMineEnter([self](const std::string& level) {
             if (auto* list = self.get(); list && !level.empty()) list->GoldMineMapEnter(level);

@@ -25,11 +25,6 @@ csPopupController* ScenePopups() {
     return root ? root->mPopupController.get() : nullptr;
 }
 
-csPopupController* BattlePopups() {
-    auto* root = csMainGameController::GetInstance();
-    return root ? root->mPopupController.get() : nullptr;
-}
-
 void Toast(const char* key) {
     if (auto* popups = ScenePopups()) popups->ShowToastMessage(LO::String(key), 2);
 }
@@ -80,7 +75,7 @@ void csMapButtonController_New::ButtonAction_BattleField() {
 }
 
 void csMapButtonController_New::ButtonAction_GoldMine() {
-    if (auto* popups = BattlePopups())
+    if (auto* popups = csMainGameController::GetMainPopups())
         popups->ShowPopup_GoldMineEnter([](const std::string& level) {
             // The gold mine's own run starts from the stage flow's gold mine mode.
             if (!level.empty()) Debug::Log("Gold mine level chosen: " + level);
@@ -88,7 +83,7 @@ void csMapButtonController_New::ButtonAction_GoldMine() {
 }
 
 void csMapButtonController_New::ButtonAction_Tower() {
-    if (auto* popups = BattlePopups()) popups->ShowPopup_Tower();
+    if (auto* popups = csMainGameController::GetMainPopups()) popups->ShowPopup_Tower();
 }
 
 void csMapButtonController_New::ButtonAction_Dungeon() {

@@ -18,9 +18,7 @@ constexpr float kComicSeconds = 3.0f;
 constexpr float kCoverFadeSeconds = 0.5f;
 constexpr float kBoxSeconds = 0.2f;
 
-std::string Value(const std::string& key) {
-    return csPlayerSecure::GetInstance()->GetString(key);
-}
+using csSecureText::Value;
 
 std::string CachedSprite(const std::string& name) {
     const auto* sprite = csSpriteRESManager::GetInstance()->GetSprite(name);

@@ -20,9 +20,7 @@ using eng::SceneObject;
 constexpr float kTypeSeconds = 0.05f;
 constexpr float kLinePauseSeconds = 1.0f;
 
-std::string Value(const std::string& key) {
-    return csPlayerSecure::GetInstance()->GetString(key);
-}
+using csSecureText::Value;
 
 std::string Cell(const csTableRow& row, const char* column) {
     const std::string* value = row.Find(column);

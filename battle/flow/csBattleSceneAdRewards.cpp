@@ -28,12 +28,8 @@ constexpr int kAutoBoxSeconds = 86400;
 constexpr int kCurrencyAdsADay = 5;
 constexpr int kChestAdsADay = 10;
 
-std::string Value(const std::string& key) {
-    return csPlayerSecure::GetInstance()->GetString(key);
-}
-void SetValue(const std::string& key, const std::string& value) {
-    csPlayerSecure::GetInstance()->SetString(key, value);
-}
+using csSecureText::SetValue;
+using csSecureText::Value;
 
 /// A stored number with its prefix ("Count_", "Time_", "Index_"); empty reads as `fallback`, and
 /// a text that holds no number as `invalid`.

@@ -37,12 +37,8 @@ int ParseInt(std::string_view text) {
 
 const char* const kSynergyNames[] = {"Miner", "Devil", "Wizard", "Knight", "Assassin", "Ranger"};
 
-std::string Value(const std::string& key) {
-    return csPlayerSecure::GetInstance()->GetString(key);
-}
-void SetValue(const std::string& key, const std::string& value) {
-    csPlayerSecure::GetInstance()->SetString(key, value);
-}
+using csSecureText::SetValue;
+using csSecureText::Value;
 
 void EraseAll(std::string& text, const std::string& part) {
     for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at))

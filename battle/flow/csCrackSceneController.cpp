@@ -8,12 +8,8 @@
 
 namespace {
 
-std::string Value(const std::string& key) {
-    return csPlayerSecure::GetInstance()->GetString(key);
-}
-void SetValue(const std::string& key, const std::string& value) {
-    csPlayerSecure::GetInstance()->SetString(key, value);
-}
+using csSecureText::SetValue;
+using csSecureText::Value;
 
 } // namespace
 

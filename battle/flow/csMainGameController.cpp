@@ -20,12 +20,9 @@ namespace {
 // The black dove stops coming once the yearly pay reaches this.
 const BigAmount kYearDrovelCap = BigAmount(2000000000);
 
-std::string Value(const std::string& key) {
-    return csPlayerSecure::GetInstance()->GetString(key);
-}
-void SetValue(const std::string& key, const std::string& value) {
-    csPlayerSecure::GetInstance()->SetString(key, value);
-}
+using csSecureText::SetValue;
+using csSecureText::Value;
+
 BigAmount Counter(const std::string& key) {
     return csCashItemInfoManager::GetInstance()->GetItemCount(key);
 }

@@ -40,6 +40,11 @@ public:
     /// The current scene controller when it is the normal battle's, else none (also in the crack
     /// dungeon, so what is reached only through it does nothing there).
     static csMainGameController* GetInstance() { return GetCurrentAs<csMainGameController>(); }
+    /// The popup manager of the normal battle scene, else none.
+    static csPopupController* GetMainPopups() {
+        auto* root = GetInstance();
+        return root ? root->mPopupController.get() : nullptr;
+    }
     /// The base's step, then this root is also the battle map the game clock reaches.
     void SetInstance() override;
 

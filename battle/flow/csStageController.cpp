@@ -64,9 +64,7 @@ std::vector<std::string> SplitAt(const std::string& text, char separator) {
     return parts;
 }
 
-std::string Value(const std::string& key) {
-    return csPlayerSecure::GetInstance()->GetString(key);
-}
+using csSecureText::Value;
 
 int GameItemLevel(const std::string& itemKey) {
     return csRecordJson::Low32(csCashItemInfoManager::GetInstance()->GetItemCount(itemKey + "_Level"));

@@ -30,12 +30,8 @@ namespace {
 
 using Cash = links::CashWallet;
 
-std::string Value(const std::string& key) {
-    return csPlayerSecure::GetInstance()->GetString(key);
-}
-void SetValue(const std::string& key, const std::string& value) {
-    csPlayerSecure::GetInstance()->SetString(key, value);
-}
+using csSecureText::SetValue;
+using csSecureText::Value;
 
 std::string Stripped(std::string text, const std::string& prefix) {
     if (text.rfind(prefix, 0) == 0) text.erase(0, prefix.size());

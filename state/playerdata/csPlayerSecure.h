@@ -34,3 +34,13 @@ public:
     /// first) and offers player values to core as `links::PlayerValues`.
     csPlayerSecure();
 };
+
+/// The texts of this run's player values, for code that reads and writes them by key.
+namespace csSecureText {
+inline std::string Value(const std::string& key) {
+    return csPlayerSecure::GetInstance()->GetString(key);
+}
+inline void SetValue(const std::string& key, const std::string& value) {
+    csPlayerSecure::GetInstance()->SetString(key, value);
+}
+} // namespace csSecureText

@@ -38,6 +38,20 @@ std::string Text(const JSONObject* node) {
     return node ? node->Text() : std::string();
 }
 
+bool ServerConfirmed(const JSONObject& reply) {
+    const JSONObject* status = reply.GetField("status");
+    if (!status) return false;
+    if (status->IsNumber()) return status->i() == csZavikHttpManager::ResponseStatus_Success;
+    return status->Text() == "1";
+}
+
+/// The server's answer tells the listener "DONE" once the server confirms.
+auto DoneWhenConfirmed(const csMailController::AsycActionDoneListener& listener) {
+    return [listener](JSONObject& reply, csZavikHttpManager::ResponseStatus) {
+        if (ServerConfirmed(reply) && listener) listener(csMailController::kDone);
+    };
+}
+
 } // namespace
 
 std::string csMailController::CreateLocalMailPid() {
@@ -152,13 +166,6 @@ void csMailController::SortMailList(std::vector<csRecord>& mails) {
                      [&when](const csRecord& a, const csRecord& b) { return when(a) < when(b); });
 }
 
-bool csMailController::ServerConfirmed(const JSONObject& reply) {
-    const JSONObject* status = reply.GetField("status");
-    if (!status) return false;
-    if (status->IsNumber()) return status->i() == csZavikHttpManager::ResponseStatus_Success;
-    return status->Text() == "1";
-}
-
 void csMailController::DeleteMail(const std::string& mailNo, AsycActionDoneListener listener) {
     if (IsLocalMail(mailNo)) {
         auto stored = Secure().GetJsonObject(kLocalMailKey);
@@ -169,9 +176,7 @@ void csMailController::DeleteMail(const std::string& mailNo, AsycActionDoneListe
         return;
     }
     csZavikHttpManager::GetInstance()->DeleteMail(
-        [listener](JSONObject& reply, csZavikHttpManager::ResponseStatus) {
-            if (ServerConfirmed(reply) && listener) listener(kDone);
-        },
+        DoneWhenConfirmed(listener),
         mailNo);
 }
 
@@ -189,9 +194,7 @@ void csMailController::DeleteMail_List(const std::vector<std::string>& mailNos,
         return;
     }
     csZavikHttpManager::GetInstance()->DeleteMailList(
-        [listener](JSONObject& reply, csZavikHttpManager::ResponseStatus) {
-            if (ServerConfirmed(reply) && listener) listener(kDone);
-        },
+        DoneWhenConfirmed(listener),
         server);
 }
 
@@ -206,9 +209,7 @@ void csMailController::ChangMailStateRead(const std::string& mailNo, AsycActionD
         return;
     }
     csZavikHttpManager::GetInstance()->ReadMail(
-        [listener](JSONObject& reply, csZavikHttpManager::ResponseStatus) {
-            if (ServerConfirmed(reply) && listener) listener(kDone);
-        },
+        DoneWhenConfirmed(listener),
         mailNo);
 }
 

@@ -68,5 +68,4 @@ public:
 private:
     static std::vector<csRecord> ServerMails(const JSONObject& reply);
     static void ListJoined(std::vector<csRecord> mails, const LoadMailListener& listener);
-    static bool ServerConfirmed(const JSONObject& reply);
 };
