@@ -1,7 +1,7 @@
 #pragma once
 // A whole battle played headless: the real battle scene, a returning player with a few heroes,
 // and heroes placed on the field by code the way the hero slot places them. Used by the
-// determinism test and by bench/battle_bench.
+// determinism test, the battle and driver tests that place heroes, and by bench/battle_bench.
 
 #include <cstdint>
 #include <string>
@@ -11,22 +11,22 @@
 #include "battle/flow/csMonsterFactoryController.h"
 #include "battle/flow/csStageController.h"
 #include "battle/hud/csBattleSceneTemplates.h"
+#include "battle/hud/csHeroButtonController.h"
+#include "battle/hud/csHeroButtonDragDrop.h"
 #include "battle/units/csEnemyBase.h"
 #include "battle/units/csHeroAnimation.h"
 #include "battle/units/csHeroBase.h"
+#include "battle/units/csHeroController.h"
 #include "battle/units/csTeamAuras.h"
 #include "battle/units/csSynergyController.h"
 #include "core/assets/csGameObjectManager.h"
 #include "core/assets/csTableInfoManager.h"
-#include "core/json/JSONObject.h"
-#include "core/scene/csLoadingFlag.h"
 #include "core/settings/csStaticGameSetting.h"
 #include "engine/Engine.h"
-#include "engine/Http.h"
 #include "state/playerdata/csCashItemInfoManager.h"
-#include "state/playerdata/csDataReadWriteManager.h"
 #include "state/playerdata/csPlayerSecure.h"
 #include "state/stores/csPlayerInfoManager.h"
+#include "tests/state/MemoryPlayer.h"
 
 namespace battleplay {
 
@@ -133,6 +133,77 @@ inline csHeroBase* PlaceHero(eng::Engine& engine, const std::string& heroKey, fl
     return hero;
 }
 
+/// The battle scene as the game builds it, loaded and run for that many frames of 1/60 s (it is
+/// built at the end of the first frame and its stage starts in the second).
+inline void LoadBattleScene(eng::Engine& engine, int frames = 1) {
+    engine.registerScene("SceneBattle", csBattleSceneTemplates::BuildSceneBattle);
+    engine.load("SceneBattle");
+    for (int i = 0; i < frames; ++i)
+        engine.step(1.0f / 60);
+}
+
+/// The three hero templates the hero slot creates from, each made by the test's own figure.
+inline void RegisterHeroFigures(eng::Engine& engine, const eng::Engine::TemplateBuilder& figure) {
+    for (const char* name :
+         {"Prefabs/char/Character_Base", "Prefabs/char/CharacterArrow_Base", "Prefabs/char/CharacterGold_Base"})
+        engine.registerTemplate(name, figure);
+}
+
+/// The first `count` slots of the hero bar open.
+inline void OpenHeroSlots(int count) {
+    auto* values = csPlayerSecure::GetInstance();
+    values->SetString("OpenHeroButtonSlotCount", "Count_" + std::to_string(count));
+    for (int i = 0; i < count; ++i)
+        values->SetString("OpenHeroButtonSlot_" + std::to_string(i), "Y");
+}
+
+/// Heroes of the roster at that level, in the bar's slots and ready for battle.
+inline void SlotHeroes(const std::vector<std::string>& keys, const std::string& level) {
+    auto* roster = csPlayerInfoManager::GetInstance();
+    for (const auto& key : keys)
+        roster->AddHeroInfoDic(
+            {{"Key", key}, {"Level", level}, {"State", "Slot"}, {"BattleState", "Ready"}, {"HeroUpGradeCount", "0"}});
+}
+
+/// The hero bar's slot of that hero while it shows, else null.
+inline csHeroButtonDragDrop* HeroSlot(csHeroButtonController& bar, const std::string& heroKey) {
+    for (auto& ref : bar.mListButton)
+        if (ref->GetHeroKey() == heroKey && ref->gameObject()->activeSelf()) return ref.get();
+    return nullptr;
+}
+
+/// The stage's hero on the field of that key, else null.
+inline csHeroBase* HeroOnField(csStageController& stage, const std::string& heroKey) {
+    for (auto& object : stage.mHeroObj)
+        if (auto* hero = object.get() ? object->getComponent<csHeroBase>() : nullptr; hero && hero->mHeroKey == heroKey)
+            return hero;
+    return nullptr;
+}
+
+/// A melee hero of the tests' own values, made as the hero slot makes one: its template, scale and
+/// place, then its values and its set-up. The caller adds it to the stage's field list if it wants.
+inline csHeroController* PlaceMeleeHero(const std::string& heroKey, float x, double attack, double hp) {
+    auto* object = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Character_Base", "char");
+    object->localScale = {0.26f, 0.26f, 1};
+    object->localPosition = {x, 0.02f, 0};
+    auto* hero = object->getComponent<csHeroController>();
+    hero->mHeroKey = heroKey;
+    hero->mClass = "C";
+    hero->mImageIndex = "09";
+    hero->mAttack = attack;
+    hero->mRange = 0.3f;
+    hero->mMoveSpeed = 0.5f;
+    hero->mAttackSpeed = 1;
+    hero->mMaxMoney = 1000;
+    hero->mSkillKey = "NULL";
+    hero->mAttackType = "Short";
+    hero->mNormalAttackType = "AD";
+    hero->mAnimation->mAttackType = "Attack_8";
+    hero->SetMaxHp(hp, true);
+    hero->Setting();
+    return hero;
+}
+
 /// The heroes of the scripted player, each placed at its x.
 struct Placing {
     const char* heroKey;
@@ -153,23 +224,14 @@ public:
 
     explicit Battle(std::uint64_t seed) {
         engine.random().setSeed(seed);
-        engine.http().useScripted();
-        csTableInfoManager::GetInstance()->LoadDataFromServer(nullptr);
-        auto* store = csDataReadWriteManager::GetInstance();
-        store->mInfoJson = Raradivav::JSON::JSONObject(Raradivav::JSON::JSONObject::Type::OBJECT);
-        store->mMachineState = csDataReadWriteManager::SaveMachineState_Ing;
-        csLoadingFlag::SetLoaded();
+        memory_player::Start(engine);
         auto* secure = csPlayerSecure::GetInstance();
         secure->SetString("TutorialSate", "Y");
         secure->SetString("OpenHeroItemButtonSlotCount", "Count_4");
         auto* roster = csPlayerInfoManager::GetInstance();
         for (const auto& placing : FullTeam())
             roster->AddHeroCount(placing.heroKey, 1);
-        engine.registerScene("SceneBattle", csBattleSceneTemplates::BuildSceneBattle);
-        engine.load("SceneBattle");
-        // The scene is built at the end of the first frame and its stage starts in the second.
-        engine.step(kFrame);
-        engine.step(kFrame);
+        LoadBattleScene(engine, 2);
     }
 
     csStageController* Stage() { return csStageController::GetInstance(); }

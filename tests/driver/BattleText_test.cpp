@@ -7,18 +7,14 @@
 #include "battle/flow/csStageController.h"
 #include "battle/hud/csBattleSceneTemplates.h"
 #include "battle/units/csEnemyBase.h"
-#include "battle/units/csHeroAnimation.h"
 #include "battle/units/csHeroController.h"
-#include "core/assets/csGameObjectManager.h"
-#include "core/assets/csTableInfoManager.h"
-#include "core/scene/csLoadingFlag.h"
 #include "driver/BattleText.h"
 #include "driver/Driver.h"
 #include "driver/GameView.h"
 #include "engine/Engine.h"
-#include "engine/Http.h"
-#include "state/playerdata/csDataReadWriteManager.h"
 #include "state/playerdata/csPlayerSecure.h"
+#include "tests/battle/ScriptedBattle.h"
+#include "tests/state/MemoryPlayer.h"
 
 namespace {
 
@@ -28,13 +24,8 @@ struct BattleView {
     drv::Driver driver{engine, out};
 
     BattleView() {
-        engine.http().useScripted();
-        csTableInfoManager::GetInstance()->LoadDataFromServer(nullptr);
-        auto* store = csDataReadWriteManager::GetInstance();
-        store->mInfoJson = Raradivav::JSON::JSONObject(Raradivav::JSON::JSONObject::Type::OBJECT);
-        store->mMachineState = csDataReadWriteManager::SaveMachineState_Ing;
+        memory_player::Start(engine);
         csPlayerSecure::GetInstance()->SetString("TutorialSate", "Y");
-        csLoadingFlag::SetLoaded();
         engine.registerScene("SceneBattle", csBattleSceneTemplates::BuildSceneBattle);
         drv::attachGame(engine, driver);
         engine.load("SceneBattle");
@@ -42,28 +33,10 @@ struct BattleView {
     }
 };
 
-// A melee hero as the hero slot will make it: its template, scale and place, then its values;
-// it joins the stage's heroes, whom the enemies look for.
+// A melee hero as the hero slot will make it; it joins the stage's heroes, whom the enemies look for.
 csHeroController* PlaceHero(const std::string& key, float x) {
-    auto* object = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Character_Base", "char");
-    object->localScale = {0.26f, 0.26f, 1};
-    object->localPosition = {x, 0.02f, 0};
-    auto* hero = object->getComponent<csHeroController>();
-    hero->mHeroKey = key;
-    hero->mClass = "C";
-    hero->mImageIndex = "09";
-    hero->mAttack = 20;
-    hero->mRange = 0.3f;
-    hero->mMoveSpeed = 0.5f;
-    hero->mAttackSpeed = 1;
-    hero->mMaxMoney = 1000;
-    hero->mSkillKey = "NULL";
-    hero->mAttackType = "Short";
-    hero->mNormalAttackType = "AD";
-    hero->mAnimation->mAttackType = "Attack_8";
-    hero->SetMaxHp(400, true);
-    hero->Setting();
-    csStageController::GetInstance()->mHeroObj.emplace_back(object);
+    auto* hero = battleplay::PlaceMeleeHero(key, x, 20, 400);
+    csStageController::GetInstance()->mHeroObj.emplace_back(hero->gameObject());
     return hero;
 }
 

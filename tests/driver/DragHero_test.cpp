@@ -6,15 +6,13 @@
 #include "battle/hud/csBattleSceneTemplates.h"
 #include "battle/units/csHeroAnimation.h"
 #include "battle/units/csHeroBase.h"
-#include "core/assets/csTableInfoManager.h"
-#include "core/scene/csLoadingFlag.h"
 #include "driver/Driver.h"
 #include "driver/GameView.h"
 #include "engine/Engine.h"
-#include "engine/Http.h"
-#include "state/playerdata/csDataReadWriteManager.h"
 #include "state/playerdata/csPlayerSecure.h"
 #include "state/stores/csPlayerInfoManager.h"
+#include "tests/battle/ScriptedBattle.h"
+#include "tests/state/MemoryPlayer.h"
 
 namespace {
 
@@ -29,20 +27,13 @@ TEST(DragHero, APersonDragsAHeroFromItsSlotOntoTheField) {
     eng::Engine engine;
     std::ostringstream out;
     drv::Driver driver{engine, out};
-    engine.http().useScripted();
-    csTableInfoManager::GetInstance()->LoadDataFromServer(nullptr);
-    auto* store = csDataReadWriteManager::GetInstance();
-    store->mInfoJson = Raradivav::JSON::JSONObject(Raradivav::JSON::JSONObject::Type::OBJECT);
-    store->mMachineState = csDataReadWriteManager::SaveMachineState_Ing;
+    memory_player::Start(engine);
     auto* values = csPlayerSecure::GetInstance();
     values->SetString("TutorialSate", "Y");
     values->SetString("OpenHeroButtonSlotCount", "Count_4");
     csPlayerInfoManager::GetInstance()->AddHeroInfoDic(
         {{"Key", "Hero_09"}, {"Level", "1"}, {"State", "Slot"}, {"BattleState", "Ready"}});
-    csLoadingFlag::SetLoaded();
-    for (const char* name : {"Prefabs/char/Character_Base", "Prefabs/char/CharacterArrow_Base",
-                             "Prefabs/char/CharacterGold_Base"})
-        engine.registerTemplate(name, TestHero);
+    battleplay::RegisterHeroFigures(engine, TestHero);
     engine.registerScene("SceneBattle", csBattleSceneTemplates::BuildSceneBattle);
     drv::attachGame(engine, driver);
     engine.load("SceneBattle");

@@ -6,11 +6,8 @@
 
 #include "battle/flow/csMainGameController.h"
 #include "battle/flow/csStageController.h"
-#include "core/assets/csTableInfoManager.h"
-#include "core/json/JSONObject.h"
 #include "core/links/TutorialGuide.h"
 #include "core/popups/csPopupController.h"
-#include "core/scene/csLoadingFlag.h"
 #include "driver/Driver.h"
 #include "driver/GameView.h"
 #include "engine/Engine.h"
@@ -19,8 +16,8 @@
 #include "scenes/csSceneBuilders.h"
 #include "scenes/csTutorialController.h"
 #include "state/playerdata/csCashItemInfoManager.h"
-#include "state/playerdata/csDataReadWriteManager.h"
 #include "state/playerdata/csPlayerSecure.h"
+#include "tests/state/MemoryPlayer.h"
 
 namespace {
 
@@ -34,12 +31,7 @@ struct TutorialRoad {
     csMainGameController* battle = nullptr;
 
     TutorialRoad() {
-        engine.http().useScripted();
-        csTableInfoManager::GetInstance()->LoadDataFromServer(nullptr);
-        auto* store = csDataReadWriteManager::GetInstance();
-        store->mInfoJson = Raradivav::JSON::JSONObject(Raradivav::JSON::JSONObject::Type::OBJECT);
-        store->mMachineState = csDataReadWriteManager::SaveMachineState_Ing;
-        csLoadingFlag::SetLoaded();
+        memory_player::Start(engine);
         csSceneBuilders::Register(engine);
         drv::attachGame(engine, driver);
         engine.load("SceneBattle");

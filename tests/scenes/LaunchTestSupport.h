@@ -24,6 +24,7 @@
 #include "state/playerdata/csDataReadWriteManager.h"
 #include "state/playerdata/csPlayerSecure.h"
 #include "state/server/csZavikHttpManager.h"
+#include "tests/state/MemoryPlayer.h"
 
 namespace launch_test {
 
@@ -161,11 +162,7 @@ class PlayerValuesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine = std::make_unique<eng::Engine>();
-        engine->http().useScripted();
-        csTableInfoManager::GetInstance()->LoadDataFromServer(nullptr);
-        auto* store = csDataReadWriteManager::GetInstance();
-        store->mInfoJson = JSONObject(JSONObject::Type::OBJECT);
-        store->mMachineState = csDataReadWriteManager::SaveMachineState_Ing;
+        memory_player::TablesAndEmptyPlayer(*engine);
     }
     static void Set(const std::string& key, const std::string& value) {
         csPlayerSecure::GetInstance()->SetString(key, value);

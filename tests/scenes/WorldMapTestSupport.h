@@ -6,39 +6,26 @@
 #include <string>
 #include <vector>
 
-#include "core/assets/csTableInfoManager.h"
 #include "core/clock/csTimerCheckedUtill.h"
-#include "core/json/JSONObject.h"
 #include "core/popups/csPopupController.h"
 #include "core/popups/csToastMessage.h"
 #include "core/scene/csGameController.h"
-#include "core/scene/csLoadingFlag.h"
 #include "engine/Engine.h"
-#include "engine/Http.h"
 #include "engine/Widgets.h"
 #include "scenes/csSceneBuilders.h"
-#include "state/playerdata/csDataReadWriteManager.h"
 #include "state/playerdata/csPlayerSecure.h"
+#include "tests/state/MemoryPlayer.h"
 
 namespace world_test {
 
-class SceneTest : public ::testing::Test {
+class SceneTest : public ::testing::Test, protected memory_player::Values {
 protected:
     void SetUp() override {
-        engine.http().useScripted();
-        csTableInfoManager::GetInstance()->LoadDataFromServer(nullptr);
-        auto* store = csDataReadWriteManager::GetInstance();
-        store->mInfoJson = Raradivav::JSON::JSONObject(Raradivav::JSON::JSONObject::Type::OBJECT);
-        store->mMachineState = csDataReadWriteManager::SaveMachineState_Ing;
-        csLoadingFlag::SetLoaded();
+        memory_player::Start(engine);
         SetValue("TutorialSate", "Y");
         csSceneBuilders::Register(engine);
     }
 
-    static std::string Value(const std::string& key) { return csPlayerSecure::GetInstance()->GetString(key); }
-    static void SetValue(const std::string& key, const std::string& value) {
-        csPlayerSecure::GetInstance()->SetString(key, value);
-    }
     void Frame() { engine.step(1.0f / 60); }
     void Open(const std::string& scene) {
         engine.load(scene);

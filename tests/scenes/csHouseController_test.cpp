@@ -6,24 +6,21 @@
 #include "battle/flow/csBuffVideoManager.h"
 #include "battle/flow/csMainGameController.h"
 #include "battle/hud/csUIBlackCoverController.h"
-#include "core/assets/csTableInfoManager.h"
 #include "core/json/JSONObject.h"
 #include "core/popups/csPopupController.h"
 #include "core/popups/csToastMessage.h"
-#include "core/scene/csLoadingFlag.h"
 #include "core/screen/csCamera.h"
 #include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
-#include "engine/Http.h"
 #include "engine/Preferences.h"
 #include "engine/Widgets.h"
 #include "scenes/csHouseController.h"
 #include "scenes/csSceneBuilders.h"
 #include "state/playerdata/csCashItemInfoManager.h"
-#include "state/playerdata/csDataReadWriteManager.h"
 #include "state/playerdata/csPlayerSecure.h"
+#include "tests/state/MemoryPlayer.h"
 #include "state/stores/csGameInfoController.h"
 #include "state/stores/csPlayerInfoManager.h"
 
@@ -32,24 +29,15 @@ namespace {
 using Wallet = links::CashWallet;
 
 /// The town as the game builds it, over player data in memory.
-class HouseTest : public ::testing::Test {
+class HouseTest : public ::testing::Test, protected memory_player::Values {
 protected:
     void SetUp() override {
-        engine.http().useScripted();
-        csTableInfoManager::GetInstance()->LoadDataFromServer(nullptr);
-        auto* store = csDataReadWriteManager::GetInstance();
-        store->mInfoJson = Raradivav::JSON::JSONObject(Raradivav::JSON::JSONObject::Type::OBJECT);
-        store->mMachineState = csDataReadWriteManager::SaveMachineState_Ing;
-        csLoadingFlag::SetLoaded();
+        memory_player::Start(engine);
         SetValue("TutorialSate", "Y");
         csSceneBuilders::Register(engine);
         engine.registerScene("SceneCrack", [](eng::Engine& e) { e.createObject("CrackRoot"); });
     }
 
-    static std::string Value(const std::string& key) { return csPlayerSecure::GetInstance()->GetString(key); }
-    static void SetValue(const std::string& key, const std::string& value) {
-        csPlayerSecure::GetInstance()->SetString(key, value);
-    }
     void Frame() { engine.step(1.0f / 60); }
 
     csHouseController* OpenTown() {

@@ -8,15 +8,12 @@
 #include "battle/flow/csStageController.h"
 #include "core/assets/csTableInfoManager.h"
 #include "core/clock/csTimerCheckedUtill.h"
-#include "core/json/JSONObject.h"
 #include "core/links/TutorialGuide.h"
 #include "core/popups/csPopupController.h"
 #include "core/popups/csToastMessage.h"
-#include "core/scene/csLoadingFlag.h"
 #include "core/text/LO.h"
 #include "engine/Animator.h"
 #include "engine/Engine.h"
-#include "engine/Http.h"
 #include "engine/Widgets.h"
 #include "heroes/csPopup_HeroRecruit.h"
 #include "scenes/csGuideAnimationReceiver.h"
@@ -30,6 +27,7 @@
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csDataReadWriteManager.h"
 #include "state/playerdata/csPlayerSecure.h"
+#include "tests/state/MemoryPlayer.h"
 
 namespace {
 
@@ -47,22 +45,13 @@ struct TagLog : csEventReceiver {
 };
 
 /// The game's scenes over player data in memory; a new player unless a test says otherwise.
-class TutorialTest : public ::testing::Test {
+class TutorialTest : public ::testing::Test, protected memory_player::Values {
 protected:
     void SetUp() override {
-        engine.http().useScripted();
-        csTableInfoManager::GetInstance()->LoadDataFromServer(nullptr);
-        auto* store = csDataReadWriteManager::GetInstance();
-        store->mInfoJson = Raradivav::JSON::JSONObject(Raradivav::JSON::JSONObject::Type::OBJECT);
-        store->mMachineState = csDataReadWriteManager::SaveMachineState_Ing;
-        csLoadingFlag::SetLoaded();
+        memory_player::Start(engine);
         csSceneBuilders::Register(engine);
     }
 
-    static std::string Value(const std::string& key) { return csPlayerSecure::GetInstance()->GetString(key); }
-    static void SetValue(const std::string& key, const std::string& value) {
-        csPlayerSecure::GetInstance()->SetString(key, value);
-    }
     static BigAmount Gems() {
         return csCashItemInfoManager::GetInstance()->GetItemCount_Cash(Wallet::CashStateType_GEM);
     }

@@ -83,19 +83,16 @@ class ServerTest : public ::testing::Test {
                                  {"dataversion", "0"},
                                  {"appversion", "1.0.0"},
                                  {"package", "DROVEL"}};
-        auto res = client_->Post(path.c_str(), headers, form);
-        Answer a;
-        if (!res) return a;
-        a.http = res->status;
-        a.body = res->body;
-        a.j = json::parse(res->body, nullptr, false);
-        return a;
+        return answer_of(client_->Post(path.c_str(), headers, form));
     }
 
     Answer post_raw(const std::string& path, const std::string& body, const std::string& type,
                     const std::string& token = "") {
         httplib::Headers headers{{"accesstoken", token}};
-        auto res = client_->Post(path.c_str(), headers, body, type.c_str());
+        return answer_of(client_->Post(path.c_str(), headers, body, type.c_str()));
+    }
+    /// The answer of a request (all empty when it never came).
+    static Answer answer_of(const httplib::Result& res) {
         Answer a;
         if (!res) return a;
         a.http = res->status;

@@ -11,6 +11,7 @@
 #include "state/playerdata/csDataReadWriteManager.h"
 #include "state/playerdata/csPlayerSecure.h"
 #include "state/server/csZavikHttpManager.h"
+#include "tests/state/MemoryPlayer.h"
 
 namespace store_test {
 
@@ -21,9 +22,7 @@ protected:
     void SetUp() override {
         client_test::ScriptedClientTest::SetUp();
         SceneRootsByName::Provide();
-        auto* store = csDataReadWriteManager::GetInstance();
-        store->mInfoJson = JSONObject(JSONObject::Type::OBJECT);
-        store->mMachineState = csDataReadWriteManager::SaveMachineState_Ing;
+        memory_player::EmptyPlayerData();
     }
 
     static csPlayerSecure& Secure() { return *csPlayerSecure::GetInstance(); }

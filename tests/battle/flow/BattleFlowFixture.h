@@ -10,19 +10,16 @@
 #include "battle/flow/csBattleLinks.h"
 #include "battle/flow/csBattleSceneController.h"
 #include "battle/flow/csMainGameController.h"
+#include "battle/flow/csMonsterFactoryController.h"
 #include "core/popups/csPopupStandIn.h"
 #include "battle/flow/csStageController.h"
-#include "core/assets/csTableInfoManager.h"
-#include "core/json/JSONObject.h"
 #include "core/popups/csPopupTemplates.h"
-#include "core/scene/csLoadingFlag.h"
 #include "engine/Animator.h"
 #include "engine/Audio.h"
 #include "engine/Engine.h"
-#include "engine/Http.h"
 #include "engine/Widgets.h"
-#include "state/playerdata/csDataReadWriteManager.h"
 #include "state/playerdata/csPlayerSecure.h"
+#include "tests/state/MemoryPlayer.h"
 
 namespace battle_test {
 
@@ -90,15 +87,10 @@ template <class I, class T> eng::Ref<I> LinkTo(T* fake) {
 }
 
 /// Player data in memory, the tables from the resources, and the loading scene counted as run.
-class BattleFlowTest : public ::testing::Test {
+class BattleFlowTest : public ::testing::Test, protected memory_player::Values {
 protected:
     void SetUp() override {
-        engine.http().useScripted();
-        csTableInfoManager::GetInstance()->LoadDataFromServer(nullptr);
-        auto* store = csDataReadWriteManager::GetInstance();
-        store->mInfoJson = Raradivav::JSON::JSONObject(Raradivav::JSON::JSONObject::Type::OBJECT);
-        store->mMachineState = csDataReadWriteManager::SaveMachineState_Ing;
-        csLoadingFlag::SetLoaded();
+        memory_player::Start(engine);
         SetValue("TutorialSate", "Y");
         csPopupStandIn::RegisterTemplates(engine);
         for (const char* name :
@@ -111,9 +103,19 @@ protected:
                                     });
     }
 
-    static std::string Value(const std::string& key) { return csPlayerSecure::GetInstance()->GetString(key); }
-    static void SetValue(const std::string& key, const std::string& value) {
-        csPlayerSecure::GetInstance()->SetString(key, value);
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i)
+            engine.step(1.0f / 60);
+    }
+    /// Frames of 1/60 s for that long, to the nearest frame.
+    void Seconds(float seconds) { Frames(static_cast<int>(seconds * 60.0f + 0.5f)); }
+
+    /// An enemy factory whose HP bars go under a layer of its own.
+    csMonsterFactoryController* AddEnemyFactory() {
+        auto* factory = engine.createObject(csMonsterFactoryController::kObjectName)
+                            ->addComponent<csMonsterFactoryController>();
+        factory->mDamageUITransform = engine.createObject("DamageUI");
+        return factory;
     }
 
     /// Builds a battle scene of the given root kind under the scene name and starts it.

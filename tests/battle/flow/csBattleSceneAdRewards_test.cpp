@@ -25,11 +25,6 @@ class AdRewardTest : public battle_test::BattleFlowTest {
 protected:
     eng::PlatformAds& Ads() { return engine.platform().ads(); }
     csCashItemInfoManager* Wallet() { return csCashItemInfoManager::GetInstance(); }
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i)
-            engine.step(1.0f / 60);
-    }
-    void Seconds(float seconds) { Frames(static_cast<int>(seconds * 60.0f + 0.5f)); }
     /// The ad service started and one ad loaded.
     void AdReady() {
         csVexoAdsController::GetVexoAdsController();

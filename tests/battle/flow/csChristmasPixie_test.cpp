@@ -31,10 +31,6 @@ protected:
         pixie = csChristmasPixie::Create(engine);
         ASSERT_NE(pixie, nullptr);
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            engine.step(1.0f / 60);
-    }
     void Tap() {
         const eng::Vec3 s = camera->worldToScreenPoint(pixie->gameObject()->position());
         engine.input().queuePointerDown({s.x, s.y});

@@ -23,11 +23,6 @@ protected:
         BuildScene<csBattleSceneController>("SceneCrack", "CrackBattle");
         Seconds(0.1f);
     }
-    void Seconds(float seconds) {
-        const int frames = static_cast<int>(seconds * 60 + 0.5f);
-        for (int i = 0; i < frames; ++i)
-            engine.step(1.0f / 60);
-    }
     /// A hero standing at x on the ground line, with a hero's feet-high body.
     csHeroBase* Hero(float x, double hp = 1000) {
         auto* object = engine.createObject("Hero");

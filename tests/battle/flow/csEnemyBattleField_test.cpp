@@ -18,9 +18,7 @@ protected:
     void SetUp() override {
         BattleFlowTest::SetUp();
         BuildScene<csMainGameController>("SceneBattle", "NormalBattle");
-        factory = engine.createObject(csMonsterFactoryController::kObjectName)
-                      ->addComponent<csMonsterFactoryController>();
-        factory->mDamageUITransform = engine.createObject("DamageUI");
+        factory = AddEnemyFactory();
         stage->cancelInvoke(); // no spawns of its own
         engine.step(1.0f / 60);
     }

@@ -54,9 +54,7 @@ protected:
     void SetUp() override {
         BattleFlowTest::SetUp();
         BuildScene<csMainGameController>("SceneBattle", "NormalBattle");
-        factory = engine.createObject(csMonsterFactoryController::kObjectName)
-                      ->addComponent<csMonsterFactoryController>();
-        factory->mDamageUITransform = engine.createObject("DamageUI");
+        factory = AddEnemyFactory();
         stage->mEnemyField = battle_test::LinkTo<csEnemyField>(factory);
         root->mIngameUiTransform = engine.createObject("IngameUI");
         root->mUICanvasTransform = engine.createObject("Canvas_UI");

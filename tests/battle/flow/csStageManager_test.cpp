@@ -8,6 +8,7 @@
 #include "engine/Http.h"
 #include "state/playerdata/csDataReadWriteManager.h"
 #include "state/playerdata/csPlayerSecure.h"
+#include "tests/state/MemoryPlayer.h"
 
 namespace {
 
@@ -16,11 +17,7 @@ using Raradivav::JSON::JSONObject;
 class csStageManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine.http().useScripted();
-        csTableInfoManager::GetInstance()->LoadDataFromServer(nullptr);
-        auto* store = csDataReadWriteManager::GetInstance();
-        store->mInfoJson = JSONObject(JSONObject::Type::OBJECT);
-        store->mMachineState = csDataReadWriteManager::SaveMachineState_Ing;
+        memory_player::TablesAndEmptyPlayer(engine);
     }
     static std::string Value(const std::string& key) { return csPlayerSecure::GetInstance()->GetString(key); }
     static void Set(const std::string& key, const std::string& value) {

@@ -9,6 +9,7 @@
 #include "battle/flow/csMonsterFactoryController.h"
 #include "battle/flow/csStageManager.h"
 #include "battle/units/csCrackSealer.h"
+#include "core/assets/csTableInfoManager.h"
 #include "core/popups/csPopupStandIn.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "tests/battle/flow/BattleFlowFixture.h"
@@ -47,10 +48,6 @@ protected:
         auto shown = std::move(cover->shown);
         cover->shown.clear();
         shown();
-    }
-    void Seconds(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i)
-            engine.step(1.0f / 60);
     }
     eng::SceneObject* Top() { return root->mPopupController->mCurrentShowedObject.get(); }
     std::string TopName() {

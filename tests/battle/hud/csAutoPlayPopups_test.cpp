@@ -7,7 +7,6 @@
 #include "battle/flow/csMainGameController.h"
 #include "battle/flow/csStageController.h"
 #include "battle/hud/csAutoPopupController.h"
-#include "battle/hud/csBattleSceneTemplates.h"
 #include "battle/hud/csPopup_Auto.h"
 #include "battle/hud/csPopup_VideoBuff.h"
 #include "battle/hud/csResistLabel.h"
@@ -25,6 +24,7 @@
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/platform/csVexoAdsController.h"
 #include "state/stores/csGameInfoController.h"
+#include "tests/battle/ScriptedBattle.h"
 #include "tests/battle/flow/BattleFlowFixture.h"
 
 namespace {
@@ -55,10 +55,7 @@ protected:
     }
     /// The real battle scene with its HUD.
     csMainGameController* LoadBattle() {
-        engine.registerScene("SceneBattle", csBattleSceneTemplates::BuildSceneBattle);
-        engine.load("SceneBattle");
-        engine.step(1.0f / 60);
-        engine.step(1.0f / 60); // the HUD items start
+        battleplay::LoadBattleScene(engine, 2); // the HUD items start in the second frame
         root = csMainGameController::GetInstance();
         return csMainGameController::GetInstance();
     }

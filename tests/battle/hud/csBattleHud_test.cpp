@@ -6,7 +6,6 @@
 #include "battle/flow/csMainGameController.h"
 #include "battle/flow/csStageController.h"
 #include "battle/flow/csBuffVideoManager.h"
-#include "battle/hud/csBattleSceneTemplates.h"
 #include "battle/hud/csDragArrowController.h"
 #include "battle/hud/csFollowHpBar.h"
 #include "battle/hud/csUIBlackCoverController.h"
@@ -18,6 +17,7 @@
 #include "engine/Device.h"
 #include "engine/Widgets.h"
 #include "state/playerdata/csCashItemInfoManager.h"
+#include "tests/battle/ScriptedBattle.h"
 #include "tests/battle/flow/BattleFlowFixture.h"
 
 namespace {
@@ -27,9 +27,7 @@ using battle_test::BattleFlowTest;
 class HudTest : public BattleFlowTest {
 protected:
     csMainGameController* LoadBattle() {
-        engine.registerScene("SceneBattle", csBattleSceneTemplates::BuildSceneBattle);
-        engine.load("SceneBattle");
-        engine.step(1.0f / 60);
+        battleplay::LoadBattleScene(engine);
         return csMainGameController::GetInstance();
     }
     csUIBlackCoverController* Cover() {

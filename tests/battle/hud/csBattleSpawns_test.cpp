@@ -3,10 +3,10 @@
 #include "battle/flow/csBattleSceneController.h"
 #include "battle/flow/csMonsterFactoryController.h"
 #include "battle/flow/csStageController.h"
-#include "battle/hud/csBattleSceneTemplates.h"
 #include "battle/hud/csStageInfoBase.h"
 #include "battle/units/csHeroProgressBarController.h"
 #include "core/popups/csPopupController.h"
+#include "tests/battle/ScriptedBattle.h"
 #include "tests/battle/flow/BattleFlowFixture.h"
 
 namespace {
@@ -15,15 +15,7 @@ using battle_test::BattleFlowTest;
 
 class BattleSpawnTest : public BattleFlowTest {
 protected:
-    void LoadBattle() {
-        engine.registerScene("SceneBattle", csBattleSceneTemplates::BuildSceneBattle);
-        engine.load("SceneBattle");
-        engine.step(1.0f / 60);
-    }
-    void Seconds(float s) {
-        for (int i = 0; i < int(s * 60 + 0.5f); ++i)
-            engine.step(1.0f / 60);
-    }
+    void LoadBattle() { battleplay::LoadBattleScene(engine); }
 };
 
 TEST_F(BattleSpawnTest, TheStageBringsItsEnemiesOntoTheField) {

@@ -7,7 +7,6 @@
 #include "battle/flow/csStageController.h"
 #include "battle/hud/csAddBoxList.h"
 #include "battle/hud/csAddBoxPopupController.h"
-#include "battle/hud/csBattleSceneTemplates.h"
 #include "battle/hud/csBottomBarTemplates.h"
 #include "battle/hud/csBottomTapController.h"
 #include "battle/hud/csHeroButtonController.h"
@@ -33,6 +32,7 @@
 #include "state/stores/csGameInfoController.h"
 #include "state/stores/csItemInfoManager.h"
 #include "state/stores/csPlayerInfoManager.h"
+#include "tests/battle/ScriptedBattle.h"
 #include "tests/battle/flow/BattleFlowFixture.h"
 
 namespace {
@@ -62,24 +62,12 @@ protected:
     void SetUp() override {
         BattleFlowTest::SetUp();
         csPopupTemplates::RegisterCore(engine);
-        for (const char* name : {"Prefabs/char/Character_Base", "Prefabs/char/CharacterArrow_Base",
-                                 "Prefabs/char/CharacterGold_Base"})
-            engine.registerTemplate(name, TestHero);
-        SetValue("OpenHeroButtonSlotCount", "Count_8");
-        for (int i = 0; i < 8; ++i)
-            SetValue("OpenHeroButtonSlot_" + std::to_string(i), "Y");
+        battleplay::RegisterHeroFigures(engine, TestHero);
+        battleplay::OpenHeroSlots(8);
         SetValue("OpenHeroItemButtonSlotCount", "Count_4");
         SetValue("MapOpenCount", "Count_2");
-        auto* roster = csPlayerInfoManager::GetInstance();
-        for (const auto& key : kHeroes)
-            roster->AddHeroInfoDic({{"Key", key},
-                                    {"Level", "1"},
-                                    {"State", "Slot"},
-                                    {"BattleState", "Ready"},
-                                    {"HeroUpGradeCount", "0"}});
-        engine.registerScene("SceneBattle", csBattleSceneTemplates::BuildSceneBattle);
-        engine.load("SceneBattle");
-        Frames(2);
+        battleplay::SlotHeroes(kHeroes, "1");
+        battleplay::LoadBattleScene(engine, 2);
         main = csMainGameController::GetInstance();
         ASSERT_NE(main, nullptr);
         bar = engine.find("Canvas_UI/Bottom/HeroPanel")->getComponent<csHeroButtonController>();
@@ -87,20 +75,12 @@ protected:
         stage = csStageController::GetInstance();
     }
 
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i)
-            engine.step(1.0f / 60);
-    }
     eng::Vec2 Screen(float x, float y) {
         const eng::Vec3 p = eng::Camera::main(engine)->worldToScreenPoint({x, y, 0});
         return {p.x, p.y};
     }
     /// The slot of this hero in the bar.
-    csHeroButtonDragDrop* Slot(const std::string& key) {
-        for (auto& ref : bar->mListButton)
-            if (ref->GetHeroKey() == key && ref->gameObject()->activeSelf()) return ref.get();
-        return nullptr;
-    }
+    csHeroButtonDragDrop* Slot(const std::string& key) { return battleplay::HeroSlot(*bar, key); }
     /// A finger goes down on the slot, moves up to the field point and lets go there.
     void DragSlot(csHeroButtonDragDrop* slot, float x, float y) {
         auto& input = engine.input();
@@ -130,13 +110,7 @@ protected:
     static std::string BattleState(const std::string& key) {
         return csPlayerInfoManager::GetInstance()->GetHeroInfo(key, "BattleState");
     }
-    csHeroBase* OnField(const std::string& key) {
-        for (auto& object : stage->mHeroObj)
-            if (auto* hero = object.get() ? object->getComponent<csHeroBase>() : nullptr;
-                hero && hero->mHeroKey == key)
-                return hero;
-        return nullptr;
-    }
+    csHeroBase* OnField(const std::string& key) { return battleplay::HeroOnField(*stage, key); }
 
     csMainGameController* main = nullptr;
     csHeroButtonController* bar = nullptr;

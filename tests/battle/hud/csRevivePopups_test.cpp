@@ -32,10 +32,6 @@ protected:
         roster->AddHeroCount("Hero_01");
         roster->AddHeroCount("Hero_02");
     }
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i)
-            engine.step(1.0f / 60);
-    }
     csCashItemInfoManager* Wallet() { return csCashItemInfoManager::GetInstance(); }
     BigAmount Gems() { return Wallet()->GetItemCount_Cash(CashWallet::CashStateType_GEM); }
     csPopupController* Popups() { return root->mPopupController.get(); }

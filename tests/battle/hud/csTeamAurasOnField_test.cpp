@@ -3,13 +3,12 @@
 #include <string>
 
 #include "battle/flow/csStageController.h"
-#include "battle/hud/csBattleSceneTemplates.h"
 #include "battle/hud/csHeroButtonController.h"
 #include "battle/hud/csHeroButtonDragDrop.h"
 #include "battle/units/csHeroAnimation.h"
 #include "battle/units/csHeroBase.h"
 #include "core/popups/csPopupTemplates.h"
-#include "state/stores/csPlayerInfoManager.h"
+#include "tests/battle/ScriptedBattle.h"
 #include "tests/battle/flow/BattleFlowFixture.h"
 
 namespace {
@@ -31,41 +30,18 @@ protected:
     void SetUp() override {
         BattleFlowTest::SetUp();
         csPopupTemplates::RegisterCore(engine);
-        for (const char* name : {"Prefabs/char/Character_Base", "Prefabs/char/CharacterArrow_Base",
-                                 "Prefabs/char/CharacterGold_Base"})
-            engine.registerTemplate(name, PlainHero);
-        SetValue("OpenHeroButtonSlotCount", "Count_4");
-        for (int i = 0; i < 4; ++i)
-            SetValue("OpenHeroButtonSlot_" + std::to_string(i), "Y");
-        auto* roster = csPlayerInfoManager::GetInstance();
+        battleplay::RegisterHeroFigures(engine, PlainHero);
+        battleplay::OpenHeroSlots(4);
         // Level 20 opens the third skills: "Skill_25" of Hero_25, "Skill_91" of Hero_21.
-        for (const char* key : {"Hero_01", "Hero_25", "Hero_21"})
-            roster->AddHeroInfoDic({{"Key", key},
-                                    {"Level", "20"},
-                                    {"State", "Slot"},
-                                    {"BattleState", "Ready"},
-                                    {"HeroUpGradeCount", "0"}});
-        engine.registerScene("SceneBattle", csBattleSceneTemplates::BuildSceneBattle);
-        engine.load("SceneBattle");
-        for (int i = 0; i < 2; ++i)
-            engine.step(1.0f / 60);
+        battleplay::SlotHeroes({"Hero_01", "Hero_25", "Hero_21"}, "20");
+        battleplay::LoadBattleScene(engine, 2);
         bar = engine.find("Canvas_UI/Bottom/HeroPanel")->getComponent<csHeroButtonController>();
         ASSERT_NE(bar, nullptr);
         stage = csStageController::GetInstance();
         ASSERT_NE(stage, nullptr);
     }
-    csHeroButtonDragDrop* Slot(const std::string& key) {
-        for (auto& ref : bar->mListButton)
-            if (ref->GetHeroKey() == key && ref->gameObject()->activeSelf()) return ref.get();
-        return nullptr;
-    }
-    csHeroBase* OnField(const std::string& key) {
-        for (auto& object : stage->mHeroObj)
-            if (auto* hero = object.get() ? object->getComponent<csHeroBase>() : nullptr;
-                hero && hero->mHeroKey == key)
-                return hero;
-        return nullptr;
-    }
+    csHeroButtonDragDrop* Slot(const std::string& key) { return battleplay::HeroSlot(*bar, key); }
+    csHeroBase* OnField(const std::string& key) { return battleplay::HeroOnField(*stage, key); }
     csHeroButtonController* bar = nullptr;
     csStageController* stage = nullptr;
 };

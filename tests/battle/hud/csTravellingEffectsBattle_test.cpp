@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "battle/flow/csMonsterFactoryController.h"
-#include "battle/hud/csBattleSceneTemplates.h"
 #include "battle/units/csHeroAnimation.h"
 #include "battle/units/csHeroArrowController.h"
 #include "core/assets/csGameObjectManager.h"
+#include "tests/battle/ScriptedBattle.h"
 #include "tests/battle/flow/BattleFlowFixture.h"
 
 namespace {
@@ -18,15 +18,9 @@ using battle_test::BattleFlowTest;
 /// enemies and strikes what its rule says.
 class TravellingEffectsBattleTest : public BattleFlowTest {
 protected:
-    void Seconds(float s) {
-        for (int i = 0; i < int(s * 60 + 0.5f); ++i)
-            engine.step(1.0f / 60);
-    }
     /// The stage's first three enemies, held at these places.
     std::vector<eng::Ref<csEnemyBase>> Enemies(std::vector<float> places) {
-        engine.registerScene("SceneBattle", csBattleSceneTemplates::BuildSceneBattle);
-        engine.load("SceneBattle");
-        engine.step(1.0f / 60);
+        battleplay::LoadBattleScene(engine);
         Seconds(9.5f);
         std::vector<eng::Ref<csEnemyBase>> out;
         for (const auto& enemy :

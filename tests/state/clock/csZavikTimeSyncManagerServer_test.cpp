@@ -21,6 +21,7 @@
 #include "engine/Engine.h"
 #include "engine/Random.h"
 #include "tests/state/LocalGameServer.h"
+#include "tests/state/MemoryPlayer.h"
 #include "state/playerdata/csDataReadWriteManager.h"
 #include "state/clock/csGameDayCalendar.h"
 #include "state/playerdata/csPlayerSecure.h"
@@ -29,35 +30,16 @@
 namespace fs = std::filesystem;
 using Raradivav::JSON::JSONObject;
 
-class csZavikTimeSyncManagerServerTest : public ::testing::Test {
+class csZavikTimeSyncManagerServerTest : public client_test::LocalServerTest, protected memory_player::Values {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("clock-server-" + eng::Random::strongHex(6));
-        fs::create_directories(dir);
-        local.Start(dir / "game.db", 2);
-        port = local.port;
-
-        engine = std::make_unique<eng::Engine>();
-        client_test::UseTestBase("http://127.0.0.1:" + std::to_string(port));
+        StartLocal("clock-server", 2);
+        StartGame();
         bool loaded = false;
         csTableInfoManager::GetInstance()->LoadDataFromServer([&](bool ok) { loaded = ok; });
         ASSERT_TRUE(loaded);
         // The player data as a download of a new player leaves it, saving on.
-        auto* data = csDataReadWriteManager::GetInstance();
-        data->mInfoJson = JSONObject(JSONObject::Type::OBJECT);
-        data->mMachineState = csDataReadWriteManager::SaveMachineState_Ing;
-    }
-    void TearDown() override {
-        engine.reset();
-        local.Stop();
-        fs::remove_all(dir);
-    }
-
-    void Admin(const std::string& what, const std::string& json) {
-        httplib::Client admin("127.0.0.1", port);
-        auto res = admin.Post(("/admin/" + what).c_str(), json, "application/json");
-        ASSERT_TRUE(res);
-        ASSERT_EQ(res->status, 200) << res->body;
+        memory_player::EmptyPlayerData();
     }
     /// Runs frames that move no time until the condition holds (bounded).
     bool Until(const std::function<bool()>& done) {
@@ -72,15 +54,6 @@ protected:
         csZavikTimeSyncManager::GetInstance()->Init([&](bool ok) { result = ok; });
         return Until([&] { return result.has_value(); }) && *result;
     }
-    static std::string Value(const std::string& key) { return csPlayerSecure::GetInstance()->GetString(key); }
-    static void SetValue(const std::string& key, const std::string& value) {
-        csPlayerSecure::GetInstance()->SetString(key, value);
-    }
-
-    fs::path dir;
-    client_test::LocalGameServer local;
-    int port = 0;
-    std::unique_ptr<eng::Engine> engine;
 };
 
 TEST_F(csZavikTimeSyncManagerServerTest, CrossingNineOnTheServerClockStartsANewDay) {

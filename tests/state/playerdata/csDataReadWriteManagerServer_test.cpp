@@ -52,18 +52,12 @@ const std::map<std::string, std::string> kLastWrites = {
 
 } // namespace
 
-class csDataReadWriteManagerServerTest : public ::testing::Test {
+class csDataReadWriteManagerServerTest : public client_test::LocalServerTest {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("store-server-" + eng::Random::strongHex(6));
-        fs::create_directories(dir);
-        local.Start(dir / "game.db", 2);
-        port = local.port;
-    }
+    void SetUp() override { StartLocal("store-server", 2); }
     void TearDown() override {
         run.reset();
-        local.Stop();
-        fs::remove_all(dir);
+        LocalServerTest::TearDown();
     }
 
     /// A fresh run of the game logged in as the same device.
@@ -72,7 +66,7 @@ protected:
         RunOptions options;
         options.optionTable = kSessionOptions;
         options.realHttp = true;
-        options.base = "http://127.0.0.1:" + std::to_string(port);
+        options.base = local.Base();
         options.storeToken = false;
         run = std::make_unique<PlayerDataRun>(options);
         run->engine->device().deviceId = kDeviceId;
@@ -121,9 +115,6 @@ protected:
 
     static csPlayerSecure& Secure() { return *csPlayerSecure::GetInstance(); }
 
-    fs::path dir;
-    client_test::LocalGameServer local;
-    int port = 0;
     std::unique_ptr<PlayerDataRun> run;
 };
 

@@ -42,30 +42,13 @@ struct Reply {
 
 } // namespace
 
-class csZavikHttpManagerServerTest : public ::testing::Test {
+class csZavikHttpManagerServerTest : public client_test::LocalServerTest {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("client-server-" + eng::Random::strongHex(6));
-        fs::create_directories(dir);
-        StartServer();
-        engine = std::make_unique<eng::Engine>();
+        StartLocal("client-server", 4);
+        StartGame();
         engine->device().deviceId = "E2E-DEVICE";
-        client_test::UseTestBase(Base());
     }
-    void TearDown() override {
-        engine.reset();
-        StopServer();
-        fs::remove_all(dir);
-    }
-
-    void StartServer() {
-        local.Start(dir / "game.db", 4);
-        port = local.port;
-    }
-    void StopServer() {
-        local.Stop();
-    }
-    std::string Base() const { return "http://127.0.0.1:" + std::to_string(port); }
 
     /// Runs frames until the reply arrived (bounded, so a lost reply fails instead of hanging).
     void Wait(const Reply& reply) {
@@ -99,17 +82,6 @@ protected:
         Wait(r);
         return r;
     }
-    void Admin(const std::string& what, const std::string& json) {
-        httplib::Client admin("127.0.0.1", port);
-        auto res = admin.Post(("/admin/" + what).c_str(), json, "application/json");
-        ASSERT_TRUE(res);
-        ASSERT_EQ(res->status, 200) << res->body;
-    }
-
-    fs::path dir;
-    client_test::LocalGameServer local;
-    int port = 0;
-    std::unique_ptr<eng::Engine> engine;
 };
 
 TEST_F(csZavikHttpManagerServerTest, PlayerDataSurvivesUploadsAndAServerRestart) {
@@ -153,15 +125,15 @@ TEST_F(csZavikHttpManagerServerTest, PlayerDataSurvivesUploadsAndAServerRestart)
 
     // While the server is down a request still answers, as a client error.
     engine->http().useCurl(); // drops kept-alive connections, so the server stops at once
-    StopServer();
+    local.Stop();
     Reply offline;
     client()->GetTime(Into(offline));
     Wait(offline);
     EXPECT_EQ(offline.status, Http::ResponseStatus_Client_Error);
     EXPECT_TRUE(offline.node.IsNull());
 
-    StartServer();
-    csStaticGameSetting::Settings().testServerBase = Base();
+    StartServer(4);
+    csStaticGameSetting::Settings().testServerBase = local.Base();
     Reply third = GetAll();
     ASSERT_EQ(third.Status(), "1") << "the token outlives the restart: " << third.node.ToString();
     const JSONObject* data = third.Result("DATA");

@@ -20,31 +20,20 @@
 #include "state/stores/csMailController.h"
 #include "state/server/csZavikHttpManager.h"
 #include "tests/state/ClientTestSupport.h"
+#include "tests/state/MemoryPlayer.h"
 
 namespace fs = std::filesystem;
 using Raradivav::JSON::JSONObject;
 using Http = csZavikHttpManager;
 
-class csMailControllerServerTest : public ::testing::Test {
+class csMailControllerServerTest : public client_test::LocalServerTest {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("mail-server-" + eng::Random::strongHex(6));
-        fs::create_directories(dir);
-        local.Start(dir / "game.db", 2);
-        port = local.port;
-
-        engine = std::make_unique<eng::Engine>();
-        client_test::UseTestBase("http://127.0.0.1:" + std::to_string(port));
+        StartLocal("mail-server", 2);
+        StartGame();
         csTableInfoManager::GetInstance()->LoadDataFromServer([](bool) {});
-        auto* data = csDataReadWriteManager::GetInstance();
-        data->mInfoJson = JSONObject(JSONObject::Type::OBJECT);
-        data->mMachineState = csDataReadWriteManager::SaveMachineState_Ing;
+        memory_player::EmptyPlayerData();
         Login();
-    }
-    void TearDown() override {
-        engine.reset();
-        local.Stop();
-        fs::remove_all(dir);
     }
 
     /// Runs frames until the flag is set (bounded, so a lost reply fails instead of hanging).
@@ -68,13 +57,9 @@ protected:
         WaitFor(done);
     }
     void Mail(const std::string& title, const std::string& start) {
-        httplib::Client admin("127.0.0.1", port);
-        const std::string body = R"({"user_id":")" + Http::GetUId() + R"(","EXPIRE_START_DT":")" + start +
-                                 R"(","EXPIRE_END_DT":"2099-01-01 00:00:00","MAIL_INFO":{"title":")" + title +
-                                 R"(","message":"m","item":"Gem","itemdesc":"C","itemCount":"100"}})";
-        auto res = admin.Post("/admin/mail", body, "application/json");
-        ASSERT_TRUE(res);
-        ASSERT_EQ(res->status, 200) << res->body;
+        Admin("mail", R"({"user_id":")" + Http::GetUId() + R"(","EXPIRE_START_DT":")" + start +
+                          R"(","EXPIRE_END_DT":"2099-01-01 00:00:00","MAIL_INFO":{"title":")" + title +
+                          R"(","message":"m","item":"Gem","itemdesc":"C","itemCount":"100"}})");
     }
     std::vector<csRecord> Load() {
         std::vector<csRecord> mails;
@@ -97,11 +82,6 @@ protected:
         action([&](const std::string& text) { done = text == "DONE"; });
         WaitFor(done);
     }
-
-    fs::path dir;
-    client_test::LocalGameServer local;
-    int port = 0;
-    std::unique_ptr<eng::Engine> engine;
 };
 
 TEST_F(csMailControllerServerTest, ServerAndLocalMailsAreListedReadAndDeleted) {
