@@ -9,6 +9,7 @@
 #include "engine/Http.h"
 #include "state/playerdata/csDataReadWriteManager.h"
 #include "state/playerdata/csPlayerSecure.h"
+#include "tests/state/MemoryPlayer.h"
 
 namespace battletest {
 
@@ -19,11 +20,7 @@ struct Field {
     eng::Camera* camera = nullptr;
 
     Field() {
-        engine.http().useScripted();
-        csTableInfoManager::GetInstance()->LoadDataFromServer(nullptr);
-        auto* store = csDataReadWriteManager::GetInstance();
-        store->mInfoJson = Raradivav::JSON::JSONObject(Raradivav::JSON::JSONObject::Type::OBJECT);
-        store->mMachineState = csDataReadWriteManager::SaveMachineState_Ing;
+        memory_player::TablesAndEmptyPlayer(engine);
         auto* cam = engine.createObject("Main Camera");
         cam->setTag("MainCamera");
         cam->localPosition = {0, 0, -10};

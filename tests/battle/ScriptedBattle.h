@@ -17,8 +17,8 @@
 #include "battle/units/csHeroAnimation.h"
 #include "battle/units/csHeroBase.h"
 #include "battle/units/csHeroController.h"
-#include "battle/units/csTeamAuras.h"
 #include "battle/units/csSynergyController.h"
+#include "battle/units/csTeamAuras.h"
 #include "core/assets/csGameObjectManager.h"
 #include "core/assets/csTableInfoManager.h"
 #include "core/settings/csStaticGameSetting.h"
@@ -144,8 +144,8 @@ inline void LoadBattleScene(eng::Engine& engine, int frames = 1) {
 
 /// The three hero templates the hero slot creates from, each made by the test's own figure.
 inline void RegisterHeroFigures(eng::Engine& engine, const eng::Engine::TemplateBuilder& figure) {
-    for (const char* name :
-         {"Prefabs/char/Character_Base", "Prefabs/char/CharacterArrow_Base", "Prefabs/char/CharacterGold_Base"})
+    for (const char* name : {"Prefabs/char/Character_Base", "Prefabs/char/CharacterArrow_Base",
+                             "Prefabs/char/CharacterGold_Base"})
         engine.registerTemplate(name, figure);
 }
 
@@ -161,8 +161,11 @@ inline void OpenHeroSlots(int count) {
 inline void SlotHeroes(const std::vector<std::string>& keys, const std::string& level) {
     auto* roster = csPlayerInfoManager::GetInstance();
     for (const auto& key : keys)
-        roster->AddHeroInfoDic(
-            {{"Key", key}, {"Level", level}, {"State", "Slot"}, {"BattleState", "Ready"}, {"HeroUpGradeCount", "0"}});
+        roster->AddHeroInfoDic({{"Key", key},
+                                {"Level", level},
+                                {"State", "Slot"},
+                                {"BattleState", "Ready"},
+                                {"HeroUpGradeCount", "0"}});
 }
 
 /// The hero bar's slot of that hero while it shows, else null.
@@ -175,7 +178,8 @@ inline csHeroButtonDragDrop* HeroSlot(csHeroButtonController& bar, const std::st
 /// The stage's hero on the field of that key, else null.
 inline csHeroBase* HeroOnField(csStageController& stage, const std::string& heroKey) {
     for (auto& object : stage.mHeroObj)
-        if (auto* hero = object.get() ? object->getComponent<csHeroBase>() : nullptr; hero && hero->mHeroKey == heroKey)
+        if (auto* hero = object.get() ? object->getComponent<csHeroBase>() : nullptr;
+            hero && hero->mHeroKey == heroKey)
             return hero;
     return nullptr;
 }
@@ -183,7 +187,8 @@ inline csHeroBase* HeroOnField(csStageController& stage, const std::string& hero
 /// A melee hero of the tests' own values, made as the hero slot makes one: its template, scale and
 /// place, then its values and its set-up. The caller adds it to the stage's field list if it wants.
 inline csHeroController* PlaceMeleeHero(const std::string& heroKey, float x, double attack, double hp) {
-    auto* object = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Character_Base", "char");
+    auto* object =
+        csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Character_Base", "char");
     object->localScale = {0.26f, 0.26f, 1};
     object->localPosition = {x, 0.02f, 0};
     auto* hero = object->getComponent<csHeroController>();

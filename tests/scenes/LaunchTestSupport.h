@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "core/popups/csPopupController.h"
-#include "core/settings/csStaticGameSetting.h"
 #include "core/assets/csTableInfoManager.h"
+#include "core/popups/csPopupController.h"
 #include "core/popups/csToastMessage.h"
+#include "core/settings/csStaticGameSetting.h"
 #include "engine/Engine.h"
 #include "engine/HttpScripted.h"
 #include "engine/Widgets.h"
-#include "scenes/csIntroGameController.h"
 #include "scenes/LaunchLinks.h"
+#include "scenes/csIntroGameController.h"
 #include "scenes/csLoadingSceneController.h"
 #include "scenes/csSceneBuilders.h"
 #include "state/playerdata/csDataReadWriteManager.h"

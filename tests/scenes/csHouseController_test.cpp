@@ -20,9 +20,9 @@
 #include "scenes/csSceneBuilders.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csPlayerSecure.h"
-#include "tests/state/MemoryPlayer.h"
 #include "state/stores/csGameInfoController.h"
 #include "state/stores/csPlayerInfoManager.h"
+#include "tests/state/MemoryPlayer.h"
 
 namespace {
 

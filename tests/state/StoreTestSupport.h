@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "tests/state/SceneRootsByName.h"
-#include "tests/state/ClientTestSupport.h"
 #include "core/json/JSONObject.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csDataReadWriteManager.h"
 #include "state/playerdata/csPlayerSecure.h"
 #include "state/server/csZavikHttpManager.h"
+#include "tests/state/ClientTestSupport.h"
 #include "tests/state/MemoryPlayer.h"
+#include "tests/state/SceneRootsByName.h"
 
 namespace store_test {
 

@@ -16,9 +16,7 @@ using Raradivav::JSON::JSONObject;
 
 class csStageManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        memory_player::TablesAndEmptyPlayer(engine);
-    }
+    void SetUp() override { memory_player::TablesAndEmptyPlayer(engine); }
     static std::string Value(const std::string& key) { return csPlayerSecure::GetInstance()->GetString(key); }
     static void Set(const std::string& key, const std::string& value) {
         csPlayerSecure::GetInstance()->SetString(key, value);

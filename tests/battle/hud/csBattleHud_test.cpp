@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "battle/flow/csBuffVideoManager.h"
 #include "battle/flow/csMainGameController.h"
 #include "battle/flow/csStageController.h"
-#include "battle/flow/csBuffVideoManager.h"
 #include "battle/hud/csDragArrowController.h"
 #include "battle/hud/csFollowHpBar.h"
 #include "battle/hud/csUIBlackCoverController.h"

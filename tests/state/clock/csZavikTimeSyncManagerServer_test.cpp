@@ -14,23 +14,24 @@
 #include <string>
 #include <thread>
 
-#include "tests/state/ClientTestSupport.h"
-#include "core/json/JSONObject.h"
 #include "core/assets/csTableInfoManager.h"
+#include "core/json/JSONObject.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Random.h"
+#include "state/clock/csGameDayCalendar.h"
+#include "state/clock/csZavikTimeSyncManager.h"
+#include "state/playerdata/csDataReadWriteManager.h"
+#include "state/playerdata/csPlayerSecure.h"
+#include "tests/state/ClientTestSupport.h"
 #include "tests/state/LocalGameServer.h"
 #include "tests/state/MemoryPlayer.h"
-#include "state/playerdata/csDataReadWriteManager.h"
-#include "state/clock/csGameDayCalendar.h"
-#include "state/playerdata/csPlayerSecure.h"
-#include "state/clock/csZavikTimeSyncManager.h"
 
 namespace fs = std::filesystem;
 using Raradivav::JSON::JSONObject;
 
-class csZavikTimeSyncManagerServerTest : public client_test::LocalServerTest, protected memory_player::Values {
+class csZavikTimeSyncManagerServerTest : public client_test::LocalServerTest,
+                                         protected memory_player::Values {
 protected:
     void SetUp() override {
         StartLocal("clock-server", 2);

@@ -10,16 +10,16 @@
 #include <string>
 #include <thread>
 
-#include "core/json/JSONObject.h"
 #include "core/assets/csTableInfoManager.h"
+#include "core/json/JSONObject.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Random.h"
-#include "tests/state/LocalGameServer.h"
 #include "state/playerdata/csDataReadWriteManager.h"
-#include "state/stores/csMailController.h"
 #include "state/server/csZavikHttpManager.h"
+#include "state/stores/csMailController.h"
 #include "tests/state/ClientTestSupport.h"
+#include "tests/state/LocalGameServer.h"
 #include "tests/state/MemoryPlayer.h"
 
 namespace fs = std::filesystem;
