@@ -146,6 +146,15 @@ public:
         auto* toast = engine->findFirst<csToastMessage>();
         return toast && toast->mMessageLabel ? toast->mMessageLabel->text : std::string();
     }
+    /// A fresh run whose server answers the path with that text, or leaves it unanswered ("").
+    void RestartAnswering(const std::string& path, const std::string& reply) {
+        TearDown();
+        SetUp();
+        if (!reply.empty())
+            replies[path] = reply;
+        else
+            replies.erase(path);
+    }
     /// A returning player's data as the server holds it.
     void ServerHolds(const std::string& dataObject) {
         replies["userdata/getAll"] = R"({"status":"1","result":{"VERSION":"3","DATA":)" + dataObject + "}}";

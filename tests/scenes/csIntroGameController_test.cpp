@@ -191,12 +191,7 @@ TEST_F(LaunchTest, ARequestThatNeverAnswersEndsAtTheClientsDeadline) {
 TEST_F(LaunchTest, AFailedLoadToastsAtOnceAndReleasesTheStartButton) {
     for (const char* reply : {"", R"({"status":"-2"})", "<html>bad gateway</html>"}) {
         SCOPED_TRACE(reply);
-        TearDown();
-        SetUp();
-        if (*reply)
-            replies["userdata/getAll"] = reply;
-        else
-            replies.erase("userdata/getAll");
+        RestartAnswering("userdata/getAll", reply);
         auto* intro = OpenIntro();
         Start(1);
         EXPECT_EQ(Toast(), LO::String("Save_LoadFailed"));
@@ -215,9 +210,7 @@ TEST_F(LaunchTest, AFatalLoadAnswerEndsTheRunWithItsText) {
              {R"({"status":"10001"})", "Text_1_1821"},
              {R"({"status":"-66","result":{}})", "Text_1_1825"}}) {
         SCOPED_TRACE(reply);
-        TearDown();
-        SetUp();
-        replies["userdata/getAll"] = reply;
+        RestartAnswering("userdata/getAll", reply);
         auto* intro = OpenIntro();
         Start(1);
         EXPECT_EQ(Toast(), LO::String(key));
@@ -270,12 +263,7 @@ TEST_F(LaunchTest, AFailedClockToastsAndQuits) {
 TEST_F(LaunchTest, AFailedChatLoadSaysSoAndStillOpensTheFirstScene) {
     for (const char* reply : {"", R"({"status":"-2","message":"database error"})"}) {
         SCOPED_TRACE(reply);
-        TearDown();
-        SetUp();
-        if (*reply)
-            replies["chatting/getRecentChatContainerGuild"] = reply;
-        else
-            replies.erase("chatting/getRecentChatContainerGuild");
+        RestartAnswering("chatting/getRecentChatContainerGuild", reply);
         OpenIntro();
         Start(1.5f);
         EXPECT_EQ(engine->activeScene(), "SceneIntro");

@@ -51,15 +51,20 @@ protected:
         hero->setEnabled(false);
         return hero;
     }
+    /// The hero casts the skill at the first of the enemies, without a critical hit, and the
+    /// effect has that long to fly.
+    void Cast(const std::string& skill, const std::vector<eng::Ref<csEnemyBase>>& enemies, float seconds) {
+        auto* hero = Hero(skill, enemies[0].get());
+        engine.random().scriptFloats({99.0f});
+        hero->ActiveSkill();
+        Seconds(seconds);
+    }
     static double Lost(const eng::Ref<csEnemyBase>& enemy) { return 1e6 - enemy->GetCurrentHP(); }
 };
 
 TEST_F(TravellingEffectsBattleTest, ASkillArrowStrikesTheFirstEnemyOnItsLine) {
     auto enemies = Enemies({0.5f, 0.8f, -0.6f});
-    auto* hero = Hero("Skill_14", enemies[0].get());
-    engine.random().scriptFloats({99.0f}); // no critical hit
-    hero->ActiveSkill();
-    Seconds(2.5f);
+    Cast("Skill_14", enemies, 2.5f);
     EXPECT_GT(Lost(enemies[0]), 0);
     EXPECT_DOUBLE_EQ(Lost(enemies[1]), 0);
     EXPECT_DOUBLE_EQ(Lost(enemies[2]), 0);
@@ -67,10 +72,7 @@ TEST_F(TravellingEffectsBattleTest, ASkillArrowStrikesTheFirstEnemyOnItsLine) {
 
 TEST_F(TravellingEffectsBattleTest, AFireBallBurstsOnTheFirstEnemyAndStrikesThoseNearIt) {
     auto enemies = Enemies({0.45f, 0.6f, -0.6f});
-    auto* hero = Hero("Skill_20", enemies[0].get());
-    engine.random().scriptFloats({99.0f});
-    hero->ActiveSkill();
-    Seconds(1.5f);
+    Cast("Skill_20", enemies, 1.5f);
     EXPECT_GT(Lost(enemies[0]), 0);
     EXPECT_GT(Lost(enemies[1]), 0);
     EXPECT_DOUBLE_EQ(Lost(enemies[2]), 0);
@@ -78,20 +80,14 @@ TEST_F(TravellingEffectsBattleTest, AFireBallBurstsOnTheFirstEnemyAndStrikesThos
 
 TEST_F(TravellingEffectsBattleTest, AMeteorFallsOnTheTarget) {
     auto enemies = Enemies({0.6f, -0.9f});
-    auto* hero = Hero("Skill_24", enemies[0].get());
-    engine.random().scriptFloats({99.0f});
-    hero->ActiveSkill();
-    Seconds(1.5f);
+    Cast("Skill_24", enemies, 1.5f);
     EXPECT_GT(Lost(enemies[0]), 0);
     EXPECT_DOUBLE_EQ(Lost(enemies[1]), 0);
 }
 
 TEST_F(TravellingEffectsBattleTest, ABlueFireBurnsTheFirstEnemyItMeets) {
     auto enemies = Enemies({0.6f, -0.9f});
-    auto* hero = Hero("Skill_65", enemies[0].get());
-    engine.random().scriptFloats({99.0f});
-    hero->ActiveSkill();
-    Seconds(2.5f);
+    Cast("Skill_65", enemies, 2.5f);
     EXPECT_GT(Lost(enemies[0]), 0);
     EXPECT_DOUBLE_EQ(Lost(enemies[1]), 0);
 }
