@@ -12,14 +12,12 @@
 #include "server/Config.h"
 #include "server/Routes.h"
 #include "server/Store.h"
+#include "tests/server/ServerFixture.h"
 
 namespace {
 
 TEST(KilledServer, KeepsEveryAnsweredWrite) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("game_server_kill_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const auto dir = gs_test::FreshFolder("game_server_kill_" + std::to_string(::getpid()));
     const std::string db = (dir / "game.db").string();
 
     int pipe_fd[2];

@@ -112,9 +112,7 @@ TEST_F(LargeDataTest, LargeObjectsArriveWholeAlsoAfterAContinue) {
 }
 
 TEST(ServerProgram, StopsWithinFiveSecondsOfSigtermWhateverClientsDo) {
-    const auto dir = std::filesystem::temp_directory_path() / ("game_server_stop_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const auto dir = FreshFolder("game_server_stop_" + std::to_string(::getpid()));
     const std::string db = (dir / "game.db").string();
     int out[2];
     ASSERT_EQ(::pipe(out), 0);
@@ -228,9 +226,7 @@ TEST_F(ServerTest, RequestsMeetTheirLimitsBeforeTheyAreRead) {
 }
 
 TEST(StoreLog, KeepsTheNewestRecordsWithinTheirBytes) {
-    const auto dir = std::filesystem::temp_directory_path() / ("game_server_log_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const auto dir = FreshFolder("game_server_log_" + std::to_string(::getpid()));
     const std::string db = (dir / "game.db").string();
     const std::string text(64 * 1024, 'x');
     {

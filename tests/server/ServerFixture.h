@@ -21,14 +21,19 @@ namespace gs_test {
 
 using json = nlohmann::json;
 
+/// The folder of that name under the temporary folder, emptied or made, for a test's database.
+inline std::filesystem::path FreshFolder(const std::string& name) {
+    const auto dir = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
 class ServerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("game_server_test_" + std::to_string(::getpid()) + "_" + info->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
+        dir_ = FreshFolder("game_server_test_" + std::to_string(::getpid()) + "_" + info->name());
         db_path_ = (dir_ / "game.db").string();
         start();
     }
