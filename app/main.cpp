@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
                 // It goes into every request's address: a port number and nothing else.
                 const auto number = csNumberText::ParseInt32(port);
                 if (number && *number > 0 && *number < 65536)
-                    csStaticGameSetting::Settings().testServerBase = "http://127.0.0.1:" + std::to_string(*number);
+                    csStaticGameSetting::Settings().testServerBase =
+                        "http://127.0.0.1:" + std::to_string(*number);
                 else
                     std::cerr << "game: GAME_SERVER_PORT " << port << " is not a port; using the usual one\n";
             }

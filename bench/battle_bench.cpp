@@ -31,10 +31,18 @@ void* operator new[](std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -70,7 +78,8 @@ std::unique_ptr<battleplay::Battle> FullField() {
         for (const auto& enemy : factory->GetMonsterAll())
             if (enemy->GetMaxHP() < 1e12) enemy->SetMaxHp(1e15, true);
         for (const auto& object : stage->mHeroObj)
-            if (auto* hero = object ? object->getComponent<csHeroBase>() : nullptr; hero && hero->GetMaxHP() < 1e12)
+            if (auto* hero = object ? object->getComponent<csHeroBase>() : nullptr;
+                hero && hero->GetMaxHP() < 1e12)
                 hero->SetMaxHp(1e15, true);
     }
     battle->Frames(600); // settle: every hero has found its enemy

@@ -16,7 +16,9 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 class Busy : public eng::Component {
 public:
-    Busy() { bind("Tick", [this] { ++ticks; }); }
+    Busy() {
+        bind("Tick", [this] { ++ticks; });
+    }
     void start() override {
         invokeRepeating("Tick", 0, 0.05f);
         startRoutine(loop());
@@ -34,12 +36,14 @@ public:
 void BM_EngineStep(benchmark::State& state) {
     const int objects = int(state.range(0));
     eng::Engine engine;
-    for (int i = 0; i < objects; ++i) engine.createObject("o" + std::to_string(i))->addComponent<Busy>();
+    for (int i = 0; i < objects; ++i)
+        engine.createObject("o" + std::to_string(i))->addComponent<Busy>();
     engine.step(kFrame);
-    for (auto _ : state) engine.step(kFrame);
+    for (auto _ : state)
+        engine.step(kFrame);
     const double frames = double(state.iterations());
-    state.counters["ns_per_object_frame"] = benchmark::Counter(
-        frames * objects, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_object_frame"] =
+        benchmark::Counter(frames * objects, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 /// Sways along the lane so that it meets and leaves its neighbours; counts its contacts.
@@ -61,8 +65,7 @@ private:
 };
 
 /// Field root, then squads of ten, then the units: each unit is two levels below the root.
-template <class Unit, class Make>
-void buildField(eng::Engine& engine, int units, Make make) {
+template <class Unit, class Make> void buildField(eng::Engine& engine, int units, Make make) {
     auto* field = engine.createObject("Field");
     for (int s = 0; s * 10 < units; ++s) {
         auto* squad = engine.createObject("Squad" + std::to_string(s), field);
@@ -84,17 +87,22 @@ void BM_TriggerField(benchmark::State& state) {
         c->radius = 0.5f;
         c->isTrigger = true;
     });
-    for (int i = 0; i < 10; ++i) engine.step(kFrame);
-    for (auto _ : state) engine.step(kFrame);
+    for (int i = 0; i < 10; ++i)
+        engine.step(kFrame);
+    for (auto _ : state)
+        engine.step(kFrame);
     long enters = 0;
-    for (auto* s : engine.findAll<Swayer>()) enters += s->enters;
+    for (auto* s : engine.findAll<Swayer>())
+        enters += s->enters;
     state.counters["enters"] = double(enters);
 }
 
 /// Arms its attack again whenever none is pending, the way a unit paces its hits.
 class Attacker : public eng::Component {
 public:
-    Attacker() { bind("Attack", [this] { ++hits; }); }
+    Attacker() {
+        bind("Attack", [this] { ++hits; });
+    }
     void update() override {
         if (!isInvoking("Attack")) invoke("Attack", 0.25f);
     }
@@ -105,10 +113,13 @@ void BM_TimerField(benchmark::State& state) {
     const int units = int(state.range(0));
     eng::Engine engine;
     buildField<Attacker>(engine, units, [](eng::SceneObject* unit, int) { unit->addComponent<Attacker>(); });
-    for (int i = 0; i < 10; ++i) engine.step(kFrame);
-    for (auto _ : state) engine.step(kFrame);
+    for (int i = 0; i < 10; ++i)
+        engine.step(kFrame);
+    for (auto _ : state)
+        engine.step(kFrame);
     long hits = 0;
-    for (auto* a : engine.findAll<Attacker>()) hits += a->hits;
+    for (auto* a : engine.findAll<Attacker>())
+        hits += a->hits;
     state.counters["hits"] = double(hits);
 }
 

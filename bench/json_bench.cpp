@@ -215,7 +215,9 @@ Catalogue MakeCatalogue() {
     auto number = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
     RapidDocument doc;
     auto& a = doc.GetAllocator();
-    auto text = [&](const std::string& s) { return RapidValue(s.c_str(), static_cast<rapidjson::SizeType>(s.size()), a); };
+    auto text = [&](const std::string& s) {
+        return RapidValue(s.c_str(), static_cast<rapidjson::SizeType>(s.size()), a);
+    };
     auto integers = [&](int count, int high) {
         RapidValue list(rapidjson::kArrayType);
         for (int k = 0; k < count; ++k)
@@ -251,12 +253,14 @@ Catalogue MakeCatalogue() {
 
     Catalogue catalogue;
     RapidWriterBuffer pretty;
-    rapidjson::PrettyWriter<RapidWriterBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, CountingCrtAllocator> prettyWriter(pretty);
+    rapidjson::PrettyWriter<RapidWriterBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, CountingCrtAllocator>
+        prettyWriter(pretty);
     prettyWriter.SetIndent(' ', 2);
     doc.Accept(prettyWriter);
     catalogue.indented = pretty.GetString();
     RapidWriterBuffer compact;
-    rapidjson::Writer<RapidWriterBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, CountingCrtAllocator> compactWriter(compact);
+    rapidjson::Writer<RapidWriterBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, CountingCrtAllocator>
+        compactWriter(compact);
     doc.Accept(compactWriter);
     catalogue.compact = compact.GetString();
     return catalogue;
@@ -384,7 +388,8 @@ void PrintRapid(benchmark::State& state, const std::string& text) {
     const std::uint64_t heapBefore = gHeapAllocations.load();
     for (auto _ : state) {
         RapidWriterBuffer buffer;
-        rapidjson::Writer<RapidWriterBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, CountingCrtAllocator> writer(buffer);
+        rapidjson::Writer<RapidWriterBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, CountingCrtAllocator>
+            writer(buffer);
         doc.Accept(writer);
         benchmark::DoNotOptimize(buffer.GetString());
     }
@@ -397,7 +402,8 @@ void FreeOurs(benchmark::State& state, const std::string& text) {
         auto* root = new JSONObject(JSONObject::Parse(text));
         const auto start = std::chrono::steady_clock::now();
         delete root;
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
 }
 
@@ -407,7 +413,8 @@ void FreeRapid(benchmark::State& state, const std::string& text) {
         doc->Parse(text.data(), text.size());
         const auto start = std::chrono::steady_clock::now();
         delete doc;
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
 }
 
@@ -432,8 +439,8 @@ void RegisterAll() {
         Text text;
     };
     static const Document documents[] = {
-        {"player", [] () -> const std::string& { return PlayerData(); }},
-        {"indented", [] () -> const std::string& { return EventCatalogue().indented; }},
+        {"player", []() -> const std::string& { return PlayerData(); }},
+        {"indented", []() -> const std::string& { return EventCatalogue().indented; }},
     };
     for (const Document& d : documents) {
         const std::string& text = d.text();
@@ -442,8 +449,12 @@ void RegisterAll() {
         benchmark::RegisterBenchmark(("Parse/" + name + "/RapidJSON").c_str(), ParseRapid, text);
         benchmark::RegisterBenchmark(("Print/" + name + "/Ours").c_str(), PrintOurs, text);
         benchmark::RegisterBenchmark(("Print/" + name + "/RapidJSON").c_str(), PrintRapid, text);
-        benchmark::RegisterBenchmark(("Free/" + name + "/Ours").c_str(), FreeOurs, text)->UseManualTime()->Iterations(200);
-        benchmark::RegisterBenchmark(("Free/" + name + "/RapidJSON").c_str(), FreeRapid, text)->UseManualTime()->Iterations(200);
+        benchmark::RegisterBenchmark(("Free/" + name + "/Ours").c_str(), FreeOurs, text)
+            ->UseManualTime()
+            ->Iterations(200);
+        benchmark::RegisterBenchmark(("Free/" + name + "/RapidJSON").c_str(), FreeRapid, text)
+            ->UseManualTime()
+            ->Iterations(200);
     }
     static const std::string nearEnd = WideKey(kWideKeys - 10);
     static const std::string missing = "Count_Stage_Missing";
@@ -505,7 +516,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const JSONObject wide = JSONObject::Parse(WideObject());
-    if (wide.Count() != kWideKeys || !wide.GetField(WideKey(kWideKeys - 10)) || wide.GetField("Count_Stage_Missing")) {
+    if (wide.Count() != kWideKeys || !wide.GetField(WideKey(kWideKeys - 10)) ||
+        wide.GetField("Count_Stage_Missing")) {
         std::fprintf(stderr, "the wide object does not answer its lookups\n");
         return 1;
     }

@@ -33,7 +33,7 @@ constexpr int kMaxRounds = 5000; // a bound on each player's loop besides the ti
 
 /// The server in this process on a free loopback port, over a fresh database file.
 class LocalServer {
-  public:
+public:
     LocalServer() {
         dir_ = std::filesystem::temp_directory_path() / ("game_server_bench_" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir_);
@@ -56,7 +56,7 @@ class LocalServer {
     }
     int port() const { return port_; }
 
-  private:
+private:
     std::filesystem::path dir_;
     std::unique_ptr<gs::Store> store_;
     std::unique_ptr<gs::Clock> clock_;
@@ -125,9 +125,10 @@ Figures run_phase(int port, const char* phase, bool with_uploader, int* uploads)
                     return r.http == 200;
                 });
                 timed([&] {
-                    const std::string elements = "{\"Gold\":\"" + std::to_string(round * 10) + "\",\"Round\":\"" +
-                                                 std::to_string(round) + "\"}";
-                    return ok(c.post("/drovel/userdata/setElements", "elements=" + url_escape(elements), token));
+                    const std::string elements = "{\"Gold\":\"" + std::to_string(round * 10) +
+                                                 "\",\"Round\":\"" + std::to_string(round) + "\"}";
+                    return ok(
+                        c.post("/drovel/userdata/setElements", "elements=" + url_escape(elements), token));
                 });
             }
         });
@@ -140,8 +141,10 @@ Figures run_phase(int port, const char* phase, bool with_uploader, int* uploads)
             if (!c.connect(port, "127.0.2.1")) return;
             const std::string token = login(c, std::string(phase) + "-uploader");
             for (int i = 0; i < 1000 && !stop; ++i) {
-                const std::string body = "elements=" + url_escape(large_object(15'000'000, std::to_string(i)));
-                if (ok(c.post("/drovel/userdata/setElements", body, token, std::chrono::seconds(60)))) ++stored;
+                const std::string body =
+                    "elements=" + url_escape(large_object(15'000'000, std::to_string(i)));
+                if (ok(c.post("/drovel/userdata/setElements", body, token, std::chrono::seconds(60))))
+                    ++stored;
             }
         });
     }
@@ -202,7 +205,8 @@ void ElementsBySize(benchmark::State& state) {
     keys += "]";
     const std::string set_body = "elements=" + url_escape(object);
     const std::string get_body = "elementKeys=" + url_escape(keys);
-    if (!ok(c.post("/drovel/userdata/setElements", set_body, token))) state.SkipWithError("setElements failed");
+    if (!ok(c.post("/drovel/userdata/setElements", set_body, token)))
+        state.SkipWithError("setElements failed");
     for (auto _ : state) {
         if (!ok(c.post("/drovel/userdata/getElements", get_body, token, std::chrono::seconds(60))))
             state.SkipWithError("getElements failed");

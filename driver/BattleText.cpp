@@ -94,7 +94,9 @@ void drawBars(std::ostringstream& out) {
         for (int i = 0; i < 3; ++i) {
             const auto& labels = tabs.front()->mListCountLabel;
             const std::string count =
-                i < static_cast<int>(labels.size()) && labels[static_cast<std::size_t>(i)] ? labels[static_cast<std::size_t>(i)]->text : "";
+                i < static_cast<int>(labels.size()) && labels[static_cast<std::size_t>(i)]
+                    ? labels[static_cast<std::size_t>(i)]->text
+                    : "";
             const bool selected = tabs.front()->GetSelectIndex() == i;
             out << "  " << (selected ? "[" : "") << kTabs[i] << " " << count << (selected ? "]" : "");
         }

@@ -106,6 +106,8 @@ void buildDemo(Engine& e) {
 
 } // namespace
 
-void registerDemoScene(eng::Engine& engine) { engine.registerScene(kDemoScene, buildDemo); }
+void registerDemoScene(eng::Engine& engine) {
+    engine.registerScene(kDemoScene, buildDemo);
+}
 
 } // namespace drv

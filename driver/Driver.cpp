@@ -35,7 +35,8 @@ namespace {
 /// Splits off the first word; a word in double quotes may hold spaces.
 std::string nextWord(std::string_view& rest) {
     std::size_t i = 0;
-    while (i < rest.size() && std::isspace(static_cast<unsigned char>(rest[i]))) ++i;
+    while (i < rest.size() && std::isspace(static_cast<unsigned char>(rest[i])))
+        ++i;
     rest.remove_prefix(i);
     if (rest.empty()) return {};
     std::string word;
@@ -47,7 +48,8 @@ std::string nextWord(std::string_view& rest) {
         return word;
     }
     std::size_t end = 0;
-    while (end < rest.size() && !std::isspace(static_cast<unsigned char>(rest[end]))) ++end;
+    while (end < rest.size() && !std::isspace(static_cast<unsigned char>(rest[end])))
+        ++end;
     word = std::string(rest.substr(0, end));
     rest.remove_prefix(end);
     return word;
@@ -55,8 +57,10 @@ std::string nextWord(std::string_view& rest) {
 
 /// The rest of the line without the blanks around it; quotes around all of it are dropped.
 std::string restOfLine(std::string_view rest) {
-    while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.front()))) rest.remove_prefix(1);
-    while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back()))) rest.remove_suffix(1);
+    while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.front())))
+        rest.remove_prefix(1);
+    while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back())))
+        rest.remove_suffix(1);
     if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"') rest = rest.substr(1, rest.size() - 2);
     return std::string(rest);
 }
@@ -93,10 +97,13 @@ bool parseDuration(std::string s, double& seconds) {
 void collectObjects(SceneObject* o, std::vector<SceneObject*>& out) {
     if (o->destroyed()) return;
     out.push_back(o);
-    for (auto* c : o->children()) collectObjects(c, out);
+    for (auto* c : o->children())
+        collectObjects(c, out);
 }
 
-Driver::Result fail(std::string message) { return {false, std::move(message)}; }
+Driver::Result fail(std::string message) {
+    return {false, std::move(message)};
+}
 
 /// A component's class name as the program names it.
 std::string className(const Component& c) {
@@ -241,7 +248,9 @@ std::string Driver::draw(bool all) const {
     return text;
 }
 
-bool Driver::finished() const { return mQuit || mEngine.quitRequested(); }
+bool Driver::finished() const {
+    return mQuit || mEngine.quitRequested();
+}
 
 void Driver::say(const std::string& line) {
     if (mAtPrompt) {
@@ -276,7 +285,8 @@ void Driver::reportEvents() {
         mPopups = std::move(now);
     }
     if (mGame.takeEvents)
-        for (const std::string& line : mGame.takeEvents()) say("* " + line);
+        for (const std::string& line : mGame.takeEvents())
+            say("* " + line);
     if (mEngine.quitRequested() && !mEndReported) {
         mEndReported = true;
         if (!mQuit && mGame.unexpectedEnd) mUnexpectedEnd = mGame.unexpectedEnd();
@@ -313,7 +323,8 @@ SceneObject* Driver::resolve(const std::string& path, std::string& error) const 
     }
     if (SceneObject* o = mEngine.find(path)) return o;
     std::vector<SceneObject*> all;
-    for (auto* r : mEngine.roots()) collectObjects(r, all);
+    for (auto* r : mEngine.roots())
+        collectObjects(r, all);
     std::vector<SceneObject*> active, inactive;
     for (auto* o : all) {
         const std::string p = o->path();
@@ -327,7 +338,8 @@ SceneObject* Driver::resolve(const std::string& path, std::string& error) const 
         error = "no object at " + path;
     } else {
         error = "several objects match " + path + ":";
-        for (auto* o : pick) error += " " + o->path();
+        for (auto* o : pick)
+            error += " " + o->path();
     }
     return nullptr;
 }
@@ -409,8 +421,9 @@ Driver::Result Driver::slide(const std::string& path, const std::string& value) 
 bool Driver::onScreen(float x, float y, std::string& error) const {
     const Device& device = mEngine.device();
     if (x >= 0 && y >= 0 && x < float(device.screenWidth) && y < float(device.screenHeight)) return true;
-    error = formatNumber(x) + "," + formatNumber(y) + " is off the screen (" + std::to_string(device.screenWidth) +
-            "x" + std::to_string(device.screenHeight) + " pixels, 0,0 at the bottom left)";
+    error = formatNumber(x) + "," + formatNumber(y) + " is off the screen (" +
+            std::to_string(device.screenWidth) + "x" + std::to_string(device.screenHeight) +
+            " pixels, 0,0 at the bottom left)";
     return false;
 }
 
@@ -465,7 +478,8 @@ Driver::Result Driver::dragHero(int slot, float x, float y) {
     }
     in.queuePointerUp(*target);
     stepFrames(2);
-    return {true, "dragged hero slot " + std::to_string(slot) + " to " + formatNumber(x) + "," + formatNumber(y)};
+    return {true,
+            "dragged hero slot " + std::to_string(slot) + " to " + formatNumber(x) + "," + formatNumber(y)};
 }
 
 Driver::Result Driver::waitFor(const std::function<Result()>& attempt) {
@@ -534,7 +548,8 @@ Driver::Result Driver::run(const std::string& line) {
         }
         if (v.size() != 4 && v.size() != 5) return fail("usage: drag X1 Y1 X2 Y2 [FRAMES]");
         std::string error;
-        if (!onScreen(v[0], v[1], error) || !onScreen(v[2], v[3], error)) return fail("not dragged: " + error);
+        if (!onScreen(v[0], v[1], error) || !onScreen(v[2], v[3], error))
+            return fail("not dragged: " + error);
         const int frames = v.size() == 5 ? int(v[4]) : 10;
         if (frames < 1) return fail("a drag needs at least one frame");
         const Vec2 a{v[0], v[1]}, b{v[2], v[3]};
@@ -622,7 +637,9 @@ Driver::Result Driver::run(const std::string& line) {
             done = ads.close(text.empty() ? "closed" : text);
         else
             return fail("usage: ad fill|fail [ERROR]|reward|close [MESSAGE]");
-        if (!done) return fail(std::string("no ad is ") + (what == "fill" || what == "fail" ? "loading" : "showing"));
+        if (!done)
+            return fail(std::string("no ad is ") +
+                        (what == "fill" || what == "fail" ? "loading" : "showing"));
         stepFrames(1); // the game hears it in the next frame
         return {true, "ad " + what};
     }
@@ -690,8 +707,8 @@ int Driver::runLive(int fd, bool prompt) {
     bool ended = false;
     auto next = Clock::now() + frame;
     while (!finished()) {
-        for (std::size_t nl; !finished() && ((nl = buffer.find('\n')) != std::string::npos ||
-                                             (ended && !buffer.empty()));) {
+        for (std::size_t nl;
+             !finished() && ((nl = buffer.find('\n')) != std::string::npos || (ended && !buffer.empty()));) {
             if (nl == std::string::npos) nl = buffer.size();
             const std::string line = buffer.substr(0, nl);
             buffer.erase(0, std::min(buffer.size(), nl + 1));

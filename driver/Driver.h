@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "driver/DemoScene.h"
-#include "engine/Math.h"
 #include "driver/SceneText.h"
+#include "engine/Math.h"
 
 namespace eng {
 class Engine;
@@ -44,9 +44,9 @@ struct GameHooks {
 };
 
 struct Options {
-    std::string startScene;  // empty: the program's default scene
-    std::string scriptFile;  // empty: commands from stdin
-    std::string dataDir;     // empty: a fresh folder
+    std::string startScene; // empty: the program's default scene
+    std::string scriptFile; // empty: commands from stdin
+    std::string dataDir;    // empty: a fresh folder
     Pacing pacing = Pacing::Fast;
     float fps = 60;
     std::uint64_t seed = 12345;
@@ -82,7 +82,7 @@ public:
 
     struct Result {
         bool ok = true;
-        std::string message; // shown to the person; why it failed
+        std::string message;  // shown to the person; why it failed
         bool pending = false; // nothing happened yet, but a later frame may let it happen
     };
     /// Runs one command line ("press Canvas/Start", "run 5s", ...). Blank lines and "#" comments do nothing.
@@ -139,7 +139,7 @@ private:
     bool mLive = false; // inside runLive
     bool mQuit = false;
     bool mEndReported = false;
-    bool mAtPrompt = false;  // the prompt is the last thing on the terminal
+    bool mAtPrompt = false; // the prompt is the last thing on the terminal
     bool mPromptTty = false;
     std::optional<std::string> mUnexpectedEnd;
     std::string mScene;

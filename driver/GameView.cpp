@@ -41,7 +41,7 @@ constexpr const char* kTextTable = "UiLabelString";
 
 struct GameState {
     std::optional<csTableRows> texts; // the text table, read on first use
-    std::mutex mutex; // console lines may come from any thread
+    std::mutex mutex;                 // console lines may come from any thread
     std::vector<std::string> events;
     std::optional<std::string> fatal;
     std::string lastToast;
@@ -54,7 +54,9 @@ csPopupController* currentManager(eng::Engine& engine) {
     return engine.findFirst<csPopupController>(true);
 }
 
-bool showing(const eng::Component* c) { return c && c->gameObject()->activeInHierarchy(); }
+bool showing(const eng::Component* c) {
+    return c && c->gameObject()->activeInHierarchy();
+}
 
 /// A key's text in the player's language, read from the text table itself: a label that asked for
 /// it before the game had read its tables still holds the key.
@@ -101,7 +103,8 @@ void attachGame(eng::Engine& engine, Driver& driver) {
     engine.console().addHook([state](const std::string& message, const std::string&, eng::LogType type) {
         std::lock_guard lock(state->mutex);
         std::string_view text = message;
-        if (text.starts_with(MLogConsoleWriter::kPrefix)) text.remove_prefix(std::string_view(MLogConsoleWriter::kPrefix).size());
+        if (text.starts_with(MLogConsoleWriter::kPrefix))
+            text.remove_prefix(std::string_view(MLogConsoleWriter::kPrefix).size());
         if (type == eng::LogType::Warning && text.starts_with(kRequestError)) {
             text.remove_prefix(kRequestError.size());
             state->events.push_back("request failed: " + std::string(text));
@@ -140,7 +143,8 @@ void attachGame(eng::Engine& engine, Driver& driver) {
         for (auto& entry : manager->mObjectContainer)
             if (auto* popup = entry.get()) out.push_back(popup);
         // The busy indicator holds every touch while it shows; a toast lets them through.
-        if (auto* indicator = manager->mIndicator.get(); showing(indicator)) out.push_back(indicator->gameObject());
+        if (auto* indicator = manager->mIndicator.get(); showing(indicator))
+            out.push_back(indicator->gameObject());
         return out;
     };
     hooks.labelText = [e, state](const eng::SceneObject& object, const eng::Label& label) {

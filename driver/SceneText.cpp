@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
-#include <unordered_map>
 #include <sstream>
+#include <unordered_map>
 
 #include "engine/Camera.h"
 #include "engine/Device.h"
@@ -21,7 +21,8 @@ std::string formatNumber(double value, int decimals) {
     std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
     std::string s = buf;
     if (s.find('.') != std::string::npos) {
-        while (s.back() == '0') s.pop_back();
+        while (s.back() == '0')
+            s.pop_back();
         if (s.back() == '.') s.pop_back();
     }
     if (s == "-0") s = "0";
@@ -55,8 +56,10 @@ namespace {
 ScreenRect boxIn(const ScreenRect& parent, const UiRect* rect) {
     static const UiRect kDefault;
     const UiRect& r = rect ? *rect : kDefault;
-    const float minX = parent.x + parent.width * r.anchorMin.x, maxX = parent.x + parent.width * r.anchorMax.x;
-    const float minY = parent.y + parent.height * r.anchorMin.y, maxY = parent.y + parent.height * r.anchorMax.y;
+    const float minX = parent.x + parent.width * r.anchorMin.x,
+                maxX = parent.x + parent.width * r.anchorMax.x;
+    const float minY = parent.y + parent.height * r.anchorMin.y,
+                maxY = parent.y + parent.height * r.anchorMax.y;
     const float width = maxX - minX + r.sizeDelta.x, height = maxY - minY + r.sizeDelta.y;
     const float pivotX = minX + (maxX - minX) * r.pivot.x + r.anchoredPosition.x;
     const float pivotY = minY + (maxY - minY) * r.pivot.y + r.anchoredPosition.y;
@@ -77,7 +80,8 @@ void layoutTree(SceneObject* o, const ScreenRect* parent, int order, const Scree
         mine = &box;
     }
     if (mine) out.push_back({o, box, order});
-    for (auto* c : o->children()) layoutTree(c, mine, order, screen, out);
+    for (auto* c : o->children())
+        layoutTree(c, mine, order, screen, out);
 }
 
 /// The sorting order of the first canvas in the tree, or nothing when it holds none.
@@ -108,7 +112,8 @@ std::string widgetText(Component* c, const SceneTextOptions& options) {
     } else if (auto* b = dynamic_cast<Button*>(c)) {
         s = b->interactable ? "button" : "button not-interactable";
         auto actions = b->describeBindings();
-        for (std::size_t k = 0; k < actions.size(); ++k) s += (k ? ", " : " -> ") + actions[k];
+        for (std::size_t k = 0; k < actions.size(); ++k)
+            s += (k ? ", " : " -> ") + actions[k];
         if (int n = b->onClick.listenerCount())
             s += " +" + std::to_string(n) + " listener" + (n > 1 ? "s" : "");
     } else if (auto* t = dynamic_cast<Toggle*>(c)) {
@@ -165,7 +170,8 @@ void drawTree(std::ostringstream& out, const SceneObject& o, int depth, const Dr
             out << " @" << describeRect(it->second);
     }
     out << "\n";
-    for (auto* child : o.children()) drawTree(out, *child, depth + 1, context);
+    for (auto* child : o.children())
+        drawTree(out, *child, depth + 1, context);
 }
 
 } // namespace
@@ -173,8 +179,10 @@ void drawTree(std::ostringstream& out, const SceneObject& o, int depth, const Dr
 std::vector<UiNode> layoutUi(Engine& engine) {
     const ScreenRect screen{0, 0, float(engine.device().screenWidth), float(engine.device().screenHeight)};
     std::vector<UiNode> out;
-    for (auto* root : engine.roots()) layoutTree(root, nullptr, 0, screen, out);
-    std::stable_sort(out.begin(), out.end(), [](const UiNode& a, const UiNode& b) { return a.order < b.order; });
+    for (auto* root : engine.roots())
+        layoutTree(root, nullptr, 0, screen, out);
+    std::stable_sort(out.begin(), out.end(),
+                     [](const UiNode& a, const UiNode& b) { return a.order < b.order; });
     return out;
 }
 
@@ -194,19 +202,21 @@ std::string drawScene(Engine& engine, const SceneTextOptions& options) {
     std::ostringstream out;
     const Time& t = engine.time();
     auto& device = engine.device();
-    out << "scene: " << (engine.activeScene().empty() ? "(none)" : engine.activeScene()) << "  screen: "
-        << device.screenWidth << "x" << device.screenHeight << "\n";
+    out << "scene: " << (engine.activeScene().empty() ? "(none)" : engine.activeScene())
+        << "  screen: " << device.screenWidth << "x" << device.screenHeight << "\n";
     out << "frame: " << t.frameCount << "  game time: " << formatNumber(t.time, 3)
         << "s  real time: " << formatNumber(t.unscaledTime, 3)
         << "s  time scale: " << formatNumber(t.timeScale) << "\n";
     out << "popups:";
     std::vector<PopupEntry> popups = options.popupStack ? options.popupStack() : std::vector<PopupEntry>{};
     if (popups.empty()) out << " (none)";
-    for (std::size_t i = 0; i < popups.size(); ++i) out << (i ? " > " : " ") << describePopup(popups[i]);
+    for (std::size_t i = 0; i < popups.size(); ++i)
+        out << (i ? " > " : " ") << describePopup(popups[i]);
     out << "\n";
 
     DrawContext context{options, {}};
-    for (const UiNode& node : layoutUi(engine)) context.boxes.emplace(node.object, node.rect);
+    for (const UiNode& node : layoutUi(engine))
+        context.boxes.emplace(node.object, node.rect);
     // What the player sees, lowest layer first; the rest only on request, by name so that the
     // order does not hang on which manager happened to start first.
     std::vector<std::pair<int, SceneObject*>> ui;
@@ -218,12 +228,14 @@ std::string drawScene(Engine& engine, const SceneTextOptions& options) {
             background.push_back(root);
     }
     std::stable_sort(ui.begin(), ui.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto& [order, root] : ui) drawTree(out, *root, 0, context);
+    for (auto& [order, root] : ui)
+        drawTree(out, *root, 0, context);
     if (options.includeBackground && !background.empty()) {
         std::stable_sort(background.begin(), background.end(),
                          [](const SceneObject* a, const SceneObject* b) { return a->name() < b->name(); });
         out << "background:\n";
-        for (auto* root : background) drawTree(out, *root, 1, context);
+        for (auto* root : background)
+            drawTree(out, *root, 1, context);
     }
     return out.str();
 }

@@ -9,7 +9,8 @@ void Animation::step(float dt) {
     if (mDirty) {
         mDirty = false;
         mAnimators.clear();
-        for (auto* a : mEngine.findAll<Animator>(true)) mAnimators.emplace_back(a);
+        for (auto* a : mEngine.findAll<Animator>(true))
+            mAnimators.emplace_back(a);
     }
     bool dead = false;
     // Animators woken by an event wait for the next frame: the list is walked as it stood.

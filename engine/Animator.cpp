@@ -16,7 +16,9 @@ const std::string kNoState;
 constexpr std::string_view kLayerPrefix = "Base Layer.";
 } // namespace
 
-void Animator::awake() { engine().animation().animatorAdded(); }
+void Animator::awake() {
+    engine().animation().animatorAdded();
+}
 
 void Animator::onEnable() {
     if (mWasDisabled && !keepStateOnDisable) {
@@ -27,7 +29,9 @@ void Animator::onEnable() {
     mWasDisabled = false;
 }
 
-void Animator::onDisable() { mWasDisabled = true; }
+void Animator::onDisable() {
+    mWasDisabled = true;
+}
 
 void Animator::setController(std::shared_ptr<const AnimatorController> controller) {
     mController = std::move(controller);
@@ -45,7 +49,8 @@ void Animator::setController(std::shared_ptr<const AnimatorController> controlle
         const auto& events = states[i].events;
         std::vector<int> order(events.size());
         std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return events[a].time < events[b].time; });
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return events[a].time < events[b].time; });
         mEventOrder.push_back(std::move(order));
     }
     if (!states.empty()) enter(std::max(0, stateIndex(mController->entry)), 0);
@@ -64,7 +69,8 @@ void Animator::enter(int state, float time) {
     const auto& events = mController->states[std::size_t(state)].events;
     const auto& order = mEventOrder[std::size_t(state)];
     mCursor = 0;
-    while (mCursor < order.size() && events[std::size_t(order[mCursor])].time < time) ++mCursor;
+    while (mCursor < order.size() && events[std::size_t(order[mCursor])].time < time)
+        ++mCursor;
     ++mGeneration;
 }
 
@@ -85,7 +91,9 @@ void Animator::setTrigger(const std::string& name) {
     if (!triggerSet(name)) mTriggers.push_back(name);
 }
 
-void Animator::resetTrigger(const std::string& name) { std::erase(mTriggers, name); }
+void Animator::resetTrigger(const std::string& name) {
+    std::erase(mTriggers, name);
+}
 
 bool Animator::triggerSet(std::string_view name) const {
     return std::find(mTriggers.begin(), mTriggers.end(), name) != mTriggers.end();

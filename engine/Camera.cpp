@@ -24,9 +24,13 @@ float Camera::screenHeight() const {
     return h > 0 ? float(h) : 1.0f;
 }
 
-float Camera::aspect() const { return screenWidth() / screenHeight(); }
+float Camera::aspect() const {
+    return screenWidth() / screenHeight();
+}
 
-Vec3 Camera::position() const { return gameObject()->position(); }
+Vec3 Camera::position() const {
+    return gameObject()->position();
+}
 
 Vec3 Camera::worldToViewportPoint(Vec3 world) const {
     const Vec3 c = position();

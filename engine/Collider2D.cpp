@@ -9,10 +9,13 @@
 namespace eng {
 
 namespace {
-float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+float dot(Vec2 a, Vec2 b) {
+    return a.x * b.x + a.y * b.y;
+}
 
 bool boxCircle(const Bounds2D& box, Vec2 center, float radius) {
-    const Vec2 nearest{std::clamp(center.x, box.min.x, box.max.x), std::clamp(center.y, box.min.y, box.max.y)};
+    const Vec2 nearest{std::clamp(center.x, box.min.x, box.max.x),
+                       std::clamp(center.y, box.min.y, box.max.y)};
     const Vec2 d = center - nearest;
     return dot(d, d) <= radius * radius;
 }
@@ -29,20 +32,29 @@ bool WorldShape::overlapsCircle(Vec2 c, float r) const {
 
 bool WorldShape::overlapsBox(const Bounds2D& b) const {
     if (circle) return boxCircle(b, center, radius);
-    return bounds.min.x <= b.max.x && b.min.x <= bounds.max.x && bounds.min.y <= b.max.y && b.min.y <= bounds.max.y;
+    return bounds.min.x <= b.max.x && b.min.x <= bounds.max.x && bounds.min.y <= b.max.y &&
+           b.min.y <= bounds.max.y;
 }
 
 bool WorldShape::overlaps(const WorldShape& o) const {
     return o.circle ? overlapsCircle(o.center, o.radius) : overlapsBox(o.bounds);
 }
 
-void Collider2D::awake() { engine().physics().colliderAdded(*this); }
+void Collider2D::awake() {
+    engine().physics().colliderAdded(*this);
+}
 
-void Collider2D::onDisable() { ++mSwitchOffs; }
+void Collider2D::onDisable() {
+    ++mSwitchOffs;
+}
 
-bool Collider2D::compareTag(std::string_view tag) const { return gameObject()->compareTag(tag); }
+bool Collider2D::compareTag(std::string_view tag) const {
+    return gameObject()->compareTag(tag);
+}
 
-void Collider2D::onDestroy() { engine().physics().colliderGone(*this); }
+void Collider2D::onDestroy() {
+    engine().physics().colliderGone(*this);
+}
 
 Vec2 Collider2D::worldCenter() const {
     const SceneObject* o = gameObject();
@@ -65,7 +77,8 @@ WorldShape Collider2D::worldShape() const {
         const auto& c = static_cast<const CircleCollider2D&>(*this);
         w.center = c.worldCenter();
         w.radius = c.worldRadius();
-        w.bounds = {{w.center.x - w.radius, w.center.y - w.radius}, {w.center.x + w.radius, w.center.y + w.radius}};
+        w.bounds = {{w.center.x - w.radius, w.center.y - w.radius},
+                    {w.center.x + w.radius, w.center.y + w.radius}};
     } else {
         w.bounds = bounds();
         w.center = w.bounds.center();
@@ -73,7 +86,9 @@ WorldShape Collider2D::worldShape() const {
     return w;
 }
 
-bool Collider2D::overlaps(const Collider2D& other) const { return worldShape().overlaps(other.worldShape()); }
+bool Collider2D::overlaps(const Collider2D& other) const {
+    return worldShape().overlaps(other.worldShape());
+}
 
 // ---- box ----
 
@@ -88,7 +103,9 @@ Bounds2D BoxCollider2D::bounds() const {
     return {c - half, c + half};
 }
 
-bool BoxCollider2D::overlapPoint(Vec2 point) const { return bounds().contains(point); }
+bool BoxCollider2D::overlapPoint(Vec2 point) const {
+    return bounds().contains(point);
+}
 
 bool BoxCollider2D::intersectRay(Vec2 origin, Vec2 direction, float maxDistance, float& distance,
                                  Vec2& normal) const {

@@ -6,7 +6,9 @@
 
 namespace eng {
 
-Engine& Component::engine() const { return mObject->engine(); }
+Engine& Component::engine() const {
+    return mObject->engine();
+}
 
 void Component::setEnabled(bool enabled) {
     if (mEnabled == enabled || destroyed()) return;
@@ -48,7 +50,9 @@ void Component::bind(const std::string& name, std::function<void()> fn) {
     m->plain = std::make_shared<const std::function<void()>>(std::move(fn));
 }
 
-bool Component::hasMethod(const std::string& name) const { return findMethod(methodId(name)) != nullptr; }
+bool Component::hasMethod(const std::string& name) const {
+    return findMethod(methodId(name)) != nullptr;
+}
 
 bool Component::callMethod(MethodId id) {
     const Method* m = findMethod(id);
@@ -109,8 +113,14 @@ RoutineId Component::startRoutine(Routine routine, const std::string& name) {
     if (destroyed() || !mObject->activeInHierarchy()) return 0;
     return engine().startRoutine(this, std::move(routine), name);
 }
-void Component::stopRoutine(RoutineId id) { engine().stopRoutines(this, id, nullptr); }
-void Component::stopRoutine(const std::string& name) { engine().stopRoutines(this, 0, &name); }
-void Component::stopAllRoutines() { engine().stopRoutines(this, 0, nullptr); }
+void Component::stopRoutine(RoutineId id) {
+    engine().stopRoutines(this, id, nullptr);
+}
+void Component::stopRoutine(const std::string& name) {
+    engine().stopRoutines(this, 0, &name);
+}
+void Component::stopAllRoutines() {
+    engine().stopRoutines(this, 0, nullptr);
+}
 
 } // namespace eng

@@ -61,7 +61,8 @@ Engine::~Engine() {
     // Objects go first so that their destroy hooks still see the managers they use.
     for (int guard = 0; guard < 8 && !mRoots.empty(); ++guard) {
         auto roots = this->roots();
-        for (auto* r : roots) destroy(r);
+        for (auto* r : roots)
+            destroy(r);
         freeDestroyed();
     }
     for (auto& r : mRoutines)
@@ -70,7 +71,8 @@ Engine::~Engine() {
     mRoutineById.clear();
     mTimers.clear();
     // Run storage in reverse order of creation.
-    while (!mRunOrder.empty()) mRunOrder.pop_back();
+    while (!mRunOrder.empty())
+        mRunOrder.pop_back();
     mRunStorage.clear();
     mPlatform.reset();
     mAnimation.reset();
@@ -91,7 +93,9 @@ Engine& Engine::current() {
     return *gCurrent;
 }
 
-Engine* Engine::currentOrNull() { return gCurrent; }
+Engine* Engine::currentOrNull() {
+    return gCurrent;
+}
 
 // ---- objects ----
 
@@ -216,7 +220,8 @@ void Engine::refreshLifecycle(SceneObject* o) {
         if (!o->mActiveInHierarchy) endRoutinesOf(c);
     }
     if (!ref) return;
-    for (std::size_t i = 0; i < o->mChildren.size() && ref; ++i) refreshLifecycle(o->mChildren[i].get());
+    for (std::size_t i = 0; i < o->mChildren.size() && ref; ++i)
+        refreshLifecycle(o->mChildren[i].get());
 }
 
 void Engine::build(const std::function<void()>& builder) {
@@ -244,8 +249,12 @@ Component& Engine::globalRunner() {
 
 // ---- scenes and templates ----
 
-void Engine::registerScene(const std::string& name, SceneBuilder builder) { mScenes[name] = std::move(builder); }
-bool Engine::hasScene(const std::string& name) const { return mScenes.count(name) > 0; }
+void Engine::registerScene(const std::string& name, SceneBuilder builder) {
+    mScenes[name] = std::move(builder);
+}
+bool Engine::hasScene(const std::string& name) const {
+    return mScenes.count(name) > 0;
+}
 
 void Engine::load(const std::string& name) {
     if (!hasScene(name)) {
@@ -293,8 +302,12 @@ void Engine::switchScene() {
     }
 }
 
-void Engine::registerTemplate(const std::string& path, TemplateBuilder builder) { mTemplates[path] = std::move(builder); }
-bool Engine::hasTemplate(const std::string& path) const { return mTemplates.count(path) > 0; }
+void Engine::registerTemplate(const std::string& path, TemplateBuilder builder) {
+    mTemplates[path] = std::move(builder);
+}
+bool Engine::hasTemplate(const std::string& path) const {
+    return mTemplates.count(path) > 0;
+}
 
 SceneObject* Engine::instantiate(const std::string& path, SceneObject* parent) {
     auto it = mTemplates.find(path);
@@ -314,9 +327,13 @@ void Engine::armTimer(Component* c, MethodId name, double delay, double period) 
     mTimers.arm(c, name, mTime.time + std::max(0.0, delay), period);
 }
 
-void Engine::cancelTimers(Component* c, const MethodId* name) { mTimers.cancel(c, name); }
+void Engine::cancelTimers(Component* c, const MethodId* name) {
+    mTimers.cancel(c, name);
+}
 
-void Engine::runTimers() { mTimers.run(mTime.time); }
+void Engine::runTimers() {
+    mTimers.run(mTime.time);
+}
 
 // ---- routines ----
 
@@ -385,14 +402,30 @@ void Engine::runRoutines(bool endOfFrame) {
         bool due = false;
         using K = RoutineWait::Kind;
         switch (w.kind) {
-        case K::None: due = !endOfFrame; break;
-        case K::NextFrame: due = !endOfFrame && mTime.frameCount > w.frame; break;
-        case K::EndOfFrame: due = endOfFrame; break;
-        case K::GameTime: due = !endOfFrame && mTime.time >= w.until; break;
-        case K::RealTime: due = !endOfFrame && mTime.unscaledTime >= w.until; break;
-        case K::Until: due = !endOfFrame && w.condition && w.condition(); break;
-        case K::Child: due = !endOfFrame && routineFinished(w.child); break;
-        case K::Async: due = !endOfFrame && (!w.async || w.async->isDone); break;
+        case K::None:
+            due = !endOfFrame;
+            break;
+        case K::NextFrame:
+            due = !endOfFrame && mTime.frameCount > w.frame;
+            break;
+        case K::EndOfFrame:
+            due = endOfFrame;
+            break;
+        case K::GameTime:
+            due = !endOfFrame && mTime.time >= w.until;
+            break;
+        case K::RealTime:
+            due = !endOfFrame && mTime.unscaledTime >= w.until;
+            break;
+        case K::Until:
+            due = !endOfFrame && w.condition && w.condition();
+            break;
+        case K::Child:
+            due = !endOfFrame && routineFinished(w.child);
+            break;
+        case K::Async:
+            due = !endOfFrame && (!w.async || w.async->isDone);
+            break;
         }
         if (due) resumeRoutine(*r);
     }
@@ -423,8 +456,9 @@ void Engine::runFixed() {
             mTime.fixedTime += behind * step;
             if (!mWarnedFixedCap) {
                 mWarnedFixedCap = true;
-                mConsole.log(LogType::Warning, "Fixed steps capped: a frame of " + std::to_string(mTime.deltaTime) +
-                                                   " game seconds ran " + std::to_string(mTime.maximumFixedStepTime) +
+                mConsole.log(LogType::Warning, "Fixed steps capped: a frame of " +
+                                                   std::to_string(mTime.deltaTime) + " game seconds ran " +
+                                                   std::to_string(mTime.maximumFixedStepTime) +
                                                    " of them and dropped the rest");
             }
             break;
@@ -504,7 +538,8 @@ void Engine::step(float dt) {
 
 void Engine::run(float seconds, float dt) {
     const double end = mTime.unscaledTime + seconds - 1e-9;
-    while (mTime.unscaledTime < end && !mQuit) step(dt);
+    while (mTime.unscaledTime < end && !mQuit)
+        step(dt);
 }
 
 void Engine::sendApplicationPause(bool paused) {

@@ -39,7 +39,7 @@ public:
 
 struct EngineConfig {
     std::string resourceRoot = GAME_DATA_DIR;
-    std::string persistentDataPath;  // empty: a fresh temp folder, removed with the engine
+    std::string persistentDataPath; // empty: a fresh temp folder, removed with the engine
     std::uint64_t seed = 12345;
 };
 
@@ -72,16 +72,14 @@ public:
     /// A root by name, or a path "root/child"; inactive objects included.
     SceneObject* find(std::string_view path) const;
     /// Every live component of type T on active objects, in creation order.
-    template <class T>
-    std::vector<T*> findAll(bool includeInactive = false) const {
+    template <class T> std::vector<T*> findAll(bool includeInactive = false) const {
         std::vector<T*> out;
         for (auto* c : mComponents)
             if (!c->destroyed() && (includeInactive || c->gameObject()->activeInHierarchy()))
                 if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
         return out;
     }
-    template <class T>
-    T* findFirst(bool includeInactive = false) const {
+    template <class T> T* findFirst(bool includeInactive = false) const {
         for (auto* c : mComponents)
             if (!c->destroyed() && (includeInactive || c->gameObject()->activeInHierarchy()))
                 if (auto* t = dynamic_cast<T*>(c)) return t;
@@ -111,8 +109,7 @@ public:
     Component& globalRunner();
 
     // Run-scoped storage: one T per engine, created on first use, destroyed with the engine.
-    template <class T>
-    T& runScoped() {
+    template <class T> T& runScoped() {
         auto key = std::type_index(typeid(T));
         auto it = mRunStorage.find(key);
         if (it == mRunStorage.end()) {

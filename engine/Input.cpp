@@ -10,9 +10,15 @@ void Input::queuePointerDown(Vec2 position, int id) {
 void Input::queuePointerMove(Vec2 position, int id) {
     mQueue.push_back({Kind::PointerMove, id, position, {}});
 }
-void Input::queuePointerUp(Vec2 position, int id) { mQueue.push_back({Kind::PointerUp, id, position, {}}); }
-void Input::queueKeyDown(const std::string& key) { mQueue.push_back({Kind::KeyDown, 0, {}, key}); }
-void Input::queueKeyUp(const std::string& key) { mQueue.push_back({Kind::KeyUp, 0, {}, key}); }
+void Input::queuePointerUp(Vec2 position, int id) {
+    mQueue.push_back({Kind::PointerUp, id, position, {}});
+}
+void Input::queueKeyDown(const std::string& key) {
+    mQueue.push_back({Kind::KeyDown, 0, {}, key});
+}
+void Input::queueKeyUp(const std::string& key) {
+    mQueue.push_back({Kind::KeyUp, 0, {}, key});
+}
 
 void Input::queueKeyPress(const std::string& key) {
     queueKeyDown(key);

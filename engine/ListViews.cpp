@@ -25,14 +25,18 @@ void RecycledListView::setRowCount(int count) {
     layout(true);
 }
 
-void RecycledListView::refresh() { layout(true); }
+void RecycledListView::refresh() {
+    layout(true);
+}
 
 void RecycledListView::setScrollPosition(float pixels) {
     mScroll = pixels;
     layout(false);
 }
 
-void RecycledListView::scrollToIndex(int index) { setScrollPosition(index * rowHeight); }
+void RecycledListView::scrollToIndex(int index) {
+    setScrollPosition(index * rowHeight);
+}
 
 SceneObject* RecycledListView::rowObject(int index) const {
     auto it = mShown.find(index);
@@ -104,7 +108,8 @@ void RecycledListView::layout(bool redrawAll) {
     for (; nextFree < free.size(); ++nextFree) {
         SceneObject* row = free[nextFree];
         if (row->destroyed()) continue;
-        for (auto* r : row->getComponents<RecycledListRow>()) r->mIndex = -1;
+        for (auto* r : row->getComponents<RecycledListRow>())
+            r->mIndex = -1;
         row->setActive(false);
     }
 }
@@ -200,10 +205,13 @@ void DataScroller::setScrollPosition(float pixels) {
     layout();
 }
 
-void DataScroller::jumpToDataIndex(int dataIndex) { setScrollPosition(cellOffset(dataIndex)); }
+void DataScroller::jumpToDataIndex(int dataIndex) {
+    setScrollPosition(cellOffset(dataIndex));
+}
 
 void DataScroller::refreshActiveCellViews() {
-    for (auto* cell : activeCells()) cell->refreshCellView();
+    for (auto* cell : activeCells())
+        cell->refreshCellView();
 }
 
 std::vector<DataScrollerCell*> DataScroller::activeCells() const {

@@ -20,10 +20,12 @@ void Console::log(LogType type, const std::string& message) {
         if (mEcho) std::cerr << message << '\n';
         // A hook that logs again must not loop forever.
         if (tDepth > 0) return;
-        for (auto& h : mHooks) hooks.push_back(h.second);
+        for (auto& h : mHooks)
+            hooks.push_back(h.second);
     }
     ++tDepth;
-    for (auto& h : hooks) h(message, std::string(), type);
+    for (auto& h : hooks)
+        h(message, std::string(), type);
     --tDepth;
 }
 

@@ -23,10 +23,13 @@ struct Physics2D::Proxy {
 };
 
 namespace {
-int layerOf(const SceneObject* o) { return unsigned(o->layer) < unsigned(Physics2D::kLayers) ? o->layer : 0; }
+int layerOf(const SceneObject* o) {
+    return unsigned(o->layer) < unsigned(Physics2D::kLayers) ? o->layer : 0;
+}
 
 bool finite(const Bounds2D& b) {
-    return std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.max.x) && std::isfinite(b.max.y);
+    return std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.max.x) &&
+           std::isfinite(b.max.y);
 }
 
 std::int32_t cellIndex(double v) {
@@ -42,7 +45,9 @@ std::uint64_t cellKey(std::int32_t x, std::int32_t y) {
 constexpr std::int64_t kMaxCovers = 16;
 } // namespace
 
-Physics2D::Physics2D(Engine& engine) : mEngine(engine) { mMeets.fill(0xffffffffu); }
+Physics2D::Physics2D(Engine& engine) : mEngine(engine) {
+    mMeets.fill(0xffffffffu);
+}
 Physics2D::~Physics2D() = default;
 
 void Physics2D::setLayersMeet(int a, int b, bool meet) {
@@ -91,8 +96,7 @@ void Physics2D::compact() const {
     mSerials.resize(out);
 }
 
-template <class Keep>
-void Physics2D::forLive(std::string_view tag, LayerMask layers, Keep keep) const {
+template <class Keep> void Physics2D::forLive(std::string_view tag, LayerMask layers, Keep keep) const {
     compact();
     for (Collider2D* c : mColliders) {
         if (!c || !c->isActiveAndEnabled()) continue;
@@ -116,9 +120,15 @@ void Physics2D::deliver(Collider2D& self, Collider2D& other, Hook hook) {
         Component* r = mReceivers[k];
         if (r->destroyed() || other.destroyed()) continue;
         switch (hook) {
-        case Hook::Enter: r->onTriggerEnter2D(other); break;
-        case Hook::Stay: r->onTriggerStay2D(other); break;
-        case Hook::Exit: r->onTriggerExit2D(other); break;
+        case Hook::Enter:
+            r->onTriggerEnter2D(other);
+            break;
+        case Hook::Stay:
+            r->onTriggerStay2D(other);
+            break;
+        case Hook::Exit:
+            r->onTriggerExit2D(other);
+            break;
         }
     }
     mReceivers.resize(base);
@@ -161,7 +171,8 @@ void Physics2D::findPairs() {
     }
 
     std::size_t tableSize = 16;
-    while (tableSize < 2 * totalCovers) tableSize *= 2;
+    while (tableSize < 2 * totalCovers)
+        tableSize *= 2;
     const int shift = 64 - std::countr_zero(tableSize);
     mCells.assign(tableSize, Cell{0, 0, 0, 0});
     mCellOf.clear();
@@ -173,7 +184,8 @@ void Physics2D::findPairs() {
             for (std::int32_t y = p.cy0; y <= p.cy1; ++y) {
                 const std::uint64_t key = cellKey(x, y);
                 std::size_t slot = std::size_t((key * 0x9E3779B97F4A7C15ull) >> shift);
-                while (mCells[slot].count && mCells[slot].key != key) slot = (slot + 1) & (tableSize - 1);
+                while (mCells[slot].count && mCells[slot].key != key)
+                    slot = (slot + 1) & (tableSize - 1);
                 mCells[slot].key = key;
                 ++mCells[slot].count;
                 mCellOf.push_back(std::uint32_t(slot));
@@ -206,7 +218,8 @@ void Physics2D::findPairs() {
     for (std::uint32_t i = 0; i < n; ++i) {
         const Proxy& p = mProxies[i];
         if (p.big) {
-            for (std::uint32_t j = i + 1; j < n; ++j) test(i, j);
+            for (std::uint32_t j = i + 1; j < n; ++j)
+                test(i, j);
             continue;
         }
         mCandidates.clear();
@@ -221,7 +234,8 @@ void Physics2D::findPairs() {
             std::sort(mCandidates.begin(), mCandidates.end());
             mCandidates.erase(std::unique(mCandidates.begin(), mCandidates.end()), mCandidates.end());
         }
-        for (std::uint32_t j : mCandidates) test(i, j);
+        for (std::uint32_t j : mCandidates)
+            test(i, j);
     }
 }
 
@@ -336,7 +350,8 @@ bool Physics2D::touching(const Collider2D& a, const Collider2D& b) const {
     return it != mContacts.end() && it->a == first && it->b == second && it->entered && !it->gone;
 }
 
-std::vector<Collider2D*> Physics2D::overlapPointAll(Vec2 point, std::string_view tag, LayerMask layers) const {
+std::vector<Collider2D*> Physics2D::overlapPointAll(Vec2 point, std::string_view tag,
+                                                    LayerMask layers) const {
     std::vector<Collider2D*> out;
     forLive(tag, layers, [&](Collider2D* c) {
         if (c->overlapPoint(point)) out.push_back(c);
@@ -362,7 +377,8 @@ std::vector<Collider2D*> Physics2D::overlapCircleAll(Vec2 center, float radius, 
     return out;
 }
 
-Collider2D* Physics2D::overlapCircle(Vec2 center, float radius, std::string_view tag, LayerMask layers) const {
+Collider2D* Physics2D::overlapCircle(Vec2 center, float radius, std::string_view tag,
+                                     LayerMask layers) const {
     Collider2D* found = nullptr;
     const float r = std::abs(radius);
     forLive(tag, layers, [&](Collider2D* c) {

@@ -54,19 +54,23 @@ public:
     bool layersMeet(int a, int b) const;
 
     /// Colliders containing the point, nearest the camera (lowest z) first; `tag` empty: any tag.
-    std::vector<Collider2D*> overlapPointAll(Vec2 point, std::string_view tag = {}, LayerMask layers = kAllLayers) const;
+    std::vector<Collider2D*> overlapPointAll(Vec2 point, std::string_view tag = {},
+                                             LayerMask layers = kAllLayers) const;
     Collider2D* overlapPoint(Vec2 point, std::string_view tag = {}, LayerMask layers = kAllLayers) const;
     /// Colliders touching the circle (edges included), in creation order: range and area skills.
     std::vector<Collider2D*> overlapCircleAll(Vec2 center, float radius, std::string_view tag = {},
                                               LayerMask layers = kAllLayers) const;
-    Collider2D* overlapCircle(Vec2 center, float radius, std::string_view tag = {}, LayerMask layers = kAllLayers) const;
+    Collider2D* overlapCircle(Vec2 center, float radius, std::string_view tag = {},
+                              LayerMask layers = kAllLayers) const;
     /// Colliders touching the axis-aligned box of that centre and full size, in creation order.
     std::vector<Collider2D*> overlapBoxAll(Vec2 center, Vec2 size, std::string_view tag = {},
                                            LayerMask layers = kAllLayers) const;
-    Collider2D* overlapBox(Vec2 center, Vec2 size, std::string_view tag = {}, LayerMask layers = kAllLayers) const;
+    Collider2D* overlapBox(Vec2 center, Vec2 size, std::string_view tag = {},
+                           LayerMask layers = kAllLayers) const;
     /// The first collider along the ray; a ray starting inside one hits it at distance 0, and a zero
     /// direction finds what contains the origin (a tap).
-    RaycastHit2D raycast(Vec2 origin, Vec2 direction, float maxDistance = std::numeric_limits<float>::infinity(),
+    RaycastHit2D raycast(Vec2 origin, Vec2 direction,
+                         float maxDistance = std::numeric_limits<float>::infinity(),
                          std::string_view tag = {}, LayerMask layers = kAllLayers) const;
     /// Every collider along the ray, nearest first.
     std::vector<RaycastHit2D> raycastAll(Vec2 origin, Vec2 direction,
@@ -97,8 +101,7 @@ private:
     struct Proxy;
     enum class Hook { Enter, Stay, Exit };
 
-    template <class Keep>
-    void forLive(std::string_view tag, LayerMask layers, Keep keep) const;
+    template <class Keep> void forLive(std::string_view tag, LayerMask layers, Keep keep) const;
     void compact() const;
     void findPairs();
     void deliver(Collider2D& self, Collider2D& other, Hook hook);
@@ -122,11 +125,11 @@ private:
         std::uint64_t key;
         std::uint32_t count, start, filled;
     };
-    std::vector<Cell> mCells; // open addressing on the cell key
-    std::vector<std::uint32_t> mCellOf;      // per proxy cover entry: its cell
-    std::vector<std::uint32_t> mMembers;     // proxies by cell, each cell in creation order
-    std::vector<std::uint32_t> mBig;         // proxies too large for the grid
-    std::vector<std::uint32_t> mCandidates;  // for one proxy
+    std::vector<Cell> mCells;               // open addressing on the cell key
+    std::vector<std::uint32_t> mCellOf;     // per proxy cover entry: its cell
+    std::vector<std::uint32_t> mMembers;    // proxies by cell, each cell in creation order
+    std::vector<std::uint32_t> mBig;        // proxies too large for the grid
+    std::vector<std::uint32_t> mCandidates; // for one proxy
 };
 
 } // namespace eng

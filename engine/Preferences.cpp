@@ -44,7 +44,8 @@ std::string unescape(const std::string& s) {
 }
 } // namespace
 
-Preferences::Preferences(std::string filePath, Console* console) : mPath(std::move(filePath)), mConsole(console) {
+Preferences::Preferences(std::string filePath, Console* console)
+    : mPath(std::move(filePath)), mConsole(console) {
     read();
 }
 
@@ -116,7 +117,8 @@ bool Preferences::save() {
         std::error_code ignored;
         std::filesystem::remove(tmp, ignored);
         if (mConsole)
-            mConsole->log(LogType::Error, "Preferences not saved: could not replace " + mPath + " (" + ec.message() + ")");
+            mConsole->log(LogType::Error,
+                          "Preferences not saved: could not replace " + mPath + " (" + ec.message() + ")");
         return false;
     }
     return true;

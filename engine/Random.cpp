@@ -42,12 +42,15 @@ int Random::range(int min, int max) {
     // Rejection keeps every value equally likely.
     const std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
     std::uint64_t r;
-    do r = next();
+    do
+        r = next();
     while (r >= limit);
     return int(std::int64_t(min) + std::int64_t(r % span));
 }
 
-float Random::value() { return range(0.0f, 1.0f); }
+float Random::value() {
+    return range(0.0f, 1.0f);
+}
 
 float Random::range(float min, float max) {
     if (!mScriptedFloats.empty()) {
@@ -60,7 +63,9 @@ float Random::range(float min, float max) {
     return min + (max - min) * u;
 }
 
-void Random::scriptInts(std::vector<int> values) { mScriptedInts.insert(mScriptedInts.end(), values.begin(), values.end()); }
+void Random::scriptInts(std::vector<int> values) {
+    mScriptedInts.insert(mScriptedInts.end(), values.begin(), values.end());
+}
 void Random::scriptFloats(std::vector<float> values) {
     mScriptedFloats.insert(mScriptedFloats.end(), values.begin(), values.end());
 }

@@ -11,14 +11,12 @@ struct Liveness {
 using LivenessPtr = std::shared_ptr<Liveness>;
 
 /// A handle that reads empty once its target is destroyed.
-template <class T>
-class Ref {
+template <class T> class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target, LivenessPtr token) : mTarget(target), mToken(std::move(token)) {}
-    template <class U>
-    Ref(const Ref<U>& other) : mTarget(other.rawUnchecked()), mToken(other.token()) {}
+    template <class U> Ref(const Ref<U>& other) : mTarget(other.rawUnchecked()), mToken(other.token()) {}
     /// From a raw pointer to anything that carries a liveness token (objects, components).
     template <class U>
     requires std::is_convertible_v<U*, T*> Ref(U* target)

@@ -7,7 +7,9 @@
 namespace eng {
 
 namespace {
-Engine& eng() { return Engine::current(); }
+Engine& eng() {
+    return Engine::current();
+}
 } // namespace
 
 void Routine::promise_type::unhandled_exception() {

@@ -15,8 +15,8 @@ class Component;
 struct RoutineWait {
     enum class Kind { None, NextFrame, EndOfFrame, GameTime, RealTime, Until, Child, Async };
     Kind kind = Kind::None;
-    int frame = 0;          // NextFrame: the frame it was asked in
-    double until = 0;       // GameTime / RealTime: clock value to reach
+    int frame = 0;    // NextFrame: the frame it was asked in
+    double until = 0; // GameTime / RealTime: clock value to reach
     std::function<bool()> condition;
     std::uint64_t child = 0;
     std::shared_ptr<AsyncOperation> async;
@@ -35,15 +35,25 @@ struct WaitUntil {
 };
 
 /// Resume in the next frame's routine phase.
-inline WaitNextFrame nextFrame() { return {}; }
+inline WaitNextFrame nextFrame() {
+    return {};
+}
 /// Resume at the end of this frame.
-inline WaitEndOfFrame endOfFrame() { return {}; }
+inline WaitEndOfFrame endOfFrame() {
+    return {};
+}
 /// Resume once this many seconds of game time have passed (frozen while the time scale is 0).
-inline WaitSeconds waitSeconds(float s) { return {s}; }
+inline WaitSeconds waitSeconds(float s) {
+    return {s};
+}
 /// Resume once this many seconds of real time have passed.
-inline WaitRealSeconds waitRealSeconds(float s) { return {s}; }
+inline WaitRealSeconds waitRealSeconds(float s) {
+    return {s};
+}
 /// Resume in the first routine phase in which the condition holds.
-inline WaitUntil waitUntil(std::function<bool()> c) { return {std::move(c)}; }
+inline WaitUntil waitUntil(std::function<bool()> c) {
+    return {std::move(c)};
+}
 inline WaitUntil waitWhile(std::function<bool()> c) {
     return {[c = std::move(c)] { return !c(); }};
 }

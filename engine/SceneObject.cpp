@@ -21,7 +21,8 @@ void SceneObject::setActive(bool active) {
 
 void SceneObject::refreshHierarchyActive() {
     mActiveInHierarchy = mActiveSelf && (!mParent || mParent->mActiveInHierarchy);
-    for (auto& c : mChildren) c->refreshHierarchyActive();
+    for (auto& c : mChildren)
+        c->refreshHierarchyActive();
 }
 
 void SceneObject::keepAcrossLoads() {
@@ -87,7 +88,9 @@ void SceneObject::setAsLastSibling() {
     setSiblingIndex(int(list.size()));
 }
 
-void SceneObject::setAsFirstSibling() { setSiblingIndex(0); }
+void SceneObject::setAsFirstSibling() {
+    setSiblingIndex(0);
+}
 
 SceneObject* SceneObject::find(std::string_view path) const {
     const SceneObject* at = this;
@@ -108,7 +111,8 @@ SceneObject* SceneObject::find(std::string_view path) const {
 
 std::string SceneObject::path() const {
     std::string p = mName;
-    for (auto* o = mParent; o; o = o->mParent) p = o->mName + "/" + p;
+    for (auto* o = mParent; o; o = o->mParent)
+        p = o->mName + "/" + p;
     return p;
 }
 
@@ -137,15 +141,20 @@ Vec3 rotateZ(Vec3 v, float degrees) {
 }
 
 // Bit for bit, so that a change between 0 and -0 or to NaN is seen too.
-bool same(Vec3 a, Vec3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-bool same(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool same(Vec3 a, Vec3 b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+bool same(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 } // namespace
 
 const SceneObject::WorldCache& SceneObject::world() const {
     const WorldCache* up = mParent ? &mParent->world() : nullptr;
     WorldCache& w = mWorld;
     if (w.valid && w.fromParent == mParent && (!up || w.fromParentStamp == up->stamp) &&
-        same(w.fromPosition, localPosition) && same(w.fromScale, localScale) && same(w.fromAngle, localEulerAngles.z))
+        same(w.fromPosition, localPosition) && same(w.fromScale, localScale) &&
+        same(w.fromAngle, localEulerAngles.z))
         return w;
     w.fromPosition = localPosition;
     w.fromScale = localScale;

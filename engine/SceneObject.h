@@ -56,22 +56,19 @@ public:
     std::string path() const;
 
     // Components
-    template <class T, class... Args>
-    T* addComponent(Args&&... args) {
+    template <class T, class... Args> T* addComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = owned.get();
         attach(std::move(owned));
         return raw;
     }
-    template <class T>
-    T* getComponent() const {
+    template <class T> T* getComponent() const {
         for (auto& c : mComponents)
             if (!c->destroyed())
                 if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
     }
-    template <class T>
-    std::vector<T*> getComponents() const {
+    template <class T> std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (auto& c : mComponents)
             if (!c->destroyed())
@@ -79,22 +76,19 @@ public:
         return out;
     }
     /// Depth first, this object first.
-    template <class T>
-    T* getComponentInChildren(bool includeInactive = false) const {
+    template <class T> T* getComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !mActiveInHierarchy) return nullptr;
         if (auto* t = getComponent<T>()) return t;
         for (auto& ch : mChildren)
             if (auto* t = ch->template getComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
-    template <class T>
-    std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
+    template <class T> std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
         collect<T>(out, includeInactive);
         return out;
     }
-    template <class T>
-    T* getComponentInParent() const {
+    template <class T> T* getComponentInParent() const {
         for (const SceneObject* o = this; o; o = o->mParent)
             if (auto* t = o->getComponent<T>()) return t;
         return nullptr;
@@ -130,11 +124,12 @@ private:
     const WorldCache& world() const;
     void attach(std::unique_ptr<Component> component);
     void refreshHierarchyActive();
-    template <class T>
-    void collect(std::vector<T*>& out, bool includeInactive) const {
+    template <class T> void collect(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !mActiveInHierarchy) return;
-        for (auto* t : getComponents<T>()) out.push_back(t);
-        for (auto& ch : mChildren) ch->template collect<T>(out, includeInactive);
+        for (auto* t : getComponents<T>())
+            out.push_back(t);
+        for (auto& ch : mChildren)
+            ch->template collect<T>(out, includeInactive);
     }
 
     Engine* mEngine;

@@ -15,7 +15,9 @@
 
 namespace eng {
 
-void TcpClients::add(TcpClient* client) { mClients.push_back(client); }
+void TcpClients::add(TcpClient* client) {
+    mClients.push_back(client);
+}
 
 void TcpClients::remove(TcpClient* client) {
     for (auto& c : mClients)
@@ -133,7 +135,8 @@ void TcpClient::close() {
 
 void TcpClient::failPending() {
     std::lock_guard lock(mMutex);
-    for (auto& p : mPending) mEvents.push_back({Event::Kind::Sent, false, {}, std::move(p.done)});
+    for (auto& p : mPending)
+        mEvents.push_back({Event::Kind::Sent, false, {}, std::move(p.done)});
     mPending.clear();
 }
 

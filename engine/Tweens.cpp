@@ -12,20 +12,30 @@ namespace {
 constexpr float kHalfPi = 1.57079632679489661923f;
 constexpr float kPi = 3.14159265358979323846f;
 
-Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
+Vec3 lerp(Vec3 a, Vec3 b, float t) {
+    return a + (b - a) * t;
+}
 } // namespace
 
 float applyEase(Ease ease, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::InSine: return 1 - std::cos(t * kHalfPi);
-    case Ease::OutSine: return std::sin(t * kHalfPi);
-    case Ease::InOutSine: return -(std::cos(kPi * t) - 1) / 2;
-    case Ease::InQuad: return t * t;
-    case Ease::OutQuad: return t * (2 - t);
-    case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
-    case Ease::InCubic: return t * t * t;
+    case Ease::Linear:
+        return t;
+    case Ease::InSine:
+        return 1 - std::cos(t * kHalfPi);
+    case Ease::OutSine:
+        return std::sin(t * kHalfPi);
+    case Ease::InOutSine:
+        return -(std::cos(kPi * t) - 1) / 2;
+    case Ease::InQuad:
+        return t * t;
+    case Ease::OutQuad:
+        return t * (2 - t);
+    case Ease::InOutQuad:
+        return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
+    case Ease::InCubic:
+        return t * t * t;
     case Ease::OutCubic: {
         const float u = t - 1;
         return u * u * u + 1;
@@ -73,7 +83,9 @@ void Tween::kill(bool complete) {
 
 Tweens::Tweens(Engine&) {}
 
-Tweens::~Tweens() { mToken->alive = false; }
+Tweens::~Tweens() {
+    mToken->alive = false;
+}
 
 Tween Tweens::add(Kind kind, SceneObject* target, float duration, Ease ease) {
     auto e = std::make_unique<Entry>();
@@ -111,8 +123,8 @@ Tween Tweens::scale(SceneObject* target, Vec3 to, float duration, Ease ease) {
     return t;
 }
 
-Tween Tweens::value(SceneObject* target, float from, float to, float duration, std::function<void(float)> setter,
-                    Ease ease) {
+Tween Tweens::value(SceneObject* target, float from, float to, float duration,
+                    std::function<void(float)> setter, Ease ease) {
     Tween t = add(Kind::Value, target, duration, ease);
     if (auto* e = find(t.id())) {
         e->fromValue = from;
@@ -133,19 +145,32 @@ Tweens::Entry* Tweens::find(TweenId id) const {
 void Tweens::begin(Entry& e) {
     e.started = true;
     switch (e.kind) {
-    case Kind::Move: e.from = e.target->position(); break;
-    case Kind::MoveLocal: e.from = e.target->localPosition; break;
-    case Kind::Scale: e.from = e.target->localScale; break;
-    case Kind::Value: break;
+    case Kind::Move:
+        e.from = e.target->position();
+        break;
+    case Kind::MoveLocal:
+        e.from = e.target->localPosition;
+        break;
+    case Kind::Scale:
+        e.from = e.target->localScale;
+        break;
+    case Kind::Value:
+        break;
     }
 }
 
 void Tweens::apply(Entry& e, float progress) {
     const float k = progress >= 1 ? 1.0f : applyEase(e.ease, progress);
     switch (e.kind) {
-    case Kind::Move: e.target->setPosition(k >= 1 ? e.to : lerp(e.from, e.to, k)); break;
-    case Kind::MoveLocal: e.target->localPosition = k >= 1 ? e.to : lerp(e.from, e.to, k); break;
-    case Kind::Scale: e.target->localScale = k >= 1 ? e.to : lerp(e.from, e.to, k); break;
+    case Kind::Move:
+        e.target->setPosition(k >= 1 ? e.to : lerp(e.from, e.to, k));
+        break;
+    case Kind::MoveLocal:
+        e.target->localPosition = k >= 1 ? e.to : lerp(e.from, e.to, k);
+        break;
+    case Kind::Scale:
+        e.target->localScale = k >= 1 ? e.to : lerp(e.from, e.to, k);
+        break;
     case Kind::Value:
         if (e.setter) {
             auto setter = e.setter; // the setter may kill its own tween
@@ -181,7 +206,8 @@ int Tweens::killAll(const SceneObject* target, bool complete) {
     std::vector<TweenId> ids;
     for (auto& e : mEntries)
         if (e->alive() && e->target == target) ids.push_back(e->id);
-    for (TweenId id : ids) kill(Tween(this, mToken, id), complete);
+    for (TweenId id : ids)
+        kill(Tween(this, mToken, id), complete);
     return int(ids.size());
 }
 

@@ -14,7 +14,9 @@ int characterCount(const std::string& text) {
     return n;
 }
 
-void Image::setFillAmount(float fill) { mFill = std::clamp(fill, 0.0f, 1.0f); }
+void Image::setFillAmount(float fill) {
+    mFill = std::clamp(fill, 0.0f, 1.0f);
+}
 
 // ---- Button ----
 
@@ -38,7 +40,9 @@ std::vector<std::string> Button::describeBindings() const {
     return out;
 }
 
-bool Button::canClick() const { return interactable && isActiveAndEnabled(); }
+bool Button::canClick() const {
+    return interactable && isActiveAndEnabled();
+}
 
 bool Button::click() {
     if (!canClick()) return false;
@@ -97,7 +101,9 @@ float Slider::normalizedValue() const {
     return (mValue - mMin) / (mMax - mMin);
 }
 
-void Slider::setNormalizedValue(float t) { setValue(mMin + (mMax - mMin) * std::clamp(t, 0.0f, 1.0f)); }
+void Slider::setNormalizedValue(float t) {
+    setValue(mMin + (mMax - mMin) * std::clamp(t, 0.0f, 1.0f));
+}
 
 // ---- InputField ----
 
@@ -118,7 +124,9 @@ void InputField::setText(const std::string& text) {
     onValueChanged.invoke(mText);
 }
 
-void InputField::setTextWithoutNotify(const std::string& text) { mText = limited(text); }
+void InputField::setTextWithoutNotify(const std::string& text) {
+    mText = limited(text);
+}
 
 bool InputField::type(const std::string& text) {
     if (!interactable || !isActiveAndEnabled()) return false;

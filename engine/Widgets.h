@@ -13,8 +13,7 @@
 namespace eng {
 
 /// A multicast callback list. Listeners added or removed while it fires take effect next time.
-template <class... Args>
-class Signal {
+template <class... Args> class Signal {
 public:
     using Listener = std::function<void(Args...)>;
     using Id = std::uint64_t;

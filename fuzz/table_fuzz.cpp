@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!rows.Find(key)) __builtin_trap();
     const csTableRowLists lists = csTableInfoManager::ParseListTable("Fuzz.json", text);
     std::size_t listed = 0;
-    for (const auto& [key, list] : lists) listed += list.size();
+    for (const auto& [key, list] : lists)
+        listed += list.size();
     if (listed < rows.size()) __builtin_trap(); // every dictionary row is in some list
     return 0;
 }

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "core/json/JSONObject.h"
 #include "core/events/csEventListener.h"
+#include "core/json/JSONObject.h"
 #include "core/links/ServiceLink.h"
 
 class csPopupController;

@@ -178,7 +178,8 @@ void csAnimationStoryController::ShowMent() {
 }
 
 bool csAnimationStoryController::LineDone() {
-    const std::string spoken = mMentListIndex < int(mTalkType.size()) ? mTalkType[mMentListIndex] : std::string();
+    const std::string spoken =
+        mMentListIndex < int(mTalkType.size()) ? mTalkType[mMentListIndex] : std::string();
     ++mMentListIndex;
     const bool closes = mMentListIndex >= int(mTalkType.size()) || mTalkType[mMentListIndex] != spoken;
     ShowMent();
@@ -241,7 +242,8 @@ void csAnimationStorySceneController::BuildScene(Engine& engine) {
         character->mCharacterImage = engine.createObject("Portrait", object)->addComponent<eng::Image>();
         character->mNameText = csStoryScene::LabelAt(engine, object, "Name");
         character->mMessageAnimator = csStoryScene::TalkBox(engine, object, "Bubble");
-        character->mMessageText = csStoryScene::LabelAt(engine, character->mMessageAnimator->gameObject(), "Talk");
+        character->mMessageText =
+            csStoryScene::LabelAt(engine, character->mMessageAnimator->gameObject(), "Talk");
         character->mArrow = csStoryScene::Hidden(engine, character->mMessageAnimator->gameObject(), "Arrow");
         machine->mCharacterList.emplace_back(character);
     }
@@ -255,7 +257,8 @@ void csAnimationStorySceneController::BuildScene(Engine& engine) {
     for (int part = 1; part <= 3; ++part) {
         const std::string name = "Heaven_Clear_Story_" + std::to_string(part);
         clips.addState(name, kStagePartSeconds, false, "Idle")
-            .callText(kStagePartSeconds, "AnimationEventTypeKey", "Story_9_" + std::to_string(part + 1) + "_Start");
+            .callText(kStagePartSeconds, "AnimationEventTypeKey",
+                      "Story_9_" + std::to_string(part + 1) + "_Start");
         clips.addAnyTransition(name, name);
     }
     auto* animator = stage->addComponent<eng::Animator>();

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "core/scene/csGameController.h"
 #include "core/json/JSONObject.h"
+#include "core/scene/csGameController.h"
 #include "engine/Ref.h"
 #include "engine/Widgets.h"
 

@@ -1,24 +1,24 @@
 // The player set-up that ends the launch chain, and the move to the first scene.
-#include <algorithm>
 #include "core/base/csNumberText.h"
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "core/logging/Debug.h"
-#include "core/text/LO.h"
 #include "core/assets/csBGMManager.h"
+#include "core/logging/Debug.h"
 #include "core/popups/csPopupController.h"
 #include "core/popups/csPopup_Indicator.h"
+#include "core/text/LO.h"
 #include "core/text/csStringUtill.h"
-#include "scenes/csIntroGameController.h"
 #include "scenes/LaunchLinks.h"
+#include "scenes/csIntroGameController.h"
 #include "state/playerdata/csCashItemInfoManager.h"
-#include "state/stores/csGameInfoController.h"
-#include "state/stores/csPlayerInfoManager.h"
 #include "state/playerdata/csPlayerSecure.h"
 #include "state/server/csZavikHttpManager.h"
+#include "state/stores/csGameInfoController.h"
+#include "state/stores/csPlayerInfoManager.h"
 
 namespace {
 
@@ -76,8 +76,9 @@ void csIntroGameController::ReadyToMoveScene() {
         Set("TutorialSate", "");
         for (const char* key : {"CharacterBuyIndex_0", "CharacterBuyIndex_1", "CharacterBuyIndex_2"})
             Set(key, "N");
-        for (auto kind : {links::CashWallet::CashStateType_GOLD, links::CashWallet::CashStateType_GEM,
-                          links::CashWallet::CashStateType_BADGE, links::CashWallet::CashStateType_RAINBOW_GEM})
+        for (auto kind :
+             {links::CashWallet::CashStateType_GOLD, links::CashWallet::CashStateType_GEM,
+              links::CashWallet::CashStateType_BADGE, links::CashWallet::CashStateType_RAINBOW_GEM})
             wallet->SetItemCount_Cash(kind, BigAmount(0));
         invoke("InitHeroData", 0.3f);
         return;

@@ -1,8 +1,8 @@
 #include "scenes/csLoadingSceneController.h"
 
-#include "core/text/LO.h"
 #include "core/assets/csSpriteRESManager.h"
 #include "core/assets/csTableInfoManager.h"
+#include "core/text/LO.h"
 
 void csLoadingSceneController::start() {
     // The data tables are files of the game itself; reading them now lets the title show its texts

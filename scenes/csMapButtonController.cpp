@@ -29,11 +29,11 @@ struct MapLine {
     int coolDown;
 };
 constexpr MapLine kMapLines[] = {
-    {0, "1.", "Text_1_136", "Icon_Map(1)", 0},        {1, nullptr, "Text_1_2305", "Icon_Map_Dungeon", 120},
-    {2, "3.", "Text_1_138", "Icon_Map(3)", 120},      {3, "4.", "Text_1_139", "Icon_Map(4)", 120},
-    {4, "5.", "Text_1_140", "Icon_Map(5)", 120},      {5, "6.", "Text_1_141", "Icon_Map(6)", 120},
-    {6, "7.", "Text_1_362", "Icon_Map(10)", 0},       {7, "8.", "Text_1_373", "Icon_Map(11)", 0},
-    {10, nullptr, "Text_1_49", "Icon_Map(8)", 3000},  {11, nullptr, "Text_1_112", "Icon_Map(7)", 0},
+    {0, "1.", "Text_1_136", "Icon_Map(1)", 0},       {1, nullptr, "Text_1_2305", "Icon_Map_Dungeon", 120},
+    {2, "3.", "Text_1_138", "Icon_Map(3)", 120},     {3, "4.", "Text_1_139", "Icon_Map(4)", 120},
+    {4, "5.", "Text_1_140", "Icon_Map(5)", 120},     {5, "6.", "Text_1_141", "Icon_Map(6)", 120},
+    {6, "7.", "Text_1_362", "Icon_Map(10)", 0},      {7, "8.", "Text_1_373", "Icon_Map(11)", 0},
+    {10, nullptr, "Text_1_49", "Icon_Map(8)", 3000}, {11, nullptr, "Text_1_112", "Icon_Map(7)", 0},
 };
 
 /// Rows of the battle scene's list: every map index from 0 to 11 after the list's two leading rows.
@@ -92,7 +92,8 @@ std::string csMapButtonList::MinutesSeconds(int seconds) {
 }
 
 void csMapButtonList::ShowOnly(SceneObject* state, bool mapInfo) {
-    for (auto* object : {mBattleStateObj.get(), mWaitStateObj.get(), mReadyStateObj.get(), mLockStateObj.get()})
+    for (auto* object :
+         {mBattleStateObj.get(), mWaitStateObj.get(), mReadyStateObj.get(), mLockStateObj.get()})
         if (object) object->setActive(object == state);
     if (auto* info = mMapInfoObj.get()) info->setActive(mapInfo);
 }
@@ -405,7 +406,8 @@ void csMapButtonController::Listener(const std::string& tag, const csInfoMap*, S
         if (auto* stage = csStageController::GetInstance()) stage->callMethod("CreateEnemySetting");
 }
 
-csMapButtonController* csMapButtonController::Create(Engine& engine, SceneObject* parent, csMainGameController* root) {
+csMapButtonController* csMapButtonController::Create(Engine& engine, SceneObject* parent,
+                                                     csMainGameController* root) {
     auto* panel = Hidden(engine, parent, "MapList");
     auto* list = panel->addComponent<csMapButtonController>();
     list->mMainController = root;

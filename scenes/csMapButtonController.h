@@ -92,7 +92,8 @@ public:
     void onEnable() override;
 
     /// Builds the list with its rows under the parent and hands it to the battle root.
-    static csMapButtonController* Create(eng::Engine& engine, eng::SceneObject* parent, csMainGameController* root);
+    static csMapButtonController* Create(eng::Engine& engine, eng::SceneObject* parent,
+                                         csMainGameController* root);
 
 private:
     void Refuse();

@@ -129,8 +129,9 @@ void csMapButtonController_New::Listener(const std::string& tag, const csInfoMap
 }
 
 void csMapButtonController_New::AddToBattle(Engine& engine) {
-    auto* root = engine.find("GameController") ? engine.find("GameController")->getComponent<csMainGameController>()
-                                               : nullptr;
+    auto* root = engine.find("GameController")
+                     ? engine.find("GameController")->getComponent<csMainGameController>()
+                     : nullptr;
     auto* ui = engine.find("Canvas_UI");
     if (!root || !ui) return;
     auto* stageObject = engine.find("StageController");
@@ -158,7 +159,8 @@ void csMapButtonController_New::AddToBattle(Engine& engine) {
             auto* caption = moving->getComponent<csLoadingController>();
             if (!caption) {
                 caption = moving->addComponent<csLoadingController>();
-                caption->mLoadingLabel = engine.createObject("Caption", moving)->addComponent<eng::Label>("MOVING");
+                caption->mLoadingLabel =
+                    engine.createObject("Caption", moving)->addComponent<eng::Label>("MOVING");
                 caption->mListener = stage;
             }
             list->mLoadingObj = moving;
@@ -173,6 +175,7 @@ void csMapButtonController_New::AddToTown(Engine& engine) {
     auto* panel = engine.createObject("WorldMap", bottom);
     auto* buttons = panel->addComponent<csMapButtonController_New>();
     if (auto* object = engine.find("GameController"))
-        if (auto* town = object->getComponent<csHouseController>()) buttons->mBlackCover = town->mBlackCoverController;
+        if (auto* town = object->getComponent<csHouseController>())
+            buttons->mBlackCover = town->mBlackCoverController;
     KeyButton(engine, panel, "Button_BattleField", buttons, "ButtonAction_BattleField", "Map_BattleField");
 }

@@ -28,7 +28,9 @@ csPopupCrackDungeonCover* csPopupCrackDungeonCover::Create(eng::Engine& engine, 
     }();
     cover->mAnimator = panel->addComponent<eng::Animator>();
     cover->mAnimator->setController(clips);
-    auto label = [&](const char* name) { return engine.createObject(name, panel)->addComponent<eng::Label>(); };
+    auto label = [&](const char* name) {
+        return engine.createObject(name, panel)->addComponent<eng::Label>();
+    };
     cover->mCrackNameLabel = label("CrackName");
     cover->mStageLabel = label("Stage");
     cover->mNextStageLabel = label("NextStage");
@@ -64,7 +66,8 @@ void csPopupCrackDungeonCover::ShowCover(const std::string&, const std::string& 
     invoke("CoverEnd", kCoverSeconds);
 }
 
-void csPopupCrackDungeonCover::Listener(const std::string& tag, const csInfoMap* info, eng::SceneObject* transform) {
+void csPopupCrackDungeonCover::Listener(const std::string& tag, const csInfoMap* info,
+                                        eng::SceneObject* transform) {
     if (tag != "StartNextWave") return;
     if (auto* panel = mPanel.get()) panel->setActive(false);
     if (auto* root = mCrackController.get()) root->Listener(tag, info, transform);
@@ -73,7 +76,9 @@ void csPopupCrackDungeonCover::Listener(const std::string& tag, const csInfoMap*
 void csPopupCrackDungeonCover::ButtonActionShop() {
     auto* root = mCrackController.get();
     auto* popups = root ? root->mPopupController.get() : nullptr;
-    if (popups) popups->ShowPopupCrackDungeonShop(Raradivav::JSON::JSONObject(Raradivav::JSON::JSONObject::Type::OBJECT));
+    if (popups)
+        popups->ShowPopupCrackDungeonShop(
+            Raradivav::JSON::JSONObject(Raradivav::JSON::JSONObject::Type::OBJECT));
 }
 
 bool csPopupCrackDungeonCover::IsShowing() const {

@@ -85,7 +85,8 @@ csPopup_BattleFieldInfo_Reward* BuildReward(Engine& engine, SceneObject* parent,
     auto* root = Child(engine, parent, "Reward_" + std::to_string(index));
     auto* reward = root->addComponent<csPopup_BattleFieldInfo_Reward>();
     const char* names[] = {"Cash", "Box", "Hero", "Item", "Memory", "Ticket"};
-    for (int g = 0; g < 6; ++g) reward->mGroups[g] = HiddenAt(engine, root, names[g]);
+    for (int g = 0; g < 6; ++g)
+        reward->mGroups[g] = HiddenAt(engine, root, names[g]);
     reward->mCashImage_Large = ImageAt(engine, reward->mGroups[0].get(), "Large");
     reward->mCashImage_Small = ImageAt(engine, reward->mGroups[0].get(), "Small");
     reward->mCashLabel = LabelAt(engine, reward->mGroups[0].get(), "Amount");
@@ -150,7 +151,8 @@ SceneObject* BuildPopup(Engine& engine, SceneObject* parent) {
     scroller->content = Child(engine, list, "Content");
     popup->mScroller = scroller;
     auto* rewards = Child(engine, root, "Rewards");
-    for (int i = 0; i < 7; ++i) popup->mRewards[i] = BuildReward(engine, rewards, i);
+    for (int i = 0; i < 7; ++i)
+        popup->mRewards[i] = BuildReward(engine, rewards, i);
     LabelAt(engine, ButtonAt(engine, root, "Button_Done", popup, "ButtonActionDone"), "Label")->text =
         LO::String("Map_Done");
     ButtonAt(engine, root, "Button_Close", popup, "ButtonActionEscape");
@@ -162,21 +164,22 @@ SceneObject* BuildPopup(Engine& engine, SceneObject* parent) {
 // ---- Reward cell ----
 
 void csPopup_BattleFieldInfo_Reward::OnlyGroup(int group) {
-    for (int g = 0; g < int(mGroups.size()); ++g) SetActive(mGroups[g], g == group);
+    for (int g = 0; g < int(mGroups.size()); ++g)
+        SetActive(mGroups[g], g == group);
 }
 
 std::string csPopup_BattleFieldInfo_Reward::BoxLetters(const std::string& grade) {
     static const std::map<std::string, std::string> letters{
-        {"C", "D"},   {"B", "C"},   {"A", "B"},   {"S", "A"},   {"D_E", "A"}, {"SS", "S"},
-        {"W", "W"},   {"X", "X"},   {"XX", "XX"}, {"Y", "Y"},   {"D_R", "R"}, {"DDR", "R"},
+        {"C", "D"},    {"B", "C"},   {"A", "B"},    {"S", "A"},   {"D_E", "A"},       {"SS", "S"},
+        {"W", "W"},    {"X", "X"},   {"XX", "XX"},  {"Y", "Y"},   {"D_R", "R"},       {"DDR", "R"},
         {"D_B", "DB"}, {"D_G", "G"}, {"D_W", "DW"}, {"PVP", "P"}, {"Christmas", "X"},
     };
     auto it = letters.find(grade);
     return it == letters.end() ? std::string() : it->second;
 }
 
-void csPopup_BattleFieldInfo_Reward::ShowGetPopup(const std::string& type, const std::string& count, bool isClear,
-                                                  const std::string& key) {
+void csPopup_BattleFieldInfo_Reward::ShowGetPopup(const std::string& type, const std::string& count,
+                                                  bool isClear, const std::string& key) {
     gameObject()->setActive(true);
     struct Cash {
         const char* type;
@@ -203,7 +206,8 @@ void csPopup_BattleFieldInfo_Reward::ShowGetPopup(const std::string& type, const
     }
     if (type == "ItemBox") {
         // The ticket group keeps whatever it showed.
-        for (int g = 0; g < 5; ++g) SetActive(mGroups[g], g == 1);
+        for (int g = 0; g < 5; ++g)
+            SetActive(mGroups[g], g == 1);
         const std::string letters = BoxLetters(count);
         SetSprite(mBoxBottomImage, letters.empty() ? "" : "box_" + letters + "_1");
         SetSprite(mBoxTopImage, letters.empty() ? "" : "box_" + letters + "_2");
@@ -280,9 +284,8 @@ void csPopup_BattleFieldInfo_Item::ButtonAction_Select() {
 // ---- The popup ----
 
 csPopup_BattleFieldInfo::csPopup_BattleFieldInfo() {
-    bindText("ButtonActionTab", [this](const std::string& grade) {
-        ButtonActionTab(csNumberText::ParseInt32Or(grade, 0));
-    });
+    bindText("ButtonActionTab",
+             [this](const std::string& grade) { ButtonActionTab(csNumberText::ParseInt32Or(grade, 0)); });
     bind("ButtonAction_Left", [this] { ButtonAction_Left(); });
     bind("ButtonAction_Right", [this] { ButtonAction_Right(); });
     bind("ButtonActionDone", [this] { ButtonActionDone(); });
@@ -413,9 +416,12 @@ void csPopup_BattleFieldInfo::Refresh_Reward_Item() {
         const char* type;
         bool keyed; // the column is a key and the count is 1
     };
-    static const Line lines[] = {{"Rw_Gold", "Gold", false},       {"Rw_Gem", "Gem", false},
-                                 {"Rw_Honor", "Honor", false},     {"Rw_Rain", "RainBow", false},
-                                 {"Rw_Hero", "Hero", true},        {"Rw_Item", "Item", true},
+    static const Line lines[] = {{"Rw_Gold", "Gold", false},
+                                 {"Rw_Gem", "Gem", false},
+                                 {"Rw_Honor", "Honor", false},
+                                 {"Rw_Rain", "RainBow", false},
+                                 {"Rw_Hero", "Hero", true},
+                                 {"Rw_Item", "Item", true},
                                  {"Rw_Ticket", "Ticket_GetRandomHero", false}};
     for (std::size_t i = 0; i < mRewards.size(); ++i) {
         auto* cell = mRewards[i].get();

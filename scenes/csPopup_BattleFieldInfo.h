@@ -36,7 +36,8 @@ public:
     /// Shows the cell and the group of the type ("Gold", "Gem", "Honor", "RainBow", "ItemBox",
     /// "Hero", "Item", "Memory_Chip", "Memory_Unknown", "Memory_Hero", "Ticket_GetRandomHero");
     /// `key` is the hero or item key where the type needs one. An unknown type changes no group.
-    void ShowGetPopup(const std::string& type, const std::string& count, bool isClear, const std::string& key = {});
+    void ShowGetPopup(const std::string& type, const std::string& count, bool isClear,
+                      const std::string& key = {});
     void HideObject();
 
     /// The chest sprites' letters for a chest grade ("C" -> "D", ...); empty for an unknown grade.
@@ -103,7 +104,8 @@ public:
     csPopup_BattleFieldInfo();
 
     using csPopupBase::ShowPopup;
-    void ShowPopup(csPopupController* popupController, const csMulticast<const std::string&>& listener) override;
+    void ShowPopup(csPopupController* popupController,
+                   const csMulticast<const std::string&>& listener) override;
     void ButtonActionTab(int grade);
     void ButtonAction_Left();
     void ButtonAction_Right();

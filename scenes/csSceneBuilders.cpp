@@ -1,6 +1,6 @@
+#include "scenes/csSceneBuilders.h"
 #include "core/links/SceneRoots.h"
 #include "core/links/TutorialGuide.h"
-#include "scenes/csSceneBuilders.h"
 
 #include <string>
 
@@ -118,7 +118,8 @@ struct SceneHeroScreens : links::HeroScreenScenes {
 } // namespace
 
 void csSceneBuilders::Register(Engine& engine) {
-    links::ServiceLink<links::SceneRoots>::Provide([] { return &eng::Engine::current().runScoped<LaunchSceneRoots>(); });
+    links::ServiceLink<links::SceneRoots>::Provide(
+        [] { return &eng::Engine::current().runScoped<LaunchSceneRoots>(); });
     // The quit steps release the in-app store and the review opens the store page through these.
     links::ServiceLink<links::TutorialGuide>::Provide(BattleTutorialGuide);
     csZavikInAppManager::ProvidePlatformLinks();

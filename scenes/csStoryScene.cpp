@@ -39,8 +39,8 @@ namespace csStoryScene {
 std::string LeaderIcon() {
     std::string leader = Value("LeaderCharacter");
     if (leader.empty()) leader = "Hero_30";
-    auto icon = csTableInfoManager::GetInstance()->GetTableData(csTableInfoManager::TABLEKEY_TableSoldier, leader,
-                                                                "Icon");
+    auto icon = csTableInfoManager::GetInstance()->GetTableData(csTableInfoManager::TABLEKEY_TableSoldier,
+                                                                leader, "Icon");
     return icon ? CachedSprite(*icon) : std::string();
 }
 

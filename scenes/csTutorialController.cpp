@@ -454,5 +454,6 @@ eng::SceneObject* csTutorialController::TopPopupControl(const std::string& name)
 
 void csTutorialController::SetHeroBuyController(csPopup_HeroRecruit* screen) {
     if (!screen) return;
-    SetHeroBuyController(HeroBuyTargets{screen->mTutorial_6_Obj, screen->mTutorial_7_1_Obj, screen->mTutorial_7_Obj});
+    SetHeroBuyController(
+        HeroBuyTargets{screen->mTutorial_6_Obj, screen->mTutorial_7_1_Obj, screen->mTutorial_7_Obj});
 }

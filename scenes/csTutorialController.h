@@ -7,11 +7,11 @@
 #include "battle/flow/csBattleLinks.h"
 #include "core/events/csEventReceiver.h"
 #include "core/links/TutorialGuide.h"
-#include "heroes/csHeroScreenLinks.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "engine/SceneObject.h"
 #include "engine/Widgets.h"
+#include "heroes/csHeroScreenLinks.h"
 
 class csHouseController;
 class csTutoArrowFollowTarget;

@@ -12,7 +12,7 @@ namespace gs {
 /// a test can change at any time (admin request /admin/time). Date texts are written
 /// in a fixed zone, `utc_offset_minutes` east of UTC (Korean time by default).
 class Clock {
-  public:
+public:
     explicit Clock(int utc_offset_minutes = 540, int64_t offset_seconds = 0)
         : utc_offset_minutes_(utc_offset_minutes), offset_(offset_seconds) {}
 
@@ -30,7 +30,7 @@ class Clock {
     /// `end_of_day` makes a date without a time stand for its last second.
     std::optional<int64_t> parse(std::string_view text, bool end_of_day = false) const;
 
-  private:
+private:
     int utc_offset_minutes_;
     std::atomic<int64_t> offset_;
 };

@@ -21,11 +21,11 @@ struct Config {
     std::string android_open = "1";         ///< --closed sets "0": auth/state "android"
     std::string android_ver = "1.0.0";      ///< --min-app-version: auth/state "android_ver"
     std::size_t max_data_bytes = 16u << 20; ///< --max-data-bytes: cap of a player data form field
-    int threads = 32;                       ///< --threads: request workers (most of their time is a wait for the disk)
-    int request_timeout_seconds = 5;        ///< --request-timeout: whole request, and the keep-alive wait
-    int max_per_address = 8;                ///< --max-per-address: open connections from one address
-    bool admin = true;                      ///< --no-admin turns the /admin/ requests off
-    bool verbose = false;                   ///< --verbose logs one line per request (never bodies or tokens)
+    int threads = 32; ///< --threads: request workers (most of their time is a wait for the disk)
+    int request_timeout_seconds = 5; ///< --request-timeout: whole request, and the keep-alive wait
+    int max_per_address = 8;         ///< --max-per-address: open connections from one address
+    bool admin = true;               ///< --no-admin turns the /admin/ requests off
+    bool verbose = false;            ///< --verbose logs one line per request (never bodies or tokens)
 
     /// Largest request body of the player data requests (form encoding of a capped data
     /// field, plus room); every other request is held to `kSmallBodyBytes`.

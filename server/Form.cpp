@@ -190,7 +190,8 @@ FormResult read_multipart(std::string_view body, std::string_view boundary, Fiel
             std::string_view line = head.substr(0, eol);
             head = eol == std::string_view::npos ? std::string_view() : head.substr(eol + 2);
             std::size_t colon = line.find(':');
-            if (colon != std::string_view::npos && same_word(trim(line.substr(0, colon)), "content-disposition"))
+            if (colon != std::string_view::npos &&
+                same_word(trim(line.substr(0, colon)), "content-disposition"))
                 name = header_parameter(line.substr(colon + 1), "name");
         }
         if (!name || name->empty()) return FormResult::Malformed;

@@ -68,8 +68,9 @@ struct HttpServer::Impl {
     asio::thread_pool pool;
 
     Impl(HttpOptions o, BodyLimit l, Handler h, ErrorBody e, Logger g)
-        : options(o), limit(std::move(l)), handler(std::move(h)), error_body(std::move(e)), logger(std::move(g)),
-          ioc(std::max(1, o.io_threads)), pool(static_cast<std::size_t>(std::max(1, o.threads))) {}
+        : options(o), limit(std::move(l)), handler(std::move(h)), error_body(std::move(e)),
+          logger(std::move(g)), ioc(std::max(1, o.io_threads)),
+          pool(static_cast<std::size_t>(std::max(1, o.threads))) {}
 
     enum class Admission { Refused, Busy, Admitted };
 
@@ -108,7 +109,7 @@ struct HttpServer::Impl {
 namespace {
 
 class Session : public std::enable_shared_from_this<Session> {
-  public:
+public:
     Session(HttpServer::Impl& server, tcp::socket&& socket, std::string remote, bool counted)
         : server_(server), stream_(std::move(socket)), remote_(std::move(remote)), counted_(counted) {}
 
@@ -128,7 +129,7 @@ class Session : public std::enable_shared_from_this<Session> {
         wait_for_request();
     }
 
-  private:
+private:
     // The keep-alive wait lasts until the first byte; the request's own deadline starts there.
     void wait_for_request() {
         if (buffer_.size() > 0) return read_head();
@@ -147,8 +148,9 @@ class Session : public std::enable_shared_from_this<Session> {
         // The body's limit depends on the route, set once the head is read.
         parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
         stream_.expires_after(server_.options.request_timeout);
-        http::async_read_header(stream_, buffer_, *parser_,
-                                [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_head(ec); });
+        http::async_read_header(
+            stream_, buffer_, *parser_,
+            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_head(ec); });
     }
 
     void on_head(beast::error_code ec) {
@@ -171,7 +173,8 @@ class Session : public std::enable_shared_from_this<Session> {
         const std::size_t limit = server_.limit(request_);
         const auto length = parser_->content_length();
         if (length && *length > limit) return refuse(413, "request too large");
-        const std::size_t need = length ? static_cast<std::size_t>(*length) : (parser_->chunked() ? limit : 0);
+        const std::size_t need =
+            length ? static_cast<std::size_t>(*length) : (parser_->chunked() ? limit : 0);
         if (!server_.reserve(need)) return refuse(503, "server busy");
         reserved_ = need;
         parser_->body_limit(limit);
@@ -189,9 +192,9 @@ class Session : public std::enable_shared_from_this<Session> {
     }
 
     void read_body() {
-        http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-            self->on_body(ec);
-        });
+        http::async_read(
+            stream_, buffer_, *parser_,
+            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_body(ec); });
     }
 
     void on_body(beast::error_code ec) {
@@ -226,9 +229,9 @@ class Session : public std::enable_shared_from_this<Session> {
         response_.keep_alive(keep_alive);
         response_.body() = std::move(out.body);
         response_.prepare_payload();
-        stream_.expires_after(keep_alive ? server_.options.write_timeout
-                                         : std::min(server_.options.write_timeout,
-                                                    std::chrono::milliseconds(kLingerTime)));
+        stream_.expires_after(
+            keep_alive ? server_.options.write_timeout
+                       : std::min(server_.options.write_timeout, std::chrono::milliseconds(kLingerTime)));
         http::async_write(stream_, response_,
                           [self = shared_from_this(), keep_alive](beast::error_code ec, std::size_t) {
                               self->response_ = {};
@@ -253,10 +256,11 @@ class Session : public std::enable_shared_from_this<Session> {
     }
 
     void drain() {
-        stream_.async_read_some(asio::buffer(scratch_), [self = shared_from_this()](beast::error_code ec, std::size_t) {
-            if (ec) return self->drop();
-            self->drain();
-        });
+        stream_.async_read_some(asio::buffer(scratch_),
+                                [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                                    if (ec) return self->drop();
+                                    self->drain();
+                                });
     }
 
     void drop() {
@@ -308,7 +312,8 @@ void HttpServer::Impl::accept() {
     });
 }
 
-HttpServer::HttpServer(HttpOptions options, BodyLimit limit, Handler handler, ErrorBody error_body, Logger logger)
+HttpServer::HttpServer(HttpOptions options, BodyLimit limit, Handler handler, ErrorBody error_body,
+                       Logger logger)
     : impl_(std::make_unique<Impl>(options, std::move(limit), std::move(handler), std::move(error_body),
                                    std::move(logger))) {}
 

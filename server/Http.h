@@ -14,8 +14,8 @@ namespace gs {
 /// One whole request as the handler sees it.
 struct HttpRequest {
     std::string method;
-    std::string path;  ///< the target before "?", percent-decoded
-    std::string query; ///< the target after "?", as sent
+    std::string path;                                         ///< the target before "?", percent-decoded
+    std::string query;                                        ///< the target after "?", as sent
     std::vector<std::pair<std::string, std::string>> headers; ///< names in lower case, in order
     std::string body;
     std::string remote; ///< the peer's address
@@ -49,7 +49,7 @@ struct HttpOptions {
 /// of connections per address and of bodies held in memory, and a stop that does not wait
 /// for clients.
 class HttpServer {
-  public:
+public:
     /// The largest body a request may carry, told from its head (its body still empty).
     using BodyLimit = std::function<std::size_t(const HttpRequest&)>;
     using Handler = std::function<HttpResponse(HttpRequest&)>;
@@ -57,7 +57,8 @@ class HttpServer {
     using ErrorBody = std::function<std::string(int status, const char* message)>;
     using Logger = std::function<void(const HttpRequest&, int status)>;
 
-    HttpServer(HttpOptions options, BodyLimit limit, Handler handler, ErrorBody error_body, Logger logger = {});
+    HttpServer(HttpOptions options, BodyLimit limit, Handler handler, ErrorBody error_body,
+               Logger logger = {});
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
@@ -71,7 +72,7 @@ class HttpServer {
 
     struct Impl; ///< the sockets, their sessions and the workers
 
-  private:
+private:
     std::unique_ptr<Impl> impl_;
 };
 

@@ -10,7 +10,7 @@ namespace gs::jsontext {
 namespace {
 
 class Reader {
-  public:
+public:
     Reader(std::string_view s, int max_depth) : s_(s), max_depth_(max_depth) {}
 
     void skip_blanks() {
@@ -91,7 +91,7 @@ class Reader {
         }
     }
 
-  private:
+private:
     bool array(int depth) {
         if (depth > max_depth_) return false;
         ++i_; // '['

@@ -147,8 +147,8 @@ std::string percent_text(int64_t rank, int64_t total) {
 } // namespace
 
 GameServer::GameServer(Config config, Store& store, Clock& clock)
-    : config_(std::move(config)), store_(store), clock_(clock),
-      android_open_(config_.android_open), android_ver_(config_.android_ver) {
+    : config_(std::move(config)), store_(store), clock_(clock), android_open_(config_.android_open),
+      android_ver_(config_.android_ver) {
     auto add = [&](const char* path, Handler h, bool token, bool get = false) {
         endpoints_[path] = Endpoint{h, token, get, false};
     };

@@ -19,7 +19,7 @@ namespace gs {
 /// "/drovel/<group>/<action>" (form posts, JSON replies whose "status" is a number as
 /// text), and the loopback-only test requests under "/admin/".
 class GameServer {
-  public:
+public:
     GameServer(Config config, Store& store, Clock& clock);
     ~GameServer();
     GameServer(const GameServer&) = delete;
@@ -47,7 +47,7 @@ class GameServer {
         std::string body;
     };
 
-  private:
+private:
     using Handler = Reply (GameServer::*)(Call&);
     struct Endpoint {
         Handler handler;

@@ -11,7 +11,7 @@ namespace gs {
 
 /// One prepared statement; every value goes in through a bind.
 class Stmt {
-  public:
+public:
     Stmt(sqlite3* db, const char* sql) : db_(db) {
         if (sqlite3_prepare_v2(db, sql, -1, &s_, nullptr) != SQLITE_OK)
             throw StoreError(std::string("prepare: ") + sqlite3_errmsg(db));
@@ -71,7 +71,7 @@ class Stmt {
                            static_cast<std::size_t>(sqlite3_column_bytes(s_, c)));
     }
 
-  private:
+private:
     void check(int rc) {
         if (rc != SQLITE_OK) throw StoreError(std::string("bind: ") + sqlite3_errmsg(db_));
     }
@@ -83,7 +83,7 @@ namespace {
 
 /// A write transaction: rolled back unless committed.
 class Tx {
-  public:
+public:
     explicit Tx(sqlite3* db) : db_(db) { exec("BEGIN IMMEDIATE"); }
     ~Tx() {
         if (!done_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -93,7 +93,7 @@ class Tx {
         done_ = true;
     }
 
-  private:
+private:
     void exec(const char* sql) {
         char* err = nullptr;
         if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
@@ -238,7 +238,8 @@ std::string sha256_hex(const std::string& text) {
 }
 
 Store::Store(const std::string& path) : path_(path) {
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+    if (sqlite3_open_v2(path.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK) {
         std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
@@ -343,7 +344,7 @@ void Store::load_log_totals() {
 /// A read connection of its own for the time of one read: reads see the last commit and
 /// never wait for a write that is syncing to disk.
 class Store::Reader {
-  public:
+public:
     explicit Reader(Store& store) : store_(store) {
         {
             std::lock_guard lock(store_.readers_mutex_);
@@ -353,8 +354,8 @@ class Store::Reader {
                 return;
             }
         }
-        if (sqlite3_open_v2(store_.path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-            SQLITE_OK) {
+        if (sqlite3_open_v2(store_.path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK) {
             std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
             sqlite3_close(db);
             throw StoreError("open " + store_.path_ + ": " + msg);
@@ -372,7 +373,7 @@ class Store::Reader {
 
     sqlite3* db = nullptr;
 
-  private:
+private:
     Store& store_;
 };
 
@@ -436,7 +437,8 @@ void Store::run_batch(const std::vector<PendingWrite*>& batch) {
     }
 }
 
-std::optional<User> Store::user_where(sqlite3* db, const char* where, const std::function<void(Stmt&)>& bind) {
+std::optional<User> Store::user_where(sqlite3* db, const char* where,
+                                      const std::function<void(Stmt&)>& bind) {
     Stmt s(db, (std::string("SELECT ") + kUserColumns + where).c_str());
     bind(s);
     if (!s.step()) return std::nullopt;
@@ -560,7 +562,7 @@ std::optional<std::string> Store::data(int64_t user_id) {
 
 /// Holds one user's lock: that user's data changes one at a time, other users' do not wait.
 class Store::UserGuard {
-  public:
+public:
     UserGuard(Store& store, int64_t user_id) : store_(store), user_id_(user_id) {
         {
             std::lock_guard lock(store_.user_locks_mutex_);
@@ -580,7 +582,7 @@ class Store::UserGuard {
     UserGuard(const UserGuard&) = delete;
     UserGuard& operator=(const UserGuard&) = delete;
 
-  private:
+private:
     Store& store_;
     int64_t user_id_;
     std::shared_ptr<std::mutex> mutex_;
@@ -595,8 +597,9 @@ bool Store::update_data(
     std::optional<std::string> next = change(data(user_id));
     if (!next) return false;
     write([&] {
-        Stmt(db_, "INSERT INTO userdata (user_id, data, updated_at) VALUES (?1, ?2, ?3) "
-                  "ON CONFLICT (user_id) DO UPDATE SET data = excluded.data, updated_at = excluded.updated_at")
+        Stmt(db_,
+             "INSERT INTO userdata (user_id, data, updated_at) VALUES (?1, ?2, ?3) "
+             "ON CONFLICT (user_id) DO UPDATE SET data = excluded.data, updated_at = excluded.updated_at")
             .bind(1, user_id)
             .bind_static(2, *next)
             .bind(3, now)
@@ -700,8 +703,9 @@ std::vector<EventRow> Store::events() {
 
 void Store::add_chat(const ChatRow& r) {
     write([&] {
-        Stmt(db_, "INSERT INTO chat (user_id, nick, message_type, message, veviv_point, guild_id, created_at) "
-                  "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)")
+        Stmt(db_,
+             "INSERT INTO chat (user_id, nick, message_type, message, veviv_point, guild_id, created_at) "
+             "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)")
             .bind(1, r.user_id)
             .bind(2, r.nick)
             .bind(3, r.message_type)

@@ -5,11 +5,11 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <unordered_map>
 #include <optional>
 #include <stdexcept>
-#include <thread>
 #include <string>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -79,7 +79,7 @@ struct RankRow {
 /// leaves the file as it was. Reads use connections of their own and do not wait for
 /// writes. Every statement is parameterised. Safe to call from several threads.
 class Store {
-  public:
+public:
     explicit Store(const std::string& path);
     ~Store();
     Store(const Store&) = delete;
@@ -156,7 +156,7 @@ class Store {
     int64_t log_count();
     int64_t log_bytes();
 
-  private:
+private:
     class Reader;
     class UserGuard;
     struct PendingWrite;

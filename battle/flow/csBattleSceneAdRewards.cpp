@@ -160,8 +160,8 @@ void csBattleSceneController::VexoAddEnd() {
             return;
         }
         wallet->SubItemCount("AddArbeitCountChargeCount", BigAmount(1));
-        wallet->SetItemCount("Arbeit_Count_" + index,
-                             BigAmount(csNumberText::ParseInt32Or(Unprefixed("ArbeitChargeCount", "Count_"), 0)));
+        wallet->SetItemCount("Arbeit_Count_" + index, BigAmount(csNumberText::ParseInt32Or(
+                                                          Unprefixed("ArbeitChargeCount", "Count_"), 0)));
     } else if (state == "HeroSpeedUp") {
         SetValue("HeroSpeedUpState", "Y");
         SetValue("HeroSpeedUpTime", "Time_" + std::to_string(kAdSpeedUpSeconds));
@@ -174,7 +174,8 @@ void csBattleSceneController::VexoAddEnd() {
 void csBattleSceneController::PayCurrencyAd(const std::string& countKey, bool gold) {
     const int left = StoredCount(countKey, kCurrencyAdsADay);
     if (left <= 0) {
-        Debug::LogWarning("No " + std::string(gold ? "gold" : "badge") + " ad is left today: nothing is paid");
+        Debug::LogWarning("No " + std::string(gold ? "gold" : "badge") +
+                          " ad is left today: nothing is paid");
         ToastText("Text_1_1801", 2);
         return;
     }
@@ -187,9 +188,9 @@ void csBattleSceneController::PayCurrencyAd(const std::string& countKey, bool go
                                    "( " + std::to_string(n) + " / " + std::to_string(kCurrencyAdsADay) + " )",
                                    LO::UILabelString(gold ? "Text_1_196" : "Text_1_198") + "   :",
                                    std::to_string(amount), gold ? "Ui_Icon_Gold" : "Ui_Icon_Badge", false);
-    csCashItemInfoManager::GetInstance()->AddItemCount_Cash(
-        gold ? links::CashWallet::CashStateType_GOLD : links::CashWallet::CashStateType_BADGE, BigAmount(amount),
-        true);
+    csCashItemInfoManager::GetInstance()->AddItemCount_Cash(gold ? links::CashWallet::CashStateType_GOLD
+                                                                 : links::CashWallet::CashStateType_BADGE,
+                                                            BigAmount(amount), true);
     OnCashChangeEventDelegate();
 }
 
@@ -202,8 +203,8 @@ bool csBattleSceneController::OpenChestForAd() {
         return false;
     }
     if (index < 0 || index >= held) {
-        Debug::LogError("The chest ad's index \"" + Value("VexoAddBoxOpenListIndex") + "\" is not in the list " +
-                        list + ": nothing is opened");
+        Debug::LogError("The chest ad's index \"" + Value("VexoAddBoxOpenListIndex") +
+                        "\" is not in the list " + list + ": nothing is opened");
         return false;
     }
     if (list == "Box") {
@@ -276,7 +277,8 @@ void csBattleSceneController::ButtonActionHonorPlus() {
         },
         Replace(LO::UILabelString("Text_1_193"), "[VALUE]", LO::UILabelString("Text_1_211")),
         LO::UILabelString("Text_1_224"), "Ui_Icon_Badge",
-        LO::UILabelString("Text_1_60") + " (" + std::to_string(left) + " / " + std::to_string(kCurrencyAdsADay) + " )",
+        LO::UILabelString("Text_1_60") + " (" + std::to_string(left) + " / " +
+            std::to_string(kCurrencyAdsADay) + " )",
         "50 ~ 300");
 }
 
@@ -358,7 +360,8 @@ void csBattleSceneController::RefreshHeroSpeedUp(bool on) {
         for (const auto& entry : stage->mHeroObj)
             if (auto* object = entry.get())
                 if (auto* hero = object->getComponent<csHeroBase>()) hero->RefreshSpeedUp(on);
-    if (Value("HeroSpeedUpState") == "Y" && Value("HeroSpeedUpState_Always") != "Y" && !isInvoking("HeroSpeedTime"))
+    if (Value("HeroSpeedUpState") == "Y" && Value("HeroSpeedUpState_Always") != "Y" &&
+        !isInvoking("HeroSpeedTime"))
         invoke("HeroSpeedTime", 1);
     if (auto* icon = mSpeedIcon.get()) icon->setActive(true);
 }

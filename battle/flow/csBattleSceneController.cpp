@@ -268,16 +268,16 @@ struct ChestGrade {
 
 // "D_E" opens after 7200 s like the other "D_" grades.
 const ChestGrade kChestGrades[] = {
-    {"C", "box_D_1", "box_D_2", "_4", 60},          {"B", "box_C_1", "box_C_2", "_4", 300},
-    {"A", "box_B_1", "box_B_2", "_4", 1800},        {"S", "box_A_1", "box_A_2", "_4", 6000},
-    {"SS", "box_S_1", "box_S_2", "_5", 7200},       {"W", "box_W_1", "box_W_2", "_5", 7200},
-    {"X", "box_X_1", "box_X_2", "_5", 7200},        {"XX", "box_XX_1", "box_XX_2", "_6", 7200},
-    {"Y", "box_Y_1", "box_Y_2", "_7", 7200},        {"Q", "box_Y_1", "box_Y_2", "_5", 7200},
-    {"D_R", "box_R_1", "box_R_2", "_1", 7200},      {"D_B", "box_DB_1", "box_DB_2", "_2", 7200},
-    {"D_G", "box_G_1", "box_G_2", "_3", 7200},      {"D_W", "box_DW_1", "box_DW_2", "_4", 7200},
-    {"DDR", "box_R_1", "box_R_2", "_6", 7200},      {"D_E", "box_A_1", "box_A_2", "_7", 7200},
-    {"J_E", "box_J_1", "box_J_2", "_1", -1},        {"J_D", "box_J_1", "box_J_2", "_2", -1},
-    {"PVP", "box_P_1", "box_P_2", "_1", -1},        {"Christmas", "box_X_1", "box_X_2", "_1", -1},
+    {"C", "box_D_1", "box_D_2", "_4", 60},     {"B", "box_C_1", "box_C_2", "_4", 300},
+    {"A", "box_B_1", "box_B_2", "_4", 1800},   {"S", "box_A_1", "box_A_2", "_4", 6000},
+    {"SS", "box_S_1", "box_S_2", "_5", 7200},  {"W", "box_W_1", "box_W_2", "_5", 7200},
+    {"X", "box_X_1", "box_X_2", "_5", 7200},   {"XX", "box_XX_1", "box_XX_2", "_6", 7200},
+    {"Y", "box_Y_1", "box_Y_2", "_7", 7200},   {"Q", "box_Y_1", "box_Y_2", "_5", 7200},
+    {"D_R", "box_R_1", "box_R_2", "_1", 7200}, {"D_B", "box_DB_1", "box_DB_2", "_2", 7200},
+    {"D_G", "box_G_1", "box_G_2", "_3", 7200}, {"D_W", "box_DW_1", "box_DW_2", "_4", 7200},
+    {"DDR", "box_R_1", "box_R_2", "_6", 7200}, {"D_E", "box_A_1", "box_A_2", "_7", 7200},
+    {"J_E", "box_J_1", "box_J_2", "_1", -1},   {"J_D", "box_J_1", "box_J_2", "_2", -1},
+    {"PVP", "box_P_1", "box_P_2", "_1", -1},   {"Christmas", "box_X_1", "box_X_2", "_1", -1},
 };
 
 const ChestGrade* FindGrade(const std::string& grade) {
@@ -352,7 +352,8 @@ bool csBattleSceneController::BoxGet(eng::SceneObject* chest, const std::string&
     std::string endTime = std::to_string(entry->seconds);
     if (entry->seconds < 0 || noWait) {
         endTime = "0";
-    } else if (const int level = csRecordJson::Low32(csCashItemInfoManager::GetInstance()->GetItemCount("Item_10_Level"));
+    } else if (const int level =
+                   csRecordJson::Low32(csCashItemInfoManager::GetInstance()->GetItemCount("Item_10_Level"));
                level != 0) {
         const float chance = GameItemFloat("Item_10", "Value") +
                              GameItemFloat("Item_10", "Value_Add") * static_cast<float>(level - 1);
@@ -362,7 +363,8 @@ bool csBattleSceneController::BoxGet(eng::SceneObject* chest, const std::string&
     std::string state = "Ready";
     if (Value("BoxAutoOpenState") == "Y") {
         state = "Ing";
-        if (const auto now = csTimerCheckedUtill::GetInstance()->GetTime(); now > 0) start = std::to_string(now);
+        if (const auto now = csTimerCheckedUtill::GetInstance()->GetTime(); now > 0)
+            start = std::to_string(now);
     }
     const csRecord record{{"Key", key},
                           {"Top", entry->top},

@@ -16,8 +16,8 @@ struct Current {
 };
 
 constexpr std::int64_t kSecondsPerAd = 1800;
-const links::VideoBuffs::VideoBuff kBuffs[] = {links::VideoBuffs::VideoBuff_ATT, links::VideoBuffs::VideoBuff_HP,
-                                               links::VideoBuffs::VideoBuff_GOLD};
+const links::VideoBuffs::VideoBuff kBuffs[] = {
+    links::VideoBuffs::VideoBuff_ATT, links::VideoBuffs::VideoBuff_HP, links::VideoBuffs::VideoBuff_GOLD};
 
 csCashItemInfoManager& Wallet() {
     return *csCashItemInfoManager::GetInstance();
@@ -29,7 +29,8 @@ std::int64_t Now() {
 
 /// A missing or non-numeric row counts as 0, and is logged so the table can be mended.
 int OptionValue(const std::string& row) {
-    auto cell = csTableInfoManager::GetInstance()->GetTableData(csTableInfoManager::TABLEKEY_Option, row, "Value");
+    auto cell =
+        csTableInfoManager::GetInstance()->GetTableData(csTableInfoManager::TABLEKEY_Option, row, "Value");
     auto value = cell ? csNumberText::ParseInt32(*cell) : std::nullopt;
     if (!value) Debug::LogError("Video buff: no number in Option row " + row);
     return value.value_or(0);
@@ -62,9 +63,12 @@ void csBuffVideoManager::ProvideLink() {
 
 std::string csBuffVideoManager::GetConvert_BuffType(VideoBuff buff) {
     switch (buff) {
-    case VideoBuff_ATT: return "VideoBuff_ATT";
-    case VideoBuff_HP: return "VideoBuff_HP";
-    case VideoBuff_GOLD: return "VideoBuff_GOLD";
+    case VideoBuff_ATT:
+        return "VideoBuff_ATT";
+    case VideoBuff_HP:
+        return "VideoBuff_HP";
+    case VideoBuff_GOLD:
+        return "VideoBuff_GOLD";
     }
     return "";
 }

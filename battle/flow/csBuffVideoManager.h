@@ -64,6 +64,8 @@ public:
     links::VideoBuffs::BuffInfo GetBuffInfo(VideoBuff buff) override;
     bool IsBuff_Enable(VideoBuff buff) override;
     double GetBuffValue(VideoBuff buff) override;
-    Token AddChangeHandler(ChangeHandler handler) override { return OnChangeVideoBuffState.add(std::move(handler)); }
+    Token AddChangeHandler(ChangeHandler handler) override {
+        return OnChangeVideoBuffState.add(std::move(handler));
+    }
     void RemoveChangeHandler(Token token) override { OnChangeVideoBuffState.remove(token); }
 };

@@ -59,15 +59,16 @@ void csChestButtonSetting::RegisterTemplate(eng::Engine& engine) {
 
 std::string csChestButtonSetting::SpriteLetter(const std::string& chestClass) {
     static const std::pair<const char*, const char*> kLetters[] = {
-        {"C", "D"},   {"B", "C"},   {"A", "B"},    {"S", "A"},    {"SS", "S"},   {"W", "W"},
-        {"X", "X"},   {"XX", "XX"}, {"Y", "Y"},    {"D_R", "R"},  {"D_B", "DB"}, {"D_G", "G"},
+        {"C", "D"},    {"B", "C"},   {"A", "B"},   {"S", "A"},        {"SS", "S"},   {"W", "W"},
+        {"X", "X"},    {"XX", "XX"}, {"Y", "Y"},   {"D_R", "R"},      {"D_B", "DB"}, {"D_G", "G"},
         {"D_W", "DW"}, {"J_E", "J"}, {"J_D", "J"}, {"Christmas", "X"}};
     for (const auto& [name, letter] : kLetters)
         if (chestClass == name) return letter;
     return "";
 }
 
-void csChestButtonSetting::SettingImage(const std::string& chestClass, int mapNumber, const std::string& mapName) {
+void csChestButtonSetting::SettingImage(const std::string& chestClass, int mapNumber,
+                                        const std::string& mapName) {
     mClass = chestClass;
     mMapNumber = mapNumber;
     mMapName = mapName;

@@ -28,7 +28,8 @@ void csCrackSceneController::Init() {
     if (Value("HeroSpeedUpState") == "Y") RefreshHeroSpeedUp(true);
 }
 
-void csCrackSceneController::Listener(const std::string& tag, const csInfoMap* info, eng::SceneObject* transform) {
+void csCrackSceneController::Listener(const std::string& tag, const csInfoMap* info,
+                                      eng::SceneObject* transform) {
     if (tag == "StartNextWave") {
         if (auto* stage = csStageController::GetInstance()) stage->StartCrackWave();
     } else if (tag == "MoveMent") {

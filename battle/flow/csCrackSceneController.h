@@ -12,8 +12,8 @@ public:
     virtual void SetCrackName(const std::string& name) = 0;
     /// `type` is "Start_In" before the first stage and "Clear" between stages; `warningType` is
     /// the hazard kind of the stage to come (0 none), `stage` the number of the stage just played.
-    virtual void ShowCover(const std::string& stageKey, const std::string& type, bool showShop, int warningType,
-                           int stage) = 0;
+    virtual void ShowCover(const std::string& stageKey, const std::string& type, bool showShop,
+                           int warningType, int stage) = 0;
 };
 
 /// The root controller of the crack dungeon scene "SceneCrack": the battle root plus the flag that

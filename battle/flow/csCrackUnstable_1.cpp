@@ -14,8 +14,9 @@ eng::Routine ForgetAfterASecond(csCrackUnstable_1* rift, eng::Ref<csHeroBase> he
     auto* unit = hero.get();
     if (!unit) co_return;
     auto& list = rift->mHitHeroList;
-    list.erase(std::remove_if(list.begin(), list.end(), [unit](const auto& entry) { return entry.get() == unit; }),
-               list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [unit](const auto& entry) { return entry.get() == unit; }),
+        list.end());
 }
 
 } // namespace

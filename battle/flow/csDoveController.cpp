@@ -93,8 +93,10 @@ void csDoveController::MoveToRandom() {
 void csDoveController::ButtonActionDove() {
     auto* scene = mMainController.get();
     auto* popups = scene ? scene->mPopupController.get() : nullptr;
-    if (popups && mDoveState == "White") popups->QuestScrollPopupCreate();
-    else if (popups && mDoveState == "Black") popups->ShowPopup_Newdeal();
+    if (popups && mDoveState == "White")
+        popups->QuestScrollPopupCreate();
+    else if (popups && mDoveState == "Black")
+        popups->ShowPopup_Newdeal();
     engine().destroy(gameObject());
 }
 
@@ -102,7 +104,7 @@ std::string csDoveController::GetAfterTime(const std::string& seconds) const {
     const double add = std::strtod(seconds.c_str(), nullptr);
     const eng::DateTime at = engine().device().localNow().plusSeconds(std::isfinite(add) ? add : 0);
     char text[32];
-    std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d", at.year, at.month, at.day, at.hour, at.minute,
-                  at.second);
+    std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d", at.year, at.month, at.day, at.hour,
+                  at.minute, at.second);
     return text;
 }

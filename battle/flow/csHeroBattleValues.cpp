@@ -56,11 +56,16 @@ Growth Grow(const csRecord& hero, const csTableRow& row) {
 
 std::string AnimationName(const std::string& attackType, int attackCount) {
     std::string name;
-    if (attackType == "Short" || attackType == "Sturn" || attackType == "Gold") name = "Attack";
-    else if (attackType == "Spear") name = "Degger";
-    else if (attackType == "Long") name = "Arrow";
-    else if (attackType == "Magic") name = "Magic";
-    else if (attackType == "Bullet") name = "Bullet";
+    if (attackType == "Short" || attackType == "Sturn" || attackType == "Gold")
+        name = "Attack";
+    else if (attackType == "Spear")
+        name = "Degger";
+    else if (attackType == "Long")
+        name = "Arrow";
+    else if (attackType == "Magic")
+        name = "Magic";
+    else if (attackType == "Bullet")
+        name = "Bullet";
     if (attackCount == 8 || attackCount == 10 || attackCount == 12 || attackCount == 21)
         name = "Attack_" + std::to_string(attackCount);
     return name;
@@ -96,8 +101,8 @@ std::optional<csHeroBattleValues::Values> csHeroBattleValues::HeroValueSetting(c
     return HeroValueSetting(heroKey, *hero, *row);
 }
 
-csHeroBattleValues::Values csHeroBattleValues::HeroValueSetting(const std::string& heroKey, const csRecord& hero,
-                                                                const csTableRow& row) {
+csHeroBattleValues::Values csHeroBattleValues::HeroValueSetting(const std::string& heroKey,
+                                                                const csRecord& hero, const csTableRow& row) {
     Values out;
     const Growth g = Grow(hero, row);
     const int level = Int(csRecordJson::Field(hero, "Level"));
@@ -139,13 +144,16 @@ csHeroBattleValues::Values csHeroBattleValues::HeroValueSetting(const std::strin
     out.mType = Cell(row, "Type");
 
     auto* secure = csPlayerSecure::GetInstance();
-    auto switched = [&](int n) { return !secure->GetString(heroKey + "_IsSkillChange_" + std::to_string(n)).empty(); };
+    auto switched = [&](int n) {
+        return !secure->GetString(heroKey + "_IsSkillChange_" + std::to_string(n)).empty();
+    };
     const bool memories = carving >= 100;
 
     out.mSkillKey = switched(0) ? Cell(row, "Sub_Skill_1") : Cell(row, "SkillType");
     if (memories && Cell(row, "SkillType") == "NULL" && Cell(row, "Sub_Skill_1") != "NULL")
         out.mSkillKey = Cell(row, "Sub_Skill_1");
-    auto extraSkill = [&](int n, const char* type, const char* sub, const char* unlock) -> std::optional<std::string> {
+    auto extraSkill = [&](int n, const char* type, const char* sub,
+                          const char* unlock) -> std::optional<std::string> {
         std::string key = switched(n) ? Cell(row, sub) : Cell(row, type);
         if (key == "NULL") {
             if (!memories || Cell(row, sub) == "NULL") return std::nullopt;
@@ -173,59 +181,106 @@ csHeroBattleValues::Values csHeroBattleValues::HeroValueSetting(const std::strin
     return out;
 }
 
-csHeroBattleValues::ItemBonus csHeroBattleValues::ItemValueAdd(const std::string& heroType, const std::string& grade) {
+csHeroBattleValues::ItemBonus csHeroBattleValues::ItemValueAdd(const std::string& heroType,
+                                                               const std::string& grade) {
     ItemBonus b;
     float late103 = 0, late104 = 0, late105 = 0, late106 = 0;
     std::vector<float> damageCuts;
     static const std::string kPrefix = "Item_Type_";
-    for (csRecord* item : csItemInfoManager::GetInstance()->GetItemList(csItemInfoManager::ItemState_Battle)) {
+    for (csRecord* item :
+         csItemInfoManager::GetInstance()->GetItemList(csItemInfoManager::ItemState_Battle)) {
         float v = csItemBattleValue::Value(*item);
         const std::string key = csRecordJson::Field(*item, "Key");
         const int t = key.rfind(kPrefix, 0) == 0 ? Int(key.substr(kPrefix.size())) : 0;
-        const bool plain = TypeIn(t, {{7, 9}, {16, 18}, {43, 45}, {52, 54}, {70, 72}, {84, 84}, {86, 86},
-                                      {97, 97}, {102, 102}, {106, 106}, {110, 110}});
+        const bool plain = TypeIn(t, {{7, 9},
+                                      {16, 18},
+                                      {43, 45},
+                                      {52, 54},
+                                      {70, 72},
+                                      {84, 84},
+                                      {86, 86},
+                                      {97, 97},
+                                      {102, 102},
+                                      {106, 106},
+                                      {110, 110}});
         if (!plain) v = csItemBattleValue::Fraction(v);
 
-        if (TypeIn(t, {{1, 3}, {98, 98}})) b.mAllAttAdd += v;
-        else if (TypeIn(t, {{4, 6}, {101, 101}})) b.mAllCriValueAdd += v;
-        else if (TypeIn(t, {{7, 9}, {102, 102}})) b.mAllCriAdd += v;
-        else if (TypeIn(t, {{10, 12}, {99, 99}})) b.mAllHpAdd += v;
-        else if (TypeIn(t, {{13, 15}})) b.mAllHealAdd += v;
-        else if (TypeIn(t, {{16, 18}})) b.mAllSkillPerAdd += v;
-        else if (TypeIn(t, {{19, 21}})) b.mAllBossAttAdd += v;
-        else if (TypeIn(t, {{22, 24}})) b.mAllAttSpeedAdd += v;
-        else if (TypeIn(t, {{28, 30}})) b.mAllSpeedAdd += v;
-        else if (TypeIn(t, {{31, 33}})) b.mAllGoldMaxAttAdd += v;
-        else if (TypeIn(t, {{34, 36}})) damageCuts.push_back(v);
-        else if (t == 83) b.mGetGoldAdd += v;
-        else if (t == 84) { if (heroType == "Class_5") b.mStunPerAdd += v; }
-        else if (t == 85) { if (grade == "S") b.mAllAttAdd += v; }
-        else if (t == 86) { if (heroType == "Class_6") b.mAddRange += v; }
-        else if (t == 88) { if (heroType == "Class_4") b.mSwordSplashDamage = true; }
-        else if (t == 89) { if (heroType == "Class_3") b.mMagicSplashDamage = true; }
-        else if (t == 90) b.mGoldMaxMoveSpeed = true;
-        else if (t == 91) b.mLightSwordAuraAdd += v;
-        else if (t == 92) b.mAgainSwordAuraAdd += v;
-        else if (t == 93) b.mDarkThunderAdd += v;
-        else if (t == 94) b.mHellBoomAdd += v;
-        else if (t == 95) b.mMeteorAdd += v;
-        else if (t == 96) b.mDarkSwordAuraAdd += v;
-        else if (t == 97) b.mArrowPassAdd += v;
-        else if (t == 100) { b.mAngelSkillOff = true; b.mAllAttAdd += v; }
-        else if (t == 103) late103 += v;
-        else if (t == 104) late104 += v;
-        else if (t == 105) late105 += v;
-        else if (t == 106) late106 += v;
+        if (TypeIn(t, {{1, 3}, {98, 98}}))
+            b.mAllAttAdd += v;
+        else if (TypeIn(t, {{4, 6}, {101, 101}}))
+            b.mAllCriValueAdd += v;
+        else if (TypeIn(t, {{7, 9}, {102, 102}}))
+            b.mAllCriAdd += v;
+        else if (TypeIn(t, {{10, 12}, {99, 99}}))
+            b.mAllHpAdd += v;
+        else if (TypeIn(t, {{13, 15}}))
+            b.mAllHealAdd += v;
+        else if (TypeIn(t, {{16, 18}}))
+            b.mAllSkillPerAdd += v;
+        else if (TypeIn(t, {{19, 21}}))
+            b.mAllBossAttAdd += v;
+        else if (TypeIn(t, {{22, 24}}))
+            b.mAllAttSpeedAdd += v;
+        else if (TypeIn(t, {{28, 30}}))
+            b.mAllSpeedAdd += v;
+        else if (TypeIn(t, {{31, 33}}))
+            b.mAllGoldMaxAttAdd += v;
+        else if (TypeIn(t, {{34, 36}}))
+            damageCuts.push_back(v);
+        else if (t == 83)
+            b.mGetGoldAdd += v;
+        else if (t == 84) {
+            if (heroType == "Class_5") b.mStunPerAdd += v;
+        } else if (t == 85) {
+            if (grade == "S") b.mAllAttAdd += v;
+        } else if (t == 86) {
+            if (heroType == "Class_6") b.mAddRange += v;
+        } else if (t == 88) {
+            if (heroType == "Class_4") b.mSwordSplashDamage = true;
+        } else if (t == 89) {
+            if (heroType == "Class_3") b.mMagicSplashDamage = true;
+        } else if (t == 90)
+            b.mGoldMaxMoveSpeed = true;
+        else if (t == 91)
+            b.mLightSwordAuraAdd += v;
+        else if (t == 92)
+            b.mAgainSwordAuraAdd += v;
+        else if (t == 93)
+            b.mDarkThunderAdd += v;
+        else if (t == 94)
+            b.mHellBoomAdd += v;
+        else if (t == 95)
+            b.mMeteorAdd += v;
+        else if (t == 96)
+            b.mDarkSwordAuraAdd += v;
+        else if (t == 97)
+            b.mArrowPassAdd += v;
+        else if (t == 100) {
+            b.mAngelSkillOff = true;
+            b.mAllAttAdd += v;
+        } else if (t == 103)
+            late103 += v;
+        else if (t == 104)
+            late104 += v;
+        else if (t == 105)
+            late105 += v;
+        else if (t == 106)
+            late106 += v;
 
         const std::string status = csRecordJson::Field(*item, "StatusType");
         if (!status.empty()) {
             float s = Float(csRecordJson::Field(*item, "StatusValue"));
             if (status != "Cri" && status != "SkillPer") s = csItemBattleValue::Fraction(s);
-            if (status == "Atk") b.mAllAttAdd += s;
-            else if (status == "Cri") b.mAllCriAdd += s;
-            else if (status == "Hp") b.mAllHpAdd += s;
-            else if (status == "AtkSpeed") b.mAllSpeedAdd += s;
-            else if (status == "SkillPer") b.mSkillPer += s;
+            if (status == "Atk")
+                b.mAllAttAdd += s;
+            else if (status == "Cri")
+                b.mAllCriAdd += s;
+            else if (status == "Hp")
+                b.mAllHpAdd += s;
+            else if (status == "AtkSpeed")
+                b.mAllSpeedAdd += s;
+            else if (status == "SkillPer")
+                b.mSkillPer += s;
         }
     }
     if (late103 > 0) b.mAllAttAdd += late103;
@@ -234,7 +289,8 @@ csHeroBattleValues::ItemBonus csHeroBattleValues::ItemValueAdd(const std::string
     if (late106 > 0) b.mAllSkillPerAdd += late106;
     if (!damageCuts.empty()) {
         float p = 0;
-        for (float x : damageCuts) p = p == 0 ? 1 - x : p * (1 - x);
+        for (float x : damageCuts)
+            p = p == 0 ? 1 - x : p * (1 - x);
         b.mAllHitDamageSub = 1 - p;
     }
     return b;

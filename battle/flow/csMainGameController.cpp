@@ -134,7 +134,8 @@ void csMainGameController::OnCashChangeEventDelegate(CashStateType kind, const B
     if (label) label->text = csStringNumberConverter::CreateDigitString(amount, false);
 }
 
-void csMainGameController::Listener(const std::string& tag, const csInfoMap* info, eng::SceneObject* transform) {
+void csMainGameController::Listener(const std::string& tag, const csInfoMap* info,
+                                    eng::SceneObject* transform) {
     // "BetteryEmpty", "IPhone_UserCode" and the base's unknown tags do nothing.
     csBattleSceneController::Listener(tag, info, transform);
 }

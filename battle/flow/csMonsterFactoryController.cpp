@@ -72,8 +72,8 @@ Row TableRow(Table::TABLEKEY table, const std::string& key) {
 } // namespace
 
 // The Monster row's columns that every enemy kind reads; none when one is missing.
-std::optional<csMonsterFactoryController::MonsterStats> csMonsterFactoryController::ReadStats(
-    const std::string& monsterKey) {
+std::optional<csMonsterFactoryController::MonsterStats>
+csMonsterFactoryController::ReadStats(const std::string& monsterKey) {
     const Row row = TableRow(Table::TABLEKEY_Monster, monsterKey);
     const auto type = row.Text("Type");
     const auto att = row.Int("Att");
@@ -255,7 +255,8 @@ csEnemyBase* csMonsterFactoryController::CreateMonster(const std::string& _stage
     enemy->mCurrentMonsterType = _monsterType;
     if (_monsterType == csEnemyBase::MonsterType_Boss) enemy->mSkillPer = csEnemyBase::kBossSkillPer;
     enemy->mEnemyKey = _monsterKey;
-    Fill(*enemy, *stats, ScaleByLevel(stats->att, _monsterLev), ScaleByLevel(stats->maxHp, _monsterLev), *reward);
+    Fill(*enemy, *stats, ScaleByLevel(stats->att, _monsterLev), ScaleByLevel(stats->maxHp, _monsterLev),
+         *reward);
     if (*type == "Arrow") enemy->mIsArrow = true;
 
     auto& random = engine().random();

@@ -13,19 +13,19 @@
 #include "battle/units/csHeroBase.h"
 #include "core/assets/csBGMManager.h"
 #include "core/assets/csGameObjectManager.h"
-#include "core/screen/csAnimationReceiver.h"
 #include "core/base/csNumberText.h"
 #include "core/logging/Debug.h"
 #include "core/popups/csPopupController.h"
+#include "core/screen/csAnimationReceiver.h"
 #include "core/text/LO.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "state/links/QuestStore.h"
-#include "state/stores/csMailController.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csPlayerSecure.h"
 #include "state/playerdata/csRecordJson.h"
 #include "state/stores/csGameInfoController.h"
+#include "state/stores/csMailController.h"
 
 namespace {
 
@@ -450,8 +450,8 @@ void csStageController::HeroDie(eng::SceneObject* hero) {
 }
 
 int csStageController::MapNumber() const {
-    const csTableRow* row = csTableInfoManager::GetInstance()->GetTableData(csTableInfoManager::TABLEKEY_StageLevel,
-                                                                            mCurrentMapKey);
+    const csTableRow* row = csTableInfoManager::GetInstance()->GetTableData(
+        csTableInfoManager::TABLEKEY_StageLevel, mCurrentMapKey);
     if (!row) return 1;
     const std::string sub = Cell(*row, "SubName");
     return ParseInt(sub.substr(0, sub.find('-')));
@@ -489,7 +489,8 @@ void csStageController::EnemyDie(eng::SceneObject* enemy) {
     if (mStageChange || mMapChange) return;
 
     const eng::Vec3 at = enemy->position();
-    if (auto* coin = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("FX_Coin_1shot", "etc"))
+    if (auto* coin =
+            csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("FX_Coin_1shot", "etc"))
         coin->setPosition({at.x, 0, at.z});
 
     auto* unit = enemy->getComponent<csEnemyBase>();
@@ -503,7 +504,8 @@ void csStageController::EnemyDie(eng::SceneObject* enemy) {
             const int count = quests->GetQuestCount();
             for (int i = 0; i < count; ++i) {
                 if (quests->GetQuestInfo(i, "Type") != "Monster") continue;
-                if (info->GetItemXmlInfo("Quest", quests->GetQuestInfo(i, "Key"), "EnemyKey") != unit->mEnemyKey)
+                if (info->GetItemXmlInfo("Quest", quests->GetQuestInfo(i, "Key"), "EnemyKey") !=
+                    unit->mEnemyKey)
                     continue;
                 const int goal = ParseInt(quests->GetQuestInfo(i, "Count"));
                 const int current = ParseInt(quests->GetQuestInfo(i, "CurrentCount"));
@@ -523,10 +525,12 @@ void csStageController::EnemyDie(eng::SceneObject* enemy) {
 }
 
 bool csStageController::Try_To_RewardBox(eng::SceneObject* enemy) {
-    if (!csTableInfoManager::GetInstance()->GetTableData(csTableInfoManager::TABLEKEY_StageLevel, mCurrentMapKey))
+    if (!csTableInfoManager::GetInstance()->GetTableData(csTableInfoManager::TABLEKEY_StageLevel,
+                                                         mCurrentMapKey))
         return false;
     auto& random = engine().random();
-    if (!(random.range(0.0f, 100.0f) < ParseFloat(Cell(mCurrentMapInfo, "Box_Per")) + mBoxGetPerAdd)) return false;
+    if (!(random.range(0.0f, 100.0f) < ParseFloat(Cell(mCurrentMapInfo, "Box_Per")) + mBoxGetPerAdd))
+        return false;
     float total = 0;
     for (const auto& column : mBoxKey_PerInfo)
         total += ParseFloat(Cell(mCurrentMapInfo, column.c_str()));
@@ -596,8 +600,9 @@ void csStageController::BossEnter() {
     if (!mBossCreating) return;
     auto* factory = csMonsterFactoryController::GetInstance();
     if (auto* field = mEnemyField.get()) field->DeleteMonsterAll();
-    auto* boss = factory ? factory->CreateMonster(mCurrentMapKey, csEnemyBase::MonsterType_Boss, mBossKey, mBossLevel)
-                         : nullptr;
+    auto* boss =
+        factory ? factory->CreateMonster(mCurrentMapKey, csEnemyBase::MonsterType_Boss, mBossKey, mBossLevel)
+                : nullptr;
     if (!boss) {
         Debug::LogError("The boss " + mBossKey + " of " + mCurrentMapKey + " could not be made");
         return;
@@ -670,7 +675,8 @@ void csStageController::MoveToNextStage() {
     });
 }
 
-std::vector<Raradivav::JSON::StringMap> csStageController::NormalStageClearReward(const std::string& stageKey) {
+std::vector<Raradivav::JSON::StringMap>
+csStageController::NormalStageClearReward(const std::string& stageKey) {
     const csTableRow* found =
         csTableInfoManager::GetInstance()->GetTableData(csTableInfoManager::TABLEKEY_StageLevel, stageKey);
     const csTableRow row = found ? *found : csTableRow();
@@ -690,7 +696,8 @@ std::vector<Raradivav::JSON::StringMap> csStageController::NormalStageClearRewar
         int amount = ParseInt(*gold);
         auto* buffs = csBuffVideoManager::GetInstance();
         if (buffs->IsBuff_Enable(links::VideoBuffs::VideoBuff_GOLD))
-            amount = amount * (static_cast<int>(buffs->GetBuffValue(links::VideoBuffs::VideoBuff_GOLD)) + 100) / 100;
+            amount = amount *
+                     (static_cast<int>(buffs->GetBuffValue(links::VideoBuffs::VideoBuff_GOLD)) + 100) / 100;
         wallet->AddItemCount_Cash(Cash::CashStateType_GOLD, BigAmount(amount), true);
     }
     const std::pair<const char*, std::pair<const char*, Cash::CashStateType>> kCash[] = {
@@ -705,7 +712,8 @@ std::vector<Raradivav::JSON::StringMap> csStageController::NormalStageClearRewar
     for (const auto& [column, type] : {std::pair{"Rw_Hero", "Hero"}, std::pair{"Rw_Item", "Item"}})
         if (auto key = reward(column)) {
             add(type, "1", *key);
-            csMailController::CreateLocalMail(LO::String("Text_1_678"), LO::String("Text_1_678"), type, *key, "1");
+            csMailController::CreateLocalMail(LO::String("Text_1_678"), LO::String("Text_1_678"), type, *key,
+                                              "1");
         }
     if (auto tickets = reward("Rw_Ticket")) {
         add("Ticket_GetRandomHero", *tickets, *tickets);

@@ -84,7 +84,8 @@ std::string CrackName(const std::string& key) {
 
 /// "{0}[{1}/5]".
 std::string CrackStageName(const std::string& crackName, int stage) {
-    return crackName + "[" + std::to_string(stage) + "/" + std::to_string(csStageController::kCrackStages) + "]";
+    return crackName + "[" + std::to_string(stage) + "/" + std::to_string(csStageController::kCrackStages) +
+           "]";
 }
 
 const csTableRow* CrackRow(const std::string& key) {
@@ -122,7 +123,8 @@ void csStageController::ResetHeroesOnField() {
 
 int csStageController::GoldMineGold(const std::string& level) {
     const int base = level == "1" ? 8000 : level == "2" ? 24000 : 60000;
-    const int itemLevel = csRecordJson::Low32(csCashItemInfoManager::GetInstance()->GetItemCount("Item_14_Level"));
+    const int itemLevel =
+        csRecordJson::Low32(csCashItemInfoManager::GetInstance()->GetItemCount("Item_14_Level"));
     int points = 0;
     if (itemLevel >= 1) {
         auto* info = csGameInfoController::GetInstance();
@@ -139,7 +141,8 @@ void csStageController::SettingMap_GoldMine(const std::string& level) {
     SetValue("GoldMineLevel", "Level_" + level);
     csBGMManager::PlayEffect("Sound_0_14_next_map");
     if (isInvoking("CreateEnemySetting")) cancelInvoke("CreateEnemySetting");
-    SetValue("GoldMine_LastEnterTime", std::to_string(csZavikTimeSyncManager::GetInstance()->CurrentTimeStamp()));
+    SetValue("GoldMine_LastEnterTime",
+             std::to_string(csZavikTimeSyncManager::GetInstance()->CurrentTimeStamp()));
     mMapChange = true;
     mBossCreating = false;
     BehindCover([level](csStageController& stage) {
@@ -185,8 +188,10 @@ void csStageController::GoldMineDie() {
     int amount = gold;
     auto* buffs = csBuffVideoManager::GetInstance();
     if (buffs->IsBuff_Enable(links::VideoBuffs::VideoBuff_GOLD))
-        amount = gold * (static_cast<int>(buffs->GetBuffValue(links::VideoBuffs::VideoBuff_GOLD)) + 100) / 100;
-    csCashItemInfoManager::GetInstance()->AddItemCount_Cash(Cash::CashStateType_GOLD, BigAmount(amount), true);
+        amount =
+            gold * (static_cast<int>(buffs->GetBuffValue(links::VideoBuffs::VideoBuff_GOLD)) + 100) / 100;
+    csCashItemInfoManager::GetInstance()->AddItemCount_Cash(Cash::CashStateType_GOLD, BigAmount(amount),
+                                                            true);
     auto* battle = csBattleSceneController::GetBattleSceneController();
     if (battle) battle->OnCashChangeEventDelegate();
     auto* popups = csBattleSceneController::GetBattlePopups();
@@ -261,15 +266,16 @@ void csStageController::WaveCreateMap_DungeonTower(bool first) {
     const int wave = NumberOf("WaveStage", "Wave_", 1);
     mCurrentMapKey = "Tower";
     if (auto* info = mStageInfoBase.get()) info->SetStageMode(mCurrentMapKey);
-    const csTableRow* row =
-        csTableInfoManager::GetInstance()->GetTableData(csTableInfoManager::TABLEKEY_Wave, std::to_string(wave));
+    const csTableRow* row = csTableInfoManager::GetInstance()->GetTableData(csTableInfoManager::TABLEKEY_Wave,
+                                                                            std::to_string(wave));
     mCurrentWaveInfo = row ? *row : csTableRow();
     if (first) {
         if (auto* label = mTimerLabel.get()) label->text = "02:00";
         cancelInvoke("CastleTimeRefresh");
         invoke("CastleTimeRefresh", 1);
     } else {
-        SetValue(mChristmasTree ? "TreeCurrentHp" : "CastleCurrentHp", "Hp_" + CellOf(mCurrentWaveInfo, "Hp"));
+        SetValue(mChristmasTree ? "TreeCurrentHp" : "CastleCurrentHp",
+                 "Hp_" + CellOf(mCurrentWaveInfo, "Hp"));
     }
     if (auto* info = mStageInfoBase.get()) info->SetStageName(TowerStageName(wave));
     if (auto* map = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Kingdom", "bg")) {
@@ -317,7 +323,8 @@ void csStageController::TowerDie(eng::SceneObject* enemy) {
     const int wave = NumberOf("WaveStage", "Wave_", 1);
     if (auto* info = mStageInfoBase.get()) info->SetStageName(TowerStageName(wave));
     const float dropChance = static_cast<float>(std::min(10 + 2 * (wave - 1), 18));
-    if (static_cast<float>(engine().random().range(0, 100)) < dropChance) csBGMManager::PlayEffect("Sound_0_12_box_drop");
+    if (static_cast<float>(engine().random().range(0, 100)) < dropChance)
+        csBGMManager::PlayEffect("Sound_0_12_box_drop");
     mCastleDestroy = true;
     if (factory) {
         const auto others = factory->GetMonsterType_Exclude(csEnemyBase::MonsterType_Castle);
@@ -330,8 +337,9 @@ void csStageController::TowerDie(eng::SceneObject* enemy) {
         }
     }
     Debug::Log("TOWER - DIE ");
-    SetValue("WaveGetGem", "Count_" + std::to_string(NumberOf("WaveGetGem", "Count_", 0) +
-                                                      csNumberText::ParseInt32Or(CellOf(mCurrentWaveInfo, "Gem"), 0)));
+    SetValue("WaveGetGem",
+             "Count_" + std::to_string(NumberOf("WaveGetGem", "Count_", 0) +
+                                       csNumberText::ParseInt32Or(CellOf(mCurrentWaveInfo, "Gem"), 0)));
     SetValue("WaveGetHonor",
              "Count_" + std::to_string(NumberOf("WaveGetHonor", "Count_", 0) +
                                        csNumberText::ParseInt32Or(CellOf(mCurrentWaveInfo, "Honor"), 0)));
@@ -339,7 +347,8 @@ void csStageController::TowerDie(eng::SceneObject* enemy) {
         SetValue("WaveStage", "Wave_" + std::to_string(wave + 1));
         mEnemyDieCount = 0;
         if (auto* animator = unit->mCastleAnim.get()) animator->setTrigger("Boom");
-        if (auto* boom = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Fx_Tower_Boom", "etc"))
+        if (auto* boom =
+                csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Fx_Tower_Boom", "etc"))
             boom->setPosition({0, 0, 0});
         WaveCreateMap_DungeonTower(false);
     } else {
@@ -395,7 +404,8 @@ void csStageController::CreateCrackSealer(const std::string& stageKey) {
     if (!row) return;
     auto* crack = csCrackSceneController::GetInstance();
     mSealer = crack ? crack->mCrackSealer.get() : nullptr;
-    if (auto* gate = mSealer.get()) gate->SetGateInfo(csNumberText::ParseInt32Or(CellOf(*row, "Sealer_Hp"), 0));
+    if (auto* gate = mSealer.get())
+        gate->SetGateInfo(csNumberText::ParseInt32Or(CellOf(*row, "Sealer_Hp"), 0));
 }
 
 int csStageController::DrawCrackWarningType() {
@@ -411,7 +421,8 @@ void csStageController::ShowCrackCover(const std::string& type, bool showShop, i
 
 void csStageController::CrackMapSetting() {
     auto* crack = csCrackSceneController::GetInstance();
-    if (auto* cover = crack ? crack->mCrackCoverController.get() : nullptr) cover->SetCrackName(CrackName(mCurrentMapKey));
+    if (auto* cover = crack ? crack->mCrackCoverController.get() : nullptr)
+        cover->SetCrackName(CrackName(mCurrentMapKey));
     mMagic_Dmg_Reduce = mTempMagic = 20;
     mNormal_Dmg_Reduce = mTempDamage = 0;
     mIngTimer = 0;
@@ -433,7 +444,8 @@ void csStageController::CreateCrackUnstable() {
     const int kind = mCrackWarningTypeIndex;
     if (kind < 1 || kind > 3) return;
     // Kind 2 rises at the middle of the field, the others anywhere on it.
-    const float x = kind == 2 ? 0.0f : engine().random().range(-kCrackUnstableHalfWidth, kCrackUnstableHalfWidth);
+    const float x =
+        kind == 2 ? 0.0f : engine().random().range(-kCrackUnstableHalfWidth, kCrackUnstableHalfWidth);
     if (auto* hazard = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(kNames[kind], "etc"))
         hazard->setPosition({x, 0, 0});
 }
@@ -457,8 +469,10 @@ void csStageController::CrackDungeonTimeRefresh() {
     mIngTimer = 0;
     mCrackBossCreateTime = 15;
     ClearCrackDungeon();
-    if (mCrackWarningTypeIndex == 1) mCrackUnstableCreateTime = 10;
-    else if (mCrackWarningTypeIndex == 2 || mCrackWarningTypeIndex == 3) mCrackUnstableCreateTime = 20;
+    if (mCrackWarningTypeIndex == 1)
+        mCrackUnstableCreateTime = 10;
+    else if (mCrackWarningTypeIndex == 2 || mCrackWarningTypeIndex == 3)
+        mCrackUnstableCreateTime = 20;
 }
 
 void csStageController::ClearCrackDungeon() {
@@ -468,13 +482,15 @@ void csStageController::ClearCrackDungeon() {
         const std::string gems = CellOf(row, "Reward_Gem_Count");
         const auto dash = gems.find('-');
         const int least = csNumberText::ParseInt32Or(gems.substr(0, dash), 0);
-        const int most = dash == std::string::npos ? least : csNumberText::ParseInt32Or(gems.substr(dash + 1), least);
+        const int most =
+            dash == std::string::npos ? least : csNumberText::ParseInt32Or(gems.substr(dash + 1), least);
         auto& random = engine().random();
         // Both ends can be drawn.
         const int rainbow = random.range(least, most + 1);
         const float draw = random.range(0.0f, 100.0f);
         const float chance = csNumberText::ParseFloat(CellOf(row, "Reward_Memory_Per")).value_or(0.0f);
-        const int memories = chance < draw ? 0 : csNumberText::ParseInt32Or(CellOf(row, "Reward_Memory_Count"), 0);
+        const int memories =
+            chance < draw ? 0 : csNumberText::ParseInt32Or(CellOf(row, "Reward_Memory_Count"), 0);
         auto* wallet = csCashItemInfoManager::GetInstance();
         wallet->AddItemCount_Cash(Cash::CashStateType_RAINBOW_GEM, BigAmount(rainbow), true);
         wallet->AddItemCount("Memory_Unknown", BigAmount(memories));

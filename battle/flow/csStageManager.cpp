@@ -3,8 +3,8 @@
 #include <array>
 #include <optional>
 
-#include "core/text/LO.h"
 #include "core/assets/csTableInfoManager.h"
+#include "core/text/LO.h"
 #include "state/playerdata/csPlayerSecure.h"
 
 namespace {

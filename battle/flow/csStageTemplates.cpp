@@ -4,8 +4,8 @@
 #include <string>
 
 #include "battle/flow/csChestButtonSetting.h"
-#include "battle/flow/csCrackHazardTemplates.h"
 #include "battle/flow/csChristmasPixie.h"
+#include "battle/flow/csCrackHazardTemplates.h"
 #include "battle/flow/csDoveController.h"
 #include "core/screen/csAnimationReceiver.h"
 #include "engine/Animator.h"

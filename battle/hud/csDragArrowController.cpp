@@ -125,8 +125,8 @@ void csDragArrowController::HoldOverBar(eng::Vec3 point, const std::string& icon
 }
 
 void csDragArrowController::EndDrag() {
-    for (auto* object : {mTargetObj.get(), mInfoObj.get(), mDragGrid.get(), mUnderBlackCover.get(),
-                         mCharacterDrag.get()})
+    for (auto* object :
+         {mTargetObj.get(), mInfoObj.get(), mDragGrid.get(), mUnderBlackCover.get(), mCharacterDrag.get()})
         if (object) object->setActive(false);
     mIsPlay = false;
     mMoveState = false;
@@ -135,7 +135,8 @@ void csDragArrowController::EndDrag() {
 
 void csDragArrowController::ReleaseOverBar(eng::SceneObject* hero) {
     auto* unit = hero ? hero->getComponent<csHeroBase>() : nullptr;
-    if (unit && unit->mCurrentAliveState == csCharacterBase::AliveState_Alive) csHeroButtonDragDrop::InBottomSlot(*unit);
+    if (unit && unit->mCurrentAliveState == csCharacterBase::AliveState_Alive)
+        csHeroButtonDragDrop::InBottomSlot(*unit);
 }
 
 void csDragArrowController::ProvideLink() {

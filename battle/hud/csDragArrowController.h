@@ -2,11 +2,11 @@
 #include <string>
 #include <vector>
 
+#include "battle/units/csHeroBattleLinks.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
 #include "engine/SceneObject.h"
-#include "battle/units/csHeroBattleLinks.h"
 
 namespace eng {
 class Engine;

@@ -25,7 +25,8 @@ int IndexOf(const std::string& text) {
 } // namespace
 
 csPopup_Auto::csPopup_Auto() {
-    bindText("ButtonActionCheckBox", [this](const std::string& index) { ButtonActionCheckBox(IndexOf(index)); });
+    bindText("ButtonActionCheckBox",
+             [this](const std::string& index) { ButtonActionCheckBox(IndexOf(index)); });
     bindText("ButtonActionCombination",
              [this](const std::string& index) { ButtonActionCombination(IndexOf(index)); });
     bind("ButtonActionMessageBuy", [this] { ButtonActionMessageBuy(); });
@@ -44,7 +45,8 @@ std::string csPopup_Auto::RestTimeText() {
     const BigAmount monthDays = csCashItemInfoManager::GetInstance()->GetItemCount("Autobox_Month_Package");
     if (monthDays.Sign() > 0) {
         std::string text = LO::String("Text_1_617");
-        if (auto at = text.find("[VALUE]"); at != std::string::npos) text.replace(at, 7, monthDays.ToString());
+        if (auto at = text.find("[VALUE]"); at != std::string::npos)
+            text.replace(at, 7, monthDays.ToString());
         return text;
     }
     if (Value("BoxAutoOpenState") == "Y")
@@ -131,9 +133,12 @@ void csPopup_Auto::RegisterTemplate(eng::Engine& engine) {
         auto* ask = e.createObject("AskPopup", root);
         ask->setActive(false);
         popup->mAskPopup = ask;
-        e.createObject("Button_Shop", ask)->addComponent<eng::Button>()->addBinding(popup, "ButtonActionShowShop");
-        e.createObject("Button_Close", ask)->addComponent<eng::Button>()->addBinding(popup,
-                                                                                      "ButtonActionCloseAskPopup");
+        e.createObject("Button_Shop", ask)
+            ->addComponent<eng::Button>()
+            ->addBinding(popup, "ButtonActionShowShop");
+        e.createObject("Button_Close", ask)
+            ->addComponent<eng::Button>()
+            ->addBinding(popup, "ButtonActionCloseAskPopup");
         e.createObject("Button_Close", root)->addComponent<eng::Button>()->addBinding(popup, "CloseObject");
         return root;
     });

@@ -8,7 +8,8 @@ csPopup_GetCashFromAdMovie::csPopup_GetCashFromAdMovie() {
     bind("ButtonActionNo", [this] { ButtonActionResult(false); });
 }
 
-void csPopup_GetCashFromAdMovie::ShowPopup(csPopupController* popups, const csEventReceiver::Listening_Bool& listener,
+void csPopup_GetCashFromAdMovie::ShowPopup(csPopupController* popups,
+                                           const csEventReceiver::Listening_Bool& listener,
                                            const std::string& title, const std::string& typeText,
                                            const std::string& sprite, const std::string& count,
                                            const std::string& value) {
@@ -31,18 +32,18 @@ void csPopup_GetCashFromAdMovie::ButtonActionResult(bool answer) {
 }
 
 void csPopup_GetCashFromAdMovie::RegisterTemplate(eng::Engine& engine) {
-    engine.registerTemplate(
-        "Prefabs/popup_new/Popup_GetCashFromAdMovie", [](eng::Engine& e, eng::SceneObject* parent) {
-            auto* root = e.createObject("Popup_GetCashFromAdMovie", parent);
-            auto* popup = root->addComponent<csPopup_GetCashFromAdMovie>();
-            popup->mTitleLabel = e.createObject("Title", root)->addComponent<eng::Label>();
-            popup->mItemTypeLabel = e.createObject("Type", root)->addComponent<eng::Label>();
-            popup->mItemTypeSprite = e.createObject("Icon", root)->addComponent<eng::Image>();
-            popup->mGetItemValueLabel = e.createObject("Value", root)->addComponent<eng::Label>();
-            auto* yes = e.createObject("Button_Yes", root);
-            yes->addComponent<eng::Button>()->addBinding(popup, "ButtonActionYes");
-            popup->mCountLabel = e.createObject("Count", yes)->addComponent<eng::Label>();
-            e.createObject("Button_No", root)->addComponent<eng::Button>()->addBinding(popup, "ButtonActionNo");
-            return root;
-        });
+    engine.registerTemplate("Prefabs/popup_new/Popup_GetCashFromAdMovie", [](eng::Engine& e,
+                                                                             eng::SceneObject* parent) {
+        auto* root = e.createObject("Popup_GetCashFromAdMovie", parent);
+        auto* popup = root->addComponent<csPopup_GetCashFromAdMovie>();
+        popup->mTitleLabel = e.createObject("Title", root)->addComponent<eng::Label>();
+        popup->mItemTypeLabel = e.createObject("Type", root)->addComponent<eng::Label>();
+        popup->mItemTypeSprite = e.createObject("Icon", root)->addComponent<eng::Image>();
+        popup->mGetItemValueLabel = e.createObject("Value", root)->addComponent<eng::Label>();
+        auto* yes = e.createObject("Button_Yes", root);
+        yes->addComponent<eng::Button>()->addBinding(popup, "ButtonActionYes");
+        popup->mCountLabel = e.createObject("Count", yes)->addComponent<eng::Label>();
+        e.createObject("Button_No", root)->addComponent<eng::Button>()->addBinding(popup, "ButtonActionNo");
+        return root;
+    });
 }

@@ -68,7 +68,9 @@ void csPopup_HeroSave::RegisterTemplate(eng::Engine& engine) {
         auto* popup = root->addComponent<csPopup_HeroSave>();
         popup->mGemText = e.createObject("Gem", root)->addComponent<eng::Label>();
         e.createObject("Button_Gem", root)->addComponent<eng::Button>()->addBinding(popup, "ButtonActionGem");
-        e.createObject("Button_Ad", root)->addComponent<eng::Button>()->addBinding(popup, "ButtonActionVexoAdd");
+        e.createObject("Button_Ad", root)
+            ->addComponent<eng::Button>()
+            ->addBinding(popup, "ButtonActionVexoAdd");
         e.createObject("Button_Close", root)->addComponent<eng::Button>()->addBinding(popup, "CloseObject");
         return root;
     });

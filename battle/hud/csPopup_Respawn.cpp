@@ -34,8 +34,8 @@ csPopup_Respawn::csPopup_Respawn() {
     bind("ButtonActionVexoAdd", [this] { ButtonActionVexoAdd(); });
 }
 
-void csPopup_Respawn::ShowPopup(csPopupController* popups, csHeroButtonDragDrop* slot, const std::string& index,
-                                const std::string& type, const std::string& price) {
+void csPopup_Respawn::ShowPopup(csPopupController* popups, csHeroButtonDragDrop* slot,
+                                const std::string& index, const std::string& type, const std::string& price) {
     csPopupBase::ShowPopup(popups);
     ShowRespawnPopup(slot, index, type, price);
 }

@@ -1,8 +1,8 @@
 #include "battle/hud/csPopup_VideoBuff.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cmath>
+#include <iterator>
 
 #include "core/base/csNumberText.h"
 #include "core/logging/Debug.h"
@@ -94,8 +94,9 @@ void csPopup_VideoBuff::RefreshUI_Time() {
             SetText(row, "TimeCountBase/TimeCount", LO::UILabelString("Text_1_2325"));
             SetCover(row, false);
         } else if (manager->IsBuff_Enable(buff)) {
-            SetText(row, "TimeCountBase/TimeCount",
-                    csStringUtill::GetChangeToTimeStringWithHour(static_cast<int>(manager->GetRemainTime(buff))));
+            SetText(
+                row, "TimeCountBase/TimeCount",
+                csStringUtill::GetChangeToTimeStringWithHour(static_cast<int>(manager->GetRemainTime(buff))));
             SetCover(row, false);
         } else {
             SetText(row, "TimeCountBase/TimeCount", "-");
@@ -131,7 +132,8 @@ void csPopup_VideoBuff::ButtonAction_VideoShow(int index) {
 
 void csPopup_VideoBuff::ButtonAction_LevelUp(int index) {
     Debug::Log("ButtonAction_LevelUp:" + std::to_string(index));
-    const VideoBuff buff = index == 0 || index == 1 ? static_cast<VideoBuff>(index) : csBuffVideoManager::VideoBuff_GOLD;
+    const VideoBuff buff =
+        index == 0 || index == 1 ? static_cast<VideoBuff>(index) : csBuffVideoManager::VideoBuff_GOLD;
     auto* manager = csBuffVideoManager::GetInstance();
     if (csRecordJson::Low32(manager->GetCurrentEXP(buff)) < GoalOf(manager, buff)) return;
     manager->TryTo_LevelUp(buff);
@@ -160,7 +162,8 @@ void csPopup_VideoBuff::CustomOnDisable() {
 }
 
 void csPopup_VideoBuff::RegisterTemplate(eng::Engine& engine) {
-    engine.registerTemplate("Prefabs/popup_new/Popup_VideoBuff", [](eng::Engine& e, eng::SceneObject* parent) {
+    engine.registerTemplate("Prefabs/popup_new/Popup_VideoBuff", [](eng::Engine& e,
+                                                                    eng::SceneObject* parent) {
         auto* root = e.createObject("Popup_VideoBuff", parent);
         auto* popup = root->addComponent<csPopup_VideoBuff>();
         popup->mEnable_Btn_Sprite = "Ui_Button_LevelUp_Able";
@@ -175,7 +178,8 @@ void csPopup_VideoBuff::RegisterTemplate(eng::Engine& engine) {
             video->addBinding(popup, "ButtonAction_VideoShow", std::to_string(i));
             auto* levelUp = e.createObject("BtnLevelUP", row);
             levelUp->addComponent<eng::Image>();
-            levelUp->addComponent<eng::Button>()->addBinding(popup, "ButtonAction_LevelUp", std::to_string(i));
+            levelUp->addComponent<eng::Button>()->addBinding(popup, "ButtonAction_LevelUp",
+                                                             std::to_string(i));
             auto* progress = e.createObject("ProgressBG", levelUp);
             e.createObject("CountText", progress)->addComponent<eng::Label>();
             auto* barObject = e.createObject("ProgressImg", progress);
@@ -183,7 +187,8 @@ void csPopup_VideoBuff::RegisterTemplate(eng::Engine& engine) {
             bar->mCurrentImageRect = barObject->addComponent<eng::UiRect>();
             // The cover lies over the row and plays the ad too, as the row's whole face does.
             auto* cover = e.createObject("DisableCoverBtn", row);
-            cover->addComponent<eng::Button>()->addBinding(popup, "ButtonAction_VideoShow", std::to_string(i));
+            cover->addComponent<eng::Button>()->addBinding(popup, "ButtonAction_VideoShow",
+                                                           std::to_string(i));
             popup->mItemContainer.push_back(row);
         }
         e.createObject("Button_Close", root)->addComponent<eng::Button>()->addBinding(popup, "CloseObject");

@@ -44,10 +44,18 @@ void csResistLabel::ButtonActionMagic() {
     if (!isInvoking("MagicDisable")) invoke("MagicDisable", 1);
 }
 
-void csResistLabel::PhysicalDisable() { Show(mPhysicalObj, false); }
-void csResistLabel::MagicDisable() { Show(mMagicObj, false); }
-void csResistLabel::SpeedUpTimeDisable() { Show(mSpeedRestTimeBase, false); }
-void csResistLabel::AutoBoxTimeDisable() { Show(mAutoBoxRestTimeBase, false); }
+void csResistLabel::PhysicalDisable() {
+    Show(mPhysicalObj, false);
+}
+void csResistLabel::MagicDisable() {
+    Show(mMagicObj, false);
+}
+void csResistLabel::SpeedUpTimeDisable() {
+    Show(mSpeedRestTimeBase, false);
+}
+void csResistLabel::AutoBoxTimeDisable() {
+    Show(mAutoBoxRestTimeBase, false);
+}
 
 std::string csResistLabel::SpeedUpRestText() {
     if (csPlayerSecure::GetInstance()->GetString("HeroSpeedUpState_Always") == "Y") return "00:00";

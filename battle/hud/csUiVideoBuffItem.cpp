@@ -42,7 +42,8 @@ void csUiVideoBuffItem::RefreshUI() {
     auto* manager = csBuffVideoManager::GetInstance();
     const auto* info = manager->FindBuffInfo(mCurrentBuff);
     const bool enabled = info && info->mEnableState;
-    if (auto* label = mLevelText.get()) label->text = "Lv." + std::to_string(manager->GetBuffLevel(mCurrentBuff));
+    if (auto* label = mLevelText.get())
+        label->text = "Lv." + std::to_string(manager->GetBuffLevel(mCurrentBuff));
     std::string time;
     bool running = enabled;
     if (manager->IsPurchase_BuffPackage()) {

@@ -1,9 +1,9 @@
 #include "battle/skills/csFireBallController.h"
 
 #include "battle/skills/csSkillContact.h"
-#include "battle/units/csSkillArea.h"
 #include "battle/units/csEnemyBase.h"
 #include "battle/units/csHeroRules.h"
+#include "battle/units/csSkillArea.h"
 #include "engine/Engine.h"
 
 void csFireBallController::ShowFireBall(eng::SceneObject* _hero, double _att, eng::Animator* _anim,

@@ -20,8 +20,8 @@ void csHealingFieldBase::StartHealingField() {
         const auto& b = shape.bounds;
         const auto found = shape.circle
                                ? engine().physics().overlapCircleAll(shape.center, shape.radius, Gathers())
-                               : engine().physics().overlapBoxAll(b.center(), {b.max.x - b.min.x, b.max.y - b.min.y},
-                                                                  Gathers());
+                               : engine().physics().overlapBoxAll(
+                                     b.center(), {b.max.x - b.min.x, b.max.y - b.min.y}, Gathers());
         for (auto* collider : found)
             if (collider != area) csSkillArea::Enter(mSelectHero, collider->gameObject());
     }

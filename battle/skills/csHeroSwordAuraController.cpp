@@ -1,8 +1,8 @@
 #include "battle/skills/csHeroSwordAuraController.h"
 
 #include "battle/skills/csSkillContact.h"
-#include "battle/units/csSkillArea.h"
 #include "battle/units/csEnemyBase.h"
+#include "battle/units/csSkillArea.h"
 #include "engine/Engine.h"
 
 void csHeroSwordAuraController::update() {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "battle/skills/csSkillContact.h"
-#include "battle/units/csSkillArea.h"
 #include "battle/units/csEnemyBase.h"
+#include "battle/units/csSkillArea.h"
 #include "core/assets/csGameObjectManager.h"
 #include "engine/Collider2D.h"
 #include "engine/Engine.h"

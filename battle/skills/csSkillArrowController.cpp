@@ -1,8 +1,8 @@
 #include "battle/skills/csSkillArrowController.h"
 
 #include "battle/skills/csSkillContact.h"
-#include "battle/units/csSkillArea.h"
 #include "battle/units/csEnemyBase.h"
+#include "battle/units/csSkillArea.h"
 #include "core/assets/csGameObjectManager.h"
 #include "engine/Engine.h"
 

@@ -1,8 +1,8 @@
 #include "battle/skills/csSkillController_Impale.h"
 
 #include "battle/skills/csSkillContact.h"
-#include "battle/units/csSkillArea.h"
 #include "battle/units/csEnemyBase.h"
+#include "battle/units/csSkillArea.h"
 #include "engine/Engine.h"
 
 csSkillController_Impale::csSkillController_Impale() {

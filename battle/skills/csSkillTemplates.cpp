@@ -164,8 +164,9 @@ void csSkillTemplates::Register(eng::Engine& engine) {
 
     RegisterOnce(engine, "Skill_HealGround",
                  Area<csHealingFieldController>("Skill_HealGround", kHealingFieldWidth, kHealingFieldHeight));
-    RegisterOnce(engine, "Skill_HealGround_2",
-                 Area<csHealingField_2_Controller>("Skill_HealGround_2", kHealingFieldWidth, kHealingFieldHeight));
+    RegisterOnce(
+        engine, "Skill_HealGround_2",
+        Area<csHealingField_2_Controller>("Skill_HealGround_2", kHealingFieldWidth, kHealingFieldHeight));
 
     RegisterOnce(engine, "Skil_ArrowBase", Travelling<csSkillArrowController>("Skil_ArrowBase", kArrowBox));
     for (const char* name : {"Skill_drill", "Skill_Sword01", "Skill_Sword02", "Skill_Sword03"})
@@ -190,7 +191,8 @@ void csSkillTemplates::Register(eng::Engine& engine) {
     RegisterOnce(engine, "Skill_BlueFire", BuildBlueFire);
     RegisterOnce(engine, "Skill_Impale", [](Engine& e, SceneObject* parent) {
         auto* root = Travelling<csSkillController_Impale>("Skill_Impale", kImpaleBox)(e, parent);
-        root->getComponent<csSkillController_Impale>()->mBoxCollider = root->getComponent<eng::BoxCollider2D>();
+        root->getComponent<csSkillController_Impale>()->mBoxCollider =
+            root->getComponent<eng::BoxCollider2D>();
         return root;
     });
     if (!engine.hasTemplate("Prefabs/etc/Fx_Explosion01"))

@@ -32,12 +32,13 @@ void csThunderController::SkillThunder() {
         auto* enemy = csSkillArea::LivingEnemy(mEnemyObj[static_cast<std::size_t>(index)]);
         const float x = enemy ? enemy->gameObject()->position().x : 0;
         if (enemy && csSkillArea::InAttackField(x)) {
-            if (auto* bolt = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(mThunderObj, "skill"))
+            if (auto* bolt =
+                    csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(mThunderObj, "skill"))
                 bolt->setPosition({x, 0, 0});
             const double damage = csHeroRules::WholePart(static_cast<float>(mThunderAtt));
-            static_cast<csCharacterBase*>(enemy)->SubHp(damage, mCri, mThunderHero.get(), false, false, 0, false,
-                                                        mAttPlus, mThunderResistDown, false, false, false, false,
-                                                        false);
+            static_cast<csCharacterBase*>(enemy)->SubHp(damage, mCri, mThunderHero.get(), false, false, 0,
+                                                        false, mAttPlus, mThunderResistDown, false, false,
+                                                        false, false, false);
         }
     }
     ++mThunderCount;

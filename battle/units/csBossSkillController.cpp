@@ -51,13 +51,21 @@ void csBossSkillController::BossSkill_1() {
     Repeat("BossSkill_1", 5, 0.5f);
 }
 
-void csBossSkillController::BossSkill_2() { Volley(); }
+void csBossSkillController::BossSkill_2() {
+    Volley();
+}
 
-void csBossSkillController::BossSkill_3() { Volley(); }
+void csBossSkillController::BossSkill_3() {
+    Volley();
+}
 
-void csBossSkillController::BossSkill_4() { invoke("SkillStart", 3.5f); }
+void csBossSkillController::BossSkill_4() {
+    invoke("SkillStart", 3.5f);
+}
 
-void csBossSkillController::SkillStart() { Volley(); }
+void csBossSkillController::SkillStart() {
+    Volley();
+}
 
 void csBossSkillController::BossSkill_5() {
     Volley();

@@ -28,8 +28,9 @@ public:
     csBossSkillController();
 
     /// Starts the schedule "BossSkill_" + `_act` at once; a number without a schedule only shows.
-    void ShowBossSkill(int _att, const std::string& _act, const std::vector<eng::Ref<eng::SceneObject>>* _hero,
-                       eng::SceneObject* _obj, eng::SceneObject* _me);
+    void ShowBossSkill(int _att, const std::string& _act,
+                       const std::vector<eng::Ref<eng::SceneObject>>* _hero, eng::SceneObject* _obj,
+                       eng::SceneObject* _me);
 
     /// Six volleys 0.5 s apart.
     void BossSkill_1();

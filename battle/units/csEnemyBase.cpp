@@ -222,11 +222,11 @@ void csEnemyBase::SkillThunder() {
         auto* object = (*heroes)[static_cast<std::size_t>(index)].get();
         auto* hero = object ? object->getComponent<csHeroBase>() : nullptr;
         if (hero && hero->GetAliveState() == AliveState_Alive) {
-            if (auto* strike =
-                    csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Skill_DarkThunder", "skill"))
+            if (auto* strike = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(
+                    "Skill_DarkThunder", "skill"))
                 strike->setPosition({object->position().x, 0, 0});
-            hero->SubHp(mAttack, false, gameObject(), false, false, 0.2f, false, 0, 0, false, false, false, false,
-                        false);
+            hero->SubHp(mAttack, false, gameObject(), false, false, 0.2f, false, 0, 0, false, false, false,
+                        false, false);
         }
     }
     ++mThunderCount;

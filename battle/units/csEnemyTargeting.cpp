@@ -3,9 +3,9 @@
 
 #include "battle/units/csCrackSealer.h"
 #include "battle/units/csEnemyAnimation.h"
-#include "battle/units/csFieldPlane.h"
 #include "battle/units/csEnemyBase.h"
 #include "battle/units/csEnemyBattleLinks.h"
+#include "battle/units/csFieldPlane.h"
 #include "core/settings/csStaticGameSetting.h"
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"

@@ -7,10 +7,10 @@
 
 #include "battle/units/csArrowController.h"
 #include "battle/units/csEnemyBase.h"
-#include "battle/units/csHeroRules.h"
-#include "battle/units/csRootController.h"
 #include "battle/units/csHeroAnimation.h"
 #include "battle/units/csHeroBattleLinks.h"
+#include "battle/units/csHeroRules.h"
+#include "battle/units/csRootController.h"
 #include "battle/units/csSynergyController.h"
 #include "battle/units/csWhirlwindController.h"
 #include "core/assets/csBGMManager.h"
@@ -18,7 +18,6 @@
 #include "core/assets/csSpriteRESManager.h"
 #include "core/logging/Debug.h"
 #include "core/popups/csDefaultButtonListener.h"
-#include "state/playerdata/csRecordJson.h"
 #include "core/screen/csMyFollowUI.h"
 #include "core/settings/csStaticGameSetting.h"
 #include "engine/Animator.h"
@@ -28,6 +27,7 @@
 #include "engine/SceneObject.h"
 #include "engine/Widgets.h"
 #include "state/playerdata/csPlayerSecure.h"
+#include "state/playerdata/csRecordJson.h"
 #include "state/stores/csGameInfoController.h"
 #include "state/stores/csPlayerInfoManager.h"
 
@@ -253,7 +253,8 @@ void csHeroArrowController::ActiveSkill() {
     BeginActiveSkill();
     float m = 1.5f;
     if (HasPassive("Skill_85") && mContinuityActiveSkillCount >= 2)
-        m = 1.5f + SkillValue("Skill_85") * 0.01f * static_cast<float>(std::min(mContinuityActiveSkillCount - 1, 4));
+        m = 1.5f +
+            SkillValue("Skill_85") * 0.01f * static_cast<float>(std::min(mContinuityActiveSkillCount - 1, 4));
     // The skill reads its attack value before the draw.
     const CriticalRoll roll = RollCriticalHit(m, false, false);
     mIsSkill = false;

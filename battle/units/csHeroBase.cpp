@@ -281,7 +281,8 @@ void csHeroBase::HeroHpItemAdd(bool _charge) {
         raised = true;
     }
     if (mSkillHpAdd > 0) {
-        const double y = static_cast<double>(static_cast<long long>(mItemMaxHp * static_cast<double>(mSkillHpAdd)));
+        const double y =
+            static_cast<double>(static_cast<long long>(mItemMaxHp * static_cast<double>(mSkillHpAdd)));
         SetMaxHp(MakeVideoBuff_HP((raised ? mMaxHp : mItemMaxHp) + y), _charge);
         RefreshHpBar();
         raised = true;
@@ -289,8 +290,8 @@ void csHeroBase::HeroHpItemAdd(bool _charge) {
     if (!raised) SetMaxHp(MakeVideoBuff_HP(mItemMaxHp), false);
     if (auto* synergy = csSynergyController::GetInstance();
         synergy && synergy->GetHeroCount("Class_2") >= 3 && ClassKey() == "Class_2") {
-        auto cell = csTableInfoManager::GetInstance()->GetTableData(csTableInfoManager::TABLEKEY_Class, "Class_2_2",
-                                                                    "Value3");
+        auto cell = csTableInfoManager::GetInstance()->GetTableData(csTableInfoManager::TABLEKEY_Class,
+                                                                    "Class_2_2", "Value3");
         const int w = cell ? csNumberText::ParseInt32Or(*cell, 0) : 0;
         const float cut = std::ceil(static_cast<float>(100 - w) * static_cast<float>(mMaxHp) * 0.01f);
         SetMaxHp(MakeVideoBuff_HP(static_cast<double>(static_cast<long long>(cut))), false);
@@ -314,11 +315,13 @@ void csHeroBase::HeroMoveSpeedAdd() {
 
 void csHeroBase::HeroAttSpeedAdd() {
     mAttackSpeed = mItemAttackSpeed;
-    if (mAllAttSpeedAdd > 0) mAttackSpeed = std::max(mItemAttackSpeed * (1.0f - 0.5f * mAllAttSpeedAdd), 0.05f);
+    if (mAllAttSpeedAdd > 0)
+        mAttackSpeed = std::max(mItemAttackSpeed * (1.0f - 0.5f * mAllAttSpeedAdd), 0.05f);
 }
 
 void csHeroBase::HeroMoneyAdd() {
-    mMaxMoney = mRichMoneyAdd > 0 ? mItemMaxMoney * (1.0 + static_cast<double>(mRichMoneyAdd)) : mItemMaxMoney;
+    mMaxMoney =
+        mRichMoneyAdd > 0 ? mItemMaxMoney * (1.0 + static_cast<double>(mRichMoneyAdd)) : mItemMaxMoney;
     if (auto* bar = mProgressController.get())
         bar->SetGoldProgressBar(static_cast<float>(mMaxMoney), static_cast<float>(mMoney));
 }
@@ -343,7 +346,8 @@ void csHeroBase::ResetAddValue() {
     mGetGoldAdd = mStunPerAdd = 0;
     mBluntStiff = mSwordSplashDamage = mMagicSplashDamage = mGoldMaxMoveSpeed = false;
     mHealerHealAdd = mRichMoneyAdd = 0;
-    mLightSwordAuraAdd = mAgainSwordAuraAdd = mDarkThunderAdd = mHellBoomAdd = mMeteorAdd = mDarkSwordAuraAdd = 0;
+    mLightSwordAuraAdd = mAgainSwordAuraAdd = mDarkThunderAdd = mHellBoomAdd = mMeteorAdd =
+        mDarkSwordAuraAdd = 0;
     mArrowPassAdd = 0;
     mAngelSkillOff = false;
 }
@@ -623,7 +627,8 @@ bool csHeroBase::CastSharedSkill(csHeroSkillActions& _skills, double _att, bool 
         _skills.ActionSkillSwordAura(k, dir, own, mAttack, _chance, _multiplier, 0, extra);
     } else if (k == "Skill_9") {
         Shake();
-        _skills.ActionSkillSwordAura(k, dir, own, mAttack, _chance + 20, _multiplier, mDarkSwordAuraAdd, extra);
+        _skills.ActionSkillSwordAura(k, dir, own, mAttack, _chance + 20, _multiplier, mDarkSwordAuraAdd,
+                                     extra);
     } else if (k == "Skill_10") {
         Shake();
         _skills.ActionSkillSwordAura(k, dir, own, mAttack, _chance, _multiplier, mAgainSwordAuraAdd, extra);
@@ -879,7 +884,8 @@ void csHeroBase::NextAttackOrSearch(float _delay) {
     if (!isInvoking(next)) invoke(next, _delay);
 }
 
-csHeroBase::CriticalRoll csHeroBase::RollCriticalHit(float _multiplier, bool _drawFirst, bool _singlePrecision) {
+csHeroBase::CriticalRoll csHeroBase::RollCriticalHit(float _multiplier, bool _drawFirst,
+                                                     bool _singlePrecision) {
     auto draw = [this] { return engine().random().range(0.0f, 100.0f); };
     CriticalRoll roll;
     roll.mMultiplier = _multiplier;
@@ -1023,7 +1029,9 @@ double csHeroBase::AttackDamageSetting(double _att) {
     return value;
 }
 
-double csHeroBase::AddDamage(double& _att) { return ExtraDamage(_att, false); }
+double csHeroBase::AddDamage(double& _att) {
+    return ExtraDamage(_att, false);
+}
 
 double csHeroBase::ExtraDamage(double& _att, bool _devilsWithoutLuck) {
     int p = 5;
@@ -1278,7 +1286,8 @@ void csHeroBase::ResetMoney() {
 void csHeroBase::AttackListener(csEnemyBase* _target, bool _isCri, bool _isNormalAttack) {
     const bool alive = _target && _target->GetAliveState() == AliveState_Alive;
     auto debuff = [](const char* key, auto* target, csHeroBase* user, bool stack) {
-        csDebuffBase::CreateBuff(user, target, key, SkillValue(key) / 100.0f, SkillValue(key, "SkillTime"), stack);
+        csDebuffBase::CreateBuff(user, target, key, SkillValue(key) / 100.0f, SkillValue(key, "SkillTime"),
+                                 stack);
     };
     if (HasPassive("Skill_80") && alive) debuff("Skill_80", _target, this, false);
     if (HasPassive("Skill_90") && _isCri && !_isNormalAttack) debuff("Skill_90", this, this, false);

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 #include <utility>
+#include <vector>
 
 #include "battle/units/csCharacterBase.h"
 #include "engine/Math.h"
@@ -213,7 +213,8 @@ public:
     /// Casts the active skills the melee and ranged heroes cast alike, with the skill's attack value
     /// and critical flag and the critical chance and multiplier the sword auras take; false for any
     /// other key.
-    bool CastSharedSkill(csHeroSkillActions& _skills, double _att, bool _cri, float _chance, float _multiplier);
+    bool CastSharedSkill(csHeroSkillActions& _skills, double _att, bool _cri, float _chance,
+                         float _multiplier);
     /// The finger's field point when this hero may take a touch this frame (a press, or a hold of
     /// this hero); none otherwise.
     std::optional<eng::Vec3> TouchWorldPoint();

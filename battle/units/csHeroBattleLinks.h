@@ -82,8 +82,8 @@ public:
                                  eng::SceneObject* _hero, double _att, bool _cri,
                                  const AddDamageMethod& _addDamageMethod) = 0;
     /// "Skill_8" .. "Skill_11": the blade makes its own critical roll from the chance in percent.
-    virtual void ActionSkillSwordAura(const std::string& _type, bool _dir, eng::SceneObject* _hero, double _att,
-                                      float _criPer, float _criDamage, float _skillUpItem,
+    virtual void ActionSkillSwordAura(const std::string& _type, bool _dir, eng::SceneObject* _hero,
+                                      double _att, float _criPer, float _criDamage, float _skillUpItem,
                                       const AddDamageMethod& _addDamageMethod) = 0;
     /// "Skill_12", "Skill_13": nothing; the melee hero runs its whirlwind itself.
     virtual void ActionSkillWhirlwind(const std::string& _type) = 0;
@@ -92,8 +92,9 @@ public:
                                   eng::SceneObject* _hero, bool _cri, bool _dir, float _skillUpItem,
                                   const AddDamageMethod& _addDamageMethod) = 0;
     /// Any key; the heroes send "Skill_32".
-    virtual void ActionSkillHellBoom(const std::string& _type, double _att, bool _cri, eng::SceneObject* _hero,
-                                     float _skillUpItem, const AddDamageMethod& _addDamageMethod) = 0;
+    virtual void ActionSkillHellBoom(const std::string& _type, double _att, bool _cri,
+                                     eng::SceneObject* _hero, float _skillUpItem,
+                                     const AddDamageMethod& _addDamageMethod) = 0;
     /// "Skill_20" .. "Skill_24", "Skill_52", "Skill_65", "Skill_81".
     virtual void ActionSkillMagic(const std::string& _type, double _att, eng::SceneObject* _hero,
                                   eng::SceneObject* _target, bool _cri, bool _dir, float _skillUpItem,
@@ -104,7 +105,8 @@ public:
     virtual void ActionSkillEtc(const std::string& _type, double _att, eng::SceneObject* _hero, bool _cri,
                                 eng::SceneObject* _target, const AddDamageMethod& _addDamageMethod) = 0;
     /// "Skill_33", "Skill_55", "Skill_62".
-    virtual void ActionShield(const std::string& _type, const std::vector<eng::Ref<eng::SceneObject>>& _heroList,
+    virtual void ActionShield(const std::string& _type,
+                              const std::vector<eng::Ref<eng::SceneObject>>& _heroList,
                               eng::SceneObject* _hero) = 0;
     /// "Skill_46" on the caster.
     virtual void ActionSpeedUp(csHeroBase* _base) = 0;

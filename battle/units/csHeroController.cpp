@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "battle/units/csEnemyBase.h"
-#include "battle/units/csHeroRules.h"
 #include "battle/units/csHeroAnimation.h"
 #include "battle/units/csHeroBattleLinks.h"
+#include "battle/units/csHeroRules.h"
 #include "battle/units/csSynergyController.h"
 #include "battle/units/csWhirlwindController.h"
 #include "core/assets/csBGMManager.h"

@@ -1,9 +1,9 @@
 #pragma once
 #include <string>
 
+#include "core/events/csEventReceiver.h"
 #include "core/screen/csHpBarWhite.h"
 #include "core/screen/csMyFollowUI.h"
-#include "core/events/csEventReceiver.h"
 #include "engine/Ref.h"
 #include "engine/Widgets.h"
 

@@ -90,7 +90,8 @@ float csSynergyController::RefreshAddSysnergyValue(const std::string& classKey) 
     const int index = ClassIndex(classKey);
     if (index < 0) return 0.0f;
     float sum = 0.0f;
-    for (csRecord* item : csItemInfoManager::GetInstance()->GetItemList(csItemInfoManager::ItemState_Battle)) {
+    for (csRecord* item :
+         csItemInfoManager::GetInstance()->GetItemList(csItemInfoManager::ItemState_Battle)) {
         const std::string key = csRecordJson::Field(*item, "Key");
         static const std::string kPrefix = "Item_Type_";
         if (key.rfind(kPrefix, 0) != 0) continue;
@@ -101,7 +102,8 @@ float csSynergyController::RefreshAddSysnergyValue(const std::string& classKey) 
     return sum;
 }
 
-const csTableRow* csSynergyController::TierRow(const std::string& classKey, int tier2From, int tier1From) const {
+const csTableRow* csSynergyController::TierRow(const std::string& classKey, int tier2From,
+                                               int tier1From) const {
     if (ClassIndex(classKey) < 0) return nullptr;
     const int count = GetHeroCount(classKey);
     const char* tier = count >= tier2From ? "_2" : (tier1From > 0 && count >= tier1From ? "_1" : nullptr);

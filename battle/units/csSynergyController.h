@@ -46,7 +46,9 @@ public:
     int GetHeroCount(const std::string& classKey) const;
     float GetSynergyAddValue(const std::string& classKey) const;
     /// (item bonus + 100) × 0.01, the factor the users scale a tier row's values by.
-    float Multiplier(const std::string& classKey) const { return (GetSynergyAddValue(classKey) + 100.0f) * 0.01f; }
+    float Multiplier(const std::string& classKey) const {
+        return (GetSynergyAddValue(classKey) + 100.0f) * 0.01f;
+    }
     void AddHero(const std::string& classKey);
     void SubHero(const std::string& classKey);
     void RefreshAddValues();

@@ -48,12 +48,13 @@ std::shared_ptr<const eng::AnimatorController> EnemyClips() {
                 .call(0, "AttackAnimationStart")
                 .call(csUnitTemplates::kEnemyAttackTiming, "AttackTiming")
                 .call(csUnitTemplates::kEnemyAttackEnd, "AttackAnimationEnd");
-        c.addState("Enemy_Die", csUnitTemplates::kEnemyDieSeconds + 0.05f).call(csUnitTemplates::kEnemyDieSeconds, "DieEnd");
+        c.addState("Enemy_Die", csUnitTemplates::kEnemyDieSeconds + 0.05f)
+            .call(csUnitTemplates::kEnemyDieSeconds, "DieEnd");
         c.entry = "Enemy_Idle";
         c.addAnyTransition("Die", "Enemy_Die");
         // A dead figure takes no other trigger.
-        for (const char* from : {"Enemy_Idle", "Enemy_Move", "Enemy_Attack", "Enemy_Attack_6", "Enemy_Attack_14",
-                                 "Enemy_Attack_21"}) {
+        for (const char* from : {"Enemy_Idle", "Enemy_Move", "Enemy_Attack", "Enemy_Attack_6",
+                                 "Enemy_Attack_14", "Enemy_Attack_21"}) {
             c.addTransition(from, "Move", "Enemy_Move");
             for (const auto& attack : attacks)
                 c.addTransition(from, attack[0], attack[1]);
@@ -65,8 +66,7 @@ std::shared_ptr<const eng::AnimatorController> EnemyClips() {
 
 // An enemy: the unit, its trigger box, animator and animation driver on the root (tagged
 // "enemy"), the body picture and the HP-bar, damage and silence anchors as children.
-template <class Unit>
-SceneObject* BuildEnemy(Engine& engine, SceneObject* parent, const std::string& name) {
+template <class Unit> SceneObject* BuildEnemy(Engine& engine, SceneObject* parent, const std::string& name) {
     auto* root = engine.createObject(name, parent);
     root->setTag("enemy");
     auto* enemy = root->addComponent<Unit>();
@@ -307,7 +307,8 @@ SceneObject* BuildWhirlwind(Engine& engine, SceneObject* parent) {
 // Roots that rise and strike once at their moment: the hero's follow-up hit, which the clip's end
 // takes away, and the ent's strike, which ends itself on the clip's "Destroy".
 template <class Roots>
-SceneObject* BuildStrikingRoots(Engine& engine, SceneObject* parent, const std::string& name, bool endsItself) {
+SceneObject* BuildStrikingRoots(Engine& engine, SceneObject* parent, const std::string& name,
+                                bool endsItself) {
     using T = csUnitTemplates;
     static const auto clips = [] {
         std::vector<std::shared_ptr<const eng::AnimatorController>> both;
@@ -356,15 +357,17 @@ void csUnitTemplates::Register(eng::Engine& engine) {
     });
     for (int level = 1; level <= kGoldMineLevels; ++level) {
         const std::string name = "GoldBase_" + std::to_string(level);
-        RegisterOnce(engine, "Prefabs/char/" + name,
-                     [name](Engine& e, SceneObject* parent) { return BuildEnemy<csEnemyController>(e, parent, name); });
+        RegisterOnce(engine, "Prefabs/char/" + name, [name](Engine& e, SceneObject* parent) {
+            return BuildEnemy<csEnemyController>(e, parent, name);
+        });
     }
     for (const char* name : {"EnemyArrowBase", "EnemyArrow_1_Base"})
         RegisterOnce(engine, std::string("Prefabs/char/") + name,
                      [name](Engine& e, SceneObject* parent) { return BuildEnemyShot(e, parent, name); });
     for (const char* name : {"ArrowBase", "Saint_ArrowBase", "BulletBase"})
-        RegisterOnce(engine, std::string("Prefabs/char/") + name,
-                     [name](Engine& e, SceneObject* parent) { return BuildHeroShot(e, parent, name, false); });
+        RegisterOnce(engine, std::string("Prefabs/char/") + name, [name](Engine& e, SceneObject* parent) {
+            return BuildHeroShot(e, parent, name, false);
+        });
     RegisterOnce(engine, "Prefabs/char/WaterMagicEffect", [](Engine& e, SceneObject* parent) {
         return BuildHeroShot(e, parent, "WaterMagicEffect", true);
     });
@@ -393,7 +396,9 @@ void csUnitTemplates::Register(eng::Engine& engine) {
     for (int act = 1; act <= kBossSkillActs; ++act) {
         if (act == 6) continue;
         const std::string name = "Boss_Skill_Act" + std::to_string(act);
-        const float seconds = act == 7 ? kBossSilenceSeconds : act == 8 ? kBossSkillAct8Seconds : kBossSkillSeconds;
+        const float seconds = act == 7   ? kBossSilenceSeconds
+                              : act == 8 ? kBossSkillAct8Seconds
+                                         : kBossSkillSeconds;
         RegisterOnce(engine, "Prefabs/skill/" + name, [name, seconds](Engine& e, SceneObject* parent) {
             auto* root = BuildEffect(e, parent, name, seconds);
             root->addComponent<csBossSkillController>();

@@ -20,7 +20,8 @@ public:
                                                     const std::string& folder);
     eng::SceneObject* GetParticleFromParticleName(const std::string& name);
     /// The first direct child of that name, or none.
-    static eng::SceneObject* GetChildObjectFromObjectString(eng::SceneObject* object, const std::string& name);
+    static eng::SceneObject* GetChildObjectFromObjectString(eng::SceneObject* object,
+                                                            const std::string& name);
 
     /// The template path for a name and folder.
     std::string PrefabPath(const std::string& name, const std::string& folder) const;

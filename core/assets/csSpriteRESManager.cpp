@@ -11,7 +11,9 @@ struct SpriteShared {
     std::map<std::string, csSpriteRESManager::Sprite> cache;
 };
 
-SpriteShared& shared() { return eng::Engine::current().runScoped<SpriteShared>(); }
+SpriteShared& shared() {
+    return eng::Engine::current().runScoped<SpriteShared>();
+}
 
 } // namespace
 
@@ -19,7 +21,9 @@ csSpriteRESManager* csSpriteRESManager::GetInstance() {
     return csSingletonInstance<csSpriteRESManager>("SpriteRESManager");
 }
 
-bool csSpriteRESManager::isLoadingDefaultRes() { return shared().defaultLoaded; }
+bool csSpriteRESManager::isLoadingDefaultRes() {
+    return shared().defaultLoaded;
+}
 
 void csSpriteRESManager::LoadDefaultResource(const DefaultRESLoadState& progress) {
     if (shared().defaultLoaded) {
@@ -36,7 +40,8 @@ void csSpriteRESManager::LoadDefaultResource(const DefaultRESLoadState& progress
 eng::Routine csSpriteRESManager::LoadDefaultRoutine() {
     auto& resources = engine().resources();
     for (const auto& pack : mResFileContainer_Main) {
-        for (const auto& sprite : resources.spritesOf(pack)) shared().cache[sprite.name] = sprite;
+        for (const auto& sprite : resources.spritesOf(pack))
+            shared().cache[sprite.name] = sprite;
         co_await eng::endOfFrame();
         ++mCountLoad;
         auto waiting = mWaiting;
@@ -61,7 +66,8 @@ void csSpriteRESManager::LoadInGameResource(const InGameResLoadDone& done) {
 eng::Routine csSpriteRESManager::LoadInGameRoutine(InGameResLoadDone done) {
     auto& resources = engine().resources();
     for (const auto& pack : mResFileContainer_InGame) {
-        for (const auto& sprite : resources.spritesOf(pack)) shared().cache[sprite.name] = sprite;
+        for (const auto& sprite : resources.spritesOf(pack))
+            shared().cache[sprite.name] = sprite;
         co_await eng::nextFrame();
     }
     isLoadingInGameRes = true;
@@ -78,6 +84,7 @@ const csSpriteRESManager::Sprite* csSpriteRESManager::GetSprite(const std::strin
     return nullptr;
 }
 
-std::optional<csSpriteRESManager::Sprite> csSpriteRESManager::GetSprite_Resource(const std::string& path) const {
+std::optional<csSpriteRESManager::Sprite>
+csSpriteRESManager::GetSprite_Resource(const std::string& path) const {
     return engine().resources().spriteAt(path);
 }

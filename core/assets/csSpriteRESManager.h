@@ -32,7 +32,7 @@ public:
     static bool isLoadingDefaultRes();
 
     std::vector<std::string> mResFileContainer_Main = {"images/Images_Pack/SpriteAtlasPack_Icon",
-                                                        "images/Images_Pack/SpriteAtlasPack_UI"};
+                                                       "images/Images_Pack/SpriteAtlasPack_UI"};
     std::vector<std::string> mResFileContainer_InGame;
     int maxItemCount = 2;
     int mCountLoad = 0;

@@ -7,12 +7,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/logging/Debug.h"
 #include "core/events/csSingleton.h"
+#include "core/logging/Debug.h"
 #include "core/settings/csStaticGameSetting.h"
 #include "engine/Device.h"
-#include "engine/Http.h"
 #include "engine/Engine.h"
+#include "engine/Http.h"
 #include "engine/Resources.h"
 
 using Raradivav::JSON::JSONObject;
@@ -25,7 +25,9 @@ struct TableFiles {
     std::unordered_map<std::string, std::string> allFileData;
 };
 
-TableFiles& files() { return eng::Engine::current().runScoped<TableFiles>(); }
+TableFiles& files() {
+    return eng::Engine::current().runScoped<TableFiles>();
+}
 
 } // namespace
 
@@ -46,20 +48,34 @@ csTableInfoManager* csTableInfoManager::GetInstance() {
 void csTableInfoManager::CustomInit() {
     if (!mTableNameKeyTable.empty()) return;
     mTableNameKeyTable = {
-        {TABLEKEY_Language, "UiLabelString.json"},   {TABLEKEY_AttendTable, "AttendTable.json"},
-        {TABLEKEY_BigBoss, "BigBoss.json"},          {TABLEKEY_Boss_Level, "Boss_Level.json"},
-        {TABLEKEY_Box, "Box.json"},                  {TABLEKEY_Christmastower, "Christmastower.json"},
-        {TABLEKEY_Dispatch, "Dispatch.json"},        {TABLEKEY_Emblem, "Emblem.json"},
-        {TABLEKEY_Item, "Item.json"},                {TABLEKEY_LuckyBox, "LuckyBox.json"},
-        {TABLEKEY_Monster, "Monster.json"},          {TABLEKEY_Parttime, "Parttime.json"},
-        {TABLEKEY_Quest, "Quest.json"},              {TABLEKEY_RankReward, "RankReward.json"},
-        {TABLEKEY_Skill, "Skill.json"},              {TABLEKEY_StageLevel, "StageLevel.json"},
-        {TABLEKEY_TableSoldier, "TableSoldier.json"}, {TABLEKEY_Upgrade, "Upgrade.json"},
-        {TABLEKEY_Wave, "Wave.json"},                {TABLEKEY_WeekQuestTable, "WeekQuestTable.json"},
-        {TABLEKEY_Get_Hero, "Get_Hero.json"},        {TABLEKEY_Class, "Class.json"},
-        {TABLEKEY_Option, "OptionTable.json"},       {TABLEKEY_Crack_Dungeon, "Crack_Dungeon.json"},
-        {TABLEKEY_StageLevel_Crack, "StageLevel_Crack.json"}, {TABLEKEY_Crack_Shop, "Crack_Shop.json"},
-        {TABLEKEY_Expend_Item, "Expend_Item.json"},  {TABLEKEY_HeroRecruitInfo, "HeroRecruitInfo.json"},
+        {TABLEKEY_Language, "UiLabelString.json"},
+        {TABLEKEY_AttendTable, "AttendTable.json"},
+        {TABLEKEY_BigBoss, "BigBoss.json"},
+        {TABLEKEY_Boss_Level, "Boss_Level.json"},
+        {TABLEKEY_Box, "Box.json"},
+        {TABLEKEY_Christmastower, "Christmastower.json"},
+        {TABLEKEY_Dispatch, "Dispatch.json"},
+        {TABLEKEY_Emblem, "Emblem.json"},
+        {TABLEKEY_Item, "Item.json"},
+        {TABLEKEY_LuckyBox, "LuckyBox.json"},
+        {TABLEKEY_Monster, "Monster.json"},
+        {TABLEKEY_Parttime, "Parttime.json"},
+        {TABLEKEY_Quest, "Quest.json"},
+        {TABLEKEY_RankReward, "RankReward.json"},
+        {TABLEKEY_Skill, "Skill.json"},
+        {TABLEKEY_StageLevel, "StageLevel.json"},
+        {TABLEKEY_TableSoldier, "TableSoldier.json"},
+        {TABLEKEY_Upgrade, "Upgrade.json"},
+        {TABLEKEY_Wave, "Wave.json"},
+        {TABLEKEY_WeekQuestTable, "WeekQuestTable.json"},
+        {TABLEKEY_Get_Hero, "Get_Hero.json"},
+        {TABLEKEY_Class, "Class.json"},
+        {TABLEKEY_Option, "OptionTable.json"},
+        {TABLEKEY_Crack_Dungeon, "Crack_Dungeon.json"},
+        {TABLEKEY_StageLevel_Crack, "StageLevel_Crack.json"},
+        {TABLEKEY_Crack_Shop, "Crack_Shop.json"},
+        {TABLEKEY_Expend_Item, "Expend_Item.json"},
+        {TABLEKEY_HeroRecruitInfo, "HeroRecruitInfo.json"},
     };
     mListTableNameKeyTable = {
         {TABLEKEY_LIST_Tutoment, "Tutoment.json"},
@@ -70,17 +86,46 @@ void csTableInfoManager::CustomInit() {
 
 const std::vector<std::string>& csTableInfoManager::TableFileNames() {
     static const std::vector<std::string> names = {
-        "AttendTable", "BigBoss",      "Boss_Level",     "Box",          "ChatFilter",        "Christmastower",
-        "Class",       "Crack_Dungeon", "Crack_Shop",    "Crack_Special", "Dispatch",         "Emblem",
-        "ending_ment_table", "Expend_Item", "Get_Hero",  "Item",         "LuckyBox",          "Monster",
-        "OptionTable", "Parttime",     "Quest",          "RankReward",   "Skill",             "StageLevel",
-        "story_ment_table", "TableSoldier", "Tutoment",  "UiLabelString", "Upgrade",          "Wave",
-        "WeekQuestTable", "StageLevel_Crack", "HeroRecruitInfo",
+        "AttendTable",
+        "BigBoss",
+        "Boss_Level",
+        "Box",
+        "ChatFilter",
+        "Christmastower",
+        "Class",
+        "Crack_Dungeon",
+        "Crack_Shop",
+        "Crack_Special",
+        "Dispatch",
+        "Emblem",
+        "ending_ment_table",
+        "Expend_Item",
+        "Get_Hero",
+        "Item",
+        "LuckyBox",
+        "Monster",
+        "OptionTable",
+        "Parttime",
+        "Quest",
+        "RankReward",
+        "Skill",
+        "StageLevel",
+        "story_ment_table",
+        "TableSoldier",
+        "Tutoment",
+        "UiLabelString",
+        "Upgrade",
+        "Wave",
+        "WeekQuestTable",
+        "StageLevel_Crack",
+        "HeroRecruitInfo",
     };
     return names;
 }
 
-bool csTableInfoManager::IsDataLoadComplete() { return files().loaded; }
+bool csTableInfoManager::IsDataLoadComplete() {
+    return files().loaded;
+}
 
 void csTableInfoManager::LoadDataFromServer(const csEventListener::ActionListener_BOOL& callback) {
     auto& f = files();
@@ -102,7 +147,9 @@ const std::string* csTableInfoManager::TextFor(const std::string& fileName) cons
     return it == f.allFileData.end() ? nullptr : &it->second;
 }
 
-const std::string* csTableInfoManager::FileText(const std::string& fileName) const { return TextFor(fileName); }
+const std::string* csTableInfoManager::FileText(const std::string& fileName) const {
+    return TextFor(fileName);
+}
 
 // Rows are flat objects with a "Key" string; anything else in a row is dropped with a log line.
 bool csTableInfoManager::ForEachRow(const std::string& fileName, const std::string& text,
@@ -126,7 +173,8 @@ bool csTableInfoManager::ForEachRow(const std::string& fileName, const std::stri
         for (int m = 0; m < row->Count(); ++m) {
             const JSONObject* v = (*row)[m];
             if (v && (v->IsObject() || v->IsArray()))
-                Debug::Log("Table " + fileName + ": nested value dropped from field " + std::string(row->KeyAt(m)));
+                Debug::Log("Table " + fileName + ": nested value dropped from field " +
+                           std::string(row->KeyAt(m)));
         }
         take(std::string(key->str()), row->ToDictionary().value_or(csTableRow{}));
     }
@@ -188,13 +236,15 @@ namespace {
 
 std::string InnerXml(const pugi::xml_node& node) {
     std::ostringstream out;
-    for (auto child : node.children()) child.print(out, "", pugi::format_raw);
+    for (auto child : node.children())
+        child.print(out, "", pugi::format_raw);
     return out.str();
 }
 
 } // namespace
 
-const csTableInfoManager::BoxContainer* csTableInfoManager::LoadBoxData(const std::string& fileName, TABLEKEY key) {
+const csTableInfoManager::BoxContainer* csTableInfoManager::LoadBoxData(const std::string& fileName,
+                                                                        TABLEKEY key) {
     const std::string* text = TextFor(fileName);
     if (!text) return nullptr;
     pugi::xml_document doc;
@@ -230,7 +280,8 @@ void csTableInfoManager::ReadAllXmlData() {
         const std::string text = resources.loadText("XmlData/" + entry.path().filename().string());
         pugi::xml_document doc;
         if (!doc.load_string(text.c_str())) continue;
-        for (auto child : doc.document_element().children()) (void)child;
+        for (auto child : doc.document_element().children())
+            (void)child;
     }
 }
 
@@ -259,7 +310,8 @@ std::vector<std::string> UnzipJson(const std::string& zipFile, const std::filesy
         std::string bytes;
         char buffer[8192];
         zip_int64_t n;
-        while ((n = zip_fread(file, buffer, sizeof buffer)) > 0) bytes.append(buffer, std::size_t(n));
+        while ((n = zip_fread(file, buffer, sizeof buffer)) > 0)
+            bytes.append(buffer, std::size_t(n));
         zip_fclose(file);
         std::ofstream(folder / name, std::ios::binary) << bytes;
         names.push_back(name);
@@ -281,12 +333,15 @@ eng::Routine csTableInfoManager::LoadTableData_Web(csEventListener::ActionListen
 
     std::vector<std::string> parts;
     std::stringstream version(engine.device().appVersion);
-    for (std::string part; std::getline(version, part, '.') && parts.size() < 3;) parts.push_back(part);
-    while (parts.size() < 3) parts.push_back("0");
+    for (std::string part; std::getline(version, part, '.') && parts.size() < 3;)
+        parts.push_back(part);
+    while (parts.size() < 3)
+        parts.push_back("0");
     const std::string fileName = "settingfile_" + parts[0] + "_" + parts[1] + "_" + parts[2] + ".zip";
     const auto& settings = DownloadSettings();
-    const std::string url = csStaticGameSetting::IsTestMODE() ? settings.testBase + "/settingfile/dev/DROVEL/" + fileName
-                                                              : settings.liveBase + "/DROVEL/" + fileName;
+    const std::string url = csStaticGameSetting::IsTestMODE()
+                                ? settings.testBase + "/settingfile/dev/DROVEL/" + fileName
+                                : settings.liveBase + "/DROVEL/" + fileName;
     Debug::Log("urlString : " + url);
 
     auto op = engine.http().send(eng::HttpRequest::get(url));

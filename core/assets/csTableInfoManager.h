@@ -5,8 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/json/JSONObject.h"
 #include "core/events/csEventListener.h"
+#include "core/json/JSONObject.h"
 #include "engine/Component.h"
 
 /// One row of a data table: field name to text, in the file's field order.
@@ -79,7 +79,8 @@ public:
     /// The whole table, parsed on first use; none before the files were read.
     const csTableRows* GetTableDataContainer(TABLEKEY key);
     const csTableRow* GetTableData(TABLEKEY key, const std::string& rowKey);
-    std::optional<std::string> GetTableData(TABLEKEY key, const std::string& rowKey, const std::string& field);
+    std::optional<std::string> GetTableData(TABLEKEY key, const std::string& rowKey,
+                                            const std::string& field);
 
     const csTableRowLists* GetTableDataContainer_ListBase(TABLEKEY_LIST key);
     const std::vector<csTableRow>* GetTableData_ListBase(TABLEKEY_LIST key, const std::string& rowKey);
@@ -105,7 +106,9 @@ public:
     void ReadAllXmlData();
 
     // Kept for the callers that still name them; they hold or do nothing.
-    const std::map<std::string, std::vector<csTableRow>>& GetScenarioInfoCotainer() const { return mScenarioInfoCotainer; }
+    const std::map<std::string, std::vector<csTableRow>>& GetScenarioInfoCotainer() const {
+        return mScenarioInfoCotainer;
+    }
     void LoadScenarioTable() {}
     void CheckItTable(TABLEKEY) {}
 

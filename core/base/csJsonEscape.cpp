@@ -19,11 +19,21 @@ constexpr char kUpperHex[] = "0123456789ABCDEF";
 bool AppendSpecial(std::string& out, char c, std::uint8_t flags) {
     const bool shortForms = (flags & kShortBackspaceFormFeed) != 0;
     switch (c) {
-    case '"': out += "\\\""; return true;
-    case '\\': out += "\\\\"; return true;
-    case '\n': out += "\\n"; return true;
-    case '\r': out += "\\r"; return true;
-    case '\t': out += "\\t"; return true;
+    case '"':
+        out += "\\\"";
+        return true;
+    case '\\':
+        out += "\\\\";
+        return true;
+    case '\n':
+        out += "\\n";
+        return true;
+    case '\r':
+        out += "\\r";
+        return true;
+    case '\t':
+        out += "\\t";
+        return true;
     case '\b':
         if (!shortForms) break;
         out += "\\b";
@@ -32,7 +42,8 @@ bool AppendSpecial(std::string& out, char c, std::uint8_t flags) {
         if (!shortForms) break;
         out += "\\f";
         return true;
-    default: break;
+    default:
+        break;
     }
     if (static_cast<unsigned char>(c) >= 0x20) return false;
     AppendUnit(out, static_cast<unsigned char>(c), kLowerHex);

@@ -53,7 +53,8 @@ std::optional<float> ParseFloat(std::string_view text) {
     const std::string_view s = WithoutPlus(TrimBlanks(text));
     if (s.empty()) return std::nullopt;
     float value = 0;
-    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
+    const auto [end, error] =
+        std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
     if (error != std::errc() || end != s.data() + s.size() || !std::isfinite(value)) return std::nullopt;
     return value;
 }

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "core/events/csSingleton.h"
 #include "core/json/BigAmount.h"
 #include "core/links/PlayerValues.h"
-#include "core/events/csSingleton.h"
 #include "engine/Engine.h"
 
 namespace {

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <string>
 
-#include "core/text/LO.h"
+#include "core/events/csSingleton.h"
 #include "core/links/BattleMap.h"
 #include "core/links/PlayerValues.h"
-#include "core/popups/csPopupController.h"
-#include "core/events/csSingleton.h"
 #include "core/links/SyncTimeSource.h"
+#include "core/popups/csPopupController.h"
+#include "core/text/LO.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 
@@ -131,8 +131,7 @@ void csTimerCheckedUtill::StepDove() {
         links::PlayerValues::Write("DoveStartServerTime", kTimePrefix + std::to_string(mDoveStartTime));
     }
     const std::int32_t passed = mServerTime - mDoveStartTime;
-    if (auto* battle = BattleMapWhileSet())
-        battle->SettingDoveTime(mDoveCreateTime - passed);
+    if (auto* battle = BattleMapWhileSet()) battle->SettingDoveTime(mDoveCreateTime - passed);
     if (passed < mDoveCreateTime) return;
     mDoveCreateTime = 0;
     mDoveStartTime = 0;

@@ -6,8 +6,7 @@
 
 /// A multicast callback: invoking it calls every target in the order they were added.
 /// An empty one reads as false, and holders test that before invoking.
-template <class... Args>
-class csMulticast {
+template <class... Args> class csMulticast {
 public:
     using Target = std::function<void(Args...)>;
     using Token = std::uint64_t;
@@ -28,7 +27,8 @@ public:
     }
     /// Combines: the other's targets run after this one's.
     csMulticast& operator+=(const csMulticast& other) {
-        for (auto& t : other.mTargets) add(t.second);
+        for (auto& t : other.mTargets)
+            add(t.second);
         return *this;
     }
     void clear() { mTargets.clear(); }
@@ -38,7 +38,8 @@ public:
     /// Calls every target; one that is added or removed meanwhile does not change this call.
     void operator()(Args... args) const {
         auto targets = mTargets;
-        for (auto& t : targets) t.second(args...);
+        for (auto& t : targets)
+            t.second(args...);
     }
 
 private:

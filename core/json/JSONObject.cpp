@@ -1,8 +1,8 @@
 #include "core/json/JSONObject.h"
 
-#include "core/logging/Debug.h"
 #include "core/base/csJsonEscape.h"
 #include "core/base/csUnicodeText.h"
+#include "core/logging/Debug.h"
 
 #include <array>
 #include <atomic>
@@ -342,7 +342,7 @@ void* ArenaAllocate(ArenaState& arena, std::size_t bytes) {
 
 ArenaState* ArenaOf(const void* block) {
     const char* header = kUsePool ? reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(block) &
-                                                                 ~(std::uintptr_t{kArenaChunk} - 1))
+                                                                  ~(std::uintptr_t{kArenaChunk} - 1))
                                   : static_cast<const char*>(block) - kArenaHeader;
     ArenaState* arena;
     std::memcpy(&arena, header, sizeof arena);
@@ -521,7 +521,14 @@ long ReadHex4(std::string_view text, std::size_t at);
 std::size_t EscapeLengthAt(std::string_view text, std::size_t at) {
     if (at + 1 >= text.size()) return 0;
     switch (text[at + 1]) {
-    case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't':
+    case '"':
+    case '\\':
+    case '/':
+    case 'b':
+    case 'f':
+    case 'n':
+    case 'r':
+    case 't':
         return 2;
     case 'u':
         return ReadHex4(text, at + 2) >= 0 ? 6 : 0;
@@ -1583,7 +1590,8 @@ private:
         if (chars.len == 0) return true;
 #ifdef __SSE2__
         if (chars.len <= 16) {
-            const unsigned mask = StringSpecialMask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(chars.buf)));
+            const unsigned mask =
+                StringSpecialMask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(chars.buf)));
             if ((mask & ((1u << chars.len) - 1)) == 0) return true;
         }
 #endif

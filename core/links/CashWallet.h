@@ -1,6 +1,6 @@
 #pragma once
-#include "core/json/BigAmount.h"
 #include "core/events/csMulticast.h"
+#include "core/json/BigAmount.h"
 #include "core/links/ServiceLink.h"
 
 namespace links {

@@ -1,7 +1,7 @@
 #include "core/popups/csCheckEventPopup.h"
 
-#include "core/scene/csGameController.h"
 #include "core/popups/csPopupController.h"
+#include "core/scene/csGameController.h"
 #include "engine/Engine.h"
 
 void csCheckEventPopup::CloseObject() {

@@ -1,7 +1,7 @@
 #pragma once
+#include "core/events/csEventReceiver.h"
 #include "core/json/BigAmount.h"
 #include "core/links/CashWallet.h"
-#include "core/events/csEventReceiver.h"
 #include "core/popups/csPopupController.h"
 #include "engine/Ref.h"
 #include "engine/Widgets.h"

@@ -4,28 +4,28 @@
 
 #include <algorithm>
 
-#include "core/logging/Debug.h"
-#include "core/text/LO.h"
 #include "core/assets/csBGMManager.h"
-#include "core/popups/csCheckEventPopup.h"
-#include "core/links/ChestListStore.h"
-#include "core/links/BattleScreens.h"
-#include "core/links/HeroBookScreen.h"
-#include "core/scene/csGameController.h"
 #include "core/assets/csGameObjectManager.h"
+#include "core/links/BattleScreens.h"
+#include "core/links/ChestListStore.h"
+#include "core/links/HeroBookScreen.h"
 #include "core/links/PlatformLinks.h"
 #include "core/links/PlayerDataUpload.h"
 #include "core/links/PlayerValues.h"
+#include "core/links/SceneRoots.h"
+#include "core/logging/Debug.h"
+#include "core/popups/csCheckEventPopup.h"
 #include "core/popups/csPopupBase.h"
+#include "core/popups/csPopupStandIn.h"
 #include "core/popups/csPopup_Choice.h"
 #include "core/popups/csPopup_Comment.h"
 #include "core/popups/csPopup_Get_Reward.h"
 #include "core/popups/csPopup_Get_Reward_List.h"
 #include "core/popups/csPopup_Indicator.h"
 #include "core/popups/csPopup_MessageDefault.h"
-#include "core/popups/csPopupStandIn.h"
-#include "core/links/SceneRoots.h"
 #include "core/popups/csToastMessage.h"
+#include "core/scene/csGameController.h"
+#include "core/text/LO.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/Widgets.h"
@@ -221,37 +221,53 @@ namespace {
 using StringMaps = std::vector<Raradivav::JSON::StringMap>;
 
 // The arguments as the stand-in shows them; texts show as they are.
-std::string Arg(int value) { return std::to_string(value); }
-std::string Arg(bool value) { return value ? "True" : "False"; }
-std::string Arg(const Raradivav::JSON::JSONObject& node) { return node.ToString(); }
+std::string Arg(int value) {
+    return std::to_string(value);
+}
+std::string Arg(bool value) {
+    return value ? "True" : "False";
+}
+std::string Arg(const Raradivav::JSON::JSONObject& node) {
+    return node.ToString();
+}
 std::string Arg(const std::vector<std::string>& texts) {
     std::string out;
-    for (const auto& text : texts) out += (out.empty() ? "" : ",") + text;
+    for (const auto& text : texts)
+        out += (out.empty() ? "" : ",") + text;
     return out;
 }
 std::string Arg(const StringMaps& maps) {
     std::string out = "[";
-    for (const auto& map : maps) out += (out.size() > 1 ? "," : "") + Raradivav::JSON::JSONObject(map).ToString();
+    for (const auto& map : maps)
+        out += (out.size() > 1 ? "," : "") + Raradivav::JSON::JSONObject(map).ToString();
     return out + "]";
 }
 template <class... A> std::string Arg(const csMulticast<A...>& listener) {
     return listener ? "listener" : "no listener";
 }
-template <class T> std::string Arg(T* object) { return object ? "set" : "none"; }
+template <class T> std::string Arg(T* object) {
+    return object ? "set" : "none";
+}
 
 const char* ShopTabName(int tab) {
     switch (tab) {
-    case 0: return "TabType_Package";
-    case 1: return "TabType_Gem";
-    case 2: return "TabType_Box";
-    case 3: return "TabType_Incentive";
-    default: return "TabType_Unknown";
+    case 0:
+        return "TabType_Package";
+    case 1:
+        return "TabType_Gem";
+    case 2:
+        return "TabType_Box";
+    case 3:
+        return "TabType_Incentive";
+    default:
+        return "TabType_Unknown";
     }
 }
 
 } // namespace
 
-csPopupBase* csPopupController::OpenScreen(const char* templateName, const std::vector<std::string>& arguments) {
+csPopupBase* csPopupController::OpenScreen(const char* templateName,
+                                           const std::vector<std::string>& arguments) {
     auto* popup = CreatePopup<csPopupBase>(templateName);
     if (!popup) return nullptr;
     if (auto* standIn = popup->gameObject()->getComponent<csPopupStandIn>())
@@ -271,7 +287,9 @@ csPopupBase* csPopupController::ShowPopup_HeroRecruit() {
     if (!links::SceneRoots::HouseRoot() && !links::SceneRoots::BattleRoot()) return nullptr;
     return OpenScreen("Popup_HeroRecruit_New");
 }
-csPopupBase* csPopupController::ShowPopup_HeroRecruit_New() { return ShowPopup_HeroRecruit(); }
+csPopupBase* csPopupController::ShowPopup_HeroRecruit_New() {
+    return ShowPopup_HeroRecruit();
+}
 
 csPopupBase* csPopupController::CreateAddBoxPopup(csItemButtonController* buttonController) {
     return OpenScreen("Popup_AddBoxSlot", {Arg(buttonController)});
@@ -294,44 +312,74 @@ csPopupBase* csPopupController::ShowPopup_BattleFieldInfo(const TextListener& li
 csPopupBase* csPopupController::ShowPopup_GoldMineEnter(const TextListener& listener) {
     return OpenChoiceScreen("Popup_GoldMineEnter", listener);
 }
-csPopupBase* csPopupController::ShowPopup_Tower() { return OpenScreen("Popup_Tower"); }
+csPopupBase* csPopupController::ShowPopup_Tower() {
+    return OpenScreen("Popup_Tower");
+}
 csPopupBase* csPopupController::ShowPopup_Tower(bool christmasState) {
     return OpenScreen("Popup_Tower", {Arg(christmasState)});
 }
-csPopupBase* csPopupController::ShowPopup_HeroSave() { return OpenScreen("Popup_HeroSave"); }
-csPopupBase* csPopupController::ShowPopup_Menu() { return OpenScreen("Popup_Menu"); }
-csPopupBase* csPopupController::ShowPopup_JustDove() { return OpenScreen("Popup_JustDove"); }
+csPopupBase* csPopupController::ShowPopup_HeroSave() {
+    return OpenScreen("Popup_HeroSave");
+}
+csPopupBase* csPopupController::ShowPopup_Menu() {
+    return OpenScreen("Popup_Menu");
+}
+csPopupBase* csPopupController::ShowPopup_JustDove() {
+    return OpenScreen("Popup_JustDove");
+}
 csPopupBase* csPopupController::ShowPopup_Synergy(const std::string& synergyKey) {
     return OpenScreen("Popup_Synergy", {synergyKey});
 }
-csPopupBase* csPopupController::ShowPopup_Leader_Select() { return OpenScreen("Popup_Leader_Select"); }
-csPopupBase* csPopupController::ShowPopupCrack() { return OpenScreen("Popup_Crack"); }
+csPopupBase* csPopupController::ShowPopup_Leader_Select() {
+    return OpenScreen("Popup_Leader_Select");
+}
+csPopupBase* csPopupController::ShowPopupCrack() {
+    return OpenScreen("Popup_Crack");
+}
 csPopupBase* csPopupController::ShowPopupCrackDungeonClear(const std::string& mapKey,
                                                            const std::string& rainbowGemCount,
                                                            const std::string& memoryCount) {
     return OpenScreen("Popup_Crack_Clear", {mapKey, rainbowGemCount, memoryCount});
 }
-csPopupBase* csPopupController::ShowPopupCrackDungeonFail() { return OpenScreen("Popup_Crack_Fail"); }
+csPopupBase* csPopupController::ShowPopupCrackDungeonFail() {
+    return OpenScreen("Popup_Crack_Fail");
+}
 csPopupBase* csPopupController::ShowPopupCrackDungeonShop(const Raradivav::JSON::JSONObject& shopInfoJO) {
     return OpenScreen("Popup_Crack_Shop", {Arg(shopInfoJO)});
 }
 csPopupBase* csPopupController::ShowPopupMemoryDisassemble(const std::string& memoryKey) {
     return OpenScreen("Popup_MemoryDisassemble", {memoryKey});
 }
-csPopupBase* csPopupController::ShowPopupCrackIngameTutorial() { return OpenScreen("Popup_Crack_Ingame_Tuto"); }
-csPopupBase* csPopupController::ShowPopup_Attendance() { return OpenScreen("Popup_Attendance"); }
-csPopupBase* csPopupController::EventPopupCreate() { return ShowPopup_Attendance(); }
-csPopupBase* csPopupController::ShowPopup_QuestBook() { return OpenScreen("Popup_QuestBook"); }
-csPopupBase* csPopupController::ShowPopup_Setting() { return OpenScreen("Popup_Setting"); }
-csPopupBase* csPopupController::ShowPopup_NickNameSet() { return OpenScreen("Popup_NickNameSet"); }
+csPopupBase* csPopupController::ShowPopupCrackIngameTutorial() {
+    return OpenScreen("Popup_Crack_Ingame_Tuto");
+}
+csPopupBase* csPopupController::ShowPopup_Attendance() {
+    return OpenScreen("Popup_Attendance");
+}
+csPopupBase* csPopupController::EventPopupCreate() {
+    return ShowPopup_Attendance();
+}
+csPopupBase* csPopupController::ShowPopup_QuestBook() {
+    return OpenScreen("Popup_QuestBook");
+}
+csPopupBase* csPopupController::ShowPopup_Setting() {
+    return OpenScreen("Popup_Setting");
+}
+csPopupBase* csPopupController::ShowPopup_NickNameSet() {
+    return OpenScreen("Popup_NickNameSet");
+}
 csPopupBase* csPopupController::ShowRankPopup(const std::string& tag) {
     return OpenScreen("Popup_Rank", {tag});
 }
-csPopupBase* csPopupController::ShowPopup_Language() { return OpenScreen("Popup_Language"); }
+csPopupBase* csPopupController::ShowPopup_Language() {
+    return OpenScreen("Popup_Language");
+}
 csPopupBase* csPopupController::ShowPopup_RankReward(const Raradivav::JSON::JSONObject& jsonObject) {
     return OpenScreen("Popup_RankReward", {Arg(jsonObject)});
 }
-csPopupBase* csPopupController::ShowPopup_Attendance_New() { return OpenScreen("Popup_Attendance_New"); }
+csPopupBase* csPopupController::ShowPopup_Attendance_New() {
+    return OpenScreen("Popup_Attendance_New");
+}
 csPopupBase* csPopupController::ShowPopup_GoldMineClear(const csEventListener::ActionListener& listener,
                                                         const std::string& title,
                                                         const std::string& goldAmountText,
@@ -339,7 +387,8 @@ csPopupBase* csPopupController::ShowPopup_GoldMineClear(const csEventListener::A
     return OpenScreen("Popup_GoldMineClear", {Arg(listener), title, goldAmountText, okBtnText});
 }
 csPopupBase* csPopupController::ShowPopup_DailyDia(const std::string& title, const std::string& firstName,
-                                                   const std::string& firstValue, const std::string& secondName,
+                                                   const std::string& firstValue,
+                                                   const std::string& secondName,
                                                    const std::string& secondValue,
                                                    const std::string& secondSprite, bool isMonth) {
     return OpenScreen("Popup_DailyDia",
@@ -358,7 +407,9 @@ csPopupBase* csPopupController::ShowPopup_Respawn(csHeroButtonDragDrop* com, con
         standIn->ShowPopup(this, csPopupStandIn::ClassOf("Popup_Respawn"), {Arg(com), index, type, price});
     return popup;
 }
-csPopupBase* csPopupController::ShowPopup_LuckyBoxEnter() { return OpenScreen("Popup_LuckyBoxEnter"); }
+csPopupBase* csPopupController::ShowPopup_LuckyBoxEnter() {
+    return OpenScreen("Popup_LuckyBoxEnter");
+}
 csPopupBase* csPopupController::ShowPopup_LuckyBoxClear(const std::string& level) {
     return OpenScreen("Popup_LuckyBoxClear", {level});
 }
@@ -391,7 +442,8 @@ csPopupBase* csPopupController::ShowAddGetPopup(const csEventReceiver::Listening
                            {Arg(listener), title, typeMsg, typeSprite, count, value});
     return popup;
 }
-csPopupBase* csPopupController::ShowPopup_Event_Sharing(const csEventListener::ActionListener_BOOL& listener) {
+csPopupBase*
+csPopupController::ShowPopup_Event_Sharing(const csEventListener::ActionListener_BOOL& listener) {
     return OpenScreen("Popup_Event_Sharing", {Arg(listener)});
 }
 namespace {
@@ -414,7 +466,8 @@ csPopupBase* csPopupController::ShowPopup_HeroBook(int index, bool isHouseHero) 
                         [&](links::HeroBookScreen& book) { book.ShowPopup(this, index, isHouseHero); });
 }
 csPopupBase* csPopupController::ShowPopup_HeroBook(const std::string& key, const std::string& ago) {
-    return OpenHeroBook(*this, {key, ago}, [&](links::HeroBookScreen& book) { book.ShowPopup(this, key, ago); });
+    return OpenHeroBook(*this, {key, ago},
+                        [&](links::HeroBookScreen& book) { book.ShowPopup(this, key, ago); });
 }
 csPopupBase* csPopupController::ShowPopup_HeroBook() {
     return OpenHeroBook(*this, {"ShowPopup_Herobook"},
@@ -423,14 +476,17 @@ csPopupBase* csPopupController::ShowPopup_HeroBook() {
 csPopupBase* csPopupController::ShowPopupCarving(const std::string& heroKey) {
     return OpenScreen("Popup_Carving_Set", {heroKey});
 }
-csPopupBase* csPopupController::ShowPopupUnseal() { return OpenScreen("Popup_Unseal"); }
+csPopupBase* csPopupController::ShowPopupUnseal() {
+    return OpenScreen("Popup_Unseal");
+}
 csPopupBase* csPopupController::ShowPopup_HeavenEnter(csStageController* controller) {
     return OpenScreen("Popup_HeavenEnter", {Arg(controller)});
 }
 csPopupBase* csPopupController::ShowPopup_DevilDomeEnter(csStageController* controller) {
     return OpenScreen("Popup_DevilDomeEnter", {Arg(controller)});
 }
-csPopupBase* csPopupController::ShowPopup_DevilClear(int type, const csEventListener::ActionListener& listener) {
+csPopupBase* csPopupController::ShowPopup_DevilClear(int type,
+                                                     const csEventListener::ActionListener& listener) {
     // The screen takes the listener before the type.
     return OpenScreen("Popup_DevilClear", {Arg(listener), Arg(type)});
 }
@@ -444,14 +500,21 @@ csPopupBase* csPopupController::ShowPopup_DungeonFail(const csEventListener::Act
                                                       const std::string& okBtnText) {
     return OpenScreen("Popup_DungeonFail", {Arg(listener), title, desc, okBtnText});
 }
-csPopupBase* csPopupController::ShowPopup_ChestInfo() { return OpenScreen("Popup_ChestInfo"); }
-csPopupBase* csPopupController::QuestScrollPopupCreate() { return OpenScreen("Popup_InGameAskMission"); }
-csPopupBase* csPopupController::ShowPopup_Newdeal() { return OpenScreen("Popup_Newdeal"); }
-csPopupBase* csPopupController::ShowPopup_ItemCrash(csItemButtonController* itemController, const std::string& pid,
-                                                    bool isPopup) {
+csPopupBase* csPopupController::ShowPopup_ChestInfo() {
+    return OpenScreen("Popup_ChestInfo");
+}
+csPopupBase* csPopupController::QuestScrollPopupCreate() {
+    return OpenScreen("Popup_InGameAskMission");
+}
+csPopupBase* csPopupController::ShowPopup_Newdeal() {
+    return OpenScreen("Popup_Newdeal");
+}
+csPopupBase* csPopupController::ShowPopup_ItemCrash(csItemButtonController* itemController,
+                                                    const std::string& pid, bool isPopup) {
     return OpenScreen("Popup_ItemCrash", {Arg(itemController), pid, Arg(isPopup)});
 }
-csPopupBase* csPopupController::ShowPopup_ChestOpen(const std::string& boxKey, int index, const std::string& type) {
+csPopupBase* csPopupController::ShowPopup_ChestOpen(const std::string& boxKey, int index,
+                                                    const std::string& type) {
     return OpenScreen("Popup_ChestOpen", {boxKey, Arg(index), type});
 }
 csPopupBase* csPopupController::ShowPopup_ItemInfo(const std::string& pid, bool popup) {
@@ -460,27 +523,60 @@ csPopupBase* csPopupController::ShowPopup_ItemInfo(const std::string& pid, bool 
 csPopupBase* csPopupController::ShowPopup_ItemInfoBook(const std::string& itemKey) {
     return OpenScreen("Popup_ItemInfo", {"ShowItemBook", itemKey});
 }
-csPopupBase* csPopupController::ShowcsPopup_ItemDevelop() { return OpenScreen("Popup_ItemDevelop"); }
-csPopupBase* csPopupController::ArbeitPopupCreate() { return OpenScreen("Popup_VillageWork"); }
-csPopupBase* csPopupController::ShowPopup_Event_1120() { return OpenScreen("Popup_Event_1120"); }
-csPopupBase* csPopupController::HouseItemPopupCreate() { return OpenScreen("Popup_Inventory_New"); }
-csPopupBase* csPopupController::ShowPopup_Mail() { return OpenScreen("Popup_Mail"); }
-csPopupBase* csPopupController::ShowPopup_Auto() { return OpenScreen("Popup_Auto"); }
-csPopupBase* csPopupController::ShowPopup_BlackMarket() { return OpenScreen("Popup_BlackMarket"); }
-csPopupBase* csPopupController::ShowPopup_DnSEnter() { return OpenScreen("Popup_DnSEnter"); }
-csPopupBase* csPopupController::ShowPopup_HeroHouse() { return OpenScreen("Popup_HeroHouse"); }
-csPopupBase* csPopupController::ShowPopup_MapInfo(int map) { return OpenScreen("Popup_MapInfo", {Arg(map)}); }
-csPopupBase* csPopupController::ShowPopup_TimeReward() { return OpenScreen("Popup_TimeReward"); }
-csPopupBase* csPopupController::ShowPopup_Event_Xmas() { return OpenScreen("Popup_Event_Xmas"); }
-csPopupBase* csPopupController::ShowPopup_Event_NewYear() { return OpenScreen("Popup_Event_Newyear"); }
-csPopupBase* csPopupController::ShowPopup_Event_Insurance_2() { return OpenScreen("Popup_Event_Insurance_2"); }
-csPopupBase* csPopupController::ShowPopup_Event_Pixie() { return OpenScreen("Popup_Event_Pixie"); }
+csPopupBase* csPopupController::ShowcsPopup_ItemDevelop() {
+    return OpenScreen("Popup_ItemDevelop");
+}
+csPopupBase* csPopupController::ArbeitPopupCreate() {
+    return OpenScreen("Popup_VillageWork");
+}
+csPopupBase* csPopupController::ShowPopup_Event_1120() {
+    return OpenScreen("Popup_Event_1120");
+}
+csPopupBase* csPopupController::HouseItemPopupCreate() {
+    return OpenScreen("Popup_Inventory_New");
+}
+csPopupBase* csPopupController::ShowPopup_Mail() {
+    return OpenScreen("Popup_Mail");
+}
+csPopupBase* csPopupController::ShowPopup_Auto() {
+    return OpenScreen("Popup_Auto");
+}
+csPopupBase* csPopupController::ShowPopup_BlackMarket() {
+    return OpenScreen("Popup_BlackMarket");
+}
+csPopupBase* csPopupController::ShowPopup_DnSEnter() {
+    return OpenScreen("Popup_DnSEnter");
+}
+csPopupBase* csPopupController::ShowPopup_HeroHouse() {
+    return OpenScreen("Popup_HeroHouse");
+}
+csPopupBase* csPopupController::ShowPopup_MapInfo(int map) {
+    return OpenScreen("Popup_MapInfo", {Arg(map)});
+}
+csPopupBase* csPopupController::ShowPopup_TimeReward() {
+    return OpenScreen("Popup_TimeReward");
+}
+csPopupBase* csPopupController::ShowPopup_Event_Xmas() {
+    return OpenScreen("Popup_Event_Xmas");
+}
+csPopupBase* csPopupController::ShowPopup_Event_NewYear() {
+    return OpenScreen("Popup_Event_Newyear");
+}
+csPopupBase* csPopupController::ShowPopup_Event_Insurance_2() {
+    return OpenScreen("Popup_Event_Insurance_2");
+}
+csPopupBase* csPopupController::ShowPopup_Event_Pixie() {
+    return OpenScreen("Popup_Event_Pixie");
+}
 csPopupBase* csPopupController::ShowPopupGetHeroChain(const std::vector<std::string>& heroList,
                                                       const std::string& priceType, int continuePrice,
                                                       const csEventListener::ActionListener& continueMethod) {
-    return OpenScreen("Popup_Gethero_Chain", {Arg(heroList), priceType, Arg(continuePrice), Arg(continueMethod)});
+    return OpenScreen("Popup_Gethero_Chain",
+                      {Arg(heroList), priceType, Arg(continuePrice), Arg(continueMethod)});
 }
-csPopupBase* csPopupController::ShowPopup_VideoBuff() { return OpenScreen("Popup_VideoBuff"); }
+csPopupBase* csPopupController::ShowPopup_VideoBuff() {
+    return OpenScreen("Popup_VideoBuff");
+}
 
 void csPopupController::SecondEventPopup() {
     if (links::PlayerValues::Read("EVENT_BIG_THREE") != "Y") return;

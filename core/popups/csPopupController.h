@@ -3,9 +3,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/json/JSONObject.h"
 #include "core/events/csEventListener.h"
 #include "core/events/csEventReceiver.h"
+#include "core/json/JSONObject.h"
 #include "engine/Ref.h"
 #include "engine/SceneObject.h"
 
@@ -31,7 +31,8 @@ class csPopupController;
 class csTextChoicePopup {
 public:
     virtual ~csTextChoicePopup() = default;
-    virtual void ShowPopup(csPopupController* popupController, const csMulticast<const std::string&>& listener) = 0;
+    virtual void ShowPopup(csPopupController* popupController,
+                           const csMulticast<const std::string&>& listener) = 0;
 };
 
 /// The popup manager of one scene: a stack of open popups of which only the top one is active. It
@@ -171,22 +172,26 @@ public:
     csPopupBase* ShowPopup_Language();
     csPopupBase* ShowPopup_RankReward(const Raradivav::JSON::JSONObject& jsonObject);
     csPopupBase* ShowPopup_Attendance_New();
-    csPopupBase* ShowPopup_GoldMineClear(const csEventListener::ActionListener& listener, const std::string& title,
-                                         const std::string& goldAmountText, const std::string& okBtnText);
+    csPopupBase* ShowPopup_GoldMineClear(const csEventListener::ActionListener& listener,
+                                         const std::string& title, const std::string& goldAmountText,
+                                         const std::string& okBtnText);
     csPopupBase* ShowPopup_DailyDia(const std::string& title, const std::string& firstName,
                                     const std::string& firstValue, const std::string& secondName,
-                                    const std::string& secondValue, const std::string& secondSprite, bool isMonth);
-    csPopupBase* ShowPaymentPopup(const std::string& honor, const std::string& gem, const std::string& className,
-                                  const std::string& count);
-    csPopupBase* ShowPopup_Respawn(csHeroButtonDragDrop* com, const std::string& index, const std::string& type,
-                                   const std::string& price);
+                                    const std::string& secondValue, const std::string& secondSprite,
+                                    bool isMonth);
+    csPopupBase* ShowPaymentPopup(const std::string& honor, const std::string& gem,
+                                  const std::string& className, const std::string& count);
+    csPopupBase* ShowPopup_Respawn(csHeroButtonDragDrop* com, const std::string& index,
+                                   const std::string& type, const std::string& price);
     csPopupBase* ShowPopup_LuckyBoxEnter();
     csPopupBase* ShowPopup_LuckyBoxClear(const std::string& level);
     csPopupBase* ShowPopup_GetDayDrovel(int day, int year);
     csPopupBase* ShowPopup_MapClear(const std::string& mapNumberString);
     csPopupBase* ShowPopup_RandomPack(const StringMaps& rewardInfo, bool isSendMail);
-    csPopupBase* ShowPopup_RandomPack(const std::string& heroKey, const StringMaps& heroRange, bool isSendMail);
-    csPopupBase* ShowPopup_RandomHero(const std::string& heroKey, const StringMaps& heroRange, bool isSendMail);
+    csPopupBase* ShowPopup_RandomPack(const std::string& heroKey, const StringMaps& heroRange,
+                                      bool isSendMail);
+    csPopupBase* ShowPopup_RandomHero(const std::string& heroKey, const StringMaps& heroRange,
+                                      bool isSendMail);
     csPopupBase* ShowAddGetPopup(const csEventReceiver::Listening_Bool& listener, const std::string& title,
                                  const std::string& typeMsg, const std::string& typeSprite,
                                  const std::string& count, const std::string& value);
@@ -201,13 +206,15 @@ public:
     csPopupBase* ShowPopup_DevilClear(int type, const csEventListener::ActionListener& listener);
     csPopupBase* ShowPopup_Enhance(const csEventListener::ActionListener& listener, const std::string& sprite,
                                    const std::string& level, const std::string& success);
-    csPopupBase* ShowPopup_DungeonFail(const csEventListener::ActionListener& listener, const std::string& title,
-                                       const std::string& desc, const std::string& okBtnText);
+    csPopupBase* ShowPopup_DungeonFail(const csEventListener::ActionListener& listener,
+                                       const std::string& title, const std::string& desc,
+                                       const std::string& okBtnText);
     /// The caller fills the returned screen.
     csPopupBase* ShowPopup_ChestInfo();
     csPopupBase* QuestScrollPopupCreate();
     csPopupBase* ShowPopup_Newdeal();
-    csPopupBase* ShowPopup_ItemCrash(csItemButtonController* itemController, const std::string& pid, bool isPopup);
+    csPopupBase* ShowPopup_ItemCrash(csItemButtonController* itemController, const std::string& pid,
+                                     bool isPopup);
     csPopupBase* ShowPopup_ChestOpen(const std::string& boxKey, int index, const std::string& type);
     csPopupBase* ShowPopup_ItemInfo(const std::string& pid, bool popup);
     csPopupBase* ShowPopup_ItemInfoBook(const std::string& itemKey);
@@ -227,7 +234,8 @@ public:
     csPopupBase* ShowPopup_Event_Insurance_2();
     csPopupBase* ShowPopup_Event_Pixie();
     csPopupBase* ShowPopupGetHeroChain(const std::vector<std::string>& heroList, const std::string& priceType,
-                                       int continuePrice, const csEventListener::ActionListener& continueMethod);
+                                       int continuePrice,
+                                       const csEventListener::ActionListener& continueMethod);
     csPopupBase* ShowPopup_VideoBuff();
 
     // Kept for their callers; they open nothing.

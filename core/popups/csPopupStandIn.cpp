@@ -121,8 +121,7 @@ void csPopupStandIn::RegisterTemplates(eng::Engine& engine) {
         const std::string path = csPopupController::TemplatePath(screen.templateName);
         if (engine.hasTemplate(path)) continue;
         const std::string name = screen.templateName;
-        engine.registerTemplate(path, [name](eng::Engine& e, eng::SceneObject* parent) {
-            return BuildStandIn(e, parent, name);
-        });
+        engine.registerTemplate(
+            path, [name](eng::Engine& e, eng::SceneObject* parent) { return BuildStandIn(e, parent, name); });
     }
 }

@@ -1,7 +1,7 @@
 #include "core/popups/csPopup_Get_Reward.h"
 
-#include "core/text/LO.h"
 #include "core/assets/csSpriteRESManager.h"
+#include "core/text/LO.h"
 
 namespace {
 

@@ -13,9 +13,10 @@ void csGameController::onEnable() {
     if (auto* wallet = links::CashWallet::Get()) {
         eng::Ref<csGameController> self(this);
         mWallet = wallet;
-        mCashToken = wallet->OnCashChangeEventDelegate.add([self](CashStateType kind, const BigAmount& amount) {
-            if (auto* controller = self.get()) controller->OnCashChangeEventDelegate(kind, amount);
-        });
+        mCashToken =
+            wallet->OnCashChangeEventDelegate.add([self](CashStateType kind, const BigAmount& amount) {
+                if (auto* controller = self.get()) controller->OnCashChangeEventDelegate(kind, amount);
+            });
     }
     OnCashChangeEventDelegate();
     MyOnEnable();

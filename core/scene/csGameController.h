@@ -1,14 +1,14 @@
 #pragma once
 #include <string>
 
-#include "core/json/BigAmount.h"
-#include "core/links/CashWallet.h"
 #include "core/events/csEventListener.h"
 #include "core/events/csEventReceiver.h"
+#include "core/json/BigAmount.h"
+#include "core/links/CashWallet.h"
+#include "core/scene/csLoadingFlag.h"
 #include "engine/Engine.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
-#include "core/scene/csLoadingFlag.h"
 
 class csPopupController;
 

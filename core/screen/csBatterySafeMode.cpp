@@ -14,13 +14,15 @@ csBatterySafeMode::csBatterySafeMode() {
     bind("RefreshData", [this] { RefreshData(); });
 }
 
-csBatterySafeMode* csBatterySafeMode::Create(eng::Engine& engine, eng::SceneObject* parent, eng::Camera* mainCam) {
+csBatterySafeMode* csBatterySafeMode::Create(eng::Engine& engine, eng::SceneObject* parent,
+                                             eng::Camera* mainCam) {
     auto* root = engine.createObject("BatterySafeMode", parent);
     auto* saver = root->addComponent<csBatterySafeMode>();
     saver->mMainCam = mainCam;
     saver->mTimeText = engine.createObject("Time", root)->addComponent<eng::Label>();
     saver->mBatteryText = engine.createObject("Battery", root)->addComponent<eng::Label>();
-    saver->mBatteryImage = engine.createObject("BatteryGauge", root)->addComponent<eng::Image>("Battery_Gauge");
+    saver->mBatteryImage =
+        engine.createObject("BatteryGauge", root)->addComponent<eng::Image>("Battery_Gauge");
     auto* slider = engine.createObject("Slider", root)->addComponent<eng::Slider>();
     slider->onValueChanged.addListener([saver](float) { saver->OnChangeSliderValue(); });
     saver->mSliderValue = slider;
@@ -64,7 +66,9 @@ void csBatterySafeMode::onEnable() {
     invokeRepeating("RefreshData", 0, 1);
 }
 
-void csBatterySafeMode::onDisable() { cancelInvoke("RefreshData"); }
+void csBatterySafeMode::onDisable() {
+    cancelInvoke("RefreshData");
+}
 
 void csBatterySafeMode::update() {
     if (engine().input().backPressed()) BatterySafeModeEnd();

@@ -1,7 +1,7 @@
 #include "core/text/LO.h"
 
-#include "core/text/csStringUtill.h"
 #include "core/assets/csTableInfoManager.h"
+#include "core/text/csStringUtill.h"
 #include "engine/Engine.h"
 
 namespace {

@@ -7,11 +7,11 @@
 
 #include <openssl/evp.h>
 
-#include "core/logging/Debug.h"
+#include "core/base/csUnicodeText.h"
 #include "core/links/PlayerValues.h"
+#include "core/logging/Debug.h"
 #include "core/settings/csEncryptedPlayerPrefs.h"
 #include "core/text/csTextCipherSetting.h"
-#include "core/base/csUnicodeText.h"
 #include "engine/Engine.h"
 #include "engine/Random.h"
 

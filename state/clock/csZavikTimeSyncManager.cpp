@@ -6,23 +6,23 @@
 #include <cmath>
 #include <memory>
 
-#include "core/logging/Debug.h"
-#include "core/text/LO.h"
-#include "core/links/SceneRoots.h"
-#include "core/scene/csGameController.h"
-#include "core/popups/csPopupController.h"
-#include "core/events/csSingleton.h"
 #include "core/assets/csTableInfoManager.h"
+#include "core/events/csSingleton.h"
+#include "core/links/SceneRoots.h"
+#include "core/logging/Debug.h"
+#include "core/popups/csPopupController.h"
+#include "core/scene/csGameController.h"
+#include "core/text/LO.h"
 #include "engine/Engine.h"
-#include "state/playerdata/csCashItemInfoManager.h"
 #include "state/clock/csGameDayCalendar.h"
-#include "state/stores/csGameInfoController.h"
-#include "state/links/HeroRoster.h"
 #include "state/clock/csLocalPushManager.h"
-#include "state/stores/csMailController.h"
-#include "state/playerdata/csPlayerSecure.h"
+#include "state/links/HeroRoster.h"
 #include "state/links/QuestStore.h"
+#include "state/playerdata/csCashItemInfoManager.h"
+#include "state/playerdata/csPlayerSecure.h"
 #include "state/server/csZavikHttpManager.h"
+#include "state/stores/csGameInfoController.h"
+#include "state/stores/csMailController.h"
 
 namespace {
 
@@ -78,7 +78,8 @@ csZavikTimeSyncManager* csZavikTimeSyncManager::GetInstance() {
 }
 
 void csZavikTimeSyncManager::CustomInit() {
-    links::ServiceLink<links::SyncTimeSource>::Provide([] { return csSingletonExisting<csZavikTimeSyncManager>(); });
+    links::ServiceLink<links::SyncTimeSource>::Provide(
+        [] { return csSingletonExisting<csZavikTimeSyncManager>(); });
 }
 
 // Clock

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/events/csMulticast.h"
 #include "core/json/BigAmount.h"
 #include "core/json/JSONObject.h"
-#include "core/events/csMulticast.h"
 #include "core/links/SyncTimeSource.h"
 #include "engine/Component.h"
 #include "engine/Device.h"

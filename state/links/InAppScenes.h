@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "core/links/ServiceLink.h"
 #include "core/assets/csTableInfoManager.h"
+#include "core/links/ServiceLink.h"
 
 class csPopupController;
 

@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "core/logging/Debug.h"
 #include "core/events/csSingleton.h"
+#include "core/logging/Debug.h"
 #include "engine/Engine.h"
 #include "engine/Platform.h"
 

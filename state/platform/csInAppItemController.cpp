@@ -6,21 +6,21 @@
 #include <optional>
 #include <set>
 
-#include "core/json/BigAmount.h"
-#include "core/logging/Debug.h"
-#include "core/text/LO.h"
-#include "core/links/SceneRoots.h"
-#include "core/scene/csGameController.h"
-#include "core/popups/csPopupController.h"
 #include "core/assets/csTableInfoManager.h"
+#include "core/json/BigAmount.h"
+#include "core/links/SceneRoots.h"
+#include "core/logging/Debug.h"
+#include "core/popups/csPopupController.h"
+#include "core/scene/csGameController.h"
+#include "core/text/LO.h"
 #include "engine/Engine.h"
 #include "engine/Platform.h"
+#include "state/platform/csInAppSceneFallback.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csDataReadWriteManager.h"
-#include "state/platform/csInAppSceneFallback.h"
+#include "state/playerdata/csPlayerSecure.h"
 #include "state/stores/csMailController.h"
 #include "state/stores/csPlayerInfoManager.h"
-#include "state/playerdata/csPlayerSecure.h"
 #include "state/stores/csWeekQuestController.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "state/platform/csInAppSceneFallback.h"
 
-#include "core/json/BigAmount.h"
 #include "core/clock/csTimerCheckedUtill.h"
+#include "core/json/BigAmount.h"
 #include "core/popups/csPopupController.h"
 #include "engine/Engine.h"
 #include "state/playerdata/csCashItemInfoManager.h"
@@ -45,7 +45,7 @@ void csInAppSceneFallback::ShowPopup_RandomHero(csPopupController* manager, cons
     if (manager) manager->ShowPopup_RandomHero(heroKey, candidates, isSendMail);
 }
 
-void csInAppSceneFallback::ShowPopup_RandomPack(csPopupController* manager, const std::vector<csTableRow>& rewards,
-                                                bool isSendMail) {
+void csInAppSceneFallback::ShowPopup_RandomPack(csPopupController* manager,
+                                                const std::vector<csTableRow>& rewards, bool isSendMail) {
     if (manager) manager->ShowPopup_RandomPack(rewards, isSendMail);
 }

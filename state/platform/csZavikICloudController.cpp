@@ -1,7 +1,7 @@
 #include "state/platform/csZavikICloudController.h"
 
-#include "core/logging/Debug.h"
 #include "core/events/csSingleton.h"
+#include "core/logging/Debug.h"
 
 csZavikICloudController* csZavikICloudController::GetInstance() {
     return csSingletonInstance<csZavikICloudController>("ZavikICloudController");

@@ -2,23 +2,23 @@
 
 #include <algorithm>
 
+#include "core/events/csSingleton.h"
 #include "core/json/BigAmount.h"
-#include "core/logging/Debug.h"
-#include "core/text/LO.h"
-#include "core/scene/csGameController.h"
 #include "core/links/PlatformLinks.h"
 #include "core/links/SceneRoots.h"
+#include "core/logging/Debug.h"
 #include "core/popups/csPopupController.h"
-#include "core/events/csSingleton.h"
+#include "core/scene/csGameController.h"
+#include "core/text/LO.h"
 #include "engine/Engine.h"
 #include "engine/Platform.h"
 #include "state/platform/csAndroidPlugInManager.h"
+#include "state/platform/csInAppSceneFallback.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csDataReadWriteManager.h"
-#include "state/platform/csInAppSceneFallback.h"
+#include "state/playerdata/csPlayerSecure.h"
 #include "state/stores/csMailController.h"
 #include "state/stores/csPlayerInfoManager.h"
-#include "state/playerdata/csPlayerSecure.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/events/csMulticast.h"
 #include "core/assets/csTableInfoManager.h"
+#include "core/events/csMulticast.h"
 #include "engine/Component.h"
 
 class csPopupController;

@@ -1,8 +1,8 @@
 #include "state/playerdata/csCashItemInfoManager.h"
 
-#include "core/logging/Debug.h"
-#include "core/links/ServiceLink.h"
 #include "core/events/csSingleton.h"
+#include "core/links/ServiceLink.h"
+#include "core/logging/Debug.h"
 #include "state/playerdata/csPlayerSecure.h"
 
 namespace {

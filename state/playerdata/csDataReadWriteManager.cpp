@@ -7,14 +7,14 @@
 #include <optional>
 #include <string_view>
 
-#include "core/logging/Debug.h"
-#include "core/text/LO.h"
-#include "core/scene/csGameController.h"
-#include "core/links/PlayerValues.h"
-#include "core/popups/csPopupController.h"
-#include "core/links/ServiceLink.h"
-#include "core/events/csSingleton.h"
 #include "core/assets/csTableInfoManager.h"
+#include "core/events/csSingleton.h"
+#include "core/links/PlayerValues.h"
+#include "core/links/ServiceLink.h"
+#include "core/logging/Debug.h"
+#include "core/popups/csPopupController.h"
+#include "core/scene/csGameController.h"
+#include "core/text/LO.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Ref.h"
@@ -169,7 +169,8 @@ void csDataReadWriteManager::SetJsonData(const std::string& key, JSONObject node
 
 void csDataReadWriteManager::TryToStartSaveManager(StartEventListener listener) {
     // Without them nothing would be sent and nothing would ever answer.
-    if (!csZavikAccountManager::GetInstance()->GetLoginInfo() || !csZavikHttpManager::HasPlayerAccessToken()) {
+    if (!csZavikAccountManager::GetInstance()->GetLoginInfo() ||
+        !csZavikHttpManager::HasPlayerAccessToken()) {
         Debug::LogError("userdata/getAll: no stored login to load with");
         if (listener) listener(ResultType_Fail_UserInfoNone, LO::String("Save_LoadFailed"));
         return;
@@ -179,9 +180,10 @@ void csDataReadWriteManager::TryToStartSaveManager(StartEventListener listener) 
 
 void csDataReadWriteManager::LoadAll(const StartEventListener& listener, bool mayAskAgain) {
     eng::Ref<csDataReadWriteManager> self(this);
-    Http()->GetUserDataAll([self, listener, mayAskAgain](JSONObject& reply, csZavikHttpManager::ResponseStatus) {
-        if (auto* store = self.get()) store->OnUserDataAll(reply, listener, mayAskAgain);
-    });
+    Http()->GetUserDataAll(
+        [self, listener, mayAskAgain](JSONObject& reply, csZavikHttpManager::ResponseStatus) {
+            if (auto* store = self.get()) store->OnUserDataAll(reply, listener, mayAskAgain);
+        });
 }
 
 void csDataReadWriteManager::LoadFailed(const StartEventListener& listener, const std::string& why) {
@@ -230,7 +232,8 @@ void csDataReadWriteManager::OnUserDataAll(JSONObject& reply, const StartEventLi
     LoadFailed(listener, "status " + std::to_string(*status));
 }
 
-bool csDataReadWriteManager::EndIfFatal(const JSONObject& reply, int status, const StartEventListener& listener) {
+bool csDataReadWriteManager::EndIfFatal(const JSONObject& reply, int status,
+                                        const StartEventListener& listener) {
     const std::string message = ServerMessage(reply, status);
     const std::string fatal = FatalText(status, message);
     if (fatal.empty()) return false;
@@ -436,13 +439,26 @@ void csDataReadWriteManager::onApplicationPause(bool paused) {
 std::string csDataReadWriteManager::FatalText(int status, const std::string& message) {
     const char* key = nullptr;
     switch (status) {
-    case csZavikHttpManager::ResponseStatus_ServerChecking: key = "Text_1_1822"; break;
-    case csZavikHttpManager::ResponseStatus_Game_Version_Error: key = "Text_1_1823"; break;
-    case csZavikHttpManager::ResponseStatus_Data_Version_Error: key = "Text_1_1824"; break;
-    case csZavikHttpManager::ResponseStatus_Token_Expire: key = "Text_1_1826"; break;
-    case 10001: key = "Text_1_1821"; break;
-    case csZavikHttpManager::ResponseStatus_AbusingUser: key = "Text_1_1825"; break;
-    default: return "";
+    case csZavikHttpManager::ResponseStatus_ServerChecking:
+        key = "Text_1_1822";
+        break;
+    case csZavikHttpManager::ResponseStatus_Game_Version_Error:
+        key = "Text_1_1823";
+        break;
+    case csZavikHttpManager::ResponseStatus_Data_Version_Error:
+        key = "Text_1_1824";
+        break;
+    case csZavikHttpManager::ResponseStatus_Token_Expire:
+        key = "Text_1_1826";
+        break;
+    case 10001:
+        key = "Text_1_1821";
+        break;
+    case csZavikHttpManager::ResponseStatus_AbusingUser:
+        key = "Text_1_1825";
+        break;
+    default:
+        return "";
     }
     return message.empty() ? LO::String(key) : message;
 }

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "core/json/JSONObject.h"
 #include "core/events/csMulticast.h"
+#include "core/json/JSONObject.h"
 #include "core/links/PlayerDataUpload.h"
 #include "engine/Component.h"
 

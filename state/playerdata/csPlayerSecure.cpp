@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "core/settings/csEncryptedPlayerPrefs.h"
-#include "core/links/PlayerValues.h"
 #include "core/events/csSingleton.h"
+#include "core/links/PlayerValues.h"
+#include "core/settings/csEncryptedPlayerPrefs.h"
 #include "engine/Engine.h"
 #include "state/playerdata/csDataReadWriteManager.h"
 
@@ -24,7 +24,9 @@ csDataReadWriteManager* Store() {
 
 // The facade as core sees it; the facade itself stays a plain class with const readers.
 struct FacadeValues : links::PlayerValues {
-    std::string GetString(const std::string& key) override { return csPlayerSecure::GetInstance()->GetString(key); }
+    std::string GetString(const std::string& key) override {
+        return csPlayerSecure::GetInstance()->GetString(key);
+    }
     void SetString(const std::string& key, const std::string& value) override {
         csPlayerSecure::GetInstance()->SetString(key, value);
     }

@@ -5,8 +5,8 @@
 #include <memory>
 #include <sstream>
 
-#include "core/logging/Debug.h"
 #include "core/events/csSingleton.h"
+#include "core/logging/Debug.h"
 #include "core/text/csStringUtill.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"

@@ -2,8 +2,8 @@
 #include <optional>
 #include <string>
 
-#include "core/json/JSONObject.h"
 #include "core/events/csMulticast.h"
+#include "core/json/JSONObject.h"
 #include "engine/Component.h"
 
 /// Which account the player logs in with, remembered on the device: a platform game-service

@@ -1,7 +1,7 @@
 #include "state/server/csZavikFireBaseAnalytics.h"
 
-#include "core/logging/Debug.h"
 #include "core/events/csSingleton.h"
+#include "core/logging/Debug.h"
 
 csZavikFireBaseAnalytics* csZavikFireBaseAnalytics::GetInstance() {
     return csSingletonInstance<csZavikFireBaseAnalytics>("ZavikFireBaseAnalytics");

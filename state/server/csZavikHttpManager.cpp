@@ -2,13 +2,13 @@
 
 #include <exception>
 
-#include "core/logging/Debug.h"
-#include "core/links/PlayerValues.h"
-#include "core/events/csSingleton.h"
-#include "core/settings/csStaticGameSetting.h"
-#include "core/text/csStringUtill.h"
 #include "core/assets/csTableInfoManager.h"
 #include "core/base/csUnicodeText.h"
+#include "core/events/csSingleton.h"
+#include "core/links/PlayerValues.h"
+#include "core/logging/Debug.h"
+#include "core/settings/csStaticGameSetting.h"
+#include "core/text/csStringUtill.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Preferences.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "core/logging/Debug.h"
 #include "core/events/csSingleton.h"
+#include "core/logging/Debug.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csPlayerSecure.h"
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "core/assets/csTableInfoManager.h"
 #include "core/json/JSONObject.h"
 #include "core/links/ChestListStore.h"
-#include "core/assets/csTableInfoManager.h"
 #include "engine/Component.h"
 #include "state/playerdata/csRecordJson.h"
 

@@ -175,9 +175,7 @@ void csMailController::DeleteMail(const std::string& mailNo, AsycActionDoneListe
         if (listener) listener(kDone);
         return;
     }
-    csZavikHttpManager::GetInstance()->DeleteMail(
-        DoneWhenConfirmed(listener),
-        mailNo);
+    csZavikHttpManager::GetInstance()->DeleteMail(DoneWhenConfirmed(listener), mailNo);
 }
 
 void csMailController::DeleteMail_List(const std::vector<std::string>& mailNos,
@@ -193,9 +191,7 @@ void csMailController::DeleteMail_List(const std::vector<std::string>& mailNos,
         if (listener) listener(kDone);
         return;
     }
-    csZavikHttpManager::GetInstance()->DeleteMailList(
-        DoneWhenConfirmed(listener),
-        server);
+    csZavikHttpManager::GetInstance()->DeleteMailList(DoneWhenConfirmed(listener), server);
 }
 
 void csMailController::ChangMailStateRead(const std::string& mailNo, AsycActionDoneListener listener) {
@@ -208,9 +204,7 @@ void csMailController::ChangMailStateRead(const std::string& mailNo, AsycActionD
         if (listener) listener(kDone);
         return;
     }
-    csZavikHttpManager::GetInstance()->ReadMail(
-        DoneWhenConfirmed(listener),
-        mailNo);
+    csZavikHttpManager::GetInstance()->ReadMail(DoneWhenConfirmed(listener), mailNo);
 }
 
 bool csMailController::TryGetRewardMail(const csRecord& mail, bool, bool) {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "core/json/JSONObject.h"
 #include "core/events/csMulticast.h"
+#include "core/json/JSONObject.h"
 #include "state/playerdata/csRecordJson.h"
 
 class csPopupController;

@@ -26,27 +26,59 @@ int csMapProgress::ReadNumber(const std::string& value, const std::string& prefi
     return csNumberText::ParseInt32Or(digits, fallback);
 }
 
-int csMapProgress::GetMapNumber() { return ReadNumber(Get("MapNumber"), "Number_", 1); }
-void csMapProgress::SetMapNumber(int number) { Set("MapNumber", Number(number)); }
-int csMapProgress::GetStageNumber() { return ReadNumber(Get("StageNumber"), "Number_", 1); }
-void csMapProgress::SetStageNumber(int number) { Set("StageNumber", Number(number)); }
-int csMapProgress::GetAgoMapIndex() { return ReadNumber(Get("AgoMapNumber"), "Number_", -1); }
-void csMapProgress::SetAgoMapIndex(int index) { Set("AgoMapNumber", Number(index)); }
+int csMapProgress::GetMapNumber() {
+    return ReadNumber(Get("MapNumber"), "Number_", 1);
+}
+void csMapProgress::SetMapNumber(int number) {
+    Set("MapNumber", Number(number));
+}
+int csMapProgress::GetStageNumber() {
+    return ReadNumber(Get("StageNumber"), "Number_", 1);
+}
+void csMapProgress::SetStageNumber(int number) {
+    Set("StageNumber", Number(number));
+}
+int csMapProgress::GetAgoMapIndex() {
+    return ReadNumber(Get("AgoMapNumber"), "Number_", -1);
+}
+void csMapProgress::SetAgoMapIndex(int index) {
+    Set("AgoMapNumber", Number(index));
+}
 
-std::string csMapProgress::GetMapState(int index) { return Get(Indexed("MapState_", index)); }
-void csMapProgress::SetMapState(int index, const std::string& state) { Set(Indexed("MapState_", index), state); }
-std::string csMapProgress::GetWaitTimeText(int index) { return Get(Indexed("ServerMapWaitTime_", index)); }
+std::string csMapProgress::GetMapState(int index) {
+    return Get(Indexed("MapState_", index));
+}
+void csMapProgress::SetMapState(int index, const std::string& state) {
+    Set(Indexed("MapState_", index), state);
+}
+std::string csMapProgress::GetWaitTimeText(int index) {
+    return Get(Indexed("ServerMapWaitTime_", index));
+}
 void csMapProgress::SetWaitTimeText(int index, const std::string& text) {
     Set(Indexed("ServerMapWaitTime_", index), text);
 }
 
-bool csMapProgress::IsMapCleared(int index) { return Get(Indexed("MapClearState_", index)) == "Y"; }
-bool csMapProgress::HasNotice(int index) { return !Get(Indexed("NoticeField_", index)).empty(); }
-void csMapProgress::ClearNotice(int index) { Set(Indexed("NoticeField_", index), ""); }
-bool csMapProgress::IsStoryPlayed(int index) { return Get(Indexed("StoryState_", index)) == "Y"; }
-void csMapProgress::SetStoryPlayed(int index) { Set(Indexed("StoryState_", index), "Y"); }
-int csMapProgress::GetStorySceneNumber() { return ReadNumber(Get("StorySceneNumber"), "Number_", 1); }
-void csMapProgress::SetStorySceneNumber(int number) { Set("StorySceneNumber", Number(number)); }
+bool csMapProgress::IsMapCleared(int index) {
+    return Get(Indexed("MapClearState_", index)) == "Y";
+}
+bool csMapProgress::HasNotice(int index) {
+    return !Get(Indexed("NoticeField_", index)).empty();
+}
+void csMapProgress::ClearNotice(int index) {
+    Set(Indexed("NoticeField_", index), "");
+}
+bool csMapProgress::IsStoryPlayed(int index) {
+    return Get(Indexed("StoryState_", index)) == "Y";
+}
+void csMapProgress::SetStoryPlayed(int index) {
+    Set(Indexed("StoryState_", index), "Y");
+}
+int csMapProgress::GetStorySceneNumber() {
+    return ReadNumber(Get("StorySceneNumber"), "Number_", 1);
+}
+void csMapProgress::SetStorySceneNumber(int number) {
+    Set("StorySceneNumber", Number(number));
+}
 
 void csMapProgress::AddMapMoveCount() {
     const int moves = ReadNumber(Get("MapMoveCount"), "Count_", 0);

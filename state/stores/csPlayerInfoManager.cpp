@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/logging/Debug.h"
-#include "core/events/csSingleton.h"
 #include "core/assets/csTableInfoManager.h"
+#include "core/events/csSingleton.h"
+#include "core/logging/Debug.h"
 #include "state/playerdata/csPlayerSecure.h"
 #include "state/playerdata/csUserLogManager.h"
 #include "state/stores/csWeekQuestController.h"

@@ -51,8 +51,8 @@ private:
         auto* enemy = object ? object->getComponent<csEnemyBase>() : nullptr;
         if (enemy && enemy->GetAliveState() == AliveState_Alive && DistanceTo(object) <= mRange + mAddRange) {
             const eng::Ref<eng::SceneObject> target = object;
-            const auto state =
-                enemy->SubHp(mAttack, false, gameObject(), true, false, 0, false, 0, 0, false, false, false, false, true);
+            const auto state = enemy->SubHp(mAttack, false, gameObject(), true, false, 0, false, 0, 0, false,
+                                            false, false, false, true);
             // Until enemies report their own deaths, the striker reports it; once they do, the
             // enemy has left the field by now and is not reported twice.
             if (state == AliveState_Die && target)
@@ -90,8 +90,7 @@ inline csHeroBase* PlaceHero(eng::Engine& engine, const std::string& heroKey, fl
         object = engine.createObject(name);
         hero = object->addComponent<StandInHero>();
     }
-    if (auto* synergy = csSynergyController::GetInstance())
-        synergy->AddHero(values->mType);
+    if (auto* synergy = csSynergyController::GetInstance()) synergy->AddHero(values->mType);
     object->localScale = {0.26f, 0.26f, 1};
     const float left = csStaticGameSetting::ATTACK_FIELD_X_LEFT();
     const float right = csStaticGameSetting::ATTACK_FIELD_X_RIGHT();

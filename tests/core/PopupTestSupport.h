@@ -3,18 +3,18 @@
 #include <string>
 #include <vector>
 
+#include "core/assets/csTableInfoManager.h"
 #include "core/json/BigAmount.h"
 #include "core/links/CashWallet.h"
 #include "core/links/ChestListStore.h"
 #include "core/links/PlatformLinks.h"
 #include "core/links/PlayerDataUpload.h"
-#include "tests/core/FakePlayerValues.h"
 #include "core/popups/csPopupBase.h"
 #include "core/popups/csPopupController.h"
 #include "core/popups/csPopupTemplates.h"
-#include "core/assets/csTableInfoManager.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
+#include "tests/core/FakePlayerValues.h"
 
 namespace popup_test {
 

@@ -37,7 +37,9 @@ struct DemoFixture {
 
 TEST(SceneText, DrawsTheUiInHierarchyOrderWithScreenBoxes) {
     DemoFixture f;
-    f.driver.setPopupStack([] { return std::vector<drv::PopupEntry>{{"Popup_Menu", ""}, {"Popup_YesNo", "Sure?"}}; });
+    f.driver.setPopupStack([] {
+        return std::vector<drv::PopupEntry>{{"Popup_Menu", ""}, {"Popup_YesNo", "Sure?"}};
+    });
     f.engine.find("DemoCanvas/Volume")->getComponent<Slider>()->setValue(0.25f);
     f.engine.find("DemoCanvas/Sound")->setActive(false);
     // Background objects made before and after the UI, and a second layer made before the first.
@@ -54,12 +56,15 @@ TEST(SceneText, DrawsTheUiInHierarchyOrderWithScreenBoxes) {
               std::string::npos)
         << text;
     // A box from the object's anchors inside its parent's; a child without one sits at its centre.
-    EXPECT_NE(text.find("  PressButton  [image Button_Blue] [button -> DemoCanvas.ButtonActionPress] @660,990 600x60\n"
-                        "    Text  [label \"Press\"] @910,970 100x100\n"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find(
+            "  PressButton  [image Button_Blue] [button -> DemoCanvas.ButtonActionPress] @660,990 600x60\n"
+            "    Text  [label \"Press\"] @910,970 100x100\n"),
+        std::string::npos)
         << text;
-    EXPECT_NE(text.find("LockedButton  [button not-interactable -> DemoCanvas.ButtonActionPress] @660,910 600x60"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("LockedButton  [button not-interactable -> DemoCanvas.ButtonActionPress] @660,910 600x60"),
+        std::string::npos)
         << text;
     EXPECT_NE(text.find("[input \"\" limit=12]"), std::string::npos) << text;
     EXPECT_NE(text.find("Volume  [slider 0.25 [0..1]]"), std::string::npos) << text;
@@ -99,7 +104,7 @@ TEST(Driver, PressGoesThroughTheButtonClick) {
 
     EXPECT_FALSE(f.driver.execute("press Nowhere").ok);
     EXPECT_FALSE(f.driver.execute("press DemoCanvas/Title").ok); // no button there
-    EXPECT_TRUE(f.driver.execute("press Sound").ok);              // a toggle flips
+    EXPECT_TRUE(f.driver.execute("press Sound").ok);             // a toggle flips
     EXPECT_FALSE(f.engine.find("DemoCanvas/Sound")->getComponent<Toggle>()->isOn());
 }
 
@@ -251,10 +256,12 @@ TEST(Driver, AGameThatQuitsEndsTheScript) {
 
 TEST(Driver, TapsAndDragsStayOnTheScreen) {
     DemoFixture f;
-    for (const char* off : {"tap -1 10", "tap 1920 10", "tap 10 1080", "tap 5000 5000", "drag 10 10 10 2000"}) {
+    for (const char* off :
+         {"tap -1 10", "tap 1920 10", "tap 10 1080", "tap 5000 5000", "drag 10 10 10 2000"}) {
         auto r = f.driver.execute(off);
         EXPECT_FALSE(r.ok) << off;
-        EXPECT_NE(r.message.find("is off the screen (1920x1080 pixels, 0,0 at the bottom left)"), std::string::npos)
+        EXPECT_NE(r.message.find("is off the screen (1920x1080 pixels, 0,0 at the bottom left)"),
+                  std::string::npos)
             << r.message;
     }
     EXPECT_EQ(f.label("DemoCanvas/Status"), "Back: 0  Taps: 0") << "a refused touch reaches nothing";
@@ -282,7 +289,8 @@ TEST(Driver, AControlUnderAPopupIsNotReached) {
     auto r = f.driver.execute("press PressButton");
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.message, "not pressed: DemoCanvas/PressButton is covered by DemoCanvas/Popup");
-    EXPECT_EQ(f.driver.execute("tap 700 1000").message, "tapped 700,1000: on DemoCanvas/Popup, nothing to press there");
+    EXPECT_EQ(f.driver.execute("tap 700 1000").message,
+              "tapped 700,1000: on DemoCanvas/Popup, nothing to press there");
     EXPECT_EQ(f.label("DemoCanvas/Counter"), "Presses: 0");
     EXPECT_TRUE(f.driver.execute("press OK").ok) << "what the popup holds is reachable";
     EXPECT_EQ(oks, 1);
@@ -326,7 +334,8 @@ TEST(Driver, ScenesPopupsAndGameReportsBecomeEventLines) {
     // A game that quits by itself fails the script at the line that was running, with the reason.
     f.engine.find("OtherRoot")->addComponent<Button>()->onClick.addListener([&f] { f.engine.quit(); });
     EXPECT_EQ(f.script("step\npress OtherRoot\nexpect never checked\n"), 1);
-    EXPECT_NE(f.out.str().find("* game ended: the server went away\npressed OtherRoot\ntest.script:2: the game ended: the server went away\n"),
+    EXPECT_NE(f.out.str().find("* game ended: the server went away\npressed OtherRoot\ntest.script:2: the "
+                               "game ended: the server went away\n"),
               std::string::npos)
         << f.out.str();
 }

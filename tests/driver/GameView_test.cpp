@@ -63,7 +63,8 @@ TEST(GameView, ToastsAndPopupsAreEventsAndPopupsCoverWhatIsBelow) {
 
     auto covered = f.driver.execute("press Button_Start");
     EXPECT_FALSE(covered.ok);
-    EXPECT_EQ(covered.message, "not pressed: Canvas_UI/Button_Start is covered by Canvas_Popup/Popups/Popup_Choice");
+    EXPECT_EQ(covered.message,
+              "not pressed: Canvas_UI/Button_Start is covered by Canvas_Popup/Popups/Popup_Choice");
     EXPECT_FALSE(answered);
 
     // A tap at the start button's place reaches the popup's topmost control, never the button below.
@@ -85,10 +86,10 @@ TEST(GameView, AFatalServerAnswerEndsTheScriptWithItsReason) {
     EXPECT_TRUE(f.printed("* the server ended the session: Your session has expired.")) << f.out.str();
     EXPECT_TRUE(f.printed("* game ended: Your session has expired.")) << f.out.str();
     // The store's report of it finds no server here.
-    EXPECT_NE(f.out.str().find("* request failed: http://127.0.0.1:8893/drovel/log/setClient : No scripted answer\n"),
+    EXPECT_NE(f.out.str().find(
+                  "* request failed: http://127.0.0.1:8893/drovel/log/setClient : No scripted answer\n"),
               std::string::npos)
         << f.out.str();
     EXPECT_TRUE(f.printed("fatal.script:1: the game ended: Your session has expired.")) << f.out.str();
     EXPECT_EQ(f.driver.unexpectedEnd(), "Your session has expired.");
-
 }

@@ -36,7 +36,8 @@ struct Rig {
         animator->setTagListener([this](const std::string& tag) { log.push_back("tag:" + tag); });
     }
     void steps(int n, float dt) {
-        for (int i = 0; i < n; ++i) engine.step(dt);
+        for (int i = 0; i < n; ++i)
+            engine.step(dt);
     }
 };
 

@@ -308,15 +308,17 @@ TEST(EngineRoutines, WaitKindsAndChildRoutines) {
         co_await nextFrame();
         o->push_back("child-end");
     };
-    p->startRoutine([](std::vector<std::string>* o, bool* f, decltype(child) ch) -> Routine {
-        o->push_back("begin"); // runs at once
-        co_await ch(o);
-        o->push_back("after-child");
-        co_await waitUntil([f] { return *f; });
-        o->push_back("after-flag");
-        co_await endOfFrame();
-        o->push_back("end-of-frame");
-    }(&order, &flag, child), "main");
+    p->startRoutine(
+        [](std::vector<std::string>* o, bool* f, decltype(child) ch) -> Routine {
+            o->push_back("begin"); // runs at once
+            co_await ch(o);
+            o->push_back("after-child");
+            co_await waitUntil([f] { return *f; });
+            o->push_back("after-flag");
+            co_await endOfFrame();
+            o->push_back("end-of-frame");
+        }(&order, &flag, child),
+        "main");
     EXPECT_EQ(order, (std::vector<std::string>{"begin", "child-begin"}));
     e.step(kFrame);
     e.step(kFrame);
@@ -331,12 +333,14 @@ TEST(EngineRoutines, StopByName) {
     Engine e;
     auto* p = e.createObject("o")->addComponent<Probe>(&log);
     int n = 0;
-    p->startRoutine([](int* c) -> Routine {
-        for (;;) {
-            ++*c;
-            co_await nextFrame();
-        }
-    }(&n), "loop");
+    p->startRoutine(
+        [](int* c) -> Routine {
+            for (;;) {
+                ++*c;
+                co_await nextFrame();
+            }
+        }(&n),
+        "loop");
     e.step(kFrame);
     p->stopRoutine("loop");
     e.run(0.1f);
@@ -392,7 +396,8 @@ TEST(EngineRandom, RangesAndScriptedDraws) {
     r.scriptFloats({1.0f});
     EXPECT_EQ(r.range(0.0f, 1.0f), 1.0f); // the upper bound is included
     Random a(42), b(42);
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(a.range(0, 1000000), b.range(0, 1000000));
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(a.range(0, 1000000), b.range(0, 1000000));
     EXPECT_EQ(Random::strongBytes(16).size(), 16u);
     EXPECT_NE(Random::strongHex(16), Random::strongHex(16));
 }
@@ -439,7 +444,8 @@ TEST(EngineTimers, MatchTheSimpleRuleUnderRandomArmingAndCancelling) {
         }
     };
     std::vector<Caller*> callers;
-    for (int i = 0; i < 4; ++i) callers.push_back(e.createObject("o")->addComponent<Caller>(&log, i));
+    for (int i = 0; i < 4; ++i)
+        callers.push_back(e.createObject("o")->addComponent<Caller>(&log, i));
     std::vector<Pending> pending;
     std::vector<std::string> expected;
     std::vector<bool> alive(callers.size(), true);
@@ -467,7 +473,8 @@ TEST(EngineTimers, MatchTheSimpleRuleUnderRandomArmingAndCancelling) {
                 const double period = 0.05 * random.range(1, 4);
                 const double delay = 0.05 * random.range(0, 6);
                 c.invokeRepeating(names[std::size_t(name)], float(delay), float(period));
-                pending.push_back({e.time().time + double(float(delay)), seq++, who, name, double(float(period))});
+                pending.push_back(
+                    {e.time().time + double(float(delay)), seq++, who, name, double(float(period))});
                 break;
             }
             default: {
@@ -543,7 +550,8 @@ TEST(EngineTime, AFrameLongerThanTheCapRunsCappedFixedStepsOnceWarned) {
     EXPECT_EQ(c->steps, 1);
     auto warnings = [&] {
         int n = 0;
-        for (auto& l : e.console().lines()) n += l.type == LogType::Warning && l.text.find("Fixed steps capped") == 0;
+        for (auto& l : e.console().lines())
+            n += l.type == LogType::Warning && l.text.find("Fixed steps capped") == 0;
         return n;
     };
     EXPECT_EQ(warnings(), 0);
@@ -601,7 +609,8 @@ TEST(EngineObjects, WorldPlacementFollowsEveryChangeUpTheChain) {
 
 TEST(EngineConsole, KeepsOnlyTheLatestLines) {
     Console console;
-    for (std::size_t i = 0; i < Console::kMaxLines + 5; ++i) console.log(LogType::Log, std::to_string(i));
+    for (std::size_t i = 0; i < Console::kMaxLines + 5; ++i)
+        console.log(LogType::Log, std::to_string(i));
     const auto lines = console.lines();
     ASSERT_EQ(lines.size(), Console::kMaxLines);
     EXPECT_EQ(lines.front().text, "5");

@@ -36,7 +36,8 @@ struct World {
 
     World() { engine.time().fixedDeltaTime = 0.02f; }
     void fixedSteps(int n = 1) {
-        for (int i = 0; i < n; ++i) engine.step(0.02f);
+        for (int i = 0; i < n; ++i)
+            engine.step(0.02f);
     }
     SceneObject* object(const std::string& name, Vec2 at, const std::string& tag = "Untagged") {
         auto* o = engine.createObject(name);
@@ -111,10 +112,14 @@ TEST(Physics2D, SwitchedOffAndOnGivesExitThenEnter) {
         Log exitHeard; // the switched side hears nothing while its object is off
     };
     const Case cases[] = {
-        {"collider disabled", [](Collider2D& c) { c.setEnabled(false); }, [](Collider2D& c) { c.setEnabled(true); },
+        {"collider disabled",
+         [](Collider2D& c) { c.setEnabled(false); },
+         [](Collider2D& c) { c.setEnabled(true); },
          {"hero:exit:enemy", "enemy:exit:hero"}},
-        {"object deactivated", [](Collider2D& c) { c.gameObject()->setActive(false); },
-         [](Collider2D& c) { c.gameObject()->setActive(true); }, {"hero:exit:enemy"}},
+        {"object deactivated",
+         [](Collider2D& c) { c.gameObject()->setActive(false); },
+         [](Collider2D& c) { c.gameObject()->setActive(true); },
+         {"hero:exit:enemy"}},
     };
     for (const Case& k : cases) {
         World w;
@@ -137,7 +142,8 @@ TEST(Physics2D, SwitchedOffAndOnGivesExitThenEnter) {
         k.off(*enemy);
         k.on(*enemy);
         w.fixedSteps();
-        EXPECT_EQ(w.take(), (Log{"hero:exit:enemy", "enemy:exit:hero", "hero:enter:enemy", "enemy:enter:hero"}))
+        EXPECT_EQ(w.take(),
+                  (Log{"hero:exit:enemy", "enemy:exit:hero", "hero:enter:enemy", "enemy:enter:hero"}))
             << k.name;
     }
 }
@@ -220,12 +226,12 @@ TEST(Physics2D, ShapesFollowWorldPositionScaleAndOffset) {
         bool touching;
     };
     // A unit box at the origin against a radius 0.5 circle.
-    for (Case k : {Case{"plain, just apart", {1, 1, 1}, {}, 1.01f, false},
-                   Case{"edges touching", {1, 1, 1}, {}, 1.0f, true},
-                   Case{"scaled up", {3, 1, 1}, {}, 1.9f, true},
-                   Case{"mirrored scale", {-3, 1, 1}, {}, -1.9f, true},
-                   Case{"offset scaled", {2, 2, 1}, {1, 0}, 3.4f, true},
-                   Case{"offset away", {1, 1, 1}, {-2, 0}, 0.9f, false}}) {
+    for (Case k :
+         {Case{"plain, just apart", {1, 1, 1}, {}, 1.01f, false},
+          Case{"edges touching", {1, 1, 1}, {}, 1.0f, true}, Case{"scaled up", {3, 1, 1}, {}, 1.9f, true},
+          Case{"mirrored scale", {-3, 1, 1}, {}, -1.9f, true},
+          Case{"offset scaled", {2, 2, 1}, {1, 0}, 3.4f, true},
+          Case{"offset away", {1, 1, 1}, {-2, 0}, 0.9f, false}}) {
         World w;
         auto* parent = w.engine.createObject("parent");
         parent->localScale = k.scale;
@@ -370,21 +376,69 @@ TEST(Physics2D, CircleAndBoxQueriesIncludeTheirEdges) {
         std::vector<Collider2D*> expected;
     };
     const std::vector<Case> cases = {
-        {"circle touching the box edge", [](Physics2D& p) { return p.overlapCircleAll({3, 0}, 2); }, {box}},
-        {"circle short of the box edge", [](Physics2D& p) { return p.overlapCircleAll({3, 0}, 1.99f); }, {}},
-        {"circle touching the box corner", [](Physics2D& p) { return p.overlapCircleAll({4, 5}, 5); }, {box, circle}},
-        {"circle touching the circle", [](Physics2D& p) { return p.overlapCircleAll({0, 7}, 1); }, {circle}},
-        {"circle short of the circle", [](Physics2D& p) { return p.overlapCircleAll({0, 7}, 0.99f); }, {}},
-        {"circle of no radius inside", [](Physics2D& p) { return p.overlapCircleAll({0.5f, 0.5f}, 0); }, {box}},
-        {"box touching the box edge", [](Physics2D& p) { return p.overlapBoxAll({2.5f, 0}, {3, 1}); }, {box}},
-        {"box short of the box edge", [](Physics2D& p) { return p.overlapBoxAll({2.5f, 0}, {2.75f, 1}); }, {}},
-        {"box touching the circle", [](Physics2D& p) { return p.overlapBoxAll({0, 7}, {1, 2}); }, {circle}},
-        {"box short of the circle", [](Physics2D& p) { return p.overlapBoxAll({0, 7}, {1, 1.5f}); }, {}},
-        {"box across both, creation order", [](Physics2D& p) { return p.overlapBoxAll({0, 2}, {1, 8}); },
+        {"circle touching the box edge",
+         [](Physics2D& p) {
+             return p.overlapCircleAll({3, 0}, 2);
+         },
+         {box}},
+        {"circle short of the box edge",
+         [](Physics2D& p) {
+             return p.overlapCircleAll({3, 0}, 1.99f);
+         },
+         {}},
+        {"circle touching the box corner",
+         [](Physics2D& p) {
+             return p.overlapCircleAll({4, 5}, 5);
+         },
          {box, circle}},
-        {"tag filter", [](Physics2D& p) { return p.overlapBoxAll({0, 2}, {1, 8}, "nothing"); }, {}},
+        {"circle touching the circle",
+         [](Physics2D& p) {
+             return p.overlapCircleAll({0, 7}, 1);
+         },
+         {circle}},
+        {"circle short of the circle",
+         [](Physics2D& p) {
+             return p.overlapCircleAll({0, 7}, 0.99f);
+         },
+         {}},
+        {"circle of no radius inside",
+         [](Physics2D& p) {
+             return p.overlapCircleAll({0.5f, 0.5f}, 0);
+         },
+         {box}},
+        {"box touching the box edge",
+         [](Physics2D& p) {
+             return p.overlapBoxAll({2.5f, 0}, {3, 1});
+         },
+         {box}},
+        {"box short of the box edge",
+         [](Physics2D& p) {
+             return p.overlapBoxAll({2.5f, 0}, {2.75f, 1});
+         },
+         {}},
+        {"box touching the circle",
+         [](Physics2D& p) {
+             return p.overlapBoxAll({0, 7}, {1, 2});
+         },
+         {circle}},
+        {"box short of the circle",
+         [](Physics2D& p) {
+             return p.overlapBoxAll({0, 7}, {1, 1.5f});
+         },
+         {}},
+        {"box across both, creation order",
+         [](Physics2D& p) {
+             return p.overlapBoxAll({0, 2}, {1, 8});
+         },
+         {box, circle}},
+        {"tag filter",
+         [](Physics2D& p) {
+             return p.overlapBoxAll({0, 2}, {1, 8}, "nothing");
+         },
+         {}},
     };
-    for (const auto& k : cases) EXPECT_EQ(k.query(w.physics), k.expected) << k.name;
+    for (const auto& k : cases)
+        EXPECT_EQ(k.query(w.physics), k.expected) << k.name;
     EXPECT_EQ(w.physics.overlapCircle({0, 7}, 1), circle);
     EXPECT_EQ(w.physics.overlapBox({0, 2}, {1, 8}), box);
     box->setEnabled(false);
@@ -397,7 +451,8 @@ TEST(Physics2D, BroadPhaseFindsExactlyThePairsEveryPairTestFinds) {
     World w;
     Random random(7);
     std::vector<SceneObject*> groups;
-    for (int g = 0; g < 6; ++g) groups.push_back(w.engine.createObject("group" + std::to_string(g)));
+    for (int g = 0; g < 6; ++g)
+        groups.push_back(w.engine.createObject("group" + std::to_string(g)));
     std::vector<Collider2D*> all;
     for (int i = 0; i < 240; ++i) {
         SceneObject* parent = random.range(0, 3) == 0 ? nullptr : groups[std::size_t(random.range(0, 6))];
@@ -437,10 +492,12 @@ TEST(Physics2D, BroadPhaseFindsExactlyThePairsEveryPairTestFinds) {
                                       a.overlaps(b);
                 pairs += expected;
                 ASSERT_EQ(w.physics.touching(a, b), expected)
-                    << "round " << round << ": " << a.gameObject()->name() << " and " << b.gameObject()->name();
+                    << "round " << round << ": " << a.gameObject()->name() << " and "
+                    << b.gameObject()->name();
             }
         EXPECT_GT(pairs, 20) << "the field is meant to be crowded";
-        for (auto* g : groups) g->localPosition = {random.range(-3.0f, 3.0f), random.range(-3.0f, 3.0f), 0};
+        for (auto* g : groups)
+            g->localPosition = {random.range(-3.0f, 3.0f), random.range(-3.0f, 3.0f), 0};
         for (int k = 0; k < 40; ++k) {
             auto* o = all[std::size_t(random.range(0, int(all.size())))]->gameObject();
             o->localPosition = {random.range(-20.0f, 20.0f), random.range(-20.0f, 20.0f), 0};

@@ -89,7 +89,8 @@ TEST(TcpClient, EventsArriveOnlyInsideStepOnTheMainThread) {
     EXPECT_TRUE(stepUntil(engine, [&] { return events.size() == 3; }));
     EXPECT_EQ(events.back(), "closed");
     EXPECT_FALSE(client.connected());
-    for (auto id : threads) EXPECT_EQ(id, std::this_thread::get_id());
+    for (auto id : threads)
+        EXPECT_EQ(id, std::this_thread::get_id());
 }
 
 TEST(TcpClient, RefusedOrBadAddressReportsFailureAndSendsFail) {

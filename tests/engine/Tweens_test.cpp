@@ -16,7 +16,8 @@ struct TweenRig {
     SceneObject* object = engine.createObject("unit");
     int ended = 0;
     void steps(int n, float dt = 0.1f) {
-        for (int i = 0; i < n; ++i) engine.step(dt);
+        for (int i = 0; i < n; ++i)
+            engine.step(dt);
     }
 };
 
@@ -34,11 +35,12 @@ TEST(Ease, CurvesMatchTheirFormulas) {
         Ease ease;
         float t, expected;
     };
-    for (Case c : {Case{Ease::Linear, 0.25f, 0.25f}, Case{Ease::InSine, 0.5f, 1 - s}, Case{Ease::OutSine, 0.5f, s},
-                   Case{Ease::InOutSine, 0.25f, (1 - s) / 2}, Case{Ease::InQuad, 0.5f, 0.25f},
-                   Case{Ease::OutQuad, 0.5f, 0.75f}, Case{Ease::InOutQuad, 0.25f, 0.125f},
-                   Case{Ease::InOutQuad, 0.75f, 0.875f}, Case{Ease::InCubic, 0.5f, 0.125f},
-                   Case{Ease::OutCubic, 0.5f, 0.875f}, Case{Ease::InOutCubic, 0.75f, 0.9375f}}) {
+    for (Case c :
+         {Case{Ease::Linear, 0.25f, 0.25f}, Case{Ease::InSine, 0.5f, 1 - s}, Case{Ease::OutSine, 0.5f, s},
+          Case{Ease::InOutSine, 0.25f, (1 - s) / 2}, Case{Ease::InQuad, 0.5f, 0.25f},
+          Case{Ease::OutQuad, 0.5f, 0.75f}, Case{Ease::InOutQuad, 0.25f, 0.125f},
+          Case{Ease::InOutQuad, 0.75f, 0.875f}, Case{Ease::InCubic, 0.5f, 0.125f},
+          Case{Ease::OutCubic, 0.5f, 0.875f}, Case{Ease::InOutCubic, 0.75f, 0.9375f}}) {
         EXPECT_NEAR(applyEase(c.ease, c.t), c.expected, 1e-6f) << int(c.ease) << " at " << c.t;
         EXPECT_FLOAT_EQ(applyEase(c.ease, 0), 0) << int(c.ease);
         EXPECT_NEAR(applyEase(c.ease, 1), 1, 1e-6f) << int(c.ease);
@@ -82,7 +84,7 @@ TEST(Tweens, DelayWaitsAndTheStartIsReadWhenItStarts) {
     rig.steps(3);
     EXPECT_EQ(rig.object->localPosition, (Vec3{}));
     rig.object->localPosition = {4, 0, 0}; // moved by someone else during the delay
-    rig.steps(2); // 0.5: starts from where the object is now
+    rig.steps(2);                          // 0.5: starts from where the object is now
     rig.steps(5);
     expectNear(rig.object->localPosition, {7, 0, 0});
 }
@@ -91,7 +93,8 @@ TEST(Tweens, ScaleAndValueTweens) {
     TweenRig rig;
     std::vector<float> fills;
     rig.tweens.scale(rig.object, {3, 3, 1}, 0.2f, Ease::Linear);
-    rig.tweens.value(nullptr, 1.0f, 0.5f, 0.2f, [&](float v) { fills.push_back(v); }, Ease::Linear);
+    rig.tweens.value(
+        nullptr, 1.0f, 0.5f, 0.2f, [&](float v) { fills.push_back(v); }, Ease::Linear);
     rig.steps(3);
     expectNear(rig.object->localScale, {3, 3, 1});
     ASSERT_EQ(fills.size(), 2u);
@@ -101,7 +104,8 @@ TEST(Tweens, ScaleAndValueTweens) {
 
 TEST(Tweens, KillStopsWithoutTheEndCallback) {
     TweenRig rig;
-    auto t = rig.tweens.moveLocal(rig.object, {10, 0, 0}, 1.0f, Ease::Linear).onComplete([&] { ++rig.ended; });
+    auto t =
+        rig.tweens.moveLocal(rig.object, {10, 0, 0}, 1.0f, Ease::Linear).onComplete([&] { ++rig.ended; });
     rig.steps(3);
     t.kill();
     const Vec3 where = rig.object->localPosition;
@@ -139,7 +143,8 @@ TEST(Tweens, TweenDiesSilentlyWithItsTarget) {
     TweenRig rig;
     int sets = 0;
     auto move = rig.tweens.moveLocal(rig.object, {10, 0, 0}, 1.0f).onComplete([&] { ++rig.ended; });
-    auto bar = rig.tweens.value(rig.object, 0, 1, 1.0f, [&](float) { ++sets; }).onComplete([&] { ++rig.ended; });
+    auto bar =
+        rig.tweens.value(rig.object, 0, 1, 1.0f, [&](float) { ++sets; }).onComplete([&] { ++rig.ended; });
     rig.steps(2);
     const int setsBefore = sets;
     rig.engine.destroy(rig.object);

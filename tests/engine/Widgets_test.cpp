@@ -111,8 +111,8 @@ TEST(Slider, ClampsAndNotifiesOnChangeOnly) {
     s->onValueChanged.addListener([&](float v) { heard.push_back(v); });
     s->setValue(0.5f);
     s->setValue(0.5f);
-    s->setValue(3);  // clamped to 1
-    s->setValue(2);  // still 1: no event
+    s->setValue(3); // clamped to 1
+    s->setValue(2); // still 1: no event
     s->setRange(0, 10);
     s->setRange(0, 0.25f); // value pulled into the new range
     EXPECT_EQ(heard, (std::vector<float>{0.5f, 1, 0.25f}));
@@ -233,7 +233,8 @@ TEST(RecycledListView, FewerRowsThanTheViewHidesTheRest) {
     f.list->setRowCount(1);
     EXPECT_EQ(f.shownIndices(), (std::vector<int>{0}));
     int hidden = 0;
-    for (auto* row : f.list->gameObject()->children()) hidden += !row->activeSelf();
+    for (auto* row : f.list->gameObject()->children())
+        hidden += !row->activeSelf();
     EXPECT_EQ(hidden, 2);
     f.refreshed.clear();
     f.list->refresh();
@@ -271,7 +272,8 @@ public:
 
 std::vector<int> activeIndices(const DataScroller& s) {
     std::vector<int> out;
-    for (auto* c : s.activeCells()) out.push_back(c->dataIndex);
+    for (auto* c : s.activeCells())
+        out.push_back(c->dataIndex);
     return out;
 }
 
@@ -294,7 +296,7 @@ TEST(DataScroller, AsksTheSourceOnlyForCellsInView) {
     s->jumpToDataIndex(2);
     EXPECT_EQ(activeIndices(*s), (std::vector<int>{2, 3, 4}));
     EXPECT_EQ(src->asked, (std::vector<int>{3, 4})); // cell 2 stayed in view
-    EXPECT_EQ(src->made, 3);                          // two cells scrolled away and came back
+    EXPECT_EQ(src->made, 3);                         // two cells scrolled away and came back
     s->refreshActiveCellViews();
     EXPECT_EQ(static_cast<TextCell*>(s->activeCell(3))->redraws, 1);
 }

@@ -163,7 +163,8 @@ TEST_F(HeroBookTest, ComingBackFromAScreenAboveRedrawsAHeroOpenedByIndex) {
 }
 
 TEST_F(HeroBookTest, SkillSlotsShowSwitchesLevelLocksAndCoveredAlternates) {
-    // Hero_41: Skill_98 / Skill_92 from level 10 / Skill_100 from level 30; alternates NULL, Skill_87, Skill_28.
+    // Hero_41: Skill_98 / Skill_92 from level 10 / Skill_100 from level 30; alternates NULL, Skill_87,
+    // Skill_28.
     Own("Hero_41", {{"Level", "12"}});
     SetValue("Hero_41_IsSkillChange_1", "Y");
     auto* book = OpenOn(0);

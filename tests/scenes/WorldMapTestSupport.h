@@ -42,8 +42,9 @@ protected:
     std::string Toast() {
         auto* popups = Popups();
         auto* toast = popups ? popups->mToastMessage.get() : nullptr;
-        return toast && toast->mMessageLabel && toast->gameObject()->activeInHierarchy() ? toast->mMessageLabel->text
-                                                                                        : "";
+        return toast && toast->mMessageLabel && toast->gameObject()->activeInHierarchy()
+                   ? toast->mMessageLabel->text
+                   : "";
     }
     /// The object at the path, each step taking an active child of that name over an inactive one
     /// (list cells that scrolled away keep their names in the pool).
@@ -52,10 +53,12 @@ protected:
         eng::SceneObject* at = engine.find(path.substr(0, slash));
         for (auto from = slash; at && from != std::string::npos;) {
             const auto next = path.find('/', from + 1);
-            const std::string name = path.substr(from + 1, next == std::string::npos ? next : next - from - 1);
+            const std::string name =
+                path.substr(from + 1, next == std::string::npos ? next : next - from - 1);
             eng::SceneObject* pick = nullptr;
             for (auto* child : at->children())
-                if (child->name() == name && (!pick || (!pick->activeSelf() && child->activeSelf()))) pick = child;
+                if (child->name() == name && (!pick || (!pick->activeSelf() && child->activeSelf())))
+                    pick = child;
             at = pick;
             from = next;
         }

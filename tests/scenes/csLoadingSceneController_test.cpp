@@ -47,8 +47,8 @@ TEST_F(LaunchTest, TheTownShowsThePlayersValuesAndFollowsTheWallet) {
     EXPECT_EQ(town->mYearDrovelLabel->text, "700000");
     EXPECT_EQ(town->mGemLabel->text, "12");
     EXPECT_EQ(town->mHeroCountLabel->text, "1");
-    csCashItemInfoManager::GetInstance()->AddItemCount_Cash(links::CashWallet::CashStateType_GOLD, BigAmount(30),
-                                                            true);
+    csCashItemInfoManager::GetInstance()->AddItemCount_Cash(links::CashWallet::CashStateType_GOLD,
+                                                            BigAmount(30), true);
     EXPECT_EQ(town->mGoldLabel->text, "<Color=#FEEBBDFF>30</Color> <Color=#BBAE8BB8>/ 1,000</Color>");
     EXPECT_EQ(csIntroGameController::GetInstance(), nullptr);
 

@@ -26,7 +26,8 @@ protected:
     }
     /// Runs until the story's last line has been typed out and the battle is loading.
     void RunToTheEnd(float seconds = 30) {
-        for (float t = 0; t < seconds && engine.activeScene() != "SceneBattle"; t += 0.1f) engine.run(0.1f);
+        for (float t = 0; t < seconds && engine.activeScene() != "SceneBattle"; t += 0.1f)
+            engine.run(0.1f);
     }
 };
 
@@ -93,15 +94,18 @@ TEST_F(StorySceneTest, SidesSwapTheirBoxesAndARepeatedSideOnlyShowsAgain) {
     auto* right = story->mRightTalkBox.get();
     auto* left = story->mLeftTalkBox.get();
     EXPECT_TRUE(Shown("Canvas_UI/Right/TalkBox/Arrow"));
-    while (story->mMentListIndex < 1) engine.run(0.05f);
-    while (story->mCurrentDirection != "Left") engine.run(0.05f);
+    while (story->mMentListIndex < 1)
+        engine.run(0.05f);
+    while (story->mCurrentDirection != "Left")
+        engine.run(0.05f);
     engine.run(0.05f);
     EXPECT_TRUE(left->gameObject()->activeSelf());
     EXPECT_TRUE(right->isInState("Hide"));
     EXPECT_TRUE(Shown("Canvas_UI/Left/TalkBox/Arrow"));
     EXPECT_FALSE(Shown("Canvas_UI/Right/TalkBox/Arrow"));
     // The second left line empties the left box and types again in it.
-    while (story->mMentListIndex < 2) engine.run(0.05f);
+    while (story->mMentListIndex < 2)
+        engine.run(0.05f);
     engine.run(1.02f);
     EXPECT_EQ(Text("Canvas_UI/Left/TalkBox/Talk").size(), 1u);
     EXPECT_TRUE(right->isInState("Hide"));

@@ -29,7 +29,8 @@ protected:
     csPopup_BattleFieldInfo* OpenSelection() {
         Open("SceneHouse");
         Popups()->ClearPopup();
-        auto* popup = Popups()->ShowPopup_BattleFieldInfo([this](const std::string& key) { chosen.push_back(key); });
+        auto* popup =
+            Popups()->ShowPopup_BattleFieldInfo([this](const std::string& key) { chosen.push_back(key); });
         return dynamic_cast<csPopup_BattleFieldInfo*>(popup);
     }
     void Clear(const std::string& stageKey) { SetValue("Normal_Stage_Clear_" + stageKey, "Y"); }
@@ -50,7 +51,8 @@ TEST_F(WorldMapTest, OpeningShowsTheCurrentStagesMapTypeOnTheNormalTabWithNothin
     EXPECT_EQ(Text(StageCell(0) + "/Caption"), "1-1");
     EXPECT_TRUE(Shown(StageCell(0) + "/Here"));
     EXPECT_FALSE(Shown(StageCell(1) + "/Here"));
-    for (int i = 0; i < 7; ++i) EXPECT_FALSE(Shown(In("Rewards/Reward_" + std::to_string(i)))) << i;
+    for (int i = 0; i < 7; ++i)
+        EXPECT_FALSE(Shown(In("Rewards/Reward_" + std::to_string(i)))) << i;
 
     // A current stage on another map type opens that type.
     csStageManager::SetCurrentStage("Map_08_01");
@@ -68,12 +70,12 @@ TEST_F(WorldMapTest, WhichStagesAreOpenFollowsTheClearFlags) {
         bool handed; // Done hands the key over
     };
     const std::vector<Case> cases = {
-        {{}, 0, 0, false, true},                           // no prerequisite
-        {{}, 0, 1, true, false},                           // 1-1 not cleared
-        {{"Map_01_01"}, 0, 1, false, true},                // opened by the first clear
-        {{"Map_01_01"}, 1, 0, true, false},                // 2-1 waits for 1-2
-        {{"Map_01_02"}, 0, 1, false, false},               // cleared itself, yet its prerequisite is not
-        {{"Map_01_01", "Map_01_02"}, 1, 0, false, true},   // the chain goes on
+        {{}, 0, 0, false, true},                         // no prerequisite
+        {{}, 0, 1, true, false},                         // 1-1 not cleared
+        {{"Map_01_01"}, 0, 1, false, true},              // opened by the first clear
+        {{"Map_01_01"}, 1, 0, true, false},              // 2-1 waits for 1-2
+        {{"Map_01_02"}, 0, 1, false, false},             // cleared itself, yet its prerequisite is not
+        {{"Map_01_01", "Map_01_02"}, 1, 0, false, true}, // the chain goes on
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "type " << c.mapType << " cell " << c.cell);
@@ -81,7 +83,8 @@ TEST_F(WorldMapTest, WhichStagesAreOpenFollowsTheClearFlags) {
             SetValue(std::string("Normal_Stage_Clear_") + key, c.cleared.count(key) ? "Y" : "");
         chosen.clear();
         auto* popup = OpenSelection();
-        for (int t = 0; t < c.mapType; ++t) popup->ButtonAction_Right();
+        for (int t = 0; t < c.mapType; ++t)
+            popup->ButtonAction_Right();
         EXPECT_EQ(Shown(StageCell(c.cell) + "/Lock"), c.locked);
         ASSERT_TRUE(Press(StageCell(c.cell)));
         EXPECT_EQ(popup->GetSelectedIndex(), c.cell);
@@ -136,7 +139,8 @@ TEST_F(WorldMapTest, GradeTabsAndArrowsResetTheSelectionAndRedraw) {
     popup->ButtonAction_Left(); // no type further left: only a redraw
     EXPECT_EQ(popup->GetMapType(), csPopup_BattleFieldInfo::SelectMapType_Grass);
     EXPECT_EQ(popup->GetSelectedIndex(), 1);
-    for (int t = 0; t < 10; ++t) popup->ButtonAction_Right();
+    for (int t = 0; t < 10; ++t)
+        popup->ButtonAction_Right();
     EXPECT_EQ(popup->GetMapType(), csPopup_BattleFieldInfo::SelectMapType_Heaven);
     EXPECT_EQ(Text(StageCell(0) + "/Caption"), "8-1");
     EXPECT_FALSE(Shown(In("Button_Right")));
@@ -153,7 +157,8 @@ TEST_F(WorldMapTest, TheSelectedStagesRewardsShowEachPresentColumnAndTheClearMar
     EXPECT_FALSE(Shown(reward(1)));
     EXPECT_EQ(Text(reward(2) + "/Cash/Amount"), "10");
     EXPECT_EQ(Find(reward(2) + "/Cash/Small")->getComponent<eng::Image>()->sprite, "Ui_Icon_Badge");
-    for (int i : {3, 4, 5}) EXPECT_FALSE(Shown(reward(i))) << i;
+    for (int i : {3, 4, 5})
+        EXPECT_FALSE(Shown(reward(i))) << i;
     EXPECT_TRUE(Shown(reward(6) + "/Ticket"));
     EXPECT_EQ(Text(reward(6) + "/Ticket/Count"), "x1");
     EXPECT_FALSE(Shown(reward(0) + "/ClearMark"));
@@ -167,7 +172,8 @@ TEST_F(WorldMapTest, TheSelectedStagesRewardsShowEachPresentColumnAndTheClearMar
     EXPECT_EQ(Find(StageCell(1))->getComponent<eng::Image>()->sprite, "window_board_3");
 
     popup->SetSelectedIndex(5); // beyond the list
-    for (int i = 0; i < 7; ++i) EXPECT_FALSE(Shown(reward(i))) << i;
+    for (int i = 0; i < 7; ++i)
+        EXPECT_FALSE(Shown(reward(i))) << i;
 }
 
 TEST_F(WorldMapTest, RewardCellsShowOneGroupByType) {
@@ -178,10 +184,14 @@ TEST_F(WorldMapTest, RewardCellsShowOneGroupByType) {
         const char* count;
         int group;
     };
-    for (const Case& c : std::vector<Case>{{"Gem", "5", 0}, {"ItemBox", "A", 1}, {"Hero", "SS", 2},
-                                           {"Memory_Chip", "3", 4}, {"Ticket_GetRandomHero", "2", 5}}) {
+    for (const Case& c : std::vector<Case>{{"Gem", "5", 0},
+                                           {"ItemBox", "A", 1},
+                                           {"Hero", "SS", 2},
+                                           {"Memory_Chip", "3", 4},
+                                           {"Ticket_GetRandomHero", "2", 5}}) {
         cell->ShowGetPopup(c.type, c.count, true, "Hero_30");
-        for (int g = 0; g < 6; ++g) EXPECT_EQ(cell->mGroups[g]->activeSelf(), g == c.group) << c.type << " " << g;
+        for (int g = 0; g < 6; ++g)
+            EXPECT_EQ(cell->mGroups[g]->activeSelf(), g == c.group) << c.type << " " << g;
     }
     cell->ShowGetPopup("Hero", "SS", false, "Hero_30");
     EXPECT_EQ(cell->mHeroClassLabel->text, "<Color=#FE27E8FF>SS</Color>");
@@ -193,8 +203,8 @@ TEST_F(WorldMapTest, RewardCellsShowOneGroupByType) {
         const char* grade;
         const char* letters;
     };
-    for (const Box& b : std::vector<Box>{{"C", "D"}, {"S", "A"}, {"D_E", "A"}, {"SS", "S"}, {"DDR", "R"},
-                                         {"Christmas", "X"}, {"Q", ""}})
+    for (const Box& b : std::vector<Box>{
+             {"C", "D"}, {"S", "A"}, {"D_E", "A"}, {"SS", "S"}, {"DDR", "R"}, {"Christmas", "X"}, {"Q", ""}})
         EXPECT_EQ(csPopup_BattleFieldInfo_Reward::BoxLetters(b.grade), b.letters) << b.grade;
     (void)popup;
 }
@@ -286,7 +296,8 @@ TEST_F(MapListTest, RowsShowTheirMapsAfterTheTwoLeadingRows) {
     auto* list = OpenList();
     ASSERT_NE(list, nullptr);
     std::vector<int> indexes;
-    for (auto& row : list->mMapListButton) indexes.push_back(row->mIndex);
+    for (auto& row : list->mMapListButton)
+        indexes.push_back(row->mIndex);
     EXPECT_EQ(indexes, (std::vector<int>{0, 1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
     EXPECT_EQ(list->MapListButtonCount(), 14);
 }
@@ -298,7 +309,7 @@ TEST_F(MapListTest, EachRowShowsCurrentReadyWaitingOrLocked) {
     SetValue("MapClearState_4", "Y");
     SetValue("MapState_5", "Wait");
     SetValue("ServerMapWaitTime_5", "Time_950"); // 50 of 120 s gone
-    SetValue("MapState_6", "Wait");             // no cool-down at all
+    SetValue("MapState_6", "Wait");              // no cool-down at all
     auto* list = OpenList();
     ASSERT_NE(list, nullptr);
     auto row = [&](int index) { return list->mMapListButton[index + 2].get(); };
@@ -306,9 +317,16 @@ TEST_F(MapListTest, EachRowShowsCurrentReadyWaitingOrLocked) {
         int index;
         const char* state;
     };
-    for (const Case& c : std::vector<Case>{{0, "Ready"}, {1, "Ready"}, {2, "InBattle"}, {3, "Locked"},
-                                           {4, "Ready"}, {5, "Waiting"}, {6, "Ready"}, {7, "Locked"},
-                                           {10, "Ready"}, {11, "Ready"}})
+    for (const Case& c : std::vector<Case>{{0, "Ready"},
+                                           {1, "Ready"},
+                                           {2, "InBattle"},
+                                           {3, "Locked"},
+                                           {4, "Ready"},
+                                           {5, "Waiting"},
+                                           {6, "Ready"},
+                                           {7, "Locked"},
+                                           {10, "Ready"},
+                                           {11, "Ready"}})
         EXPECT_EQ(StateOf(row(c.index)), c.state) << c.index;
     EXPECT_EQ(row(3)->mNameLabel->text, "Locked");
     EXPECT_FALSE(row(3)->mMapInfoObj->activeSelf());
@@ -388,8 +406,13 @@ TEST_F(MapListTest, MovesRefusedFromTheTowerAndTheSpecialMapsChangeNothing) {
         int pressed;
         bool refused;
     };
-    for (const Case& c : std::vector<Case>{{12, 7, true}, {20, 11, true}, {11, 30, true}, {7, 10, true},
-                                           {10, 11, true}, {30, 20, true}, {11, 11, false}}) {
+    for (const Case& c : std::vector<Case>{{12, 7, true},
+                                           {20, 11, true},
+                                           {11, 30, true},
+                                           {7, 10, true},
+                                           {10, 11, true},
+                                           {30, 20, true},
+                                           {11, 11, false}}) {
         SCOPED_TRACE(::testing::Message() << "on " << c.current << " pressing " << c.pressed);
         Popups()->ClearPopup();
         list->SetCurrentMapIndex(c.current);
@@ -421,8 +444,10 @@ TEST_F(MapListTest, SpecialRowsOpenTheirEntries) {
         int pressed;
         const char* screen;
     };
-    for (const Case& c : std::vector<Case>{{6, "Popup_DevilDomeEnter"}, {7, "Popup_HeavenEnter"},
-                                           {10, "Popup_GoldMineEnter"}, {11, "Popup_Tower"},
+    for (const Case& c : std::vector<Case>{{6, "Popup_DevilDomeEnter"},
+                                           {7, "Popup_HeavenEnter"},
+                                           {10, "Popup_GoldMineEnter"},
+                                           {11, "Popup_Tower"},
                                            {30, "Popup_LuckyBoxEnter"}}) {
         Popups()->ClearPopup();
         list->OnButtonReady(c.pressed);

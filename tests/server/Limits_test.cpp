@@ -16,7 +16,7 @@ namespace {
 using namespace std::chrono_literals;
 
 class SlowClientTest : public ServerTest {
-  protected:
+protected:
     void configure(gs::Config& c) override {
         c.request_timeout_seconds = 1;
         c.threads = 2;
@@ -26,7 +26,8 @@ class SlowClientTest : public ServerTest {
 TEST_F(SlowClientTest, SlowAndStalledClientsNeitherBlockOthersNorStay) {
     const std::string token = login("normal");
     // A head that never ends, sent a byte every 25 ms: whole, it would take 6 s.
-    const std::string head = "POST /drovel/userdata/getAll HTTP/1.1\r\nHost: x\r\nX-Slow: " + std::string(200, 'a');
+    const std::string head =
+        "POST /drovel/userdata/getAll HTTP/1.1\r\nHost: x\r\nX-Slow: " + std::string(200, 'a');
     for (int slow : {1, 8}) {
         // Client 0 connects and sends nothing; each comes from an address of its own.
         std::vector<RawClient> clients(slow + 1);
@@ -55,7 +56,8 @@ TEST_F(SlowClientTest, SlowAndStalledClientsNeitherBlockOthersNorStay) {
         for (int i = 0; i <= slow; ++i)
             EXPECT_TRUE(closed[i]) << "client " << i << " of " << slow + 1 << " was not dropped";
         for (const RawClient& c : clients)
-            EXPECT_EQ(c.received.find("\"status\":\"1\""), std::string::npos) << "a slow request was answered";
+            EXPECT_EQ(c.received.find("\"status\":\"1\""), std::string::npos)
+                << "a slow request was answered";
     }
 }
 
@@ -78,7 +80,8 @@ TEST_F(ServerTest, KeepAliveConnectionServesRequestAfterRequest) {
     RawClient c;
     ASSERT_TRUE(c.connect(port_));
     for (int i = 0; i < 20; ++i) {
-        RawClient::Reply r = c.post("/drovel/userdata/setElements", "elements=" + url_escape("{\"K\":" + std::to_string(i) + "}"), token);
+        RawClient::Reply r = c.post("/drovel/userdata/setElements",
+                                    "elements=" + url_escape("{\"K\":" + std::to_string(i) + "}"), token);
         ASSERT_EQ(r.http, 200) << "request " << i;
         EXPECT_NE(r.body.find("\"status\":\"1\""), std::string::npos) << r.body;
     }
@@ -87,7 +90,7 @@ TEST_F(ServerTest, KeepAliveConnectionServesRequestAfterRequest) {
 }
 
 class LargeDataTest : public ServerTest {
-  protected:
+protected:
     void configure(gs::Config& c) override { c.max_data_bytes = 4 << 20; }
 };
 
@@ -123,8 +126,8 @@ TEST(ServerProgram, StopsWithinFiveSecondsOfSigtermWhateverClientsDo) {
         ::close(out[0]);
         ::close(out[1]);
         // Deadlines long enough that only the stop can end the clients.
-        ::execl(GAME_SERVER_PROGRAM, "game_server", "--port", "0", "--db", db.c_str(), "--request-timeout", "60",
-                "--max-per-address", "100", static_cast<char*>(nullptr));
+        ::execl(GAME_SERVER_PROGRAM, "game_server", "--port", "0", "--db", db.c_str(), "--request-timeout",
+                "60", "--max-per-address", "100", static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(out[1]);
@@ -142,7 +145,8 @@ TEST(ServerProgram, StopsWithinFiveSecondsOfSigtermWhateverClientsDo) {
         ASSERT_TRUE(c.connect(port));
     for (int i = 0; i < 8; ++i)
         clients[i].send("POST /drovel/auth/state HTTP/1.1\r\nHost: x\r\nX-Slow: a");
-    clients[8].send("POST /drovel/log/setClient HTTP/1.1\r\nHost: x\r\nContent-Length: 100000\r\n\r\ntype=t&exp=");
+    clients[8].send(
+        "POST /drovel/log/setClient HTTP/1.1\r\nHost: x\r\nContent-Length: 100000\r\n\r\ntype=t&exp=");
     ASSERT_EQ(clients[9].post("/drovel/auth/state", "").http, 200); // then idles, kept alive
     // clients[10] sends nothing.
 
@@ -196,12 +200,12 @@ TEST_F(ServerTest, RequestsMeetTheirLimitsBeforeTheyAreRead) {
         {"too many fields", "/drovel/log/setClient", many_fields(70), form, "", 413, "-1"},
         {"too many fields with a token", "/drovel/user/setInfo", many_fields(70), form, token, 413, "-1"},
         {"too many parts", "/drovel/log/setClient", multipart(too_many_parts), parts, "", 413, "-1"},
-        {"a log text over its field", "/drovel/log/setClient", "type=t&exp=" + std::string(65 * 1024, 'e'), form,
-         "", 413, "-1"},
+        {"a log text over its field", "/drovel/log/setClient", "type=t&exp=" + std::string(65 * 1024, 'e'),
+         form, "", 413, "-1"},
         {"a log part over its field", "/drovel/log/setClient",
          multipart({{"type", "t"}, {"exp", std::string(65 * 1024, 'e')}}), parts, "", 413, "-1"},
-        {"a small request's body", "/drovel/log/setClient", "type=t&x=" + std::string(300 * 1024, 'e'), form, "",
-         413, "-1"},
+        {"a small request's body", "/drovel/log/setClient", "type=t&x=" + std::string(300 * 1024, 'e'), form,
+         "", 413, "-1"},
         {"a data body without a token", "/drovel/userdata/setElements",
          "elements=" + std::string(300 * 1024, 'x'), form, "", 413, "-1"},
         {"an unknown path's body", "/drovel/none", std::string(300 * 1024, 'x'), form, token, 413, "-1"},

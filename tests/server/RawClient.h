@@ -36,7 +36,7 @@ inline std::string url_escape(const std::string& s) {
 }
 
 class RawClient {
-  public:
+public:
     struct Reply {
         int http = 0; ///< 0: no whole reply
         std::string body;
@@ -142,7 +142,7 @@ class RawClient {
     int fd() const { return fd_; }
     std::string received;
 
-  private:
+private:
     static std::string lower(std::string s) {
         for (char& c : s)
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -151,7 +151,8 @@ class RawClient {
 
     bool fill(std::chrono::steady_clock::time_point end) {
         int left = static_cast<int>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now())
+                .count());
         if (left <= 0) return false;
         pollfd p{fd_, POLLIN, 0};
         if (::poll(&p, 1, left) <= 0) return false;

@@ -30,7 +30,7 @@ inline std::filesystem::path FreshFolder(const std::string& name) {
 }
 
 class ServerTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir_ = FreshFolder("game_server_test_" + std::to_string(::getpid()) + "_" + info->name());

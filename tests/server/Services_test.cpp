@@ -161,8 +161,9 @@ TEST_F(ServerTest, ProfileRankCouponChatAndState) {
 }
 
 TEST_F(ServerTest, ACouponAndAMailReadCountOnceHoweverOftenTheyArrive) {
-    ASSERT_EQ(admin("coupon", {{"couponId", "ONCE"}, {"MAIL_INFO", {{"title", "Once"}, {"item", "Gem"}}}}).status(),
-              "1");
+    ASSERT_EQ(
+        admin("coupon", {{"couponId", "ONCE"}, {"MAIL_INFO", {{"title", "Once"}, {"item", "Gem"}}}}).status(),
+        "1");
     const std::string token = login("eager");
     // The same coupon sent eight times at once, each on its own connection.
     std::vector<std::string> statuses(8);

@@ -42,10 +42,11 @@ TEST(Form, DecodesFormsAndEscapes) {
     EXPECT_EQ(multipart_boundary("Multipart/Form-Data; charset=utf-8; boundary=\"a b\"").value_or(""), "a b");
     EXPECT_FALSE(multipart_boundary("application/x-www-form-urlencoded; boundary=x"));
     Fields parts;
-    EXPECT_EQ(read_multipart("preamble\r\n--b\r\nContent-Disposition: form-data; filename=\"f\"; name=\"x\"\r\n\r\n"
-                             "1\r\n2\r\n--b--\r\n",
-                             "b", parts, {}),
-              FormResult::Ok);
+    EXPECT_EQ(
+        read_multipart("preamble\r\n--b\r\nContent-Disposition: form-data; filename=\"f\"; name=\"x\"\r\n\r\n"
+                       "1\r\n2\r\n--b--\r\n",
+                       "b", parts, {}),
+        FormResult::Ok);
     EXPECT_EQ(parts["x"], "1\r\n2");
     EXPECT_EQ(read_multipart("--b\r\nContent-Disposition: form-data; name=\"x\"\r\n\r\nopen", "b", parts, {}),
               FormResult::Malformed);

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "core/settings/csStaticGameSetting.h"
 #include "core/assets/csTableInfoManager.h"
+#include "core/settings/csStaticGameSetting.h"
 #include "engine/Engine.h"
 #include "engine/HttpScripted.h"
 #include "engine/Random.h"

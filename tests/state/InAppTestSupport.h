@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "tests/state/StoreTestSupport.h"
-#include "core/scene/csGameController.h"
 #include "core/popups/csPopupController.h"
 #include "core/popups/csPopupTemplates.h"
 #include "core/popups/csToastMessage.h"
+#include "core/scene/csGameController.h"
 #include "engine/Widgets.h"
 #include "state/links/InAppScenes.h"
 #include "state/stores/csMailController.h"
+#include "tests/state/StoreTestSupport.h"
 
 namespace inapp_test {
 
@@ -86,7 +86,9 @@ protected:
         return root->mPopupController->mToastMessage->mMessageLabel.get();
     }
 
-    std::string Cash(links::CashWallet::CashStateType kind) { return Wallet().GetItemCount_Cash(kind).ToString(); }
+    std::string Cash(links::CashWallet::CashStateType kind) {
+        return Wallet().GetItemCount_Cash(kind).ToString();
+    }
     std::string Counter(const std::string& key) { return Wallet().GetItemCount(key).ToString(); }
 
     RecordingLink link;

@@ -13,13 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/state/SceneRootsByName.h"
+#include "core/assets/csTableInfoManager.h"
 #include "core/json/JSONObject.h"
-#include "core/scene/csGameController.h"
 #include "core/popups/csPopupController.h"
 #include "core/popups/csPopupTemplates.h"
-#include "core/assets/csTableInfoManager.h"
 #include "core/popups/csToastMessage.h"
+#include "core/scene/csGameController.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Http.h"
@@ -30,6 +29,7 @@
 #include "state/server/csZavikAccountManager.h"
 #include "state/server/csZavikHttpManager.h"
 #include "tests/state/ClientTestSupport.h"
+#include "tests/state/SceneRootsByName.h"
 
 namespace player_data_test {
 

@@ -54,7 +54,8 @@ TEST_F(AdRewardTest, AWatchedAdPaysOnceOnTheMainThreadAndAClosedOrMissingAdPaysN
     ASSERT_EQ(Ads().shows().size(), 1u);
     std::thread service([this] { Ads().earnReward(); });
     service.join();
-    EXPECT_EQ(Cash(CashWallet::CashStateType_BADGE), badges) << "paid in the frame, not on the service's thread";
+    EXPECT_EQ(Cash(CashWallet::CashStateType_BADGE), badges)
+        << "paid in the frame, not on the service's thread";
     Frames(1);
     const BigAmount paid = Cash(CashWallet::CashStateType_BADGE) - badges;
     EXPECT_GE(paid, BigAmount(50));
@@ -115,7 +116,8 @@ TEST_F(AdRewardTest, CountedRewardsStopAtZeroAndTheirCounterGoesOnlyWithThePayme
     EXPECT_EQ(Wallet()->GetItemCount("AddArbeitCountChargeCount"), BigAmount(1));
     Ads().close();
     Frames(1);
-    EXPECT_EQ(Wallet()->GetItemCount("AddArbeitCountChargeCount"), BigAmount(1)) << "a closed ad takes nothing";
+    EXPECT_EQ(Wallet()->GetItemCount("AddArbeitCountChargeCount"), BigAmount(1))
+        << "a closed ad takes nothing";
     EXPECT_EQ(Wallet()->GetItemCount("Arbeit_Count_3"), BigAmount(0));
     root->Listener("VexoAddArbeitCount_NoHave");
     EXPECT_EQ(Wallet()->GetItemCount("AddArbeitCountChargeCount"), BigAmount(0));

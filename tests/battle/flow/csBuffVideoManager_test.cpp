@@ -35,7 +35,8 @@ struct Buffs : battletest::Field {
     }
     static std::int64_t Now() { return csZavikTimeSyncManager::GetInstance()->GetCurrentTimeStamp(); }
     void Kills(int count) {
-        for (int i = 0; i < count; ++i) Manager()->TryToAddEXP(1);
+        for (int i = 0; i < count; ++i)
+            Manager()->TryToAddEXP(1);
     }
 
 private:
@@ -65,7 +66,8 @@ TEST(csBuffVideoManager, AdsStackAndKeepTheStoredEndTimeInStep) {
     manager->StartBuff(HP);
     manager->StartBuff(HP);
     EXPECT_EQ(manager->GetRemainTime(HP), 3600);
-    EXPECT_EQ(csPlayerSecure::GetInstance()->GetString("VideoBuff_HP_END_TIME"), std::to_string(Buffs::Now() + 3600));
+    EXPECT_EQ(csPlayerSecure::GetInstance()->GetString("VideoBuff_HP_END_TIME"),
+              std::to_string(Buffs::Now() + 3600));
     EXPECT_EQ(f.changes, (std::vector<std::pair<Buff, bool>>{{HP, true}, {HP, true}}));
     EXPECT_TRUE(manager->GetBuffInfo(HP).mEnableState);
     EXPECT_EQ(manager->GetBuffInfo(HP).mBuffValue, 10);
@@ -119,7 +121,8 @@ TEST(csBuffVideoManager, KillsFeedOnlyRunningBuffsAndLevelUpCarriesTheRest) {
     EXPECT_EQ(f.changes, (std::vector<std::pair<Buff, bool>>{{GOLD, true}}));
 
     // The package makes every buff count as on and feeds all three.
-    csCashItemInfoManager::GetInstance()->SetItemCount("Next_InAppCount_vozuvored_video_buff_5000", BigAmount(1));
+    csCashItemInfoManager::GetInstance()->SetItemCount("Next_InAppCount_vozuvored_video_buff_5000",
+                                                       BigAmount(1));
     f.Kills(1);
     EXPECT_EQ(Buffs::Count("VideoBuff_ATT_EXP"), "1");
     EXPECT_TRUE(manager->IsBuff_Enable(HP));
@@ -147,7 +150,8 @@ TEST(csBuffVideoManager, TheCountdownRunsOnScaledGameTime) {
         f.changes.clear();
         f.engine.time().timeScale = c.scale;
         // 899.5 wall seconds; the first tick runs at once, so one second goes even while paused.
-        for (int i = 0; i < 8995; ++i) f.engine.step(0.1f);
+        for (int i = 0; i < 8995; ++i)
+            f.engine.step(0.1f);
         EXPECT_EQ(manager->GetRemainTime(ATT), c.remaining) << "scale " << c.scale;
         EXPECT_EQ(manager->IsBuff_Enable(ATT), c.remaining != 0);
         if (c.remaining == 0) {

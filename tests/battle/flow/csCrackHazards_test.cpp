@@ -14,7 +14,9 @@ namespace {
 using battle_test::BattleFlowTest;
 
 /// HP after one bite: 15 % of the current HP taken in single precision.
-double Bitten(double hp) { return hp - static_cast<float>(hp * static_cast<double>(0.15f)); }
+double Bitten(double hp) {
+    return hp - static_cast<float>(hp * static_cast<double>(0.15f));
+}
 
 class CrackHazards : public BattleFlowTest {
 protected:

@@ -28,7 +28,8 @@ protected:
 
     csDoveController* Dove(const std::string& state) {
         auto* object = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(
-            csDoveController::kTemplateName, main->mDoveBaseTransform.get(), csDoveController::kTemplateFolder);
+            csDoveController::kTemplateName, main->mDoveBaseTransform.get(),
+            csDoveController::kTemplateFolder);
         auto* dove = object->getComponent<csDoveController>();
         dove->mMainController = main;
         dove->mDoveState = state;
@@ -42,7 +43,8 @@ TEST_F(DoveTest, ADoveFliesOnGameTimeTowardsItsTargetAndFacesIt) {
     engine.random().scriptFloats({-1.4f});
     dove->mIsPlay = true;
     engine.time().timeScale = 2;
-    for (int i = 0; i < 60; ++i) engine.step(1.0f / 60);
+    for (int i = 0; i < 60; ++i)
+        engine.step(1.0f / 60);
     // Twice the speed: 0.2 units in one real second, to the left, facing left.
     EXPECT_NEAR(dove->gameObject()->position().x, -0.2f, 1e-3f);
     EXPECT_FLOAT_EQ(dove->gameObject()->position().y, csDoveController::kHeight);
@@ -52,7 +54,8 @@ TEST_F(DoveTest, ADoveFliesOnGameTimeTowardsItsTargetAndFacesIt) {
     // Nearly still while a drag slows the game.
     engine.time().timeScale = 0.01f;
     const float before = dove->gameObject()->position().x;
-    for (int i = 0; i < 60; ++i) engine.step(1.0f / 60);
+    for (int i = 0; i < 60; ++i)
+        engine.step(1.0f / 60);
     EXPECT_NEAR(dove->gameObject()->position().x, before - 0.001f, 1e-4f);
 }
 

@@ -16,15 +16,33 @@ using Values = csHeroBattleValues::Values;
 
 // A hero row with round numbers: attack 100, HP 1000, bag 15 (odd, to show the lost half unit).
 csTableRow Row() {
-    return csTableRow{{"Key", "Hero_T"},          {"Att", "100"},           {"MaxHp", "1000"},
-                      {"Money", "15"},            {"Cri", "5"},             {"AttSpeed", "1.2"},
-                      {"Range", "0.8"},           {"MoveSpeed", "0.5"},     {"Icon", "Icon_Hero_T"},
-                      {"Class", "A"},             {"Type", "Class_4"},      {"MaxLevel", "30"},
-                      {"SkillType", "Skill_1"},   {"SkillType2", "Skill_2"}, {"SkillType3", "NULL"},
-                      {"Sub_Skill_1", "Skill_81"}, {"Sub_Skill_2", "NULL"}, {"Sub_Skill_3", "Skill_83"},
-                      {"Skill_2_Level", "5"},     {"Skill_3_Level", "NULL"}, {"SkillPer", "5"},
-                      {"SkillPerAdd", "0.5"},     {"Sub_Skill_1_Per", "8"}, {"Sub_Skill_1_Per_Add", "1"},
-                      {"AttackType", "Short"},    {"Normal_Attack_Type", "Sword"}, {"AttackCount", "3"},
+    return csTableRow{{"Key", "Hero_T"},
+                      {"Att", "100"},
+                      {"MaxHp", "1000"},
+                      {"Money", "15"},
+                      {"Cri", "5"},
+                      {"AttSpeed", "1.2"},
+                      {"Range", "0.8"},
+                      {"MoveSpeed", "0.5"},
+                      {"Icon", "Icon_Hero_T"},
+                      {"Class", "A"},
+                      {"Type", "Class_4"},
+                      {"MaxLevel", "30"},
+                      {"SkillType", "Skill_1"},
+                      {"SkillType2", "Skill_2"},
+                      {"SkillType3", "NULL"},
+                      {"Sub_Skill_1", "Skill_81"},
+                      {"Sub_Skill_2", "NULL"},
+                      {"Sub_Skill_3", "Skill_83"},
+                      {"Skill_2_Level", "5"},
+                      {"Skill_3_Level", "NULL"},
+                      {"SkillPer", "5"},
+                      {"SkillPerAdd", "0.5"},
+                      {"Sub_Skill_1_Per", "8"},
+                      {"Sub_Skill_1_Per_Add", "1"},
+                      {"AttackType", "Short"},
+                      {"Normal_Attack_Type", "Sword"},
+                      {"AttackCount", "3"},
                       {"ImageIndex", "7"}};
 }
 
@@ -91,7 +109,8 @@ TEST(csHeroBattleValues, SkillChanceGrowsWithStarsAndCarving) {
         int stars, carving;
         float chance;
     };
-    const Case cases[] = {{0, 0, 5}, {1, 0, 5.5f}, {9, 0, 5 + 4.5f}, {10, 0, 5 + 4.75f}, {0, 9, 5}, {0, 10, 6.5f}};
+    const Case cases[] = {{0, 0, 5},          {1, 0, 5.5f}, {9, 0, 5 + 4.5f},
+                          {10, 0, 5 + 4.75f}, {0, 9, 5},    {0, 10, 6.5f}};
     for (const auto& c : cases) {
         SetCounter("CarvingValue_Hero_T", c.carving);
         const Values v = csHeroBattleValues::HeroValueSetting("Hero_T", Hero(1, c.stars), Row());
@@ -134,8 +153,8 @@ TEST(csHeroBattleValues, AttackTypeNamesTheAnimation) {
         const char* count;
         const char* name;
     };
-    const Case cases[] = {{"Short", "3", "Attack"}, {"Spear", "3", "Degger"}, {"Long", "3", "Arrow"},
-                          {"Magic", "3", "Magic"},  {"Bullet", "3", "Bullet"}, {"Throw", "3", ""},
+    const Case cases[] = {{"Short", "3", "Attack"},    {"Spear", "3", "Degger"},    {"Long", "3", "Arrow"},
+                          {"Magic", "3", "Magic"},     {"Bullet", "3", "Bullet"},   {"Throw", "3", ""},
                           {"Long", "12", "Attack_12"}, {"Throw", "21", "Attack_21"}};
     for (const auto& c : cases) {
         csTableRow row = Row();
@@ -162,12 +181,12 @@ csRecord* AddItem(const std::string& key, const std::string& level) {
 
 TEST(csHeroBattleValues, BattleItemsAddTheirBonuses) {
     battletest::Field f;
-    AddItem("Item_Type_01", "3");                       // attack: 5 + 1 × 2 = 7 → 0.07
-    AddItem("Item_Type_102", "1");                      // critical chance, kept as 5
-    auto* speed = AddItem("Item_Type_70", "1");          // a class item: no effect here
-    speed->Set("StatusType", "AtkSpeed");               // ... but its status raises the move speed
+    AddItem("Item_Type_01", "3");               // attack: 5 + 1 × 2 = 7 → 0.07
+    AddItem("Item_Type_102", "1");              // critical chance, kept as 5
+    auto* speed = AddItem("Item_Type_70", "1"); // a class item: no effect here
+    speed->Set("StatusType", "AtkSpeed");       // ... but its status raises the move speed
     speed->Set("StatusValue", "10");
-    AddItem("Item_Type_34", "1");                       // damage cuts of 0.2 and 0.1
+    AddItem("Item_Type_34", "1"); // damage cuts of 0.2 and 0.1
     AddItem("Item_Type_35", "1");
     auto* stored = AddItem("Item_Type_01", "1");
     csItemInfoManager::GetInstance()->MoveItemState(csRecordJson::Field(*stored, "PID"), "HOUSE");
@@ -212,19 +231,22 @@ TEST(csHeroBattleValues, EveryHeroRowCarriesItsBattleColumns) {
         EXPECT_GT(number("Range").value_or(0), 0.2f);
         EXPECT_LT(number("Range").value_or(9), 1.71f * 2);
         EXPECT_GT(number("MoveSpeed").value_or(0), 0.1f);
-        for (const char* column : {"SkillType", "SkillType2", "SkillType3", "Sub_Skill_1", "Sub_Skill_2", "Sub_Skill_3"}) {
+        for (const char* column :
+             {"SkillType", "SkillType2", "SkillType3", "Sub_Skill_1", "Sub_Skill_2", "Sub_Skill_3"}) {
             const std::string* skill = row.Find(column);
             ASSERT_NE(skill, nullptr) << column;
             if (*skill != "NULL") {
-                EXPECT_NE(tables->GetTableData(csTableInfoManager::TABLEKEY_Skill, *skill), nullptr) << *skill;
+                EXPECT_NE(tables->GetTableData(csTableInfoManager::TABLEKEY_Skill, *skill), nullptr)
+                    << *skill;
             }
         }
-        for (const char* column : {"Skill_2_Level", "Skill_3_Level", "SkillPer", "SkillPerAdd", "Sub_Skill_1_Per",
-                                   "Sub_Skill_1_Per_Add", "AttackType", "Normal_Attack_Type", "ImageIndex"})
+        for (const char* column :
+             {"Skill_2_Level", "Skill_3_Level", "SkillPer", "SkillPerAdd", "Sub_Skill_1_Per",
+              "Sub_Skill_1_Per_Add", "AttackType", "Normal_Attack_Type", "ImageIndex"})
             EXPECT_NE(row.Find(column), nullptr) << column;
         const std::string type = *row.Find("AttackType");
-        EXPECT_TRUE(type == "Short" || type == "Sturn" || type == "Spear" || type == "Gold" || type == "Long" ||
-                    type == "Magic")
+        EXPECT_TRUE(type == "Short" || type == "Sturn" || type == "Spear" || type == "Gold" ||
+                    type == "Long" || type == "Magic")
             << type;
     }
 }

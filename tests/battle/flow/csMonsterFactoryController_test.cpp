@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "battle/flow/csMonsterFactoryController.h"
+#include "battle/flow/csStageManager.h"
 #include "battle/units/csEnemyArrowController.h"
 #include "battle/units/csEnemyController.h"
-#include "battle/flow/csStageManager.h"
 #include "battle/units/csHeroProgressBarController.h"
 #include "core/text/csConvertToClickerString.h"
 #include "engine/Engine.h"

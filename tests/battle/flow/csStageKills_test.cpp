@@ -28,7 +28,9 @@ std::string Counter(const std::string& key) {
     return csCashItemInfoManager::GetInstance()->GetItemCount(key).ToString();
 }
 std::string Gold() {
-    return csCashItemInfoManager::GetInstance()->GetItemCount_Cash(links::CashWallet::CashStateType_GOLD).ToString();
+    return csCashItemInfoManager::GetInstance()
+        ->GetItemCount_Cash(links::CashWallet::CashStateType_GOLD)
+        .ToString();
 }
 
 struct FakeTabs : eng::Component, csBottomTabs {
@@ -168,18 +170,19 @@ TEST_F(StageKills, TheChestRollDrawsTheChanceThenTheGrade) {
     // "Box_Per" 5 with a bonus of 10; weights C 70, B 20, A 10 (total 100).
     const Case cases[] = {
         {14.9f, 10, true, "C"}, {15, -1, false, ""},  {14, 75, true, "B"},
-        {14, 95, true, "A"},    {14, 100, false, ""},  {0, 69.9f, true, "C"},
+        {14, 95, true, "A"},    {14, 100, false, ""}, {0, 69.9f, true, "C"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.chance) + " " + std::to_string(c.weight));
-        for (const auto& [column, weight] : {std::pair{"Box_C", "70"}, std::pair{"Box_B", "20"},
-                                             std::pair{"Box_A", "10"}, std::pair{"Box_S", "0"},
-                                             std::pair{"Box_SS", "0"}, std::pair{"Box_W", "0"}})
+        for (const auto& [column, weight] :
+             {std::pair{"Box_C", "70"}, std::pair{"Box_B", "20"}, std::pair{"Box_A", "10"},
+              std::pair{"Box_S", "0"}, std::pair{"Box_SS", "0"}, std::pair{"Box_W", "0"}})
             stage->mCurrentMapInfo.Set(column, weight);
         stage->mCurrentMapInfo.Set("Box_Per", "5");
         stage->mBoxGetPerAdd = 10;
         auto* enemy = Enemy(0.7f);
-        engine.random().scriptFloats(c.weight < 0 ? std::vector<float>{c.chance} : std::vector<float>{c.chance, c.weight});
+        engine.random().scriptFloats(c.weight < 0 ? std::vector<float>{c.chance}
+                                                  : std::vector<float>{c.chance, c.weight});
         EXPECT_EQ(stage->Try_To_RewardBox(enemy->gameObject()), c.won);
         const int chests = FieldChests();
         EXPECT_EQ(chests, c.grade[0] ? 1 : 0);
@@ -205,11 +208,9 @@ TEST_F(StageKills, AutomaticPickUpFilesChestsOrLeavesThemOnTheField) {
         bool filed;
     };
     const Case cases[] = {
-        {"Y", "BoxAutoGetState_0", "N", "", "C", false},
-        {"Y", "BoxAutoGetState_3", "", "", "S", true},
+        {"Y", "BoxAutoGetState_0", "N", "", "C", false}, {"Y", "BoxAutoGetState_3", "", "", "S", true},
         {"Y", "BoxAutoGetState_0", "N", "", "XX", true}, // outside the six grades
-        {"N", "BoxAutoGetState_0", "", "Y", "C", true},
-        {"N", "BoxAutoGetState_0", "", "N", "C", false},
+        {"N", "BoxAutoGetState_0", "", "Y", "C", true},  {"N", "BoxAutoGetState_0", "", "N", "C", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.autoOpen) + " " + c.grade);
@@ -250,9 +251,9 @@ TEST_F(StageKills, TheChestRecordOfEachKindOfChest) {
         SCOPED_TRACE(c.what);
         csGameInfoController::GetInstance()->ResetInfo("Box");
         ASSERT_TRUE(root->BoxGet(nullptr, c.grade, c.map, c.name, c.noWait));
-        const csRecord expected{{"Key", c.key},         {"Top", c.top},        {"Bottom", c.bottom},
-                                {"StartServerTime", "0"}, {"OpenIngTime", "0"},  {"OpenBoxPushIndex", "100"},
-                                {"EndTime", c.endTime}, {"OpenState", "Ready"}, {"Name", c.name},
+        const csRecord expected{{"Key", c.key},           {"Top", c.top},         {"Bottom", c.bottom},
+                                {"StartServerTime", "0"}, {"OpenIngTime", "0"},   {"OpenBoxPushIndex", "100"},
+                                {"EndTime", c.endTime},   {"OpenState", "Ready"}, {"Name", c.name},
                                 {"Class", c.grade}};
         EXPECT_EQ(LastChest("Box"), expected);
     }

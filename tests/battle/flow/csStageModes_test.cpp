@@ -95,7 +95,8 @@ TEST_F(GoldMine, PayByLevelWithTheItemBonusInSinglePrecision) {
     // 15 points: 0.15 in single precision times 8000 falls just short of 1200.
     for (const auto& c : cases) {
         SetLevel("Item_14", c.itemLevel);
-        EXPECT_EQ(csStageController::GoldMineGold(c.level), c.gold) << c.level << " at item level " << c.itemLevel;
+        EXPECT_EQ(csStageController::GoldMineGold(c.level), c.gold)
+            << c.level << " at item level " << c.itemLevel;
     }
 }
 
@@ -219,8 +220,8 @@ TEST_F(Tower, EachFallenCastlePaysItsWaveAndBuildsTheNextWithoutTouchingTheClock
     EXPECT_EQ(Value("WaveGetGem"), "Count_" + std::to_string(4 + std::stoi(WaveCell(3, "Gem"))));
     EXPECT_EQ(Value("WaveGetHonor"), "Count_" + WaveCell(3, "Honor"));
     EXPECT_EQ(Value("CastleCurrentHp"), "Hp_" + WaveCell(4, "Hp"));
-    EXPECT_EQ(stage->mCurrentWaveInfo, *csTableInfoManager::GetInstance()->GetTableData(
-                                           csTableInfoManager::TABLEKEY_Wave, "4"));
+    EXPECT_EQ(stage->mCurrentWaveInfo,
+              *csTableInfoManager::GetInstance()->GetTableData(csTableInfoManager::TABLEKEY_Wave, "4"));
     EXPECT_EQ(stage->mIngTimer, 7);
     EXPECT_FALSE(stage->mCastleDestroy);
     EXPECT_NE(Castle(), nullptr);
@@ -253,7 +254,8 @@ TEST_F(Tower, GivingUpOrRunningOutEndsTheRunAndTheTreeShowsTheTowerResult) {
         bool tree, giveUp;
         int seconds;
     };
-    for (const Case c : {Case{false, true, 1}, Case{false, false, 120}, Case{true, false, 120}, Case{true, true, 1}}) {
+    for (const Case c :
+         {Case{false, true, 1}, Case{false, false, 120}, Case{true, false, 120}, Case{true, true, 1}}) {
         SCOPED_TRACE(std::to_string(c.tree) + " " + std::to_string(c.giveUp));
         stage->mChristmasTree = c.tree;
         Enter();
@@ -308,9 +310,10 @@ struct FakeCrackCover : eng::Component, csCrackCover {
     std::vector<std::string> shown;
     std::string name;
     void SetCrackName(const std::string& crackName) override { name = crackName; }
-    void ShowCover(const std::string& key, const std::string& type, bool shop, int warning, int stageNumber) override {
-        shown.push_back(key + " " + type + (shop ? " shop" : "") + " hazard " + std::to_string(warning) + " stage " +
-                        std::to_string(stageNumber));
+    void ShowCover(const std::string& key, const std::string& type, bool shop, int warning,
+                   int stageNumber) override {
+        shown.push_back(key + " " + type + (shop ? " shop" : "") + " hazard " + std::to_string(warning) +
+                        " stage " + std::to_string(stageNumber));
     }
 };
 
@@ -323,10 +326,11 @@ protected:
     void SetUp() override {
         BattleFlowTest::SetUp();
         for (const char* name : {"CrackUnstable_1", "CrackUnstable_2", "CrackUnstable_3"})
-            engine.registerTemplate(std::string("Prefabs/etc/") + name, [this, name](eng::Engine& e, eng::SceneObject* parent) {
-                hazards.emplace_back(stage->mIngTimer, name);
-                return e.createObject(name, parent);
-            });
+            engine.registerTemplate(std::string("Prefabs/etc/") + name,
+                                    [this, name](eng::Engine& e, eng::SceneObject* parent) {
+                                        hazards.emplace_back(stage->mIngTimer, name);
+                                        return e.createObject(name, parent);
+                                    });
         Build("SceneCrack", "CrackBattle");
         auto* crack = static_cast<csCrackSceneController*>(root);
         crackCover = root->gameObject()->addComponent<FakeCrackCover>();
@@ -347,15 +351,17 @@ protected:
     }
     std::vector<int> HazardSeconds() {
         std::vector<int> seconds;
-        for (const auto& [second, name] : hazards) seconds.push_back(second);
+        for (const auto& [second, name] : hazards)
+            seconds.push_back(second);
         return seconds;
     }
     int Bosses() { return static_cast<int>(factory->GetMonsterType(Type::MonsterType_Boss).size()); }
 };
 
 TEST_F(Crack, TheRunStartsOnTheCoverWithTheGateAndNoNormalSpawn) {
-    EXPECT_EQ(crackCover->shown, std::vector<std::string>{"Crack_01_01 Start_In hazard " +
-                                                         std::to_string(stage->mCrackWarningTypeIndex) + " stage 0"});
+    EXPECT_EQ(crackCover->shown,
+              std::vector<std::string>{"Crack_01_01 Start_In hazard " +
+                                       std::to_string(stage->mCrackWarningTypeIndex) + " stage 0"});
     EXPECT_EQ(crackCover->name, "Crack of Ashes");
     EXPECT_EQ(gate->mHp, 200);
     EXPECT_EQ(stage->mSealer.get(), gate);
@@ -410,12 +416,14 @@ TEST_F(Crack, HazardsFollowTheirKindFromThirtySecondsInTheFirstStage) {
     StartStage(1);
     Seconds(59.5f);
     EXPECT_EQ(HazardSeconds(), (std::vector<int>{30, 40, 50}));
-    for (const auto& [second, name] : hazards) EXPECT_EQ(name, "CrackUnstable_1");
+    for (const auto& [second, name] : hazards)
+        EXPECT_EQ(name, "CrackUnstable_1");
     struct Next {
         int kind;
         std::vector<int> seconds;
     };
-    for (const Next& next : {Next{1, {10, 20, 30, 40, 50}}, Next{2, {20, 40}}, Next{3, {20, 40}}, Next{0, {}}}) {
+    for (const Next& next :
+         {Next{1, {10, 20, 30, 40, 50}}, Next{2, {20, 40}}, Next{3, {20, 40}}, Next{0, {}}}) {
         SCOPED_TRACE(next.kind);
         engine.random().scriptInts(next.kind == 0 ? std::vector<int>{20} : std::vector<int>{19, next.kind});
         Seconds(0.5f); // the stage ends and draws the next kind
@@ -423,7 +431,8 @@ TEST_F(Crack, HazardsFollowTheirKindFromThirtySecondsInTheFirstStage) {
         StartStage(next.kind);
         Seconds(59.5f);
         EXPECT_EQ(HazardSeconds(), next.seconds);
-        for (const auto& [second, name] : hazards) EXPECT_EQ(name, "CrackUnstable_" + std::to_string(next.kind));
+        for (const auto& [second, name] : hazards)
+            EXPECT_EQ(name, "CrackUnstable_" + std::to_string(next.kind));
     }
 }
 
@@ -450,7 +459,8 @@ TEST_F(Crack, EachStageRaisesTheResistancesOfItsCrack) {
         int stageJustPlayed;
         int normal, magic;
     };
-    const Case cases[] = {{"Crack_03_01", 1, 30, 70}, {"Crack_05_04", 4, 65, 125}, {"Crack_01_01", 1, 10, 30}};
+    const Case cases[] = {
+        {"Crack_03_01", 1, 30, 70}, {"Crack_05_04", 4, 65, 125}, {"Crack_01_01", 1, 10, 30}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         stage->mCurrentMapKey = c.key;
@@ -485,7 +495,8 @@ TEST_F(Crack, TheFifthStagePaysRainbowGemsWithinItsRangeAndMemoriesByChance) {
         const char* gems;
         const char* memories;
     };
-    const Case cases[] = {{10, 30.0f, "10", "1"}, {20, 30.5f, "20", "0"}, {99, 0.0f, "20", "1"}, {-5, 100.0f, "10", "0"}};
+    const Case cases[] = {
+        {10, 30.0f, "10", "1"}, {20, 30.5f, "20", "0"}, {99, 0.0f, "20", "1"}, {-5, 100.0f, "10", "0"}};
     int total = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.gemDraw);
@@ -497,7 +508,8 @@ TEST_F(Crack, TheFifthStagePaysRainbowGemsWithinItsRangeAndMemoriesByChance) {
         stage->ClearCrackDungeon();
         total += std::stoi(c.gems);
         EXPECT_EQ(Cash(links::CashWallet::CashStateType_RAINBOW_GEM), std::to_string(total));
-        EXPECT_EQ((csCashItemInfoManager::GetInstance()->GetItemCount("Memory_Unknown") - memoriesBefore).ToString(),
+        EXPECT_EQ((csCashItemInfoManager::GetInstance()->GetItemCount("Memory_Unknown") - memoriesBefore)
+                      .ToString(),
                   c.memories);
         ASSERT_NE(TopName().find("Popup_Crack_Clear"), std::string::npos);
         EXPECT_EQ(TopArguments(), (std::vector<std::string>{"Crack_01_05", c.gems, c.memories}));
@@ -532,8 +544,9 @@ TEST_F(Crack, TheMovementTagReturnsToTheTownMapOnlyOnceTheRunIsLeft) {
         const char* state;
         const char* number;
     };
-    for (const Case& c : {Case{"Number_7", "MapState_0", "Number_1"}, Case{"Number_3", "MapState_3", "Number_4"},
-                          Case{"Number_34", "MapState_0", "Number_1"}, Case{"Number_35", "MapState_35", "Number_36"}}) {
+    for (const Case& c :
+         {Case{"Number_7", "MapState_0", "Number_1"}, Case{"Number_3", "MapState_3", "Number_4"},
+          Case{"Number_34", "MapState_0", "Number_1"}, Case{"Number_35", "MapState_35", "Number_36"}}) {
         SetValue("AgoMapNumber", c.ago);
         SetValue(c.state, "");
         crack->Listener("MoveMent");

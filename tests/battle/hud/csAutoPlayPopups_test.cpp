@@ -34,7 +34,9 @@ using battle_test::BattleFlowTest;
 /// Notes what the auto play popup asks of the scene.
 template <class Base> struct Recording : Base {
     std::vector<std::string> calls;
-    void VexoAddEnd() override { calls.push_back("VexoAddEnd " + csPlayerSecure::GetInstance()->GetString("VexoAddState")); }
+    void VexoAddEnd() override {
+        calls.push_back("VexoAddEnd " + csPlayerSecure::GetInstance()->GetString("VexoAddState"));
+    }
     void ButtonActionSkillOff() override { calls.push_back("SkillOff"); }
     void AutoSkillVexoAdsOn() override { calls.push_back("AutoSkillOn"); }
     void RefreshHeroSpeedUp(bool on) override { calls.push_back(on ? "SpeedUp on" : "SpeedUp off"); }
@@ -359,9 +361,10 @@ TEST_F(AutoPlayTest, TheSpeedUpTimeLeftReadsInHoursAndMinutes) {
         const char* text;
     };
     const Case cases[] = {
-        {30, 0, "", "00:01"},     {59, 0, "", "00:01"},    {60, 0, "", "00:01"},   {61, 0, "", "00:01"},
-        {600, 0, "", "00:10"},    {3600, 0, "", "00:60"},  {3660, 0, "", "01:01"}, {7199, 0, "", "01:59"},
-        {1200, 1200, "", "00:00"}, {1200, 1300, "", "00:00"}, {1200, 0, "Y", "00:00"}, {7300, 100, "", "02:00"},
+        {30, 0, "", "00:01"},      {59, 0, "", "00:01"},    {60, 0, "", "00:01"},
+        {61, 0, "", "00:01"},      {600, 0, "", "00:10"},   {3600, 0, "", "00:60"},
+        {3660, 0, "", "01:01"},    {7199, 0, "", "01:59"},  {1200, 1200, "", "00:00"},
+        {1200, 1300, "", "00:00"}, {1200, 0, "Y", "00:00"}, {7300, 100, "", "02:00"},
     };
     for (const auto& c : cases) {
         SetValue("HeroSpeedUpTime", "Time_" + std::to_string(c.granted));
@@ -441,7 +444,8 @@ TEST_F(VideoBuffTest, ALevelUpNeedsTheGoalAndKeepsTheRest) {
     EXPECT_FLOAT_EQ(bar->ProgressValue(), 0.1f);
     EXPECT_EQ(face->sprite, "Ui_Button_LevelUp_Unable");
     EXPECT_EQ(csCashItemInfoManager::GetInstance()->GetItemCount("VideoBuff_HP_LEV").ToString(), "2");
-    EXPECT_EQ(Text("Canvas_UI/Top/VideoBuffs/VideoBuff_HP/Level"), "Lv.2") << "the change event reached the HUD";
+    EXPECT_EQ(Text("Canvas_UI/Top/VideoBuffs/VideoBuff_HP/Level"), "Lv.2")
+        << "the change event reached the HUD";
     EXPECT_FALSE(Active("Canvas_UI/Top/VideoBuffs/VideoBuff_HP/LevelUpMark"));
 
     ASSERT_TRUE(Click(row + "BtnLevelUP"));
@@ -474,16 +478,19 @@ TEST_F(VideoBuffTest, AWatchedAdAddsHalfAnHourToItsRowsBuffOnly) {
 }
 
 TEST_F(VideoBuffTest, TheBuffPackageShowsEveryBuffWithoutEnd) {
-    csCashItemInfoManager::GetInstance()->SetItemCount("Next_InAppCount_vozuvored_video_buff_5000", BigAmount(1));
+    csCashItemInfoManager::GetInstance()->SetItemCount("Next_InAppCount_vozuvored_video_buff_5000",
+                                                       BigAmount(1));
     LoadBattle();
     Popups()->ShowPopup_VideoBuff();
     for (const char* row : {"Row_ATT", "Row_HP", "Row_GOLD"}) {
-        EXPECT_EQ(Text(std::string("Canvas_Popup/Popups/Popup_VideoBuff/") + row + "/TimeCountBase/TimeCount"),
-                  LO::UILabelString("Text_1_2325"));
+        EXPECT_EQ(
+            Text(std::string("Canvas_Popup/Popups/Popup_VideoBuff/") + row + "/TimeCountBase/TimeCount"),
+            LO::UILabelString("Text_1_2325"));
         EXPECT_FALSE(Active(std::string("Canvas_Popup/Popups/Popup_VideoBuff/") + row + "/DisableCoverBtn"));
     }
     for (const char* item : {"VideoBuff_ATT", "VideoBuff_HP", "VideoBuff_GOLD"}) {
-        EXPECT_EQ(Text(std::string("Canvas_UI/Top/VideoBuffs/") + item + "/TimeBase/Time"), "\xE2\x88\x9E:\xE2\x88\x9E");
+        EXPECT_EQ(Text(std::string("Canvas_UI/Top/VideoBuffs/") + item + "/TimeBase/Time"),
+                  "\xE2\x88\x9E:\xE2\x88\x9E");
         EXPECT_TRUE(Active(std::string("Canvas_UI/Top/VideoBuffs/") + item + "/Running"));
     }
 }

@@ -85,7 +85,8 @@ TEST_F(HudTest, SynergyIconsShowTheTierOfEachClass) {
     ASSERT_NE(synergy, nullptr);
     // Class rows: the first tier at 2 heroes, the fever at 4. Each hero placed refreshes its icon.
     for (auto [key, heroes] : {std::pair{"Class_1", 1}, std::pair{"Class_2", 2}, std::pair{"Class_3", 4}})
-        for (int i = 0; i < heroes; ++i) synergy->AddHero(key);
+        for (int i = 0; i < heroes; ++i)
+            synergy->AddHero(key);
     auto parentShown = [&](int i) {
         return root->mSynergyIconUISpriteList[i]->gameObject()->parent()->activeSelf();
     };

@@ -514,8 +514,10 @@ TEST_F(BottomBarsTest, AHurtHeroRegainsTheItemBonusAndTheSecondsItWasAway) {
         double hpAfterTick; // of 120, from half
     };
     // The bonus item adds 2 at level 1 and 2 more a level; more than 5 s away adds those seconds.
-    const Case cases[] = {{"plain", 0, 0, 63},      {"item level 3", 3, 0, 69},
-                          {"away 5 s", 0, 5, 63},  {"away 10 s", 0, 10, 93},
+    const Case cases[] = {{"plain", 0, 0, 63},
+                          {"item level 3", 3, 0, 69},
+                          {"away 5 s", 0, 5, 63},
+                          {"away 10 s", 0, 10, 93},
                           {"away long", 2, 100, 120}};
     csTimerCheckedUtill::GetInstance()->mServerTime = 100000;
     for (const auto& c : cases) {

@@ -39,7 +39,8 @@ public:
 protected:
     void Record(const herotest::Blow& b) override {
         EXPECT_FALSE(b.stun || b.ignore || b.reflect || b.silence || b.damageUp || b.normal);
-        blows.push_back({b.at, b.damage, b.cri, b.from, b.physical, b.knockback, b.knockValue, b.plus, b.down});
+        blows.push_back(
+            {b.at, b.damage, b.cri, b.from, b.physical, b.knockback, b.knockValue, b.plus, b.down});
     }
     AliveState Take(const herotest::Blow& b) override { return csCharacterBase::SubHp(b.damage); }
 };

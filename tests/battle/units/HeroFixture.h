@@ -37,8 +37,20 @@ public:
     AliveState SubHp(double _damage, bool _cri, eng::SceneObject* _obj, bool _type, bool _knockback,
                      float _knockvalue, bool _stun, double _plus, float _down, bool _ignore, bool _reflect,
                      bool _silence, bool _damageUp, bool _isNormalAttack) override {
-        const Blow blow{static_cast<float>(engine().time().time), _damage, _cri, _obj, _type, _knockback,
-                        _knockvalue, _stun, _plus, _down, _ignore, _reflect, _silence, _damageUp,
+        const Blow blow{static_cast<float>(engine().time().time),
+                        _damage,
+                        _cri,
+                        _obj,
+                        _type,
+                        _knockback,
+                        _knockvalue,
+                        _stun,
+                        _plus,
+                        _down,
+                        _ignore,
+                        _reflect,
+                        _silence,
+                        _damageUp,
                         _isNormalAttack};
         Record(blow);
         return Take(blow);
@@ -75,15 +87,13 @@ struct Scene : csHeroBattleField {
 };
 
 /// A battle-sized world whose heroes fight in `scene` (touches ignored unless a test allows them).
-template <class SceneType = Scene>
-struct HeroField : battletest::Field {
+template <class SceneType = Scene> struct HeroField : battletest::Field {
     SceneType scene;
     HeroField() {
         links::ServiceLink<csHeroBattleField>::Provide([this]() -> csHeroBattleField* { return &scene; });
     }
     /// The hero of a unit template at x on the ground line, at the field's figure scale.
-    template <class Hero>
-    Hero* PlaceHero(const std::string& templateName, float x) {
+    template <class Hero> Hero* PlaceHero(const std::string& templateName, float x) {
         auto* object = engine.instantiate("Prefabs/char/" + templateName);
         object->localPosition = {x, 0.02f, 0};
         object->localScale = {0.26f, 0.26f, 1};
@@ -159,8 +169,7 @@ void ExpectLockedSkillHitsPlainly(Field& f, Hero* hero, const Dummy* enemy, int 
 }
 
 /// A unit of type T on a bare object at x (no template, no body), with its HP full at `hp`.
-template <class T>
-T* MakeUnit(eng::Engine& engine, const char* name, float x, double hp) {
+template <class T> T* MakeUnit(eng::Engine& engine, const char* name, float x, double hp) {
     auto* object = engine.createObject(name);
     object->localPosition = {x, 0, 0};
     auto* unit = object->addComponent<T>();

@@ -20,7 +20,9 @@ int Played(eng::Engine& engine, const std::string& key) {
     return static_cast<int>(std::count(keys.begin(), keys.end(), key));
 }
 
-std::string Value(const std::string& key) { return csPlayerSecure::GetInstance()->GetString(key); }
+std::string Value(const std::string& key) {
+    return csPlayerSecure::GetInstance()->GetString(key);
+}
 
 /// A boss of the template that casts when told; it stands beyond the field's edge, where it
 /// attacks nobody.
@@ -129,9 +131,9 @@ TEST(csBossSkill, EachEffectNumberHasItsSchedule) {
         int volleys;
     };
     const Case cases[] = {
-        {"2", 0.1f, 1}, {"2", 5, 1}, {"3", 5, 1}, {"4", 3.4f, 0}, {"4", 3.6f, 1}, {"4", 8, 1},
-        {"5", 1.4f, 3}, {"5", 1.6f, 4}, {"5", 5, 4}, {"8", 7.9f, 4}, {"8", 8.1f, 5}, {"8", 12, 5},
-        {"6", 5, 0},    {"7", 5, 0},    {"9", 5, 0},
+        {"2", 0.1f, 1}, {"2", 5, 1},    {"3", 5, 1},    {"4", 3.4f, 0}, {"4", 3.6f, 1},
+        {"4", 8, 1},    {"5", 1.4f, 3}, {"5", 1.6f, 4}, {"5", 5, 4},    {"8", 7.9f, 4},
+        {"8", 8.1f, 5}, {"8", 12, 5},   {"6", 5, 0},    {"7", 5, 0},    {"9", 5, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("act ") + c.act + " at " + std::to_string(c.at));

@@ -21,8 +21,8 @@ using herotest::Dummy;
 
 struct Ranged : herotest::HeroField<> {
     csHeroArrowController* Hero(float x, const std::string& key, const std::string& attackType) {
-        auto* hero =
-            PlaceFighter<csHeroArrowController>("CharacterArrow_Base", x, key, 0.9f, attackType, "AD", "Arrow");
+        auto* hero = PlaceFighter<csHeroArrowController>("CharacterArrow_Base", x, key, 0.9f, attackType,
+                                                         "AD", "Arrow");
         hero->HeroSettingDone();
         return hero;
     }
@@ -192,8 +192,8 @@ struct Skills : csHeroSkillActions {
     void ActionSkillHeal(const std::string&, eng::SceneObject*, double, float, csHeroBase*) override {}
     void ActionSkillBash(const std::string&, bool, eng::SceneObject*, eng::SceneObject*, double, bool,
                          const AddDamageMethod&) override {}
-    void ActionSkillSwordAura(const std::string&, bool, eng::SceneObject*, double, float, float _criDamage, float,
-                              const AddDamageMethod&) override {
+    void ActionSkillSwordAura(const std::string&, bool, eng::SceneObject*, double, float, float _criDamage,
+                              float, const AddDamageMethod&) override {
         auraMultipliers.push_back(_criDamage);
     }
     void ActionSkillWhirlwind(const std::string&) override {}
@@ -272,8 +272,8 @@ TEST(csHeroArrowController, ChainedCastsRaiseTheCriticalMultiplierFromTheSecondU
         hero->mIsSkill = true;
         hero->AttackTiming();
     }
-    const std::vector<float> expected{1.5f,           1.5f + step,     1.5f + step * 2,
-                                      1.5f + step * 3, 1.5f + step * 4, 1.5f + step * 4};
+    const std::vector<float> expected{
+        1.5f, 1.5f + step, 1.5f + step * 2, 1.5f + step * 3, 1.5f + step * 4, 1.5f + step * 4};
     ASSERT_EQ(skills.auraMultipliers.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_FLOAT_EQ(skills.auraMultipliers[i], expected[i]) << "cast " << i + 1;

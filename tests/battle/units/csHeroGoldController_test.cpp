@@ -24,7 +24,8 @@ using Rock = herotest::Dummy;
 struct Mine : herotest::HeroField<> {
     Mine() { scene.touchBlocked = false; }
     csHeroGoldController* Miner(float x) {
-        auto* hero = PlaceFighter<csHeroGoldController>("CharacterGold_Base", x, "Hero_01", 0.3f, "Gold", "", "Attack");
+        auto* hero = PlaceFighter<csHeroGoldController>("CharacterGold_Base", x, "Hero_01", 0.3f, "Gold", "",
+                                                        "Attack");
         hero->mAttack = 30;
         hero->mCri = 100; // a miner never rolls it
         hero->mMaxMoney = 1000;

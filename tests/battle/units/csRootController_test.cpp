@@ -25,12 +25,10 @@ using herotest::Dummy;
 struct Roots : herotest::HeroField<> {
     csHeroArrowController* hero = nullptr;
     Roots() {
-        hero = PlaceFighter<csHeroArrowController>("CharacterArrow_Base", -0.5f, "Hero_84", 0.9f, "Magic", "AP",
-                                                   "Magic");
+        hero = PlaceFighter<csHeroArrowController>("CharacterArrow_Base", -0.5f, "Hero_84", 0.9f, "Magic",
+                                                   "AP", "Magic");
     }
-    Dummy* Enemy(float x, float y = 0.02f) {
-        return PlaceEnemy(x, 1e9, y, {0, 0});
-    }
+    Dummy* Enemy(float x, float y = 0.02f) { return PlaceEnemy(x, 1e9, y, {0, 0}); }
     /// Roots raised by hand at the enemy with the hit's values.
     eng::SceneObject* Raise(Dummy* target, double atk = 120, double plus = 7, bool cri = true) {
         auto* object = engine.instantiate("Prefabs/etc/Hellen_Root");

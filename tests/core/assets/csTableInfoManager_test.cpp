@@ -8,11 +8,11 @@
 #include <cstring>
 #include <optional>
 
-#include "core/settings/csStaticGameSetting.h"
 #include "core/assets/csTableInfoManager.h"
+#include "core/settings/csStaticGameSetting.h"
 #include "engine/Device.h"
-#include "engine/HttpScripted.h"
 #include "engine/Engine.h"
+#include "engine/HttpScripted.h"
 #include "engine/Resources.h"
 
 namespace fs = std::filesystem;
@@ -25,9 +25,12 @@ protected:
     void SetUp() override {
         root = fs::temp_directory_path() / ("tables-" + eng::Random::strongHex(6));
         fs::create_directories(root / "TableData");
-        for (const auto& name : csTableInfoManager::TableFileNames()) write(name, "[]");
-        write("Item", R"([{"Key":"A","Name":"first"},{"Key":"B","Price":100000000},)"
-                      R"({"Key":"A","Name":"second","Flag":true,"Nested":{"x":"1"}},{"Key":"C","Price":"100000000"}])");
+        for (const auto& name : csTableInfoManager::TableFileNames())
+            write(name, "[]");
+        write(
+            "Item",
+            R"([{"Key":"A","Name":"first"},{"Key":"B","Price":100000000},)"
+            R"({"Key":"A","Name":"second","Flag":true,"Nested":{"x":"1"}},{"Key":"C","Price":"100000000"}])");
         write("Tutoment", R"([{"Key":"T1","Ment":"one"},{"Key":"T2","Ment":"x"},{"Key":"T1","Ment":"two"}])");
         eng::EngineConfig config;
         config.resourceRoot = root.string();
@@ -77,7 +80,8 @@ TEST_F(TableFixture, RowsFieldsAndDuplicateKeys) {
 
 TEST_F(TableFixture, ListTablesKeepEveryRowInFileOrder) {
     load();
-    auto* rows = csTableInfoManager::GetInstance()->GetTableData_ListBase(csTableInfoManager::TABLEKEY_LIST_Tutoment, "T1");
+    auto* rows = csTableInfoManager::GetInstance()->GetTableData_ListBase(
+        csTableInfoManager::TABLEKEY_LIST_Tutoment, "T1");
     ASSERT_NE(rows, nullptr);
     ASSERT_EQ(rows->size(), 2u);
     EXPECT_EQ(*(*rows)[0].Find("Ment"), "one");
@@ -88,7 +92,8 @@ TEST_F(TableFixture, ASecondLoadReadsNothingAndStillCallsBack) {
     load();
     write("Item", R"([{"Key":"A","Name":"changed"}])");
     load();
-    EXPECT_EQ(csTableInfoManager::GetInstance()->GetTableData(csTableInfoManager::TABLEKEY_Item, "A", "Name"), "second");
+    EXPECT_EQ(csTableInfoManager::GetInstance()->GetTableData(csTableInfoManager::TABLEKEY_Item, "A", "Name"),
+              "second");
 }
 
 TEST(csTableInfoManager, EveryTableFileOfTheGameLoadsWithKeyedRows) {
@@ -97,7 +102,8 @@ TEST(csTableInfoManager, EveryTableFileOfTheGameLoadsWithKeyedRows) {
     for (const auto& name : csTableInfoManager::TableFileNames())
         EXPECT_TRUE(e.resources().exists("TableData/" + name + ".json")) << name;
     t->LoadDataFromServer(nullptr);
-    for (const auto& [key, file] : t->mTableNameKeyTable) EXPECT_NE(t->GetTableDataContainer(key), nullptr) << file;
+    for (const auto& [key, file] : t->mTableNameKeyTable)
+        EXPECT_NE(t->GetTableDataContainer(key), nullptr) << file;
     for (const auto& [key, file] : t->mListTableNameKeyTable)
         EXPECT_NE(t->GetTableDataContainer_ListBase(key), nullptr) << file;
 }
@@ -130,7 +136,8 @@ std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& file
     for (const auto& [name, text] : files) {
         auto* copy = static_cast<char*>(malloc(text.size()));
         memcpy(copy, text.data(), text.size());
-        zip_file_add(archive, name.c_str(), zip_source_buffer(archive, copy, text.size(), 1), ZIP_FL_OVERWRITE);
+        zip_file_add(archive, name.c_str(), zip_source_buffer(archive, copy, text.size(), 1),
+                     ZIP_FL_OVERWRITE);
     }
     zip_close(archive);
     zip_source_open(source);
@@ -152,16 +159,17 @@ TEST_F(TableFixture, WebLoaderTakesTheZippedJsonFiles) {
     csTableInfoManager::DownloadSettings().testBase = "http://tables.test";
     csStaticGameSetting::TestMode().m_isCheckedLogInited = true;
     csStaticGameSetting::TestMode().m_isEnableLog = true;
-    script.queue(eng::HttpAnswer::reply(
-        200, MakeZip({{"Item.json", R"([{"Key":"W","Name":"from web"}])"},
-                      {"../../escape.json", "[]"},
-                      {"notes.txt", "x"}})));
+    script.queue(eng::HttpAnswer::reply(200, MakeZip({{"Item.json", R"([{"Key":"W","Name":"from web"}])"},
+                                                      {"../../escape.json", "[]"},
+                                                      {"notes.txt", "x"}})));
     auto* t = csTableInfoManager::GetInstance();
     std::optional<bool> result;
     t->startRoutine(t->LoadTableData_Web([&](bool ok) { result = ok; }));
-    for (int i = 0; i < 5 && !result; ++i) engine->step(0.016f);
+    for (int i = 0; i < 5 && !result; ++i)
+        engine->step(0.016f);
     ASSERT_EQ(result, true);
-    EXPECT_EQ(script.requests().front().url, "http://tables.test/settingfile/dev/DROVEL/settingfile_2_5_1.zip");
+    EXPECT_EQ(script.requests().front().url,
+              "http://tables.test/settingfile/dev/DROVEL/settingfile_2_5_1.zip");
     EXPECT_EQ(t->GetTableData(csTableInfoManager::TABLEKEY_Item, "W", "Name"), "from web");
     EXPECT_NE(t->FileText("escape.json"), nullptr); // kept by its own name, inside the folder
     EXPECT_EQ(t->FileText("notes.txt"), nullptr);
@@ -175,7 +183,8 @@ TEST_F(TableFixture, WebLoaderReportsAFailedDownload) {
     auto* t = csTableInfoManager::GetInstance();
     std::optional<bool> result;
     t->startRoutine(t->LoadTableData_Web([&](bool ok) { result = ok; }));
-    for (int i = 0; i < 5 && !result; ++i) engine->step(0.016f);
+    for (int i = 0; i < 5 && !result; ++i)
+        engine->step(0.016f);
     EXPECT_EQ(result, false);
     EXPECT_FALSE(csTableInfoManager::IsDataLoadComplete());
 }

@@ -23,9 +23,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(IntCase{"42", 42}, IntCase{" \t42\r\n", 42}, IntCase{"-7", -7}, IntCase{"+7", 7},
                       IntCase{"", std::nullopt}, IntCase{"   ", std::nullopt}, IntCase{"+", std::nullopt},
                       IntCase{"-", std::nullopt}, IntCase{"+-1", std::nullopt}, IntCase{"12a", std::nullopt},
-                      IntCase{"1 2", std::nullopt}, IntCase{"0x10", std::nullopt}, IntCase{"1.5", std::nullopt},
-                      IntCase{"2147483647", 2147483647}, IntCase{"-2147483648", INT32_MIN},
-                      IntCase{"2147483648", std::nullopt}, IntCase{"99999999999999999999", std::nullopt}));
+                      IntCase{"1 2", std::nullopt}, IntCase{"0x10", std::nullopt},
+                      IntCase{"1.5", std::nullopt}, IntCase{"2147483647", 2147483647},
+                      IntCase{"-2147483648", INT32_MIN}, IntCase{"2147483648", std::nullopt},
+                      IntCase{"99999999999999999999", std::nullopt}));
 
 TEST(csNumberText, Int64AndFallback) {
     EXPECT_EQ(csNumberText::ParseInt64(" 9000000000 "), 9000000000LL);

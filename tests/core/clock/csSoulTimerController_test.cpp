@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/core/FakePlayerValues.h"
 #include "core/clock/csSoulTimerController.h"
 #include "engine/Engine.h"
+#include "tests/core/FakePlayerValues.h"
 
 namespace {
 

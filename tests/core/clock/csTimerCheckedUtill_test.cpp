@@ -4,18 +4,18 @@
 #include <string>
 #include <vector>
 
-#include "core/text/LO.h"
-#include "core/links/BattleMap.h"
-#include "tests/core/FakePlayerValues.h"
-#include "core/popups/csPopupController.h"
-#include "core/popups/csPopupTemplates.h"
-#include "core/links/SyncTimeSource.h"
 #include "core/assets/csTableInfoManager.h"
 #include "core/clock/csTimerCheckedUtill.h"
+#include "core/links/BattleMap.h"
+#include "core/links/SyncTimeSource.h"
+#include "core/popups/csPopupController.h"
+#include "core/popups/csPopupTemplates.h"
 #include "core/popups/csToastMessage.h"
+#include "core/text/LO.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
+#include "tests/core/FakePlayerValues.h"
 
 namespace {
 

@@ -14,9 +14,12 @@ class Receiver : public csEventReceiver {
 public:
     std::vector<std::string> heard;
     void Listener(const std::string& tag, const csInfoMap* info, eng::SceneObject*) override {
-        if (tag == "BoxGet") heard.push_back("BoxGet");
-        else if (tag == "ButtonActionListener" && info) heard.push_back("RESULT=" + info->at("RESULT"));
-        else csEventReceiver::Listener(tag, info, nullptr);
+        if (tag == "BoxGet")
+            heard.push_back("BoxGet");
+        else if (tag == "ButtonActionListener" && info)
+            heard.push_back("RESULT=" + info->at("RESULT"));
+        else
+            csEventReceiver::Listener(tag, info, nullptr);
     }
 };
 

@@ -699,9 +699,9 @@ TEST(JSONObject, ValidStringsPrintByteForByte) {
 // ---- Blanks
 
 TEST(JSONObject, BlanksOfEveryKindAndLengthAroundEveryToken) {
-    const std::vector<std::string> tokens = {"{", "\"k\"", ":", "[", "1", ",", "-2.5", ",", "\"s\"", ",",
-                                             "true", ",", "null", ",", "{", "}", "]", ",", "\"e\"", ":",
-                                             "false", "}"};
+    const std::vector<std::string> tokens = {"{",     "\"k\"", ":",     "[", "1",     ",", "-2.5", ",",
+                                             "\"s\"", ",",     "true",  ",", "null",  ",", "{",    "}",
+                                             "]",     ",",     "\"e\"", ":", "false", "}"};
     const char kinds[] = {' ', '\t', '\n', '\r'};
     for (std::size_t length : {0u, 1u, 2u, 15u, 16u, 17u, 31u, 33u, 70u}) {
         for (std::size_t kind = 0; kind < 5; ++kind) {
@@ -724,7 +724,8 @@ TEST(JSONObject, BlanksAtTheEndsOfABufferAndAByteOrderMarkInside) {
     EXPECT_EQ(JSONObject::Parse(std::string_view(buffer).substr(0, buffer.size() - 7)).ToString(), "[1]");
     EXPECT_TRUE(JSONObject::Parse(std::string_view(buffer).substr(0, buffer.size() - 8)).IsNull());
     const std::string bom = "\xEF\xBB\xBF";
-    EXPECT_EQ(JSONObject::Parse("[" + std::string(20, ' ') + bom + "1," + bom + std::string(18, '\t') + "2]").ToString(),
+    EXPECT_EQ(JSONObject::Parse("[" + std::string(20, ' ') + bom + "1," + bom + std::string(18, '\t') + "2]")
+                  .ToString(),
               "[1,2]");
 }
 
@@ -769,18 +770,22 @@ TEST(JSONObject, KeyIndexStaysExactThroughDuplicatesChangesAndCopies) {
         void (*apply)(JSONObject&);
     };
     const Step steps[] = {
-        {"set", [](JSONObject& n) { n.SetField("k5", 1000); }},  // moves to the end; k5 of 85 is first
-        {"remove", [](JSONObject& n) { n.RemoveField("k6"); }},  // k6 of 86 becomes the first
+        {"set", [](JSONObject& n) { n.SetField("k5", 1000); }}, // moves to the end; k5 of 85 is first
+        {"remove", [](JSONObject& n) { n.RemoveField("k6"); }}, // k6 of 86 becomes the first
         {"remove again", [](JSONObject& n) { n.RemoveField("k6"); }},
         {"add new", [](JSONObject& n) { n.AddField("k85", 1); }}, // beyond the read keys
         {"add duplicate", [](JSONObject& n) { n.AddField("k7", -7); }},
         {"remove unique", [](JSONObject& n) { n.RemoveField("k50"); }},
         {"no value", [](JSONObject& n) { n.SetItem(0, nullptr); }},
-        {"many adds", [](JSONObject& n) {
-             for (int k = 0; k < 200; ++k) n.AddField("k" + std::to_string(k % 90), k);
+        {"many adds",
+         [](JSONObject& n) {
+             for (int k = 0; k < 200; ++k)
+                 n.AddField("k" + std::to_string(k % 90), k);
          }},
-        {"many removes", [](JSONObject& n) {
-             for (int k = 0; k < 300; ++k) n.RemoveField("k" + std::to_string(k % 90));
+        {"many removes",
+         [](JSONObject& n) {
+             for (int k = 0; k < 300; ++k)
+                 n.RemoveField("k" + std::to_string(k % 90));
          }},
     };
     for (const Step& step : steps) {
@@ -828,9 +833,9 @@ TEST(JSONObject, PartsOfAReadDocumentOutliveItWhereverTheyGo) {
     JSONObject adopted(Type::OBJECT);
     {
         JSONObject doc = JSONObject::Parse(text);
-        kept = std::move(*doc.GetField("list"));           // a part moved out
+        kept = std::move(*doc.GetField("list"));            // a part moved out
         adopted.AddField("whole", JSONObject::Parse(text)); // a whole document moved in
-        doc.GetField("deep")->AddField("code", "made");    // a change inside
+        doc.GetField("deep")->AddField("code", "made");     // a change inside
         doc.RemoveField("n");
     }
     EXPECT_EQ(kept.ToString(), R"([1,"a text longer than the inline size",{"k":"v"}])");

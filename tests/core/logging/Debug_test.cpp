@@ -467,14 +467,16 @@ TEST(Debug, ARecordCarriesTheCallStackWithoutTheLoggingsOwnFrames) {
     EXPECT_EQ(frames[1].filePath, std::string(__FILE__));
     // The excerpts come from the source files where the build named them readable.
     if (std::filesystem::exists(__FILE__)) {
-        EXPECT_NE(frames[0].sourceCode.value_or("").find("<b><size=13><color=white>    Debug::Log(\"deep\");"),
-                  std::string::npos);
+        EXPECT_NE(
+            frames[0].sourceCode.value_or("").find("<b><size=13><color=white>    Debug::Log(\"deep\");"),
+            std::string::npos);
         EXPECT_TRUE(frames[1].isEnableSourceCode);
     }
     EXPECT_EQ(frames[2].filePath, std::string(__FILE__));
     for (const auto& frame : frames) {
         const std::string path = frame.filePath.value_or("");
-        for (const char* own : {"core/logging/Debug.cpp", "core/logging/MLogStackData.cpp", "core/logging/MLogData.cpp"})
+        for (const char* own :
+             {"core/logging/Debug.cpp", "core/logging/MLogStackData.cpp", "core/logging/MLogData.cpp"})
             EXPECT_EQ(path.find(own), std::string::npos) << frame.fullMethodName;
     }
     EXPECT_LE(frames.size(), MLogStackData::kMaxFrames);

@@ -126,9 +126,10 @@ TEST(MLogSocketWriter, WithNoViewerOneWarningNoFramesAndABoundedQueue) {
         return n;
     };
     std::vector<std::thread::id> warnedOn;
-    const int hook = run.engine->console().addHook([&](const std::string& text, const std::string&, eng::LogType) {
-        if (text == warning) warnedOn.push_back(std::this_thread::get_id());
-    });
+    const int hook =
+        run.engine->console().addHook([&](const std::string& text, const std::string&, eng::LogType) {
+            if (text == warning) warnedOn.push_back(std::this_thread::get_id());
+        });
     ASSERT_TRUE(stepUntil(*run.engine, [&] { return warnings() > 0; }));
     for (int i = 0; i < 40; ++i)
         run.engine->step(0.05f);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "tests/core/PopupTestSupport.h"
 #include "engine/Audio.h"
+#include "tests/core/PopupTestSupport.h"
 
 using namespace popup_test;
 using Kind = links::CashWallet::CashStateType;

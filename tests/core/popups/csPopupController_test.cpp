@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "tests/core/PopupTestSupport.h"
-#include "core/text/LO.h"
 #include "core/popups/csCheckEventPopup.h"
-#include "core/scene/csGameController.h"
 #include "core/popups/csPopup_Choice.h"
 #include "core/popups/csPopup_Indicator.h"
 #include "core/popups/csToastMessage.h"
+#include "core/scene/csGameController.h"
+#include "core/text/LO.h"
+#include "tests/core/PopupTestSupport.h"
 
 using namespace popup_test;
 using Strings = std::vector<std::string>;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "tests/core/PopupTestSupport.h"
-#include "core/text/LO.h"
 #include "core/popups/csPopup_Choice.h"
 #include "core/popups/csPopup_MessageDefault.h"
+#include "core/text/LO.h"
+#include "tests/core/PopupTestSupport.h"
 
 using namespace popup_test;
 

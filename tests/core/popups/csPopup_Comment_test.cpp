@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "tests/core/PopupTestSupport.h"
 #include "core/popups/csPopup_Comment.h"
 #include "core/popups/csReviewPopupController.h"
+#include "tests/core/PopupTestSupport.h"
 
 using namespace popup_test;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "tests/core/PopupTestSupport.h"
 #include "core/popups/csPopup_Get_Reward_List.h"
+#include "tests/core/PopupTestSupport.h"
 
 using namespace popup_test;
 using Strings = std::vector<std::string>;
@@ -41,7 +41,8 @@ TEST(csPopup_Get_Reward_List, RowsAreCopiesOfItsSampleRowComingOneByOneAndItClos
     EXPECT_EQ(rows->childCount(), 2);
     s.Run(0.2f);
     ASSERT_EQ(rows->childCount(), 3);
-    const std::vector<Strings> expected{{"icon icon_gold", "500"}, {"icon icon_rainbow", "20"}, {"Hero", "1", "Hero_7"}};
+    const std::vector<Strings> expected{
+        {"icon icon_gold", "500"}, {"icon icon_rainbow", "20"}, {"Hero", "1", "Hero_7"}};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         auto* row = rows->child(i);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "tests/core/PopupTestSupport.h"
-#include "core/popups/csPopup_Get_Reward.h"
 #include "core/assets/csSpriteRESManager.h"
+#include "core/popups/csPopup_Get_Reward.h"
+#include "tests/core/PopupTestSupport.h"
 
 using namespace popup_test;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "tests/core/PopupTestSupport.h"
 #include "core/popups/csPopup_Indicator.h"
+#include "tests/core/PopupTestSupport.h"
 
 using namespace popup_test;
 

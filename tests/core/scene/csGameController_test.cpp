@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "core/scene/csGameController.h"
 #include "core/links/CashWallet.h"
 #include "core/links/ServiceLink.h"
+#include "core/scene/csGameController.h"
 #include "engine/Engine.h"
 #include "scenes/csLoadingSceneController.h"
 

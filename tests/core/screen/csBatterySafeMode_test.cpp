@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "core/screen/csBatterySafeMode.h"
 #include "core/assets/csTableInfoManager.h"
+#include "core/screen/csBatterySafeMode.h"
 #include "core/text/LO.h"
-#include "tests/core/FakePlayerValues.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/SceneObject.h"
+#include "tests/core/FakePlayerValues.h"
 
 namespace {
 
@@ -27,7 +27,8 @@ protected:
         engine.step(0.1f);
     }
     void Step(float seconds) {
-        for (float t = 0; t < seconds - 1e-4f; t += 0.1f) engine.step(0.1f);
+        for (float t = 0; t < seconds - 1e-4f; t += 0.1f)
+            engine.step(0.1f);
     }
 };
 

@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "core/settings/csEncryptedPlayerPrefs.h"
-#include "tests/core/FakePlayerValues.h"
 #include "engine/Engine.h"
 #include "engine/Preferences.h"
+#include "tests/core/FakePlayerValues.h"
 
 using Prefs = csEncryptedPlayerPrefs;
 

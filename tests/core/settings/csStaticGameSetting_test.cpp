@@ -5,11 +5,11 @@
 #include <map>
 #include <memory>
 
-#include "tests/core/FakePlayerValues.h"
 #include "core/settings/csStaticGameSetting.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Random.h"
+#include "tests/core/FakePlayerValues.h"
 
 namespace fs = std::filesystem;
 using Setting = csStaticGameSetting;

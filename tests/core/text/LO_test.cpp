@@ -5,11 +5,11 @@
 #include <map>
 #include <set>
 
-#include "core/text/LO.h"
-#include "tests/core/FakePlayerValues.h"
 #include "core/assets/csTableInfoManager.h"
+#include "core/text/LO.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
+#include "tests/core/FakePlayerValues.h"
 
 namespace fs = std::filesystem;
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "core/assets/csTableInfoManager.h"
 #include "core/text/LO.h"
 #include "core/text/csSimpleStringConverter.h"
-#include "core/assets/csTableInfoManager.h"
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
 

@@ -3,11 +3,11 @@
 #include <map>
 
 #include "core/settings/csEncryptedPlayerPrefs.h"
-#include "tests/core/FakePlayerValues.h"
 #include "core/text/csStringUtill.h"
 #include "core/text/csTextCipherSetting.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
+#include "tests/core/FakePlayerValues.h"
 
 namespace {
 

@@ -4,20 +4,20 @@
 #include <string>
 #include <vector>
 
-#include "tests/state/StoreTestSupport.h"
-#include "core/text/LO.h"
-#include "core/scene/csGameController.h"
+#include "core/assets/csTableInfoManager.h"
 #include "core/popups/csPopupController.h"
 #include "core/popups/csPopupTemplates.h"
-#include "core/assets/csTableInfoManager.h"
 #include "core/popups/csToastMessage.h"
+#include "core/scene/csGameController.h"
+#include "core/text/LO.h"
 #include "engine/Device.h"
 #include "engine/HttpScripted.h"
 #include "engine/Widgets.h"
 #include "state/clock/csGameDayCalendar.h"
-#include "state/links/HeroRoster.h"
 #include "state/clock/csLocalPushManager.h"
 #include "state/clock/csZavikTimeSyncManager.h"
+#include "state/links/HeroRoster.h"
+#include "tests/state/StoreTestSupport.h"
 
 namespace {
 

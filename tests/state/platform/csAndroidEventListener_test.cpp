@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/state/StoreTestSupport.h"
 #include "engine/Platform.h"
+#include "tests/state/StoreTestSupport.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/state/InAppTestSupport.h"
 #include "engine/Platform.h"
 #include "state/stores/csPlayerInfoManager.h"
+#include "tests/state/InAppTestSupport.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <thread>
 #include <vector>
 
-#include "tests/state/StoreTestSupport.h"
 #include "engine/Platform.h"
 #include "state/platform/csADXManager.h"
+#include "tests/state/StoreTestSupport.h"
 
 namespace {
 

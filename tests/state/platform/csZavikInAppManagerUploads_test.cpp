@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "tests/state/PlayerDataRun.h"
 #include "engine/Platform.h"
 #include "state/platform/csInAppItemController.h"
 #include "state/platform/csZavikInAppManager.h"
+#include "tests/state/PlayerDataRun.h"
 
 namespace {
 

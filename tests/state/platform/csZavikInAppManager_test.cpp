@@ -1,5 +1,5 @@
-#include "state/platform/csZavikInAppManager.h"
 #include "state/platform/csInAppSceneFallback.h"
+#include "state/platform/csZavikInAppManager.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "tests/state/InAppTestSupport.h"
 #include "core/links/PlatformLinks.h"
 #include "engine/Device.h"
 #include "engine/Platform.h"
 #include "state/stores/csPlayerInfoManager.h"
+#include "tests/state/InAppTestSupport.h"
 
 namespace {
 
@@ -359,7 +359,9 @@ TEST_F(InAppTest, CandidateListsFilterByGradeAndKind) {
               (List{"Hero_12", "Hero_30"}));
     // No filter: every hero of the table.
     EXPECT_EQ(csZavikInAppManager::GetRandomHeroList(std::nullopt, std::nullopt).size(),
-              csTableInfoManager::GetInstance()->GetTableDataContainer(csTableInfoManager::TABLEKEY_TableSoldier)->size());
+              csTableInfoManager::GetInstance()
+                  ->GetTableDataContainer(csTableInfoManager::TABLEKEY_TableSoldier)
+                  ->size());
     EXPECT_EQ(keys(csZavikInAppManager::GetRandomItemList(List{"S"}, std::nullopt)),
               (List{"Item_Type_21", "Item_Type_22"}));
     EXPECT_EQ(keys(csZavikInAppManager::GetRandomItemList(std::nullopt, List{"Event"})),

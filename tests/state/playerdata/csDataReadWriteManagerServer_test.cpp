@@ -14,10 +14,10 @@
 #include <thread>
 
 #include "core/popups/csPopupController.h"
-#include "tests/state/LocalGameServer.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csPlayerSecure.h"
 #include "state/playerdata/csUserLogManager.h"
+#include "tests/state/LocalGameServer.h"
 #include "tests/state/PlayerDataRun.h"
 
 using namespace player_data_test;

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "core/text/LO.h"
 #include "core/links/PlayerDataUpload.h"
 #include "core/popups/csPopupController.h"
 #include "core/popups/csPopup_Choice.h"
+#include "core/text/LO.h"
 #include "engine/Input.h"
 #include "engine/Widgets.h"
 #include "state/playerdata/csDataReadWriteManager.h"
@@ -169,17 +169,20 @@ TEST(csDataReadWriteManager, ANewPlayersFirstUploadCarriesNullAndThenSavingStart
 // player is not new and the data is asked for again.
 TEST(csDataReadWriteManager, ARefusedFirstUploadMeansThePlayerIsNotNewAndLoadsAgain) {
     PlayerDataRun run;
-    const std::string held = R"({"status":"1","result":{"VERSION":"5","DATA":{"UserNickName":"Kept","TutorialSate":"Y"}}})";
+    const std::string held =
+        R"({"status":"1","result":{"VERSION":"5","DATA":{"UserNickName":"Kept","TutorialSate":"Y"}}})";
     int getAlls = 0;
     run.http->setHandler([&](const eng::HttpRequest& request) -> std::optional<eng::HttpAnswer> {
         const std::string action = PlayerDataRun::ActionOf(request);
         if (action == "userdata/getAll")
             return eng::HttpAnswer::reply(200, ++getAlls == 1 ? R"({"status":"4"})" : held);
-        if (action == "userdata/setAll") return eng::HttpAnswer::reply(200, R"({"status":"-3","message":"held"})");
+        if (action == "userdata/setAll")
+            return eng::HttpAnswer::reply(200, R"({"status":"-3","message":"held"})");
         return run.Answer(request);
     });
     std::vector<Store::ResultType> results;
-    run.store()->TryToStartSaveManager([&](Store::ResultType result, const std::string&) { results.push_back(result); });
+    run.store()->TryToStartSaveManager(
+        [&](Store::ResultType result, const std::string&) { results.push_back(result); });
     run.Step(6, 0.5f);
 
     EXPECT_EQ(results, std::vector<Store::ResultType>{Store::ResultType_Success});
@@ -197,7 +200,8 @@ TEST(csDataReadWriteManager, AServerThatKeepsSayingNoDataAndRefusingNullFailsThe
     run.answers["userdata/getAll"] = R"({"status":"4"})";
     run.answers["userdata/setAll"] = R"({"status":"-3"})";
     std::vector<Store::ResultType> results;
-    run.store()->TryToStartSaveManager([&](Store::ResultType result, const std::string&) { results.push_back(result); });
+    run.store()->TryToStartSaveManager(
+        [&](Store::ResultType result, const std::string&) { results.push_back(result); });
     run.Step(10, 0.5f);
     EXPECT_EQ(results, std::vector<Store::ResultType>{Store::ResultType_Fail_Load});
     EXPECT_EQ(run.Sent("userdata/getAll").size(), 2u);
@@ -208,8 +212,8 @@ struct FailedLoad {
     const char* name;
     bool storeLogin;
     bool storeToken;
-    const char* getAll;  // "" is a network failure
-    const char* setAll;  // the answer to the null upload
+    const char* getAll; // "" is a network failure
+    const char* setAll; // the answer to the null upload
     Store::ResultType result;
     const char* textKey; // what the player is shown
 };
@@ -244,30 +248,36 @@ TEST_P(csDataReadWriteManagerFailedLoadTest, AnswersAtOnceWithItsTextAndNeverSav
 
 INSTANTIATE_TEST_SUITE_P(
     Loads, csDataReadWriteManagerFailedLoadTest,
-    ::testing::Values(
-        FailedLoad{"NoStoredLogin", false, true, "", "", Store::ResultType_Fail_UserInfoNone, "Save_LoadFailed"},
-        FailedLoad{"NoAccessToken", true, false, "", "", Store::ResultType_Fail_UserInfoNone, "Save_LoadFailed"},
-        FailedLoad{"NetworkFailure", true, true, "", "", Store::ResultType_Fail_Load, "Save_LoadFailed"},
-        FailedLoad{"ErrorPage", true, true, "<html>502</html>", "", Store::ResultType_Fail_Load, "Save_LoadFailed"},
-        FailedLoad{"DbError", true, true, R"({"status":"-2"})", "", Store::ResultType_Fail_Load, "Save_LoadFailed"},
-        FailedLoad{"NoStatus", true, true, R"({"result":{"DATA":{}}})", "", Store::ResultType_Fail_Load,
-                   "Save_LoadFailed"},
-        FailedLoad{"StatusNotANumber", true, true, R"({"status":"ok","result":{"DATA":{}}})", "",
-                   Store::ResultType_Fail_Load, "Save_LoadFailed"},
-        FailedLoad{"SuccessWithoutData", true, true, R"({"status":"1","result":{}})", "",
-                   Store::ResultType_Fail_Load, "Save_LoadFailed"},
-        FailedLoad{"FirstUploadLost", true, true, R"({"status":"4"})", "", Store::ResultType_Fail_Load,
-                   "Save_LoadFailed"},
-        FailedLoad{"FirstUploadError", true, true, R"({"status":"4"})", R"({"status":"-2"})",
-                   Store::ResultType_Fail_Load, "Save_LoadFailed"},
-        FailedLoad{"DataVersion", true, true, R"({"status":"98"})", "", Store::ResultType_Fail_Fatal, "Text_1_1824"},
-        FailedLoad{"TokenExpired", true, true, R"({"status":"99"})", "", Store::ResultType_Fail_Fatal, "Text_1_1826"},
-        FailedLoad{"Status10001", true, true, R"({"status":"10001"})", "", Store::ResultType_Fail_Fatal,
-                   "Text_1_1821"},
-        FailedLoad{"Barred", true, true, R"({"status":"-66","result":{}})", "", Store::ResultType_Fail_Fatal,
-                   "Text_1_1825"},
-        FailedLoad{"ServerChecking", true, true, R"({"status":"96"})", "", Store::ResultType_Fail_Fatal,
-                   "Text_1_1822"}),
+    ::testing::Values(FailedLoad{"NoStoredLogin", false, true, "", "", Store::ResultType_Fail_UserInfoNone,
+                                 "Save_LoadFailed"},
+                      FailedLoad{"NoAccessToken", true, false, "", "", Store::ResultType_Fail_UserInfoNone,
+                                 "Save_LoadFailed"},
+                      FailedLoad{"NetworkFailure", true, true, "", "", Store::ResultType_Fail_Load,
+                                 "Save_LoadFailed"},
+                      FailedLoad{"ErrorPage", true, true, "<html>502</html>", "", Store::ResultType_Fail_Load,
+                                 "Save_LoadFailed"},
+                      FailedLoad{"DbError", true, true, R"({"status":"-2"})", "", Store::ResultType_Fail_Load,
+                                 "Save_LoadFailed"},
+                      FailedLoad{"NoStatus", true, true, R"({"result":{"DATA":{}}})", "",
+                                 Store::ResultType_Fail_Load, "Save_LoadFailed"},
+                      FailedLoad{"StatusNotANumber", true, true, R"({"status":"ok","result":{"DATA":{}}})",
+                                 "", Store::ResultType_Fail_Load, "Save_LoadFailed"},
+                      FailedLoad{"SuccessWithoutData", true, true, R"({"status":"1","result":{}})", "",
+                                 Store::ResultType_Fail_Load, "Save_LoadFailed"},
+                      FailedLoad{"FirstUploadLost", true, true, R"({"status":"4"})", "",
+                                 Store::ResultType_Fail_Load, "Save_LoadFailed"},
+                      FailedLoad{"FirstUploadError", true, true, R"({"status":"4"})", R"({"status":"-2"})",
+                                 Store::ResultType_Fail_Load, "Save_LoadFailed"},
+                      FailedLoad{"DataVersion", true, true, R"({"status":"98"})", "",
+                                 Store::ResultType_Fail_Fatal, "Text_1_1824"},
+                      FailedLoad{"TokenExpired", true, true, R"({"status":"99"})", "",
+                                 Store::ResultType_Fail_Fatal, "Text_1_1826"},
+                      FailedLoad{"Status10001", true, true, R"({"status":"10001"})", "",
+                                 Store::ResultType_Fail_Fatal, "Text_1_1821"},
+                      FailedLoad{"Barred", true, true, R"({"status":"-66","result":{}})", "",
+                                 Store::ResultType_Fail_Fatal, "Text_1_1825"},
+                      FailedLoad{"ServerChecking", true, true, R"({"status":"96"})", "",
+                                 Store::ResultType_Fail_Fatal, "Text_1_1822"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(csDataReadWriteManager, AFatalLoadAnswerEndsTheRunWithItsToast) {
@@ -675,7 +685,8 @@ TEST(csDataReadWriteManager, AFailedPartUploadKeepsItsKeysForTheNextOne) {
         run.RunHalves(10);
         auto parts = run.Sent("userdata/setElements");
         ASSERT_EQ(parts.size(), 2u);
-        EXPECT_EQ(parts[1].field("elements"), R"({"MapNumber":"Number_2","PLAYER_GOLD":"11","Wave":"Wave_2"})");
+        EXPECT_EQ(parts[1].field("elements"),
+                  R"({"MapNumber":"Number_2","PLAYER_GOLD":"11","Wave":"Wave_2"})");
 
         // Taken: nothing is kept for the one after.
         run.RunHalves(10);

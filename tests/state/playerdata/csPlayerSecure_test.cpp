@@ -3,9 +3,9 @@
 #include <string>
 
 #include "core/settings/csEncryptedPlayerPrefs.h"
-#include "tests/core/FakePlayerValues.h"
 #include "core/text/csStringUtill.h"
 #include "state/playerdata/csPlayerSecure.h"
+#include "tests/core/FakePlayerValues.h"
 #include "tests/state/PlayerDataRun.h"
 
 using namespace player_data_test;

@@ -15,9 +15,9 @@
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Random.h"
-#include "tests/state/LocalGameServer.h"
 #include "state/server/csZavikHttpManager.h"
 #include "tests/state/ClientTestSupport.h"
+#include "tests/state/LocalGameServer.h"
 
 namespace fs = std::filesystem;
 using Raradivav::JSON::JSONObject;

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "core/logging/Debug.h"
 #include "core/json/JSONObject.h"
-#include "tests/core/FakePlayerValues.h"
+#include "core/logging/Debug.h"
 #include "engine/Device.h"
 #include "state/server/csZavikHttpManager.h"
+#include "tests/core/FakePlayerValues.h"
 #include "tests/state/ClientTestSupport.h"
 
 using client_test::ScriptedClientTest;

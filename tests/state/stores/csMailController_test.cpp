@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/state/StoreTestSupport.h"
 #include "engine/Device.h"
+#include "tests/state/StoreTestSupport.h"
 
 namespace {
 
