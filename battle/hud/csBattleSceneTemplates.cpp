@@ -188,6 +188,9 @@ csStageController* csBattleSceneTemplates::BuildBattleBody(Engine& engine, csBat
     csBuffVideoManager::ProvideLink();
     csBuffVideoManager::GetInstance();
     csUiVideoBuffItem::CreateItems(engine, top);
+    csTemplateParts::Place(top, {0.5f, 1}, {1500, 60}, {150, 50}, {160, 0});
+    csTemplateParts::Place(mapName, {0.5f, 1}, {600, 60}, {280, 50}, {300, 0});
+    mapName->getComponent<eng::UiRect>()->anchoredPosition = {0, -70};
     auto* bossSkill = Hidden(engine, ui, "BossSkillPicture");
     bossSkill->addComponent<csBossSkillEffect>()->mBossSprite = bossSkill->addComponent<eng::Image>();
 
@@ -245,7 +248,8 @@ csStageController* csBattleSceneTemplates::BuildBattleBody(Engine& engine, csBat
     root->mTapHeroNewObj = Hidden(engine, tabs, "HeroNew");
     root->mTapItemNewObj = Hidden(engine, tabs, "ItemNew");
     root->mTapMapNewObj = Hidden(engine, tabs, "MapNew");
-    if (main) main->mTutorialBase = engine.createObject("TutorialBase", ui);
+    // The guide's dim cover fills the screen from here.
+    if (main) main->mTutorialBase = csTemplateParts::FillRoot(engine, ui, "TutorialBase");
     csBottomBarTemplates::Build(engine, ui, root, stage, guide, root->mDamageUITransform.get());
 
     auto* coverCanvas = Canvas(engine, "Canvas_Cover", 200);
