@@ -307,6 +307,30 @@ std::string Driver::describeOpened(const PopupEntry& entry) const {
     return line;
 }
 
+void Driver::reportFilledLabels(const std::vector<PopupEntry>& now) {
+    // A screen that fills its rows after it opens (a reward list) says what each new row shows;
+    // a label that only changes its text (a countdown) says nothing again.
+    std::vector<FilledPopup> next;
+    for (const PopupEntry& entry : now) {
+        if (!entry.object || entry.object->destroyed() || entry.name == "Toast" || entry.name == "Indicator")
+            continue;
+        const auto labels = shownLabels(*entry.object, mText);
+        auto before = std::find_if(mFilled.begin(), mFilled.end(),
+                                   [&](const FilledPopup& f) { return f.popup.get() == entry.object; });
+        FilledPopup filled{entry.object->ref(), {}};
+        std::string fresh;
+        for (const auto& [label, text] : labels) {
+            filled.labels.push_back(label);
+            if (before != mFilled.end() &&
+                std::find(before->labels.begin(), before->labels.end(), label) == before->labels.end())
+                fresh += " " + quoted(text);
+        }
+        if (!fresh.empty()) say("* " + entry.name + " shows" + fresh);
+        next.push_back(std::move(filled));
+    }
+    mFilled = std::move(next);
+}
+
 void Driver::reportEvents() {
     if (mEngine.activeScene() != mScene) {
         mScene = mEngine.activeScene();
@@ -327,6 +351,7 @@ void Driver::reportEvents() {
         }
         for (std::size_t i = 0; i < now.size(); ++i)
             if (!seen[i]) say("* opened " + describeOpened(now[i]));
+        reportFilledLabels(now);
         mPopups = std::move(now);
     }
     if (mGame.takeEvents)

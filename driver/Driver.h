@@ -143,6 +143,8 @@ private:
     void reportEvents();
     /// A popup's event line: its message, else what its first labels show.
     std::string describeOpened(const PopupEntry& entry) const;
+    /// The texts that labels new to an open popup show.
+    void reportFilledLabels(const std::vector<PopupEntry>& now);
     void say(const std::string& line);
 
     eng::Engine& mEngine;
@@ -162,6 +164,12 @@ private:
     std::vector<PopupEntry> mPopups;
     /// The numbered controls of the last short screen.
     mutable std::vector<eng::Ref<eng::SceneObject>> mShown;
+    /// The labels each open popup showed text on, to tell the ones it fills later.
+    struct FilledPopup {
+        eng::Ref<eng::SceneObject> popup;
+        std::vector<const eng::SceneObject*> labels;
+    };
+    std::vector<FilledPopup> mFilled;
     /// `watch` redraws the battle summary at the live prompt until the next line.
     bool mWatching = false;
 };

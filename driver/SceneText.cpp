@@ -287,10 +287,11 @@ std::string firstIcon(const SceneObject& o, bool top) {
 }
 
 /// Every visible label text under a popup, in hierarchy order.
-void popupTexts(const SceneObject& o, const SceneTextOptions& options, std::vector<std::string>& out) {
+void popupTexts(const SceneObject& o, const SceneTextOptions& options,
+                std::vector<std::pair<const SceneObject*, std::string>>& out) {
     if (o.destroyed() || !o.activeInHierarchy()) return;
     if (auto* l = o.getComponent<Label>(); l && l->enabled())
-        if (std::string text = shownLabel(o, *l, options); !text.empty()) out.push_back(text);
+        if (std::string text = shownLabel(o, *l, options); !text.empty()) out.emplace_back(&o, text);
     for (auto* c : o.children())
         popupTexts(*c, options, out);
 }
@@ -375,9 +376,17 @@ std::string iconWords(const std::string& sprite) {
     return out;
 }
 
+std::vector<std::pair<const SceneObject*, std::string>> shownLabels(const SceneObject& object,
+                                                                    const SceneTextOptions& options) {
+    std::vector<std::pair<const SceneObject*, std::string>> out;
+    popupTexts(object, options, out);
+    return out;
+}
+
 std::vector<std::string> shownTexts(const SceneObject& object, const SceneTextOptions& options) {
     std::vector<std::string> out;
-    popupTexts(object, options, out);
+    for (auto& [label, text] : shownLabels(object, options))
+        out.push_back(std::move(text));
     return out;
 }
 
@@ -436,7 +445,7 @@ ScreenView drawScreen(Engine& engine, const SceneTextOptions& options) {
     for (const auto& p : popups) {
         out << "[" << p.name << "]";
         std::vector<std::string> texts;
-        if (p.object) popupTexts(*p.object, options, texts);
+        if (p.object) texts = shownTexts(*p.object, options);
         if (texts.empty() && !p.text.empty()) texts.push_back(plainText(p.text));
         for (const auto& t : texts)
             out << " " << quoted(t);

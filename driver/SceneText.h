@@ -78,6 +78,9 @@ std::string visibleText(const eng::SceneObject& object, const SceneTextOptions& 
 
 /// Every visible label text under the object, in hierarchy order, markup stripped.
 std::vector<std::string> shownTexts(const eng::SceneObject& object, const SceneTextOptions& options = {});
+/// The same, each with the object of its label.
+std::vector<std::pair<const eng::SceneObject*, std::string>>
+shownLabels(const eng::SceneObject& object, const SceneTextOptions& options = {});
 
 /// The text without its markup tags ("<Color=#FFF>5</Color>" is "5") and with blanks run together.
 std::string plainText(const std::string& text);
