@@ -246,7 +246,8 @@ csStageController* csBattleSceneTemplates::BuildBattleBody(Engine& engine, csBat
     csTemplateParts::Place(right, {1, 1}, {200, 900}, {190, 50}, {0, -53});
     if (auto* left = ui->find("Left")) csTemplateParts::Place(left, {0, 1}, {200, 180}, {190, 50}, {0, -55});
     csTemplateParts::Place(synergy, {0, 1}, {200, 400}, {60, 60}, {0, -65});
-    if (auto* buffs = top->find("VideoBuffs")) csTemplateParts::Place(buffs, {1, 0}, {360, 60}, {110, 50}, {120, 0});
+    if (auto* buffs = top->find("VideoBuffs"))
+        csTemplateParts::Place(buffs, {1, 0}, {360, 60}, {110, 50}, {120, 0});
     if (auto* labels = resist->find("ResistLabel"))
         csTemplateParts::Place(labels, {0.5f, 1}, {600, 50}, {140, 40}, {150, 0});
     csTemplateParts::Place(resist, {0.5f, 1}, {600, 110}, {100, 40}, {110, 0});
