@@ -286,12 +286,16 @@ std::string firstIcon(const SceneObject& o, bool top) {
     return {};
 }
 
-/// Every visible label text under a popup, in hierarchy order.
+/// Every visible label text and word icon under a popup, in hierarchy order.
 void popupTexts(const SceneObject& o, const SceneTextOptions& options,
                 std::vector<std::pair<const SceneObject*, std::string>>& out) {
     if (o.destroyed() || !o.activeInHierarchy()) return;
     if (auto* l = o.getComponent<Label>(); l && l->enabled())
         if (std::string text = shownLabel(o, *l, options); !text.empty()) out.emplace_back(&o, text);
+    // An icon that stands for a word (a reward's currency) reads as that word.
+    if (auto* i = o.getComponent<Image>();
+        i && i->enabled() && lower(i->sprite).find("icon") != std::string::npos)
+        if (std::string words = iconWords(i->sprite); !words.empty()) out.emplace_back(&o, words);
     for (auto* c : o.children())
         popupTexts(*c, options, out);
 }
@@ -392,7 +396,13 @@ std::vector<std::string> shownTexts(const SceneObject& object, const SceneTextOp
 
 std::string visibleText(const SceneObject& object, const SceneTextOptions& options) {
     if (std::string text = firstLabel(object, options, true); !text.empty()) return text;
-    return firstIcon(object, true);
+    if (std::string words = firstIcon(object, true); !words.empty()) return words;
+    // A bare button over a card (a list cell's) reads as the card's first text beside it.
+    if (const SceneObject* parent = object.parent(); parent && !isControl(*parent))
+        for (auto* sibling : parent->children())
+            if (sibling != &object)
+                if (std::string text = firstLabel(*sibling, options, false); !text.empty()) return text;
+    return {};
 }
 
 std::vector<ShownControl> shownControls(Engine& engine, const SceneTextOptions& options) {
@@ -452,19 +462,28 @@ ScreenView drawScreen(Engine& engine, const SceneTextOptions& options) {
         out << "\n";
     }
     view.controls = shownControls(engine, options);
-    // A name shown twice tells its controls apart by their parents.
-    auto twice = [&](const SceneObject* o) {
-        return std::count_if(view.controls.begin(), view.controls.end(),
-                             [&](const ShownControl& c) { return c.object->name() == o->name(); }) > 1;
+    // A name shown twice tells its controls apart by the shortest end of their paths that only
+    // one of them has.
+    auto tail = [](const SceneObject* o, int parts) {
+        std::string out = o->name();
+        for (const SceneObject* p = o->parent(); p && --parts > 0; p = p->parent())
+            out = p->name() + "/" + out;
+        return out;
+    };
+    auto unique = [&](const SceneObject* o) {
+        for (int parts = 1; parts < 8; ++parts) {
+            const std::string mine = tail(o, parts);
+            if (std::count_if(view.controls.begin(), view.controls.end(),
+                              [&](const ShownControl& c) { return tail(c.object, parts) == mine; }) == 1)
+                return mine;
+        }
+        return o->path();
     };
     for (std::size_t i = 0; i < view.controls.size(); ++i) {
         const ShownControl& c = view.controls[i];
         out << "  " << (i + 1) << ". " << c.label;
-        const bool same = twice(c.object);
-        const std::string name = same && c.object->parent()
-                                     ? c.object->parent()->name() + "/" + c.object->name()
-                                     : c.object->name();
-        if (c.label != c.object->name() || same) out << "  (" << name << ")";
+        const std::string name = unique(c.object);
+        if (c.label != name) out << "  (" << name << ")";
         if (auto* b = c.object->getComponent<Button>(); b && !b->canClick()) out << "  (off)";
         if (auto* t = c.object->getComponent<Toggle>()) out << (t->isOn() ? "  [on]" : "  [off]");
         out << "\n";

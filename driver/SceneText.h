@@ -76,7 +76,8 @@ std::vector<ShownControl> shownControls(eng::Engine& engine, const SceneTextOpti
 /// image's icon read as words; "" when it shows neither.
 std::string visibleText(const eng::SceneObject& object, const SceneTextOptions& options = {});
 
-/// Every visible label text under the object, in hierarchy order, markup stripped.
+/// Every visible label text under the object, in hierarchy order, markup stripped, and the icons
+/// that stand for words read as words.
 std::vector<std::string> shownTexts(const eng::SceneObject& object, const SceneTextOptions& options = {});
 /// The same, each with the object of its label.
 std::vector<std::pair<const eng::SceneObject*, std::string>>

@@ -84,6 +84,9 @@ TEST(BattleEvents, EachIsToldOnceAtItsMoment) {
     ASSERT_TRUE(b.driver.execute("drag-hero 1 0.4 0").ok) << b.out.str();
     b.stage->cancelInvoke("CreateEnemySetting");
 
+    // Outside the live prompt, watch draws the summary once.
+    EXPECT_NE(b.driver.execute("watch").message.find("battle: Grassland 1-1"), std::string::npos);
+
     // A chest left on the field.
     EXPECT_EQ(b.told("chest dropped"), 0);
     b.stage->CreateBoxButton("B", 0.2f);

@@ -60,6 +60,8 @@ TEST(ShortScreen, EachSceneShowsItsTitleMoneyPopupsAndNumberedControls) {
         const std::string head = screen.substr(0, screen.find("battle: "));
         for (const auto& text : never)
             EXPECT_EQ(head.find(text), std::string::npos) << c.scene << ": " << text << "\n" << screen;
+        // Only a battle has a summary to watch.
+        EXPECT_EQ(s.driver.execute("watch").ok, std::string(c.scene) == "SceneBattle") << c.scene;
         // The tree is still there when asked for.
         EXPECT_NE(s.driver.execute("show tree").message.find("[canvas order="), std::string::npos) << c.scene;
     }

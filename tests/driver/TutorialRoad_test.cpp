@@ -148,7 +148,16 @@ TEST(TutorialRoad, ANewPlayerWalksTheWholeTutorialAndTheBattleBegins) {
     stage->cancelInvoke("CreateEnemySetting");
     ASSERT_TRUE(road.Play(kPointerWalk)) << road.out.str();
     // The hero tab is not lifted: a press on it is refused, so its tag comes as the tab sends it.
-    EXPECT_FALSE(road.driver.execute("press Canvas_UI/Tab_Hero").ok);
+    const auto covered = road.driver.execute("press Canvas_UI/Tab_Hero");
+    EXPECT_FALSE(covered.ok);
+    EXPECT_FALSE(covered.pending);
+    EXPECT_NE(covered.message.find("is covered by Canvas_UI/TutorialBase/Popup_Tuto_Npc/DimCover"),
+              std::string::npos)
+        << covered.message;
+    // Nor does the short screen offer it: only the guide's own controls and its lifted copy.
+    const std::string screen = road.driver.execute("show").message;
+    EXPECT_EQ(screen.find("(Canvas_UI/Tab_Hero)"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("  (Tab_Hero)"), std::string::npos) << screen;
     road.Tag("HeroTapClick")();
     ASSERT_TRUE(road.Play(kPointerWalkOn)) << road.out.str();
 
