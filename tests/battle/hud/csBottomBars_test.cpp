@@ -16,6 +16,7 @@
 #include "battle/units/csHeroAnimation.h"
 #include "battle/units/csHeroBase.h"
 #include "core/clock/csTimerCheckedUtill.h"
+#include "core/links/ChangeNotices.h"
 #include "core/popups/csPopupController.h"
 #include "core/popups/csPopupTemplates.h"
 #include "core/popups/csPopup_Choice.h"
