@@ -175,8 +175,13 @@ void Physics2D::findPairs() {
     std::size_t tableSize = 16;
     while (tableSize < 2 * totalCovers)
         tableSize *= 2;
-    mCellShift = 64 - std::countr_zero(tableSize);
-    mCells.assign(tableSize, Cell{0, 0, kLayers, 0, 0, 0});
+    // The table is kept between steps; a slot filled in another step reads as empty.
+    if (mCells.size() < tableSize || ++mRound == 0) {
+        mCells.assign(std::max(tableSize, mCells.size()), Cell{0, 0, 0, 0, 0, 0, 0});
+        mRound = 1;
+    }
+    mCellShift = 64 - std::countr_zero(mCells.size());
+    mUsed.clear();
     mCellOf.clear();
     std::uint32_t present = 0; // layers with a collider in the grid
     for (auto& p : mProxies) {
@@ -189,16 +194,18 @@ void Physics2D::findPairs() {
             for (std::int32_t y = p.cy0; y <= p.cy1; ++y) {
                 const std::size_t slot = findCell(x, y, layer);
                 Cell& c = mCells[slot];
-                c.x = x;
-                c.y = y;
-                c.layer = layer;
+                if (c.round != mRound) {
+                    c = {x, y, layer, mRound, 0, 0, 0};
+                    mUsed.push_back(std::uint32_t(slot));
+                }
                 ++c.count;
                 mCellOf.push_back(std::uint32_t(slot));
                 ++p.covers;
             }
     }
     std::uint32_t running = 0;
-    for (auto& c : mCells) {
+    for (const std::uint32_t slot : mUsed) {
+        Cell& c = mCells[slot];
         c.start = running;
         running += c.count;
     }
@@ -229,12 +236,19 @@ void Physics2D::findPairs() {
             for (std::uint32_t j = i + 1; j < n; ++j)
                 take(j);
         } else {
-            // Only the grids of the layers this collider meets.
-            for (std::uint32_t look = p.meets & present; look; look &= look - 1) {
+            // Only the grids of the layers this collider meets; its own cells are known already.
+            if (p.meets & p.layerBit)
+                for (std::uint32_t k = 0; k < p.covers; ++k) {
+                    const Cell& c = mCells[mCellOf[p.firstCover + k]];
+                    for (std::uint32_t m = c.start; m < c.start + c.count; ++m)
+                        take(mMembers[m]);
+                }
+            for (std::uint32_t look = p.meets & present & ~p.layerBit; look; look &= look - 1) {
                 const auto layer = std::uint32_t(std::countr_zero(look));
                 for (std::int32_t x = p.cx0; x <= p.cx1; ++x)
                     for (std::int32_t y = p.cy0; y <= p.cy1; ++y) {
                         const Cell& c = mCells[findCell(x, y, layer)];
+                        if (c.round != mRound) continue;
                         for (std::uint32_t m = c.start; m < c.start + c.count; ++m)
                             take(mMembers[m]);
                     }
@@ -258,7 +272,7 @@ void Physics2D::findPairs() {
 std::size_t Physics2D::findCell(std::int32_t x, std::int32_t y, std::uint32_t layer) const {
     const std::size_t mask = mCells.size() - 1;
     std::size_t slot = std::size_t(cellHash(x, y, layer) >> mCellShift);
-    while (mCells[slot].layer != kLayers &&
+    while (mCells[slot].round == mRound &&
            (mCells[slot].x != x || mCells[slot].y != y || mCells[slot].layer != layer))
         slot = (slot + 1) & mask;
     return slot;

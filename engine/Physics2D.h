@@ -127,11 +127,14 @@ private:
     std::vector<Collider2D*> mOthers;   // likewise, for a destroyed collider's other sides
     struct Cell {
         std::int32_t x, y;
-        std::uint32_t layer; // kLayers: an empty slot
+        std::uint32_t layer;
+        std::uint32_t round; // the step that filled it: a slot of another step is empty
         std::uint32_t count, start, filled;
     };
     std::size_t findCell(std::int32_t x, std::int32_t y, std::uint32_t layer) const;
-    std::vector<Cell> mCells; // open addressing on the layer and cell
+    std::vector<Cell> mCells;         // open addressing on the layer and cell, kept between steps
+    std::vector<std::uint32_t> mUsed; // this step's filled slots
+    std::uint32_t mRound = 0;
     int mCellShift = 0;
     std::vector<std::uint32_t> mSeen;       // per proxy: the last proxy that took it as a candidate
     std::vector<std::uint32_t> mCellOf;     // per proxy cover entry: its cell
