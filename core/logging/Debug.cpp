@@ -66,6 +66,7 @@ struct Debug::Core {
         return text;
     }
 
+    // A facade record's own frames are masked when they are worked out (see MLogCallStack).
     void redact(MLogData& record) const {
         if (secrets.empty()) return;
         record.message = redact(std::move(record.message));
@@ -179,7 +180,7 @@ void Debug::write(MLogLevel level, LogCategory category, const std::string& mess
     });
     if (!taken) return;
     auto record = std::make_shared<MLogData>(message, level, category, context, c->now(),
-                                             MLogStackData::CaptureCallStack(where));
+                                             MLogCallStack::Take(where, c->secrets));
     if (exception)
         record->exception = MLogData::Exception{demangle(typeid(*exception).name()), exception->what()};
     c->dispatch(record);
