@@ -395,6 +395,7 @@ TEST(Debug, RecordsCarryTheDevicesLocalTime) {
     // From another thread the last time the main thread saw is used.
     device.setLocalNow(eng::DateTime{2025, 2, 3, 23, 0, 0, 0});
     std::thread([] { eng::Engine::current().console().log(eng::LogType::Exception, "late"); }).join();
+    Debug::Flush();
     const auto json =
         readJson(std::filesystem::path(device.persistentDataPath()) / "2025_02_03 22_15_30.json");
     EXPECT_EQ(json["root"][0]["time"], "22:15:30.9876");
