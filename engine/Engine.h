@@ -108,16 +108,19 @@ public:
     // Routines that outlive scenes (for managers).
     Component& globalRunner();
 
-    // Run-scoped storage: one T per engine, created on first use, destroyed with the engine.
+    // Run-scoped storage: one T per engine, created on first use, destroyed with the engine in
+    // reverse order of creation. Each type's slot is numbered once for the process, so a look-up
+    // is an index.
     template <class T> T& runScoped() {
-        auto key = std::type_index(typeid(T));
-        auto it = mRunStorage.find(key);
-        if (it == mRunStorage.end()) {
+        const std::size_t slot = runSlotOf<T>();
+        if (slot >= mRunSlots.size() || !mRunSlots[slot]) {
+            // Made before the slot is taken: a constructor may ask for other run storage.
             auto holder = std::make_shared<T>();
-            it = mRunStorage.emplace(key, std::static_pointer_cast<void>(holder)).first;
-            mRunOrder.push_back(it->second);
+            if (slot >= mRunSlots.size()) mRunSlots.resize(slot + 1, nullptr);
+            mRunSlots[slot] = holder.get();
+            mRunOrder.push_back({slot, std::static_pointer_cast<void>(std::move(holder))});
         }
-        return *static_cast<T*>(it->second.get());
+        return *static_cast<T*>(mRunSlots[slot]);
     }
 
     // Services
@@ -154,6 +157,16 @@ private:
     friend class SceneObject;
     friend struct Routine::promise_type;
 
+    /// Components in creation order that may run in one phase. Entries that stopped running stay
+    /// until the end of the frame, so that a visit under way never loses its place; a visit checks
+    /// each entry again.
+    struct PhaseList {
+        std::vector<Component*> items;
+        std::size_t at = kNotVisiting; // the entry being visited
+        static constexpr std::size_t kNotVisiting = std::size_t(-1);
+    };
+    enum Phase { kFixedPhase, kUpdatePhase, kLatePhase, kPhases };
+
     struct RoutineRecord {
         RoutineId id;
         std::string name;
@@ -166,6 +179,20 @@ private:
 
     // Called by objects and components
     void registerComponent(Component* c);
+    /// The component may have begun to run (enabled, its object activated, started): it joins the
+    /// lists it belongs to.
+    void listComponent(Component* c);
+    /// Something stopped running; its entries go at the end of the frame.
+    void unlistLater() { mListsStale = true; }
+    void activeChanged(SceneObject& o);
+    static void insertSorted(PhaseList& list, Component* c);
+    void compactLists();
+    template <class Call> void visit(PhaseList& list, Call call);
+    template <class T> static std::size_t runSlotOf() {
+        static const std::size_t slot = nextRunSlot();
+        return slot;
+    }
+    static std::size_t nextRunSlot();
     void refreshLifecycle(SceneObject* object);
     void endRoutinesOf(Component* c);
     void armTimer(Component* c, MethodId name, double delay, double period);
@@ -206,6 +233,9 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> mRoots;
     std::vector<Component*> mComponents; // creation order
+    PhaseList mToStart;                  // not yet started, and active and enabled when listed
+    PhaseList mRunning[kPhases];         // started, with their own hook of the phase
+    bool mListsStale = false;
     std::vector<std::unique_ptr<SceneObject>> mDeadObjects;
     std::vector<std::unique_ptr<Component>> mDeadComponents;
     bool mHaveDead = false;
@@ -228,8 +258,8 @@ private:
     bool mWarnedFixedCap = false;
 
     SceneObject* mRunner = nullptr;
-    std::unordered_map<std::type_index, std::shared_ptr<void>> mRunStorage;
-    std::vector<std::shared_ptr<void>> mRunOrder;
+    std::vector<void*> mRunSlots; // by type slot; none: not made in this run
+    std::vector<std::pair<std::size_t, std::shared_ptr<void>>> mRunOrder; // slot and holder, by creation
     bool mQuit = false;
     bool mShuttingDown = false;
 };

@@ -24,6 +24,7 @@
 #include "engine/Animator.h"
 #include "engine/Collider2D.h"
 #include "engine/Engine.h"
+#include "engine/Physics2D.h"
 #include "engine/SceneObject.h"
 #include "engine/Widgets.h"
 
@@ -69,6 +70,8 @@ std::shared_ptr<const eng::AnimatorController> EnemyClips() {
 template <class Unit> SceneObject* BuildEnemy(Engine& engine, SceneObject* parent, const std::string& name) {
     auto* root = engine.createObject(name, parent);
     root->setTag("enemy");
+    root->layer = csUnitTemplates::kEnemyLayer;
+    engine.physics().setLayersMeet(csUnitTemplates::kEnemyLayer, csUnitTemplates::kEnemyLayer, false);
     auto* enemy = root->addComponent<Unit>();
     auto* box = root->addComponent<eng::BoxCollider2D>();
     box->isTrigger = true;
