@@ -103,9 +103,9 @@ protected:
     /// The player data object the server holds, as text.
     std::string ServerData() {
         httplib::Client admin("127.0.0.1", port);
-        auto res =
-            admin.Post("/admin/user", R"({"authType":"guest","authId":")" + std::string(kDeviceId) + "\"}",
-                       "application/json");
+        auto res = admin.Post("/admin/user", {{"adminsecret", client_test::kAdminSecret}},
+                              R"({"authType":"guest","authId":")" + std::string(kDeviceId) + "\"}",
+                              "application/json");
         if (!res || res->status != 200) return "";
         const JSONObject answer = JSONObject::Parse(res->body);
         const JSONObject* result = answer.GetField("result");
