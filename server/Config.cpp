@@ -108,6 +108,13 @@ const Setter kSetters[] = {
          c.guest_accounts_per_minute = static_cast<int>(n);
          return true;
      }},
+    {"--max-connections", nullptr,
+     [](Config& c, const std::string& v) {
+         int64_t n;
+         if (!parse_int64(v, 1, 1000000, n)) return false;
+         c.max_connections = static_cast<int>(n);
+         return true;
+     }},
     {"--max-per-address", nullptr,
      [](Config& c, const std::string& v) {
          int64_t n;
@@ -141,6 +148,7 @@ std::string usage_text() {
            "  --threads N            request threads (32)\n"
            "  --request-timeout SEC  longest time to read one request, and the keep-alive wait (5)\n"
            "  --max-per-address N    open connections from one address (8)\n"
+           "  --max-connections N    open connections in all (1024)\n"
            "  --admin-secret-file F  where the admin secret is written at start (the database file\n"
            "                         and \".admin\"; env GAME_SERVER_ADMIN_SECRET_FILE); env\n"
            "                         GAME_SERVER_ADMIN_SECRET sets the secret itself\n"

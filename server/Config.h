@@ -24,6 +24,7 @@ struct Config {
     int threads = 32; ///< --threads: request workers (most of their time is a wait for the disk)
     int request_timeout_seconds = 5; ///< --request-timeout: whole request, and the keep-alive wait
     int max_per_address = 8;         ///< --max-per-address: open connections from one address
+    int max_connections = 1024;      ///< --max-connections: open connections in all
     bool admin = true;               ///< --no-admin turns the /admin/ requests off
     /// What every /admin/ request must carry in its "adminsecret" header (env
     /// GAME_SERVER_ADMIN_SECRET); none refuses them all. The program makes one at start when

@@ -93,8 +93,20 @@ struct HttpServer::Impl {
     ErrorBody error_body;
     Logger logger;
 
+    // The open sessions that may be closed to make room, with what each has sent so far.
+    struct Entry {
+        std::weak_ptr<Session> session;
+        std::string address;
+        const std::atomic<std::uint64_t>* received = nullptr;
+        const std::atomic<bool>* idle = nullptr;     ///< waiting for its next request
+        const std::atomic<bool>* replying = nullptr; ///< its request answered, the reply on its way
+        int fd = -1;
+        bool per_address = false;
+    };
+
     // Declared before the io_context: sessions it still holds release their counts here.
     std::mutex count_mutex;
+    std::unordered_map<const Session*, Entry> open;
     std::map<std::string, int> per_address;
     int connections = 0;
     std::atomic<std::size_t> buffered{0};
@@ -110,17 +122,6 @@ struct HttpServer::Impl {
           pool(static_cast<std::size_t>(std::max(1, o.threads))) {}
 
     enum class Admission { Refused, Busy, Admitted };
-
-    // The open sessions that may be closed to make room, with what each has sent so far.
-    struct Entry {
-        std::weak_ptr<Session> session;
-        std::string address;
-        const std::atomic<std::uint64_t>* received = nullptr;
-        const std::atomic<bool>* idle = nullptr;
-        int fd = -1;
-        bool per_address = false;
-    };
-    std::unordered_map<const Session*, Entry> open;
 
     /// Admits a new connection. At the global cap the open connection that has sent least makes
     /// room; at an address's cap, one of that address's own that its client has closed while it
@@ -145,7 +146,8 @@ struct HttpServer::Impl {
         const std::string address = entry.address;
         if (per_address[address] >= options.max_per_address) {
             auto victim = least([&](const Entry& e) {
-                return e.per_address && e.address == address && e.idle->load() && closed_by_peer(e.fd);
+                return e.per_address && e.address == address && (e.idle->load() || e.replying->load()) &&
+                       closed_by_peer(e.fd);
             });
             if (victim != open.end()) {
                 closed.push_back(victim->second.session.lock());
@@ -213,6 +215,7 @@ public:
         e.address = remote_;
         e.received = &received_;
         e.idle = &idle_;
+        e.replying = &replying_;
         e.fd = stream_.socket().native_handle();
         return e;
     }
@@ -237,11 +240,19 @@ public:
         stream_.socket().close(ec);
     }
 
+    /// Closed to make room: at once, or once the reply it is busy with has gone.
+    void evict() {
+        if (!busy_) return drop();
+        evicted_ = true;
+    }
+
     auto executor() { return stream_.get_executor(); }
 
 private:
     // The keep-alive wait lasts until the first byte; the request's own deadline starts there.
     void wait_for_request() {
+        busy_ = false;
+        replying_ = false;
         idle_ = true;
         if (buffer_.size() > 0) return read_head();
         stream_.expires_after(server_.options.idle_timeout);
@@ -340,6 +351,7 @@ private:
         if (unreadable(ec)) return refuse(400, "unreadable request");
         if (ec) return drop();
         deadline_.cancel();
+        busy_ = true;
         keep_alive_ = parser_->get().keep_alive();
         request_.body = std::move(parser_->get().body());
         parser_.reset();
@@ -365,6 +377,8 @@ private:
     }
 
     void write(HttpResponse out, bool keep_alive) {
+        busy_ = true;
+        replying_ = true;
         if (server_.logger) server_.logger(request_, out.status);
         response_ = {};
         response_.version(11);
@@ -379,7 +393,7 @@ private:
         http::async_write(stream_, response_,
                           [self = shared_from_this(), keep_alive](beast::error_code ec, std::size_t) {
                               self->response_ = {};
-                              if (ec) return self->drop();
+                              if (ec || self->evicted_) return self->drop();
                               if (!keep_alive) return self->linger();
                               self->wait_for_request();
                           });
@@ -422,6 +436,9 @@ private:
     std::string remote_;
     std::atomic<std::uint64_t> received_{0};
     std::atomic<bool> idle_{true};
+    std::atomic<bool> replying_{false};
+    bool busy_ = false; ///< in a worker or writing its reply
+    bool evicted_ = false;
     bool timed_out_ = false;
     bool keep_alive_ = false;
     std::size_t reserved_ = 0;
@@ -448,7 +465,7 @@ void HttpServer::Impl::accept() {
         std::vector<std::shared_ptr<Session>> closed;
         const Admission admission = admit(session.get(), session->entry(), closed);
         for (auto& other : closed)
-            if (other) asio::post(other->executor(), [other] { other->drop(); });
+            if (other) asio::post(other->executor(), [other] { other->evict(); });
         if (admission == Admission::Refused) {
             session->drop();
         } else {

@@ -218,6 +218,7 @@ GameServer::GameServer(Config config, Store& store, Clock& clock)
     options.request_timeout = std::chrono::seconds(config_.request_timeout_seconds);
     options.idle_timeout = options.request_timeout;
     options.max_per_address = config_.max_per_address;
+    options.max_connections = config_.max_connections;
     // A few data uploads at their cap may be held at once, and never less than 64 MiB.
     options.max_buffered_bytes = std::max<std::size_t>(4 * config_.max_body_bytes(), 64u << 20);
     HttpServer::Logger logger;

@@ -133,6 +133,54 @@ TEST_F(HostileBodyTest, HeadsWithoutTheirBodiesLockNobodyOutAndHearTheirDeadline
         EXPECT_EQ(c.read_reply(6s).http, 408) << c.received;
 }
 
+class CrowdTest : public ServerTest {
+protected:
+    void configure(gs::Config& c) override {
+        c.max_connections = 6;
+        c.max_per_address = 2;
+    }
+};
+
+TEST_F(CrowdTest, AtTheCapTheConnectionsThatSentLeastMakeRoom) {
+    const std::string token = login("crowded");
+    // Slow clients from addresses of their own fill every place, each a byte into a request.
+    std::vector<RawClient> slow(6);
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(slow[i].connect(port_, "127.0.0." + std::to_string(60 + i)));
+        ASSERT_TRUE(slow[i].send("P"));
+    }
+    std::this_thread::sleep_for(100ms);
+    for (int i = 0; i < 3; ++i) {
+        RawClient player;
+        ASSERT_TRUE(player.connect(port_, "127.0.0.70"));
+        RawClient::Reply r =
+            player.post("/drovel/userdata/setElements", "elements=" + url_escape(R"({"A":"1"})"), token, 5s);
+        EXPECT_EQ(r.http, 200) << "round " << i;
+    }
+    int closed = 0;
+    for (RawClient& c : slow)
+        if (c.closed_within(0ms)) ++closed;
+    EXPECT_GE(closed, 1);
+}
+
+class OneEachTest : public ServerTest {
+protected:
+    void configure(gs::Config& c) override { c.max_per_address = 1; }
+};
+
+TEST_F(OneEachTest, AConnectionItsClientClosedGivesItsPlaceBackAtOnce) {
+    const std::string token = login("sequential");
+    int refused = 0;
+    for (int i = 0; i < 60; ++i) {
+        RawClient c;
+        ASSERT_TRUE(c.connect(port_, "127.0.0.80"));
+        if (c.post("/drovel/userdata/setElements", "elements=" + url_escape(R"({"N":"1"})"), token, 5s)
+                .http != 200)
+            ++refused;
+    }
+    EXPECT_EQ(refused, 0);
+}
+
 // The peak resident memory of this process since the call, in bytes.
 struct PeakMemory {
     PeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
