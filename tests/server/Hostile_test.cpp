@@ -181,6 +181,18 @@ TEST_F(OneEachTest, AConnectionItsClientClosedGivesItsPlaceBackAtOnce) {
     EXPECT_EQ(refused, 0);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // The peak resident memory of this process since the call, in bytes.
 struct PeakMemory {
     PeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
@@ -205,8 +217,9 @@ TEST_F(HostileBodyTest, ABodyOfBracketsIsRefusedWithoutATreePerByte) {
     EXPECT_NE(r.body.find("\"status\":\"-1\""), std::string::npos) << r.body;
     const long long peak = PeakMemory::now();
     ASSERT_GT(before, 0);
-    // The body itself, as read and as decoded, and this test's own copy: no more.
-    EXPECT_LT(peak - before, 100ll << 20) << "peak " << peak << " before " << before;
+    // The body itself, as read and as decoded, and this test's own copy: no more. A sanitizer
+    // keeps freed memory aside on purpose, so the figure means nothing there.
+    if (!kSanitized) EXPECT_LT(peak - before, 100ll << 20) << "peak " << peak << " before " << before;
 
     for (const char* nested : {R"([["a"]])", R"(["a","b"])"}) {
         Answer a = post("/drovel/userdata/getElements", {{"elementKeys", nested}}, token);
