@@ -219,7 +219,9 @@ TEST_F(HostileBodyTest, ABodyOfBracketsIsRefusedWithoutATreePerByte) {
     ASSERT_GT(before, 0);
     // The body itself, as read and as decoded, and this test's own copy: no more. A sanitizer
     // keeps freed memory aside on purpose, so the figure means nothing there.
-    if (!kSanitized) EXPECT_LT(peak - before, 100ll << 20) << "peak " << peak << " before " << before;
+    if (!kSanitized) {
+        EXPECT_LT(peak - before, 100ll << 20) << "peak " << peak << " before " << before;
+    }
 
     for (const char* nested : {R"([["a"]])", R"(["a","b"])"}) {
         Answer a = post("/drovel/userdata/getElements", {{"elementKeys", nested}}, token);
