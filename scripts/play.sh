@@ -64,7 +64,13 @@ if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
   exit 1
 fi
 
-"$out/server/game_server" --port "$port" --db "$play/server.db" >"$log" 2>&1 &
+# The database, the log and the admin secret are this user's alone. The admin requests
+# (/admin/...) need the secret the server writes at start, sent as the "adminsecret" header:
+#   curl -H "adminsecret: $(cat "$play/server.admin")" -d '{"advance":3600}' \
+#        http://127.0.0.1:$port/admin/time
+umask 077
+"$out/server/game_server" --port "$port" --db "$play/server.db" --admin-secret-file "$play/server.admin" \
+  >"$log" 2>&1 &
 server=$!
 trap 'kill $server 2>/dev/null || true; wait $server 2>/dev/null || true' EXIT
 up=0

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -58,6 +59,10 @@ private:
 
     HttpResponse serve(HttpRequest& req);
     std::size_t body_limit(const HttpRequest& head) const;
+    /// From loopback with the admin secret.
+    bool admin_allowed(const HttpRequest& req) const;
+    /// False when the address has made its share of new guest accounts this minute.
+    bool may_make_guest(const std::string& address);
     Reply dispatch(const Endpoint& ep, Call& call);
     std::size_t field_limit(std::string_view name) const;
 
@@ -107,6 +112,13 @@ private:
     std::unordered_map<std::string, Endpoint> endpoints_;
     std::unique_ptr<HttpServer> http_;
     int port_ = -1;
+
+    struct GuestAllowance {
+        double left = 0;
+        std::chrono::steady_clock::time_point at;
+    };
+    std::mutex guests_mutex_;
+    std::unordered_map<std::string, GuestAllowance> guests_; ///< per address
 
     std::mutex state_mutex_; ///< guards the two auth/state values
     std::string android_open_;
