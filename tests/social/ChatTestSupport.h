@@ -29,11 +29,16 @@ protected:
 
     /// The real server on a port of its own, and the client connected to it.
     void ConnectToServer() {
+        StartServer();
+        if (IsSkipped() || HasFatalFailure()) return;
+        chat = csZavikSimpleChatManager::GetInstance();
+        ASSERT_TRUE(StepUntil([&] { return chat->Ready; }));
+    }
+    /// The real server on a port of its own, which a chat client made after this connects to.
+    void StartServer() {
         if (auto why = nettest::ChatServerProcess::missing(); !why.empty()) GTEST_SKIP() << why;
         ASSERT_TRUE(server.start());
         csStaticGameSetting::Settings().chatServerPort = server.port();
-        chat = csZavikSimpleChatManager::GetInstance();
-        ASSERT_TRUE(StepUntil([&] { return chat->Ready; }));
     }
     /// Steps frames of real time until the condition holds or `seconds` of wall time pass.
     bool StepUntil(const std::function<bool()>& done, double seconds = 5) {
