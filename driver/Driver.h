@@ -39,6 +39,8 @@ struct GameHooks {
     /// A finger goes down on hero slot N (from 1) of the hero bar: where on the screen, or why
     /// there is no such slot to drag.
     std::function<std::optional<std::string>(int slot, eng::Vec2& screen)> pressHeroSlot;
+    /// Sends a chat line; why not, when it cannot.
+    std::function<std::optional<std::string>(const std::string& text)> sendChat;
     /// Where a point of the battle field (world units) is on the screen; none outside a battle.
     std::function<std::optional<eng::Vec2>(float x, float y)> fieldPoint;
 };

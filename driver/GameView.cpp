@@ -1,4 +1,6 @@
 #include "driver/GameView.h"
+#include "devtools/csChatPrototypeScene.h"
+#include "driver/ChatLines.h"
 
 #include <memory>
 #include <mutex>
@@ -98,6 +100,8 @@ std::string popupText(eng::Engine& engine, GameState& state, const eng::SceneObj
 
 void attachGame(eng::Engine& engine, Driver& driver) {
     auto state = std::make_shared<GameState>();
+    // The chat prototypes are reached only from here: game --scene DevChatPrototypes.
+    csChatPrototypeScene::Register(engine);
     eng::Engine* e = &engine;
 
     engine.console().addHook([state](const std::string& message, const std::string&, eng::LogType type) {
@@ -150,10 +154,17 @@ void attachGame(eng::Engine& engine, Driver& driver) {
     hooks.labelText = [e, state](const eng::SceneObject& object, const eng::Label& label) {
         return labelText(*e, *state, object, label);
     };
-    hooks.takeEvents = [state] {
-        std::lock_guard lock(state->mutex);
-        return std::exchange(state->events, {});
+    auto chat = std::make_shared<ChatLines>();
+    hooks.takeEvents = [e, state, chat] {
+        std::vector<std::string> out;
+        {
+            std::lock_guard lock(state->mutex);
+            out = std::exchange(state->events, {});
+        }
+        chat->take(*e, out);
+        return out;
     };
+    hooks.sendChat = [e](const std::string& text) { return ChatLines::send(*e, text); };
     hooks.unexpectedEnd = [e, state]() -> std::optional<std::string> {
         for (auto* manager : e->findAll<csPopupController>(true))
             if (manager->mIsWaitingQuit) return std::nullopt; // the player chose to quit

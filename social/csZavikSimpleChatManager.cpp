@@ -78,6 +78,12 @@ csZavikSimpleChatManager* csZavikSimpleChatManager::Existing() {
 csZavikSimpleChatManager::csZavikSimpleChatManager() = default;
 
 void csZavikSimpleChatManager::awake() {
+    Created();
+}
+
+void csZavikSimpleChatManager::Created() {
+    if (mCreated) return;
+    mCreated = true;
     // The headless run never pauses in the background, so nothing is asked of the device here.
     mEnableSocket = true;
     auto& settings = Settings();
@@ -87,6 +93,8 @@ void csZavikSimpleChatManager::awake() {
 }
 
 void csZavikSimpleChatManager::CustomInit() {
+    // Made inside a scene's builder, the object wakes only later: its creation step comes first.
+    Created();
     const auto& s = Settings();
     eng::SocketIoSettings to;
     to.IP = s.IP;

@@ -123,6 +123,9 @@ private:
     void AppendRow(ChatRow row, std::size_t keepAtMost);
     ZavikSocketData Record(const std::string& type) const;
 
+    void Created();
+
     std::unique_ptr<eng::SocketIoClient> mSocket = std::make_unique<eng::SocketIoClient>();
     bool mReceiving = false;
+    bool mCreated = false;
 };
