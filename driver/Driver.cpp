@@ -203,6 +203,7 @@ std::string commandHelp() {
            "  ad fill|fail|reward|close the rewarded ad service answers: the loading ad fills or fails,\n"
            "                            the ad on screen pays its reward or closes\n"
            "  watch                     in a battle, its summary every second until Enter\n"
+           "  chat TEXT                 send a chat line (received lines show as * chat events)\n"
            "  quit                      save and leave\n"
            "A PATH is \"Root/Child/...\" or the end of one that names a single object; quote it when it has "
            "spaces.\nA command that cannot succeed fails at once; live, one that looks for something not "
@@ -828,6 +829,12 @@ Driver::Result Driver::run(const std::string& line) {
                         (what == "fill" || what == "fail" ? "loading" : "showing"));
         stepFrames(1); // the game hears it in the next frame
         return {true, "ad " + what};
+    }
+    if (cmd == "chat") {
+        if (!mGame.sendChat) return fail("the game has no chat");
+        if (auto why = mGame.sendChat(restOfLine(rest))) return fail(*why);
+        stepFrames(1);
+        return {true, "chat sent"};
     }
     if (cmd == "quit" || cmd == "exit") {
         mQuit = true;

@@ -15,6 +15,7 @@
 #include "engine/Preferences.h"
 #include "engine/PrivateFiles.h"
 #include "engine/Resources.h"
+#include "engine/SocketIo.h"
 #include "engine/TcpClient.h"
 #include "engine/Tweens.h"
 
@@ -50,6 +51,7 @@ Engine::Engine(EngineConfig config) : mConfig(std::move(config)), mRandom(mConfi
     mAudio = std::make_unique<Audio>();
     mHttp = std::make_unique<Http>(&mConsole);
     mTcpClients = std::make_shared<TcpClients>();
+    mSocketIoClients = std::make_shared<SocketIoClients>();
     mPhysics = std::make_unique<Physics2D>(*this);
     mTweens = std::make_unique<Tweens>(*this);
     mAnimation = std::make_unique<Animation>(*this);
@@ -85,6 +87,7 @@ Engine::~Engine() {
     mPhysics.reset();
     mHttp.reset();
     mTcpClients.reset();
+    mSocketIoClients.reset();
     gCurrent = mPrevious == this ? nullptr : mPrevious;
     // A folder the engine made for itself is nobody else's; a chosen one is kept for the next run.
     if (mOwnsDataFolder) {
@@ -598,6 +601,7 @@ void Engine::step(float dt) {
 
     mHttp->poll(dt);
     mTcpClients->poll();
+    mSocketIoClients->poll();
     runStart();
     runFixed();
 

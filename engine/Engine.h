@@ -28,6 +28,7 @@ class Tweens;
 class Animation;
 class Platform;
 class TcpClients;
+class SocketIoClients;
 
 /// A scene load in progress: progress rises over some frames, then the scene switches.
 class AsyncOperation {
@@ -56,8 +57,8 @@ public:
     static Engine& current();
     static Engine* currentOrNull();
 
-    /// Runs one frame of `dt` real seconds: input, clocks, network (HTTP, then TCP), start, fixed
-    /// steps with contacts (capped, see Time::maximumFixedStepTime), update, routines, timers,
+    /// Runs one frame of `dt` real seconds: input, clocks, network (HTTP, then TCP, then Socket.IO), start,
+    /// fixed steps with contacts (capped, see Time::maximumFixedStepTime), update, routines, timers,
     /// animators, tweens, lateUpdate, end of frame.
     void step(float dt);
     /// Runs frames of `dt` until `seconds` of real time have passed.
@@ -136,6 +137,8 @@ public:
     Http& http() { return *mHttp; }
     /// The TCP clients made during this run, polled in `step` right after HTTP.
     const std::shared_ptr<TcpClients>& tcpClients() { return mTcpClients; }
+    /// The Socket.IO clients made during this run, polled in `step` right after TCP.
+    const std::shared_ptr<SocketIoClients>& socketIoClients() { return mSocketIoClients; }
     Physics2D& physics() { return *mPhysics; }
     Tweens& tweens() { return *mTweens; }
     Animation& animation() { return *mAnimation; }
@@ -226,6 +229,7 @@ private:
     std::unique_ptr<Audio> mAudio;
     std::unique_ptr<Http> mHttp;
     std::shared_ptr<TcpClients> mTcpClients;
+    std::shared_ptr<SocketIoClients> mSocketIoClients;
     std::unique_ptr<Physics2D> mPhysics;
     std::unique_ptr<Tweens> mTweens;
     std::unique_ptr<Animation> mAnimation;

@@ -26,6 +26,8 @@
 #include "scenes/csStorySceneController.h"
 #include "scenes/csTutorialController.h"
 #include "scenes/csTutorialTemplates.h"
+#include "social/csUi_MainChatView.h"
+#include "social/csZavikSimpleChatManager.h"
 #include "state/platform/csAndroidEventListener.h"
 #include "state/platform/csAndroidPlugInManager.h"
 #include "state/platform/csInAppItemController.h"
@@ -112,6 +114,18 @@ struct SceneHeroScreens : links::HeroScreenScenes {
     }
 };
 
+/// The launch hands the chat history it fetched to the chat client.
+struct LaunchChat : links::LaunchServices::Chat {
+    bool IsVanUser(const std::string& userId) override {
+        return csZavikSimpleChatManager::GetInstance()->IsVanUser(userId);
+    }
+    void AppendMessages(const std::vector<Raradivav::JSON::StringMap>& records) override {
+        auto& rows = csZavikSimpleChatManager::GetInstance()->mMessageContainer;
+        rows.insert(rows.end(), records.begin(), records.end());
+    }
+    void TryTo_Report_Refresh() override { csZavikSimpleChatManager::GetInstance()->TryTo_Report_Refresh(); }
+};
+
 } // namespace
 
 void csSceneBuilders::Register(Engine& engine) {
@@ -122,6 +136,9 @@ void csSceneBuilders::Register(Engine& engine) {
     csZavikInAppManager::ProvidePlatformLinks();
     csPopupTemplates::RegisterCore(engine);
     csLaunchNickNamePopup::Register(engine);
+    links::ServiceLink<links::LaunchServices::Chat>::Provide(
+        [] { return &eng::Engine::current().runScoped<LaunchChat>(); });
+    csUi_MainChatView::RegisterTemplates(engine);
     csPopup_BattleFieldInfo::Register(engine);
     csHeroScreenTemplates::Register(engine);
     links::ServiceLink<links::HeroScreenScenes>::Provide(
@@ -133,6 +150,7 @@ void csSceneBuilders::Register(Engine& engine) {
     engine.registerScene("SceneHouse", [](Engine& e) {
         csHouseSceneTemplate::BuildSceneHouse(e);
         csMapButtonController_New::AddToTown(e);
+        if (auto* safe = e.find("Canvas_UI/Safe")) csUi_MainChatView::AddTo(e, safe);
     });
     csBattleSceneTemplates::RegisterTemplates(engine);
     // After the battle's templates, so that a field chest or sword aura of theirs is kept.
@@ -140,6 +158,7 @@ void csSceneBuilders::Register(Engine& engine) {
     engine.registerScene("SceneBattle", [](Engine& e) {
         csBattleSceneTemplates::BuildSceneBattle(e);
         csMapButtonController_New::AddToBattle(e);
+        if (auto* ui = e.find("Canvas_UI")) csUi_MainChatView::AddTo(e, ui);
         // The tutorial's last pointer: the world map's town button.
         if (auto* battle = e.find("GameController")->getComponent<csMainGameController>())
             battle->mTutorial_9_Obj = e.find("Canvas_UI/WorldMap/Button_Town");
