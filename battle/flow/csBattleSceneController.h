@@ -83,6 +83,7 @@ public:
     eng::Animator* MapAnimator() override;
     void NoticeGateDestroyed() override;
     eng::SceneObject* DamageLayer() override { return mDamageUITransform.get(); }
+    eng::SceneObject* DamageUi() override { return mDamageUITransform.get(); }
     eng::SceneObject* InGameUiLayer() override { return mIngameUiTransform.get(); }
     eng::SceneObject* InterfaceCanvas() override { return mUICanvasTransform.get(); }
     bool GetHeroControlState() const { return mHeroControlState; }
@@ -119,6 +120,14 @@ public:
 
     void HeroDie(eng::SceneObject* hero) override;
     void AllHeroRespawn();
+    /// Only for "Class_2": every hero on the field recomputes its maximum HP (the Devil tier's cut).
+    void HeroSynergyRefresh(const std::string& classKey);
+    /// The battle items' bonuses again on every hero on the field, then the class items' synergy
+    /// values; after an item changes.
+    void HeroItemRefresh();
+    /// Each listed hero takes the battle items' bonuses afresh (by its own class and grade), then
+    /// recomputes its maximum HP, bag, walking speed and attack interval.
+    static void ItemValueAdd(const std::vector<eng::Ref<eng::SceneObject>>& heroes);
     /// "Hero", "Item" or "Map": the bottom tab bar recounts that tab.
     void TapCountRefresh(const std::string& tab);
     void ShowHeroInfo(int index);

@@ -38,7 +38,13 @@ public:
     void ButtonActionTapMap() { SelectTab(Tab_Map); }
     void ButtonActionRePositionEnd();
 
-    void start() override { HeroCount(); }
+    /// Every counter at once: the Item panel starts hidden, so its bar would not count it before
+    /// the tab is opened.
+    void start() override {
+        HeroCount();
+        ItemCount();
+        MapCount();
+    }
 
 private:
     void SelectTab(int tab);

@@ -3,6 +3,7 @@
 #include "battle/flow/csBattleSceneController.h"
 #include "battle/flow/csStageController.h"
 #include "battle/hud/csBottomBarCounts.h"
+#include "battle/hud/csBottomTapController.h"
 #include "battle/hud/csHeroButtonDragDrop.h"
 #include "battle/units/csHeroBase.h"
 #include "core/base/csNumberText.h"
@@ -48,6 +49,8 @@ void csHeroButtonController::RefreshList(bool add) {
     const std::string count = CountText(static_cast<int>(mHeroKeyList.size()));
     if (auto* label = mCountLabel.get()) label->text = count;
     if (auto* label = mCountLabel_List.get()) label->text = count;
+    // A recruit, a claim or a move changes the slot heroes: the Hero tab counts them again too.
+    if (auto* tabs = mTapController.get()) tabs->HeroCount();
 
     static const std::vector<eng::Ref<eng::SceneObject>> kNone;
     auto* stage = mEnemyController.get();
@@ -72,6 +75,10 @@ void csHeroButtonController::AllRespawn(int index) {
 
 void csHeroButtonController::SetCurrentDragingItem(csHeroButtonDragDrop* slot) {
     mCurrentDragingItem = slot;
+}
+
+void csHeroButtonController::RefreshValue() {
+    if (auto* root = csBattleSceneController::GetBattleSceneController()) root->HeroItemRefresh();
 }
 
 void csHeroButtonController::ShowHeroBuyPopup() {

@@ -8,6 +8,7 @@
 #include "engine/SceneObject.h"
 #include "engine/Widgets.h"
 
+class csBottomTapController;
 class csHeroBase;
 class csHeroButtonDragDrop;
 class csStageController;
@@ -23,6 +24,8 @@ public:
     eng::Ref<eng::ScrollView> mScrollView;
     std::vector<std::string> mHeroKeyList;
     eng::Ref<csHeroButtonDragDrop> mCurrentDragingItem;
+    /// The tab bar whose Hero counter follows the bar's refreshes.
+    eng::Ref<csBottomTapController> mTapController;
     /// The grid of the scroll content: cell width and spacing (UI pixels).
     float mCellWidth = 0;
     float mSpacing = 0;
@@ -34,6 +37,9 @@ public:
     void AllRespawn(int index) override;
     void SetCurrentDragingItem(csHeroButtonDragDrop* slot);
     void ShowHeroBuyPopup();
+    /// The battle items' bonuses again on the heroes on the field of the running battle scene
+    /// (normal or crack); the item screens call it after an item changes.
+    void RefreshValue();
     void DieTimeRefresh() {}
     /// "(" slot heroes "/" unlocked slots ")".
     static std::string CountText(int heroes);
