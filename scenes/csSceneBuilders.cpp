@@ -86,6 +86,9 @@ void BuildIntro(Engine& engine) {
     KeyLabel(engine, ui, "Title", "Launch_Title");
     auto* start = engine.createObject("Button_Start", ui);
     start->addComponent<eng::Button>()->addBinding(intro, "ButtonActionStart");
+    auto* startBox = start->addComponent<eng::UiRect>();
+    startBox->sizeDelta = {400, 120};
+    startBox->anchoredPosition = {0, -300};
     KeyLabel(engine, start, "Label", "Launch_Start");
 }
 
@@ -101,17 +104,11 @@ links::TutorialGuide* BattleTutorialGuide() {
     return battle ? dynamic_cast<csTutorialController*>(battle->mTutorialListener.get()) : nullptr;
 }
 
-// The battle's tutorial guide and the hero bars, for the recruit screen and the hero book.
+// The battle's tutorial guide, for the recruit screen and the hero book.
 struct SceneHeroScreens : links::HeroScreenScenes {
     csEventReceiver* BattleTutorialGuide() override {
         auto* battle = csMainGameController::GetInstance();
         return battle ? battle->mTutorialListener.get() : nullptr;
-    }
-    void RefreshHeroBars() override {
-        if (auto* house = csHouseController::GetInstance())
-            if (auto* bar = house->mHeroButtonController.get()) bar->RefreshList(false);
-        if (auto* battle = csMainGameController::GetInstance())
-            if (auto* bar = battle->mHeroButtonController.get()) bar->RefreshList(false);
     }
 };
 

@@ -1,7 +1,6 @@
 #include "battle/hud/csItemButtonController.h"
 
 #include "battle/flow/csBattleSceneController.h"
-#include "battle/hud/csAddBoxPopupController.h"
 #include "battle/hud/csBottomBarCounts.h"
 #include "battle/hud/csBottomTapController.h"
 #include "battle/hud/csHeroItemButton.h"
@@ -25,6 +24,18 @@ void csItemButtonController::onEnable() {
 void csItemButtonController::start() {
     mStarted = true;
     onEnable();
+    eng::Ref<csItemButtonController> self(this);
+    mChestsHeard = links::ChestListChanged::Listen([self](const std::string&) {
+        if (auto* bar = self.get()) bar->RefreshList();
+    });
+    mItemsHeard = links::InventoryChanged::Listen([self] {
+        if (auto* bar = self.get()) bar->RefreshList();
+    });
+}
+
+void csItemButtonController::onDestroy() {
+    mChestsHeard.Reset();
+    mItemsHeard.Reset();
 }
 
 void csItemButtonController::RefreshAddBoxCount() {
@@ -86,8 +97,7 @@ void csItemButtonController::ButtonActionAddBox() {
         return;
     }
     if (csPlayerSecure::GetInstance()->GetString("GetIncentiveState_12") == "Y") {
-        auto* popup = popups->CreateAddBoxPopup(this);
-        if (auto* storage = dynamic_cast<csAddBoxPopupController*>(popup)) storage->ShowPopup(popups, this);
+        popups->CreateAddBoxPopup(this);
         return;
     }
     popups->ShowToastMessage(LO::String("Text_1_385"), 2);

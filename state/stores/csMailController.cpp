@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/links/ChangeNotices.h"
 #include "core/text/csStringUtill.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
@@ -46,9 +47,12 @@ bool ServerConfirmed(const JSONObject& reply) {
 }
 
 /// The server's answer tells the listener "DONE" once the server confirms.
+/// A confirmed change is a change of the mailbox.
 auto DoneWhenConfirmed(const csMailController::AsycActionDoneListener& listener) {
     return [listener](JSONObject& reply, csZavikHttpManager::ResponseStatus) {
-        if (ServerConfirmed(reply) && listener) listener(csMailController::kDone);
+        if (!ServerConfirmed(reply)) return;
+        links::MailboxChanged::Raise();
+        if (listener) listener(csMailController::kDone);
     };
 }
 
@@ -71,6 +75,7 @@ std::string csMailController::CreateLocalMail(const std::string& title, const st
     local.AddField(mailNo, csRecordJson::ToJson(mail));
     Secure().SetJsonObject(kLocalMailKey, std::move(local));
     AddMailKeyHistory(mailNo, title, message, item, itemdesc, itemCount, startDate, itemdesc2);
+    links::MailboxChanged::Raise();
     return mailNo;
 }
 
@@ -172,6 +177,7 @@ void csMailController::DeleteMail(const std::string& mailNo, AsycActionDoneListe
         if (!stored || !stored->HasField(mailNo)) return;
         stored->RemoveField(mailNo);
         Secure().SetJsonObject(kLocalMailKey, std::move(*stored));
+        links::MailboxChanged::Raise();
         if (listener) listener(kDone);
         return;
     }
@@ -200,6 +206,7 @@ void csMailController::ChangMailStateRead(const std::string& mailNo, AsycActionD
         if (stored && stored->HasField(mailNo)) {
             stored->GetField(mailNo)->SetField("readState", "Y");
             Secure().SetJsonObject(kLocalMailKey, std::move(*stored));
+            links::MailboxChanged::Raise();
         }
         if (listener) listener(kDone);
         return;
