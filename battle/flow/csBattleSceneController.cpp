@@ -89,6 +89,11 @@ void csBattleSceneController::FadeOutCover() {
 
 void csBattleSceneController::Init() {
     mHeroControlState = true;
+    // An item that joins, leaves or changes reaches the heroes already fighting.
+    eng::Ref<csBattleSceneController> self(this);
+    mItemsHeard = links::InventoryChanged::Listen([self] {
+        if (auto* root = self.get()) root->HeroItemRefresh();
+    });
     FadeOutCover();
     SetValue("BattleHeroCount", "Count_0");
 

@@ -10,6 +10,7 @@
 #include "battle/units/csEnemyBattleLinks.h"
 #include "battle/units/csHeroBattleLinks.h"
 #include "core/json/BigAmount.h"
+#include "core/links/ChangeNotices.h"
 #include "core/scene/csGameController.h"
 #include "engine/Camera.h"
 #include "engine/Ref.h"
@@ -89,7 +90,8 @@ public:
     bool GetHeroControlState() const { return mHeroControlState; }
     void SetHeroControlState(bool state) { mHeroControlState = state; }
 
-    /// The scene's start-up, in its fixed order (ending with the recent normal stage).
+    /// The scene's start-up, in its fixed order (ending with the recent normal stage); from then on
+    /// an inventory change gives the items again to the heroes on the field.
     void Init() override;
     void MyOnEnable() override { RefreshFieldNoticeMark(); }
     /// Gold: drops the count-up still running; the other kinds are ignored here.
@@ -221,6 +223,7 @@ protected:
     void FadeOutCover();
 
 private:
+    csNoticeSubscription mItemsHeard;
     /// The named timers of the boosts and the ad rewards' buttons.
     void BindAdRewards();
     /// Gold or badges for an ad: one of the five daily ads of that currency.

@@ -181,7 +181,6 @@ void Build(Engine& engine, SceneObject* ui, csBattleSceneController* root, csSta
     auto* heroPanel = Rect(engine, bottom, "HeroPanel", {1600, 200}, {0, -20});
     auto* heroes = heroPanel->addComponent<csHeroButtonController>();
     heroes->mEnemyController = stage;
-    heroes->mTapController = tabs;
     heroes->mCellWidth = kCellWidth;
     heroes->mSpacing = kSpacing;
     heroes->mCountLabel = Label(engine, heroPanel, "Count");

@@ -3,7 +3,6 @@
 #include "battle/flow/csBattleSceneController.h"
 #include "battle/flow/csStageController.h"
 #include "battle/hud/csBottomBarCounts.h"
-#include "battle/hud/csBottomTapController.h"
 #include "battle/hud/csHeroButtonDragDrop.h"
 #include "battle/units/csHeroBase.h"
 #include "core/base/csNumberText.h"
@@ -58,8 +57,6 @@ void csHeroButtonController::RefreshList(bool add) {
     const std::string count = CountText(static_cast<int>(mHeroKeyList.size()));
     if (auto* label = mCountLabel.get()) label->text = count;
     if (auto* label = mCountLabel_List.get()) label->text = count;
-    // A recruit, a claim or a move changes the slot heroes: the Hero tab counts them again too.
-    if (auto* tabs = mTapController.get()) tabs->HeroCount();
 
     static const std::vector<eng::Ref<eng::SceneObject>> kNone;
     auto* stage = mEnemyController.get();

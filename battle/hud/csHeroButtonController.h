@@ -9,7 +9,6 @@
 #include "engine/SceneObject.h"
 #include "engine/Widgets.h"
 
-class csBottomTapController;
 class csHeroBase;
 class csHeroButtonDragDrop;
 class csStageController;
@@ -25,8 +24,6 @@ public:
     eng::Ref<eng::ScrollView> mScrollView;
     std::vector<std::string> mHeroKeyList;
     eng::Ref<csHeroButtonDragDrop> mCurrentDragingItem;
-    /// The tab bar whose Hero counter follows the bar's refreshes.
-    eng::Ref<csBottomTapController> mTapController;
     /// The grid of the scroll content: cell width and spacing (UI pixels).
     float mCellWidth = 0;
     float mSpacing = 0;

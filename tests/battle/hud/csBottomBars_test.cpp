@@ -405,7 +405,7 @@ TEST_F(BottomBarsTest, TheSplashThunderAndPierceItemsReachTheHeroesOnTheField) {
     EXPECT_FALSE(knight->mMagicSplashDamage);
     EXPECT_FLOAT_EQ(knight->mDarkThunderAdd, 0);
 
-    // Items that come later reach the heroes already fighting through the bar's value refresh.
+    // Items that come later reach the heroes already fighting.
     toBattle("Item_Type_93");              // dark thunder: 10 % as a fraction
     toBattle("Item_Type_97");              // arrow pierce: 10, a chance in percent
     Slot("Hero_05")->ButtonActionBattle(); // a wizard
@@ -415,22 +415,29 @@ TEST_F(BottomBarsTest, TheSplashThunderAndPierceItemsReachTheHeroesOnTheField) {
     EXPECT_FALSE(wizard->mSwordSplashDamage);
     EXPECT_FLOAT_EQ(wizard->mDarkThunderAdd, 0.1f);
     EXPECT_FLOAT_EQ(wizard->mArrowPassAdd, 10);
-    EXPECT_FLOAT_EQ(knight->mArrowPassAdd, 0);
-    bar->RefreshValue();
+    // The inventory's change notice already gave them to the knight fighting since before.
     EXPECT_TRUE(knight->mSwordSplashDamage);
     EXPECT_FLOAT_EQ(knight->mDarkThunderAdd, 0.1f);
     EXPECT_FLOAT_EQ(knight->mArrowPassAdd, 10);
+    // The item screens' own refresh through the hero bar gives them again.
+    knight->mArrowPassAdd = 0;
+    bar->RefreshValue();
+    EXPECT_FLOAT_EQ(knight->mArrowPassAdd, 10);
+    EXPECT_TRUE(knight->mSwordSplashDamage);
 }
 
 TEST_F(BottomBarsTest, TheTabsCountAfterARecruitAndAfterARestart) {
     auto* tabs = engine.find("Canvas_UI/Bottom/Tabs")->getComponent<csBottomTapController>();
     EXPECT_EQ(tabs->mListCountLabel[0]->text, "(6/8)");
-    csPlayerInfoManager::GetInstance()->AddHeroCount("Hero_19");
-    bar->RefreshList(false); // what a recruit asks of the hero bars
+    csPlayerInfoManager::GetInstance()->AddHeroCount("Hero_19"); // a recruit
     EXPECT_EQ(tabs->mListCountLabel[0]->text, "(7/8)");
+    // The Item panel was never opened, yet its count follows the chests filed.
+    csGameInfoController::GetInstance()->AddItemInfo(
+        "Box", csRecord{{"Class", "B"}, {"Name", "Red"}, {"OpenState", "Ready"}});
+    EXPECT_EQ(tabs->mListCountLabel[1]->text, "(1/4)");
 
     auto* chests = csGameInfoController::GetInstance();
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 3; ++i)
         chests->AddItemInfo("Box", csRecord{{"Class", "B"}, {"Name", "Red"}, {"OpenState", "Ready"}});
     battleplay::LoadBattleScene(engine, 2);
     auto* again = engine.find("Canvas_UI/Bottom/Tabs")->getComponent<csBottomTapController>();
