@@ -3,10 +3,13 @@
 #include <cmath>
 
 #include "battle/flow/csChestButtonSetting.h"
+#include "battle/flow/csHeroBattleValues.h"
 #include "battle/flow/csMonsterFactoryController.h"
 #include "battle/flow/csStageController.h"
 #include "battle/flow/csStageManager.h"
+#include "battle/units/csHeroBase.h"
 #include "battle/units/csItemBattleValue.h"
+#include "battle/units/csSynergyController.h"
 #include "core/assets/csBGMManager.h"
 #include "core/assets/csTableInfoManager.h"
 #include "core/base/csNumberText.h"
@@ -86,6 +89,11 @@ void csBattleSceneController::FadeOutCover() {
 
 void csBattleSceneController::Init() {
     mHeroControlState = true;
+    // An item that joins, leaves or changes reaches the heroes already fighting.
+    eng::Ref<csBattleSceneController> self(this);
+    mItemsHeard = links::InventoryChanged::Listen([self] {
+        if (auto* root = self.get()) root->HeroItemRefresh();
+    });
     FadeOutCover();
     SetValue("BattleHeroCount", "Count_0");
 
@@ -397,6 +405,44 @@ void csBattleSceneController::AllHeroRespawn() {
     for (int i = 0; i < count; ++i)
         heroes->AllRespawn(i);
     heroes->RefreshList(false);
+}
+
+namespace {
+
+const std::vector<eng::Ref<eng::SceneObject>>& StageHeroes() {
+    static const std::vector<eng::Ref<eng::SceneObject>> kNone;
+    auto* stage = csStageController::GetInstance();
+    return stage ? stage->mHeroObj : kNone;
+}
+
+} // namespace
+
+void csBattleSceneController::HeroSynergyRefresh(const std::string& classKey) {
+    if (classKey != "Class_2") return;
+    for (const auto& ref : StageHeroes())
+        if (auto* hero = ref ? ref->getComponent<csHeroBase>() : nullptr) hero->HeroHpItemAdd(false);
+}
+
+void csBattleSceneController::HeroItemRefresh() {
+    ItemValueAdd(StageHeroes());
+    if (auto* synergy = csSynergyController::GetInstance()) synergy->RefreshAddValues();
+}
+
+void csBattleSceneController::ItemValueAdd(const std::vector<eng::Ref<eng::SceneObject>>& heroes) {
+    // A copy: a hero's HP refresh must not see the list change under it.
+    const std::vector<eng::Ref<eng::SceneObject>> listed = heroes;
+    for (const auto& ref : listed) {
+        auto* hero = ref ? ref->getComponent<csHeroBase>() : nullptr;
+        if (!hero) continue;
+        const std::string type = hero->ClassKey();
+        if (type.empty()) {
+            Debug::LogError("Hero " + hero->mHeroKey + " has no row: its items stay as they were");
+            continue;
+        }
+        hero->SetItemBonus(csHeroBattleValues::ItemValueAdd(type, hero->mClass));
+        hero->HeroHpItemAdd(false);
+        hero->HeroMoneyAdd();
+    }
 }
 
 void csBattleSceneController::TapCountRefresh(const std::string& tab) {

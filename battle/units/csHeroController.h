@@ -25,6 +25,7 @@ public:
 
     /// The sword auras swing only from a melee hero.
     bool IsMeleeHero() const { return true; }
+    unsigned SkillCaster() const override;
 
     void start() override;
     /// The contact rules of the hero's trigger area: a chosen enemy reached while walking, a first
