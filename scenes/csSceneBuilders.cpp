@@ -31,6 +31,7 @@
 #include "state/platform/csInAppItemController.h"
 #include "state/platform/csNativePluginManager.h"
 #include "state/platform/csZavikInAppManager.h"
+#include "state/stores/csQuestManager.h"
 
 namespace {
 
@@ -123,6 +124,7 @@ void csSceneBuilders::Register(Engine& engine) {
     // The quit steps release the in-app store and the review opens the store page through these.
     links::ServiceLink<links::TutorialGuide>::Provide(BattleTutorialGuide);
     csZavikInAppManager::ProvidePlatformLinks();
+    csQuestManager::Provide();
     csPopupTemplates::RegisterCore(engine);
     csLaunchNickNamePopup::Register(engine);
     csPopup_BattleFieldInfo::Register(engine);
