@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "battle/flow/csBattleSceneController.h"
 #include "battle/flow/csChristmasPixie.h"
 #include "battle/flow/csMainGameController.h"
 #include "battle/hud/csBattleSceneTemplates.h"
@@ -26,6 +27,8 @@
 #include "scenes/csStorySceneController.h"
 #include "scenes/csTutorialController.h"
 #include "scenes/csTutorialTemplates.h"
+#include "social/csMailLinks.h"
+#include "social/csSocialScreenTemplates.h"
 #include "state/platform/csAndroidEventListener.h"
 #include "state/platform/csAndroidPlugInManager.h"
 #include "state/platform/csInAppItemController.h"
@@ -116,6 +119,33 @@ struct SceneHeroScreens : links::HeroScreenScenes {
     }
 };
 
+// The mailbox's and the quest book's reach into the town and the battle.
+struct SceneMailScreens : links::MailScenes {
+    bool CanFileChests() override {
+        return csMainGameController::GetInstance() || csHouseController::GetInstance();
+    }
+    bool BoxGet(const std::string& grade, int mapNumber, const std::string& mapName, bool noWait) override {
+        if (auto* battle = csMainGameController::GetInstance())
+            return battle->BoxGet(nullptr, grade, mapNumber, mapName, noWait);
+        if (!csHouseController::GetInstance()) return false;
+        // The town shows no item bar of its own; its chests wait in the lists for the battle's.
+        return !csBattleSceneController::FileChest(grade, mapNumber, mapName, noWait).empty();
+    }
+    void RefreshHeroBars() override {
+        if (auto* house = csHouseController::GetInstance())
+            if (auto* bar = house->mHeroButtonController.get()) bar->RefreshList(false);
+        if (auto* battle = csMainGameController::GetInstance())
+            if (auto* bar = battle->mHeroButtonController.get()) bar->RefreshList(false);
+    }
+    void RefreshItemBars() override {
+        if (auto* battle = csMainGameController::GetInstance())
+            if (auto* bar = battle->mItemButtonController.get()) bar->RefreshList();
+    }
+    void RefreshMailMark() override {
+        if (auto* house = csHouseController::GetInstance()) house->RefreshMailMarkState();
+    }
+};
+
 } // namespace
 
 void csSceneBuilders::Register(Engine& engine) {
@@ -129,6 +159,9 @@ void csSceneBuilders::Register(Engine& engine) {
     csLaunchNickNamePopup::Register(engine);
     csPopup_BattleFieldInfo::Register(engine);
     csHeroScreenTemplates::Register(engine);
+    csSocialScreenTemplates::Register(engine);
+    links::ServiceLink<links::MailScenes>::Provide(
+        [] { return &eng::Engine::current().runScoped<SceneMailScreens>(); });
     links::ServiceLink<links::HeroScreenScenes>::Provide(
         [] { return &eng::Engine::current().runScoped<SceneHeroScreens>(); });
     engine.registerScene("SceneLoading", BuildLoading);

@@ -45,10 +45,11 @@ bool ServerConfirmed(const JSONObject& reply) {
     return status->Text() == "1";
 }
 
-/// The server's answer tells the listener "DONE" once the server confirms.
+/// The server's answer tells the listener "DONE" once the server confirms, and "FAIL" for a
+/// refusal or no answer, so that a screen waiting on it can stop waiting.
 auto DoneWhenConfirmed(const csMailController::AsycActionDoneListener& listener) {
     return [listener](JSONObject& reply, csZavikHttpManager::ResponseStatus) {
-        if (ServerConfirmed(reply) && listener) listener(csMailController::kDone);
+        if (listener) listener(ServerConfirmed(reply) ? csMailController::kDone : csMailController::kFail);
     };
 }
 
