@@ -110,7 +110,7 @@ TEST_F(csPopup_MailTest, AServerMailIsGrantedOnlyOnceItsDeletionIsConfirmed) {
     Claim("key_123");
     EXPECT_EQ(Sent("mail/delete", "mailNo"), "123");
     EXPECT_EQ(Gold(), "0");
-    EXPECT_EQ(Toast(), "The request got no answer. Please try again.");
+    EXPECT_EQ(Toast(), "The mail could not be claimed now. Please try again.");
     EXPECT_FALSE(Top()->getComponent<csPopup_Mail>()->mIsProcessing);
     EXPECT_EQ(Text("Count"), "1");
 
