@@ -95,25 +95,24 @@ csPopup_HeroBook_New::csPopup_HeroBook_New() {
 
 // ---- Openings ----
 
-void csPopup_HeroBook_New::ShowPopup(csPopupController* popups, int index, bool isHouseHero) {
+void csPopup_HeroBook_New::ShowPopup(csPopupController* popups, const csHeroBookArgs& args) {
     mCurrentPopupMode = OpenMode_CharInfo;
-    mIsHouseHero = isHouseHero;
+    mIsHouseHero = args.isHouseHero;
     csPopupBase::ShowPopup(popups);
     mOpenedByIndex = true;
-    ShowHeroBookInfo(index, isHouseHero);
+    ShowHeroBookInfo(args.index, args.isHouseHero);
     InitList();
 }
 
-void csPopup_HeroBook_New::ShowPopup(csPopupController* popups, const std::string& heroKey,
-                                     const std::string& agoType) {
+void csPopup_HeroBook_New::ShowPopup(csPopupController* popups, const csHeroBookPreviewArgs& args) {
     mCurrentPopupMode = OpenMode_CharInfo;
     mIsHouseHero = false;
     csPopupBase::ShowPopup(popups);
-    ShowMaxHeroBookInfo(heroKey, agoType);
+    ShowMaxHeroBookInfo(args.heroKey, args.agoType);
     InitList();
 }
 
-void csPopup_HeroBook_New::ShowPopup_Herobook(csPopupController* popups) {
+void csPopup_HeroBook_New::ShowPopup(csPopupController* popups, const csHeroBookListArgs&) {
     mIsHouseHero = true;
     csPopupBase::ShowPopup(popups);
     InitList();

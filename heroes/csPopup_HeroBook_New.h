@@ -2,8 +2,8 @@
 #include <array>
 #include <string>
 
-#include "core/links/HeroBookScreen.h"
 #include "core/popups/csPopupBase.h"
+#include "core/popups/csScreenArgs.h"
 #include "engine/Ref.h"
 #include "engine/SceneObject.h"
 #include "engine/Widgets.h"
@@ -17,7 +17,10 @@ class csPopup_HeroBook_UpgradeSuccess;
 /// with its upgrade star, and the list tab of every hero. It opens on a battle or hero-house hero by
 /// index, as a preview of any hero by key, or on its list tab; everything shown is read from the
 /// hero record, the hero table and the player's counters.
-class csPopup_HeroBook_New : public csPopupBase, public links::HeroBookScreen {
+class csPopup_HeroBook_New : public csPopupBase,
+                             public csOpenedWith<csHeroBookArgs>,
+                             public csOpenedWith<csHeroBookPreviewArgs>,
+                             public csOpenedWith<csHeroBookListArgs> {
 public:
     static constexpr const char* kTemplateName = "Popup_HeroBook_New";
     enum OpenMode { OpenMode_CharInfo = 0, OpenMode_CharBook = 1 };
@@ -69,10 +72,10 @@ public:
     csPopup_HeroBook_New();
 
     using csPopupBase::ShowPopup;
-    void ShowPopup(csPopupController* popups, int index, bool isHouseHero) override;
-    void ShowPopup(csPopupController* popups, const std::string& heroKey,
-                   const std::string& agoType) override;
-    void ShowPopup_Herobook(csPopupController* popups) override;
+    void ShowPopup(csPopupController* popups, const csHeroBookArgs& args) override;
+    void ShowPopup(csPopupController* popups, const csHeroBookPreviewArgs& args) override;
+    /// On its list tab.
+    void ShowPopup(csPopupController* popups, const csHeroBookListArgs& args) override;
 
     void ShowHeroBookInfo(int index, bool isHouseHero);
     /// The owned hero's card; closes the book when the player does not own the hero.

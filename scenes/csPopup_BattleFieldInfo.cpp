@@ -296,9 +296,9 @@ std::string csPopup_BattleFieldInfo::Map_TypeToString(int type) {
 }
 
 void csPopup_BattleFieldInfo::ShowPopup(csPopupController* popupController,
-                                        const csMulticast<const std::string&>& listener) {
+                                        const csBattleFieldInfoArgs& args) {
     csPopupBase::ShowPopup(popupController);
-    mListener = listener;
+    mListener = args.listener;
     mRowsByGrade.clear();
     if (const auto* rows = csTableInfoManager::GetInstance()->GetTableDataContainer(
             csTableInfoManager::TABLEKEY_StageLevel)) {

@@ -6,6 +6,7 @@
 
 #include "core/assets/csTableInfoManager.h"
 #include "core/popups/csPopupBase.h"
+#include "core/popups/csScreenArgs.h"
 #include "engine/ListViews.h"
 #include "engine/Ref.h"
 #include "engine/Widgets.h"
@@ -70,7 +71,9 @@ public:
 /// The stage selection ("Popup_BattleFieldInfo"): the StageLevel stages of a grade tab and a map
 /// type, each stage's first-clear rewards, and Done, which hands the chosen key to the opener
 /// when the stage's prerequisite is cleared.
-class csPopup_BattleFieldInfo : public csPopupBase, public csTextChoicePopup, public eng::DataScrollerSource {
+class csPopup_BattleFieldInfo : public csPopupBase,
+                                public csOpenedWith<csBattleFieldInfoArgs>,
+                                public eng::DataScrollerSource {
 public:
     static constexpr const char* kTemplateName = "Popup_BattleFieldInfo";
     enum SelectGradeType {
@@ -104,8 +107,7 @@ public:
     csPopup_BattleFieldInfo();
 
     using csPopupBase::ShowPopup;
-    void ShowPopup(csPopupController* popupController,
-                   const csMulticast<const std::string&>& listener) override;
+    void ShowPopup(csPopupController* popupController, const csBattleFieldInfoArgs& args) override;
     void ButtonActionTab(int grade);
     void ButtonAction_Left();
     void ButtonAction_Right();

@@ -590,7 +590,7 @@ void csBattleSceneController::ButtonActionDungeonPopup() {
 void csBattleSceneController::ButtonActionAddBox() {
     if (Value("GetIncentiveState_12") == "Y") {
         if (auto* popups = Popups())
-            popups->CreateAddBoxPopup(nullptr); // the item bar comes with its own screen
+            popups->CreateAddBoxPopup(nullptr); // opened without the item bar, as the town opens it
         return;
     }
     ToastText("Text_1_385", 2);

@@ -9,8 +9,8 @@
 #include "engine/Engine.h"
 #include "state/stores/csGameInfoController.h"
 
-void csAddBoxPopupController::ShowPopup(csPopupController* popupController, csItemButtonController* itemBar) {
-    mItemController = itemBar;
+void csAddBoxPopupController::ShowPopup(csPopupController* popupController, const csAddBoxArgs& args) {
+    mItemController = args.itemBar.As<csItemButtonController>();
     csPopupBase::ShowPopup(popupController);
     RefreshList();
 }

@@ -3,6 +3,7 @@
 
 #include "battle/flow/csAdRewardLinks.h"
 #include "core/popups/csPopupBase.h"
+#include "core/popups/csScreenArgs.h"
 #include "engine/Ref.h"
 #include "engine/Widgets.h"
 
@@ -11,7 +12,9 @@ class csItemButtonController;
 
 /// The extra chest storage "Popup_AddBoxSlot": five rows, the stored chests of the list "AddBox"
 /// up to the open row count, then empty rows, then locked rows.
-class csAddBoxPopupController : public csPopupBase, public csChestStorageScreen {
+class csAddBoxPopupController : public csPopupBase,
+                                public csOpenedWith<csAddBoxArgs>,
+                                public csChestStorageScreen {
 public:
     static constexpr int kRowCount = 5;
 
@@ -21,9 +24,10 @@ public:
     /// False while a row's ad runs to open its chest; the popup then stays open.
     bool mCloseStat = true;
 
-    /// Opened without the item bar (by the manager): the rows and title only.
-    void ShowPopup(csPopupController* popupController) override { ShowPopup(popupController, nullptr); }
-    void ShowPopup(csPopupController* popupController, csItemButtonController* itemBar);
+    using csPopupBase::ShowPopup;
+    /// The item bar (csItemButtonController) has its chest count refreshed with the list; without
+    /// one only the rows and title are drawn.
+    void ShowPopup(csPopupController* popupController, const csAddBoxArgs& args) override;
     void RefreshList();
     /// The index-th row opens its chest after a watched ad.
     bool OpenRowChestAtOnce(int index) override;

@@ -1,7 +1,6 @@
 #include "battle/hud/csItemButtonController.h"
 
 #include "battle/flow/csBattleSceneController.h"
-#include "battle/hud/csAddBoxPopupController.h"
 #include "battle/hud/csBottomBarCounts.h"
 #include "battle/hud/csBottomTapController.h"
 #include "battle/hud/csHeroItemButton.h"
@@ -86,8 +85,7 @@ void csItemButtonController::ButtonActionAddBox() {
         return;
     }
     if (csPlayerSecure::GetInstance()->GetString("GetIncentiveState_12") == "Y") {
-        auto* popup = popups->CreateAddBoxPopup(this);
-        if (auto* storage = dynamic_cast<csAddBoxPopupController*>(popup)) storage->ShowPopup(popups, this);
+        popups->CreateAddBoxPopup(this);
         return;
     }
     popups->ShowToastMessage(LO::String("Text_1_385"), 2);

@@ -8,21 +8,17 @@ csPopup_GetCashFromAdMovie::csPopup_GetCashFromAdMovie() {
     bind("ButtonActionNo", [this] { ButtonActionResult(false); });
 }
 
-void csPopup_GetCashFromAdMovie::ShowPopup(csPopupController* popups,
-                                           const csEventReceiver::Listening_Bool& listener,
-                                           const std::string& title, const std::string& typeText,
-                                           const std::string& sprite, const std::string& count,
-                                           const std::string& value) {
-    mListener = listener;
+void csPopup_GetCashFromAdMovie::ShowPopup(csPopupController* popups, const csAdOfferArgs& args) {
+    mListener = args.listener;
     csPopupBase::ShowPopup(popups);
-    if (auto* label = mTitleLabel.get()) label->text = title;
-    if (auto* label = mItemTypeLabel.get()) label->text = typeText;
+    if (auto* label = mTitleLabel.get()) label->text = args.title;
+    if (auto* label = mItemTypeLabel.get()) label->text = args.typeMsg;
     if (auto* icon = mItemTypeSprite.get()) {
-        const bool known = csSpriteRESManager::GetInstance()->GetSprite(sprite) != nullptr;
-        icon->sprite = known ? sprite : std::string();
+        const bool known = csSpriteRESManager::GetInstance()->GetSprite(args.typeSprite) != nullptr;
+        icon->sprite = known ? args.typeSprite : std::string();
     }
-    if (auto* label = mGetItemValueLabel.get()) label->text = value;
-    if (auto* label = mCountLabel.get()) label->text = count;
+    if (auto* label = mGetItemValueLabel.get()) label->text = args.value;
+    if (auto* label = mCountLabel.get()) label->text = args.count;
 }
 
 void csPopup_GetCashFromAdMovie::ButtonActionResult(bool answer) {

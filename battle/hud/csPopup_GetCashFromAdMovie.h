@@ -1,14 +1,14 @@
 #pragma once
 #include <string>
 
-#include "core/links/BattleScreens.h"
 #include "core/popups/csPopupBase.h"
+#include "core/popups/csScreenArgs.h"
 #include "engine/Ref.h"
 #include "engine/Widgets.h"
 
 /// "Popup_GetCashFromAdMovie": the confirmation before a rewarded ad that pays a currency. It names
 /// the reward, shows its icon, amount and a counter text, and hands the answer back to the opener.
-class csPopup_GetCashFromAdMovie : public csPopupBase, public links::AdOfferScreen {
+class csPopup_GetCashFromAdMovie : public csPopupBase, public csOpenedWith<csAdOfferArgs> {
 public:
     eng::Ref<eng::Label> mTitleLabel;
     eng::Ref<eng::Label> mItemTypeLabel;
@@ -21,9 +21,7 @@ public:
 
     using csPopupBase::ShowPopup;
     /// Keeps the listener and the manager and shows the texts as given.
-    void ShowPopup(csPopupController* popups, const csEventReceiver::Listening_Bool& listener,
-                   const std::string& title, const std::string& typeText, const std::string& sprite,
-                   const std::string& count, const std::string& value) override;
+    void ShowPopup(csPopupController* popups, const csAdOfferArgs& args) override;
     /// Closes first, then tells the listener, so what it opens is not covered by the offer.
     void ButtonActionResult(bool answer);
     /// Closes without an answer.

@@ -34,10 +34,9 @@ csPopup_Respawn::csPopup_Respawn() {
     bind("ButtonActionVexoAdd", [this] { ButtonActionVexoAdd(); });
 }
 
-void csPopup_Respawn::ShowPopup(csPopupController* popups, csHeroButtonDragDrop* slot,
-                                const std::string& index, const std::string& type, const std::string& price) {
+void csPopup_Respawn::ShowPopup(csPopupController* popups, const csRespawnArgs& args) {
     csPopupBase::ShowPopup(popups);
-    ShowRespawnPopup(slot, index, type, price);
+    ShowRespawnPopup(args.slot.As<csHeroButtonDragDrop>().get(), args.index, args.type, args.price);
 }
 
 void csPopup_Respawn::ShowRespawnPopup(csHeroButtonDragDrop* slot, const std::string& index,

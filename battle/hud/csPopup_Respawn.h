@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "core/links/BattleScreens.h"
 #include "core/popups/csPopupBase.h"
+#include "core/popups/csScreenArgs.h"
 #include "engine/Ref.h"
 #include "engine/SceneObject.h"
 #include "engine/Widgets.h"
@@ -11,7 +11,7 @@ class csHeroButtonDragDrop;
 
 /// "Popup_Respawn": revives the hero of one slot for the gold or gems the slot asks, or for a
 /// watched ad.
-class csPopup_Respawn : public csPopupBase, public links::RespawnScreen {
+class csPopup_Respawn : public csPopupBase, public csOpenedWith<csRespawnArgs> {
 public:
     eng::Ref<csHeroButtonDragDrop> mHeroButton;
     std::string mButtonIndex;
@@ -27,8 +27,8 @@ public:
     csPopup_Respawn();
 
     using csPopupBase::ShowPopup;
-    void ShowPopup(csPopupController* popups, csHeroButtonDragDrop* slot, const std::string& index,
-                   const std::string& type, const std::string& price) override;
+    /// The slot is a hero bar slot (csHeroButtonDragDrop); any other object revives nothing.
+    void ShowPopup(csPopupController* popups, const csRespawnArgs& args) override;
     void ShowRespawnPopup(csHeroButtonDragDrop* slot, const std::string& index, const std::string& type,
                           const std::string& price);
     void ButtonActionRespawn();

@@ -1,14 +1,10 @@
 #include "core/popups/csPopupController.h"
 
-#include "core/links/BattleScreens.h"
-
 #include <algorithm>
 
 #include "core/assets/csBGMManager.h"
 #include "core/assets/csGameObjectManager.h"
-#include "core/links/BattleScreens.h"
 #include "core/links/ChestListStore.h"
-#include "core/links/HeroBookScreen.h"
 #include "core/links/PlatformLinks.h"
 #include "core/links/PlayerDataUpload.h"
 #include "core/links/PlayerValues.h"
@@ -23,6 +19,7 @@
 #include "core/popups/csPopup_Get_Reward_List.h"
 #include "core/popups/csPopup_Indicator.h"
 #include "core/popups/csPopup_MessageDefault.h"
+#include "core/popups/csScreenArgs.h"
 #include "core/popups/csToastMessage.h"
 #include "core/scene/csGameController.h"
 #include "core/text/LO.h"
@@ -216,70 +213,44 @@ csPopupController::ShowPopup_Get_Reward_List(const std::vector<Raradivav::JSON::
     return ShowPopup<csPopup_Get_Reward_List>("Popup_Get_Reward_List", itemContainer);
 }
 
-namespace {
-
-using StringMaps = std::vector<Raradivav::JSON::StringMap>;
-
-// The arguments as the stand-in shows them; texts show as they are.
-std::string Arg(int value) {
-    return std::to_string(value);
-}
-std::string Arg(bool value) {
-    return value ? "True" : "False";
-}
-std::string Arg(const Raradivav::JSON::JSONObject& node) {
-    return node.ToString();
-}
-std::string Arg(const std::vector<std::string>& texts) {
-    std::string out;
-    for (const auto& text : texts)
-        out += (out.empty() ? "" : ",") + text;
-    return out;
-}
-std::string Arg(const StringMaps& maps) {
-    std::string out = "[";
-    for (const auto& map : maps)
-        out += (out.size() > 1 ? "," : "") + Raradivav::JSON::JSONObject(map).ToString();
-    return out + "]";
-}
-template <class... A> std::string Arg(const csMulticast<A...>& listener) {
-    return listener ? "listener" : "no listener";
-}
-template <class T> std::string Arg(T* object) {
-    return object ? "set" : "none";
-}
-
-const char* ShopTabName(int tab) {
-    switch (tab) {
-    case 0:
-        return "TabType_Package";
-    case 1:
-        return "TabType_Gem";
-    case 2:
-        return "TabType_Box";
-    case 3:
-        return "TabType_Incentive";
-    default:
-        return "TabType_Unknown";
-    }
-}
-
-} // namespace
-
-csPopupBase* csPopupController::OpenScreen(const char* templateName,
-                                           const std::vector<std::string>& arguments) {
+eng::SceneObject* csPopupController::CreateScreen(const char* templateName) {
     auto* popup = CreatePopup<csPopupBase>(templateName);
-    if (!popup) return nullptr;
-    if (auto* standIn = popup->gameObject()->getComponent<csPopupStandIn>())
-        standIn->ShowPopup(this, csPopupStandIn::ClassOf(templateName), arguments);
+    return popup ? popup->gameObject() : nullptr;
+}
+
+bool csPopupController::IsStandIn(eng::SceneObject* screen) {
+    return screen->getComponent<csPopupStandIn>() != nullptr;
+}
+
+void csPopupController::ShowStandIn(eng::SceneObject* screen, const char* templateName,
+                                    const std::vector<std::string>& fields) {
+    screen->getComponent<csPopupStandIn>()->ShowPopup(this, csPopupStandIn::ClassOf(templateName), fields);
+}
+
+void csPopupController::ShowPlain(eng::SceneObject* screen, bool hasArguments) {
+    auto* popup = PopupOf(screen);
+    if (hasArguments)
+        Debug::LogWarning("Screen " + screen->name() + " takes none of the arguments it was opened with");
+    popup->ShowPopup(this);
+}
+
+csPopupBase* csPopupController::PopupOf(eng::SceneObject* screen) {
+    return screen->getComponent<csPopupBase>();
+}
+
+csPopupBase* csPopupController::OpenScreen(const char* templateName) {
+    auto* screen = CreateScreen(templateName);
+    if (!screen) return nullptr;
+    if (IsStandIn(screen))
+        ShowStandIn(screen, templateName, {});
     else
-        popup->ShowPopup(this);
-    return popup;
+        ShowPlain(screen, false);
+    return PopupOf(screen);
 }
 
 csPopupBase* csPopupController::ShowPopup_Shop(int tabType, const std::string& etcString) {
     csBGMManager::PlayEffect("Sound_0_01_button1");
-    return OpenScreen("Popup_Shop", {ShopTabName(tabType), etcString});
+    return Open(csShopArgs{tabType, etcString});
 }
 
 csPopupBase* csPopupController::ShowPopup_HeroRecruit() {
@@ -290,33 +261,20 @@ csPopupBase* csPopupController::ShowPopup_HeroRecruit() {
 csPopupBase* csPopupController::ShowPopup_HeroRecruit_New() {
     return ShowPopup_HeroRecruit();
 }
-
-csPopupBase* csPopupController::CreateAddBoxPopup(csItemButtonController* buttonController) {
-    return OpenScreen("Popup_AddBoxSlot", {Arg(buttonController)});
+csPopupBase* csPopupController::CreateAddBoxPopup(csScreenObject buttonController) {
+    return Open(csAddBoxArgs{buttonController});
 }
-csPopupBase* csPopupController::OpenChoiceScreen(const char* templateName, const TextListener& listener) {
-    auto* popup = CreatePopup<csPopupBase>(templateName);
-    if (!popup) return nullptr;
-    if (auto* standIn = popup->gameObject()->getComponent<csPopupStandIn>())
-        standIn->ShowPopup(this, csPopupStandIn::ClassOf(templateName), {Arg(listener)});
-    else if (auto* chooser = dynamic_cast<csTextChoicePopup*>(popup))
-        chooser->ShowPopup(this, listener);
-    else
-        popup->ShowPopup(this);
-    return popup;
-}
-
 csPopupBase* csPopupController::ShowPopup_BattleFieldInfo(const TextListener& listener) {
-    return OpenChoiceScreen("Popup_BattleFieldInfo", listener);
+    return Open(csBattleFieldInfoArgs{listener});
 }
 csPopupBase* csPopupController::ShowPopup_GoldMineEnter(const TextListener& listener) {
-    return OpenChoiceScreen("Popup_GoldMineEnter", listener);
+    return Open(csGoldMineEnterArgs{listener});
 }
 csPopupBase* csPopupController::ShowPopup_Tower() {
     return OpenScreen("Popup_Tower");
 }
 csPopupBase* csPopupController::ShowPopup_Tower(bool christmasState) {
-    return OpenScreen("Popup_Tower", {Arg(christmasState)});
+    return Open(csTowerArgs{christmasState});
 }
 csPopupBase* csPopupController::ShowPopup_HeroSave() {
     return OpenScreen("Popup_HeroSave");
@@ -328,7 +286,7 @@ csPopupBase* csPopupController::ShowPopup_JustDove() {
     return OpenScreen("Popup_JustDove");
 }
 csPopupBase* csPopupController::ShowPopup_Synergy(const std::string& synergyKey) {
-    return OpenScreen("Popup_Synergy", {synergyKey});
+    return Open(csSynergyArgs{synergyKey});
 }
 csPopupBase* csPopupController::ShowPopup_Leader_Select() {
     return OpenScreen("Popup_Leader_Select");
@@ -339,16 +297,16 @@ csPopupBase* csPopupController::ShowPopupCrack() {
 csPopupBase* csPopupController::ShowPopupCrackDungeonClear(const std::string& mapKey,
                                                            const std::string& rainbowGemCount,
                                                            const std::string& memoryCount) {
-    return OpenScreen("Popup_Crack_Clear", {mapKey, rainbowGemCount, memoryCount});
+    return Open(csCrackClearArgs{mapKey, rainbowGemCount, memoryCount});
 }
 csPopupBase* csPopupController::ShowPopupCrackDungeonFail() {
     return OpenScreen("Popup_Crack_Fail");
 }
 csPopupBase* csPopupController::ShowPopupCrackDungeonShop(const Raradivav::JSON::JSONObject& shopInfoJO) {
-    return OpenScreen("Popup_Crack_Shop", {Arg(shopInfoJO)});
+    return Open(csCrackShopArgs{shopInfoJO.Copy()});
 }
 csPopupBase* csPopupController::ShowPopupMemoryDisassemble(const std::string& memoryKey) {
-    return OpenScreen("Popup_MemoryDisassemble", {memoryKey});
+    return Open(csMemoryDisassembleArgs{memoryKey});
 }
 csPopupBase* csPopupController::ShowPopupCrackIngameTutorial() {
     return OpenScreen("Popup_Crack_Ingame_Tuto");
@@ -369,13 +327,13 @@ csPopupBase* csPopupController::ShowPopup_NickNameSet() {
     return OpenScreen("Popup_NickNameSet");
 }
 csPopupBase* csPopupController::ShowRankPopup(const std::string& tag) {
-    return OpenScreen("Popup_Rank", {tag});
+    return Open(csRankArgs{tag});
 }
 csPopupBase* csPopupController::ShowPopup_Language() {
     return OpenScreen("Popup_Language");
 }
 csPopupBase* csPopupController::ShowPopup_RankReward(const Raradivav::JSON::JSONObject& jsonObject) {
-    return OpenScreen("Popup_RankReward", {Arg(jsonObject)});
+    return Open(csRankRewardArgs{jsonObject.Copy()});
 }
 csPopupBase* csPopupController::ShowPopup_Attendance_New() {
     return OpenScreen("Popup_Attendance_New");
@@ -384,121 +342,90 @@ csPopupBase* csPopupController::ShowPopup_GoldMineClear(const csEventListener::A
                                                         const std::string& title,
                                                         const std::string& goldAmountText,
                                                         const std::string& okBtnText) {
-    return OpenScreen("Popup_GoldMineClear", {Arg(listener), title, goldAmountText, okBtnText});
+    return Open(csGoldMineClearArgs{listener, title, goldAmountText, okBtnText});
 }
 csPopupBase* csPopupController::ShowPopup_DailyDia(const std::string& title, const std::string& firstName,
                                                    const std::string& firstValue,
                                                    const std::string& secondName,
                                                    const std::string& secondValue,
                                                    const std::string& secondSprite, bool isMonth) {
-    return OpenScreen("Popup_DailyDia",
-                      {title, firstName, firstValue, secondName, secondValue, secondSprite, Arg(isMonth)});
+    return Open(csDailyDiaArgs{title, firstName, firstValue, secondName, secondValue, secondSprite, isMonth});
 }
 csPopupBase* csPopupController::ShowPaymentPopup(const std::string& honor, const std::string& gem,
                                                  const std::string& className, const std::string& count) {
-    return OpenScreen("Popup_GetPurchaseCash", {honor, gem, className, count});
+    return Open(csPaymentArgs{honor, gem, className, count});
 }
-csPopupBase* csPopupController::ShowPopup_Respawn(csHeroButtonDragDrop* com, const std::string& index,
+csPopupBase* csPopupController::ShowPopup_Respawn(csScreenObject com, const std::string& index,
                                                   const std::string& type, const std::string& price) {
-    auto* popup = CreatePopup<csPopupBase>("Popup_Respawn");
-    if (auto* screen = dynamic_cast<links::RespawnScreen*>(popup))
-        screen->ShowPopup(this, com, index, type, price);
-    else if (auto* standIn = dynamic_cast<csPopupStandIn*>(popup))
-        standIn->ShowPopup(this, csPopupStandIn::ClassOf("Popup_Respawn"), {Arg(com), index, type, price});
-    return popup;
+    return Open(csRespawnArgs{com, index, type, price});
 }
 csPopupBase* csPopupController::ShowPopup_LuckyBoxEnter() {
     return OpenScreen("Popup_LuckyBoxEnter");
 }
 csPopupBase* csPopupController::ShowPopup_LuckyBoxClear(const std::string& level) {
-    return OpenScreen("Popup_LuckyBoxClear", {level});
+    return Open(csLuckyBoxClearArgs{level});
 }
 csPopupBase* csPopupController::ShowPopup_GetDayDrovel(int day, int year) {
-    return OpenScreen("Popup_GetDayDrovel", {Arg(day), Arg(year)});
+    return Open(csDayDrovelArgs{day, year});
 }
 csPopupBase* csPopupController::ShowPopup_MapClear(const std::string& mapNumberString) {
-    return OpenScreen("Popup_MapClear", {mapNumberString});
+    return Open(csMapClearArgs{mapNumberString});
 }
 csPopupBase* csPopupController::ShowPopup_RandomPack(const StringMaps& rewardInfo, bool isSendMail) {
-    return OpenScreen("Popup_RandomPack", {Arg(rewardInfo), Arg(isSendMail)});
+    return Open(csRandomPackArgs{rewardInfo, isSendMail});
 }
 csPopupBase* csPopupController::ShowPopup_RandomPack(const std::string& heroKey, const StringMaps& heroRange,
                                                      bool isSendMail) {
-    return OpenScreen("Popup_RandomPack", {heroKey, Arg(heroRange), Arg(isSendMail)});
+    return Open(csRandomPackHeroArgs{heroKey, heroRange, isSendMail});
 }
 csPopupBase* csPopupController::ShowPopup_RandomHero(const std::string& heroKey, const StringMaps& heroRange,
                                                      bool isSendMail) {
-    return OpenScreen("Popup_RandomHero", {heroKey, Arg(heroRange), Arg(isSendMail)});
+    return Open(csRandomHeroArgs{heroKey, heroRange, isSendMail});
 }
 csPopupBase* csPopupController::ShowAddGetPopup(const csEventReceiver::Listening_Bool& listener,
                                                 const std::string& title, const std::string& typeMsg,
                                                 const std::string& typeSprite, const std::string& count,
                                                 const std::string& value) {
-    auto* popup = CreatePopup<csPopupBase>("Popup_GetCashFromAdMovie");
-    if (auto* screen = dynamic_cast<links::AdOfferScreen*>(popup))
-        screen->ShowPopup(this, listener, title, typeMsg, typeSprite, count, value);
-    else if (auto* standIn = dynamic_cast<csPopupStandIn*>(popup))
-        standIn->ShowPopup(this, csPopupStandIn::ClassOf("Popup_GetCashFromAdMovie"),
-                           {Arg(listener), title, typeMsg, typeSprite, count, value});
-    return popup;
+    return Open(csAdOfferArgs{listener, title, typeMsg, typeSprite, count, value});
 }
 csPopupBase*
 csPopupController::ShowPopup_Event_Sharing(const csEventListener::ActionListener_BOOL& listener) {
-    return OpenScreen("Popup_Event_Sharing", {Arg(listener)});
+    return Open(csEventSharingArgs{listener});
 }
-namespace {
-
-// The hero book takes its arguments through its own openings; its stand-in shows them.
-template <class Open>
-csPopupBase* OpenHeroBook(csPopupController& popups, const std::vector<std::string>& arguments, Open open) {
-    auto* popup = popups.CreatePopup<csPopupBase>("Popup_HeroBook_New");
-    if (auto* book = dynamic_cast<links::HeroBookScreen*>(popup))
-        open(*book);
-    else if (auto* standIn = dynamic_cast<csPopupStandIn*>(popup))
-        standIn->ShowPopup(&popups, csPopupStandIn::ClassOf("Popup_HeroBook_New"), arguments);
-    return popup;
-}
-
-} // namespace
-
 csPopupBase* csPopupController::ShowPopup_HeroBook(int index, bool isHouseHero) {
-    return OpenHeroBook(*this, {Arg(index), Arg(isHouseHero)},
-                        [&](links::HeroBookScreen& book) { book.ShowPopup(this, index, isHouseHero); });
+    return Open(csHeroBookArgs{index, isHouseHero});
 }
 csPopupBase* csPopupController::ShowPopup_HeroBook(const std::string& key, const std::string& ago) {
-    return OpenHeroBook(*this, {key, ago},
-                        [&](links::HeroBookScreen& book) { book.ShowPopup(this, key, ago); });
+    return Open(csHeroBookPreviewArgs{key, ago});
 }
 csPopupBase* csPopupController::ShowPopup_HeroBook() {
-    return OpenHeroBook(*this, {"ShowPopup_Herobook"},
-                        [&](links::HeroBookScreen& book) { book.ShowPopup_Herobook(this); });
+    return Open(csHeroBookListArgs{});
 }
 csPopupBase* csPopupController::ShowPopupCarving(const std::string& heroKey) {
-    return OpenScreen("Popup_Carving_Set", {heroKey});
+    return Open(csCarvingArgs{heroKey});
 }
 csPopupBase* csPopupController::ShowPopupUnseal() {
     return OpenScreen("Popup_Unseal");
 }
-csPopupBase* csPopupController::ShowPopup_HeavenEnter(csStageController* controller) {
-    return OpenScreen("Popup_HeavenEnter", {Arg(controller)});
+csPopupBase* csPopupController::ShowPopup_HeavenEnter(csScreenObject controller) {
+    return Open(csHeavenEnterArgs{controller});
 }
-csPopupBase* csPopupController::ShowPopup_DevilDomeEnter(csStageController* controller) {
-    return OpenScreen("Popup_DevilDomeEnter", {Arg(controller)});
+csPopupBase* csPopupController::ShowPopup_DevilDomeEnter(csScreenObject controller) {
+    return Open(csDevilDomeEnterArgs{controller});
 }
 csPopupBase* csPopupController::ShowPopup_DevilClear(int type,
                                                      const csEventListener::ActionListener& listener) {
-    // The screen takes the listener before the type.
-    return OpenScreen("Popup_DevilClear", {Arg(listener), Arg(type)});
+    return Open(csDevilClearArgs{listener, type});
 }
 csPopupBase* csPopupController::ShowPopup_Enhance(const csEventListener::ActionListener& listener,
                                                   const std::string& sprite, const std::string& level,
                                                   const std::string& success) {
-    return OpenScreen("Popup_Enhance", {Arg(listener), sprite, level, success});
+    return Open(csEnhanceArgs{listener, sprite, level, success});
 }
 csPopupBase* csPopupController::ShowPopup_DungeonFail(const csEventListener::ActionListener& listener,
                                                       const std::string& title, const std::string& desc,
                                                       const std::string& okBtnText) {
-    return OpenScreen("Popup_DungeonFail", {Arg(listener), title, desc, okBtnText});
+    return Open(csDungeonFailArgs{listener, title, desc, okBtnText});
 }
 csPopupBase* csPopupController::ShowPopup_ChestInfo() {
     return OpenScreen("Popup_ChestInfo");
@@ -509,19 +436,19 @@ csPopupBase* csPopupController::QuestScrollPopupCreate() {
 csPopupBase* csPopupController::ShowPopup_Newdeal() {
     return OpenScreen("Popup_Newdeal");
 }
-csPopupBase* csPopupController::ShowPopup_ItemCrash(csItemButtonController* itemController,
-                                                    const std::string& pid, bool isPopup) {
-    return OpenScreen("Popup_ItemCrash", {Arg(itemController), pid, Arg(isPopup)});
+csPopupBase* csPopupController::ShowPopup_ItemCrash(csScreenObject itemController, const std::string& pid,
+                                                    bool isPopup) {
+    return Open(csItemCrashArgs{itemController, pid, isPopup});
 }
 csPopupBase* csPopupController::ShowPopup_ChestOpen(const std::string& boxKey, int index,
                                                     const std::string& type) {
-    return OpenScreen("Popup_ChestOpen", {boxKey, Arg(index), type});
+    return Open(csChestOpenArgs{boxKey, index, type});
 }
 csPopupBase* csPopupController::ShowPopup_ItemInfo(const std::string& pid, bool popup) {
-    return OpenScreen("Popup_ItemInfo", {"ShowItemInfo", pid, Arg(popup)});
+    return Open(csItemInfoArgs{pid, popup});
 }
 csPopupBase* csPopupController::ShowPopup_ItemInfoBook(const std::string& itemKey) {
-    return OpenScreen("Popup_ItemInfo", {"ShowItemBook", itemKey});
+    return Open(csItemBookArgs{itemKey});
 }
 csPopupBase* csPopupController::ShowcsPopup_ItemDevelop() {
     return OpenScreen("Popup_ItemDevelop");
@@ -551,7 +478,7 @@ csPopupBase* csPopupController::ShowPopup_HeroHouse() {
     return OpenScreen("Popup_HeroHouse");
 }
 csPopupBase* csPopupController::ShowPopup_MapInfo(int map) {
-    return OpenScreen("Popup_MapInfo", {Arg(map)});
+    return Open(csMapInfoArgs{map});
 }
 csPopupBase* csPopupController::ShowPopup_TimeReward() {
     return OpenScreen("Popup_TimeReward");
@@ -571,8 +498,7 @@ csPopupBase* csPopupController::ShowPopup_Event_Pixie() {
 csPopupBase* csPopupController::ShowPopupGetHeroChain(const std::vector<std::string>& heroList,
                                                       const std::string& priceType, int continuePrice,
                                                       const csEventListener::ActionListener& continueMethod) {
-    return OpenScreen("Popup_Gethero_Chain",
-                      {Arg(heroList), priceType, Arg(continuePrice), Arg(continueMethod)});
+    return Open(csHeroChainArgs{heroList, priceType, continuePrice, continueMethod});
 }
 csPopupBase* csPopupController::ShowPopup_VideoBuff() {
     return OpenScreen("Popup_VideoBuff");

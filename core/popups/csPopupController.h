@@ -6,16 +6,12 @@
 #include "core/events/csEventListener.h"
 #include "core/events/csEventReceiver.h"
 #include "core/json/JSONObject.h"
+#include "core/popups/csScreenOpening.h"
 #include "engine/Ref.h"
 #include "engine/SceneObject.h"
 
-class csAddBoxPopupController;
 class csCheckEventPopup;
-class csHeroButtonDragDrop;
-class csItemButtonController;
 class csPopupBase;
-class csPopupStandIn;
-class csStageController;
 class csPopup_Choice;
 class csPopup_Comment;
 class csPopup_Get_Reward;
@@ -23,17 +19,6 @@ class csPopup_Get_Reward_List;
 class csPopup_Indicator;
 class csPopup_MessageDefault;
 class csToastMessage;
-
-class csPopupController;
-
-/// A screen that hands one chosen text back to its opener (the stage selection hands a stage key).
-/// The manager's show operation gives it the listener when its template is not a stand-in.
-class csTextChoicePopup {
-public:
-    virtual ~csTextChoicePopup() = default;
-    virtual void ShowPopup(csPopupController* popupController,
-                           const csMulticast<const std::string&>& listener) = 0;
-};
 
 /// The popup manager of one scene: a stack of open popups of which only the top one is active. It
 /// creates each popup from its template "Prefabs/popup_new/<name>", destroys it when it closes,
@@ -89,6 +74,21 @@ public:
         if (popup) popup->ShowPopup(this, std::forward<Args>(args)...);
         return popup;
     }
+    /// Opens a screen with its arguments (csScreenOpening.h): creates the template Args::kTemplate,
+    /// then a screen deriving from csOpenedWith<Args> gets this manager and the arguments, a stand-in
+    /// shows the fields, and any other screen gets its plain ShowPopup. None when the template is
+    /// missing or has no popup.
+    template <csScreenArguments Args> csPopupBase* Open(const Args& args) {
+        eng::SceneObject* object = CreateScreen(Args::kTemplate);
+        if (!object) return nullptr;
+        if (IsStandIn(object))
+            ShowStandIn(object, Args::kTemplate, csStandInTexts(args));
+        else if (auto* screen = object->getComponent<csOpenedWith<Args>>())
+            screen->ShowPopup(this, args);
+        else
+            ShowPlain(object, std::tuple_size_v<decltype(args.Fields())> > 0);
+        return PopupOf(object);
+    }
     /// Removes the object from the stack wherever it lies, re-activates the new top, destroys the
     /// object, and runs OnAllPopupClosed when that emptied the stack and notify is set.
     void CloseObject(eng::SceneObject* popup, bool notify);
@@ -134,17 +134,18 @@ public:
     /// A panel with no back-key action that stays until the scene ends or ClearPopup.
     csPopupBase* DontClosePoopupCreate();
 
-    // Show operations of the game's screens. Each opens the screen's template and hands it this
-    // manager and its arguments in order; a screen whose class is not in the game yet is a stand-in
-    // that shows them (csPopupStandIn). Listener arguments are kept for the screen that will call them.
+    // Show operations of the game's screens. Each builds its screen's arguments (csScreenArgs.h) and
+    // opens it with them through Open; one without arguments opens the template with the plain
+    // ShowPopup. A screen whose class is not in the game yet is a stand-in that shows the fields
+    // (csPopupStandIn); listeners are kept for the screen that will call them.
     using TextListener = csMulticast<const std::string&>;
     using StringMaps = std::vector<Raradivav::JSON::StringMap>;
 
     /// Both open the recruit screen only while the town or the battle root is current.
     csPopupBase* ShowPopup_HeroRecruit();
     csPopupBase* ShowPopup_HeroRecruit_New();
-    /// The extra chest storage: the screen takes the item bar and this manager, then fills its list.
-    csPopupBase* CreateAddBoxPopup(csItemButtonController* buttonController);
+    /// The extra chest storage: the screen takes the item bar (or none) and fills its list.
+    csPopupBase* CreateAddBoxPopup(csScreenObject buttonController);
     csPopupBase* ShowPopup_BattleFieldInfo(const TextListener& listener);
     csPopupBase* ShowPopup_GoldMineEnter(const TextListener& listener);
     csPopupBase* ShowPopup_Tower();
@@ -181,8 +182,8 @@ public:
                                     bool isMonth);
     csPopupBase* ShowPaymentPopup(const std::string& honor, const std::string& gem,
                                   const std::string& className, const std::string& count);
-    csPopupBase* ShowPopup_Respawn(csHeroButtonDragDrop* com, const std::string& index,
-                                   const std::string& type, const std::string& price);
+    csPopupBase* ShowPopup_Respawn(csScreenObject com, const std::string& index, const std::string& type,
+                                   const std::string& price);
     csPopupBase* ShowPopup_LuckyBoxEnter();
     csPopupBase* ShowPopup_LuckyBoxClear(const std::string& level);
     csPopupBase* ShowPopup_GetDayDrovel(int day, int year);
@@ -201,8 +202,8 @@ public:
     csPopupBase* ShowPopup_HeroBook();
     csPopupBase* ShowPopupCarving(const std::string& heroKey);
     csPopupBase* ShowPopupUnseal();
-    csPopupBase* ShowPopup_HeavenEnter(csStageController* controller);
-    csPopupBase* ShowPopup_DevilDomeEnter(csStageController* controller);
+    csPopupBase* ShowPopup_HeavenEnter(csScreenObject controller);
+    csPopupBase* ShowPopup_DevilDomeEnter(csScreenObject controller);
     csPopupBase* ShowPopup_DevilClear(int type, const csEventListener::ActionListener& listener);
     csPopupBase* ShowPopup_Enhance(const csEventListener::ActionListener& listener, const std::string& sprite,
                                    const std::string& level, const std::string& success);
@@ -213,8 +214,7 @@ public:
     csPopupBase* ShowPopup_ChestInfo();
     csPopupBase* QuestScrollPopupCreate();
     csPopupBase* ShowPopup_Newdeal();
-    csPopupBase* ShowPopup_ItemCrash(csItemButtonController* itemController, const std::string& pid,
-                                     bool isPopup);
+    csPopupBase* ShowPopup_ItemCrash(csScreenObject itemController, const std::string& pid, bool isPopup);
     csPopupBase* ShowPopup_ChestOpen(const std::string& boxKey, int index, const std::string& type);
     csPopupBase* ShowPopup_ItemInfo(const std::string& pid, bool popup);
     csPopupBase* ShowPopup_ItemInfoBook(const std::string& itemKey);
@@ -256,11 +256,16 @@ public:
     void update() override;
 
 private:
-    /// Opens a screen's template: a stand-in shows the arguments, a landed screen gets its plain
-    /// ShowPopup with this manager.
-    csPopupBase* OpenScreen(const char* templateName, const std::vector<std::string>& arguments = {});
-    /// The same for a screen that hands back a chosen text: a landed one takes the listener.
-    csPopupBase* OpenChoiceScreen(const char* templateName, const TextListener& listener);
+    /// Opens a screen that takes no arguments: a stand-in shows none, a landed screen gets its plain
+    /// ShowPopup.
+    csPopupBase* OpenScreen(const char* templateName);
+    // Open's steps that need the popup classes.
+    eng::SceneObject* CreateScreen(const char* templateName);
+    static bool IsStandIn(eng::SceneObject* screen);
+    void ShowStandIn(eng::SceneObject* screen, const char* templateName,
+                     const std::vector<std::string>& fields);
+    void ShowPlain(eng::SceneObject* screen, bool hasArguments);
+    static csPopupBase* PopupOf(eng::SceneObject* screen);
     void DiscardBrokenPopup(eng::SceneObject* object, const std::string& templateName);
     /// Drops popups destroyed behind the manager's back and keeps the top the live last one.
     void PruneStack();

@@ -4,6 +4,7 @@
 
 #include "core/links/SceneRoots.h"
 #include "core/popups/csPopupStandIn.h"
+#include "core/popups/csScreenArgs.h"
 #include "core/scene/csGameController.h"
 #include "engine/Audio.h"
 #include "tests/core/PopupTestSupport.h"
@@ -237,4 +238,69 @@ TEST_F(ShowOperations, TheShopShortcutsOpenThePackageTabAfterTheButtonSound) {
     const auto played = s.engine.audio().played();
     ASSERT_FALSE(played.empty());
     EXPECT_EQ(played.back(), "Sound_0_01_button1");
+}
+
+namespace {
+
+/// A landed gold mine result: it keeps what it was opened with.
+class TestGoldMineClear : public csPopupBase, public csOpenedWith<csGoldMineClearArgs> {
+public:
+    using csPopupBase::ShowPopup;
+    void ShowPopup(csPopupController* popups, const csGoldMineClearArgs& args) override {
+        csPopupBase::ShowPopup(popups);
+        opened = args;
+        ++openings;
+    }
+    csGoldMineClearArgs opened;
+    int openings = 0;
+};
+
+/// A component of an upper layer that a screen is opened with.
+class TestSlot : public eng::Component {};
+
+} // namespace
+
+TEST_F(ShowOperations, AScreenIsOpenedWithItsArgumentsAndItsStandInShowsThem) {
+    int heard = 0;
+    const csGoldMineClearArgs args{[&heard] { ++heard; }, "Clear", "1,000", "OK"};
+
+    csPopupBase* standIn = s.manager->Open(args);
+    ASSERT_NE(standIn, nullptr);
+    EXPECT_EQ(standIn->gameObject()->getComponent<csPopupStandIn>()->mArguments,
+              (Strings{"listener", "Clear", "1,000", "OK"}));
+    standIn->CloseObject();
+    EXPECT_EQ(heard, 0) << "a stand-in calls no listener";
+
+    s.engine.registerTemplate("Prefabs/popup_new/Popup_GoldMineClear",
+                              [](eng::Engine& e, eng::SceneObject* parent) {
+                                  auto* root = e.createObject("Popup_GoldMineClear", parent);
+                                  root->addComponent<TestGoldMineClear>();
+                                  return root;
+                              });
+    // The named show operation and Open reach the same screen with the same fields.
+    auto* screen = dynamic_cast<TestGoldMineClear*>(
+        s.manager->ShowPopup_GoldMineClear(args.listener, "Clear", "1,000", "OK"));
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->openings, 1);
+    EXPECT_EQ(screen->GetPopupController(), s.manager);
+    EXPECT_EQ(screen->opened.title, "Clear");
+    EXPECT_EQ(screen->opened.goldAmountText, "1,000");
+    EXPECT_EQ(screen->opened.okBtnText, "OK");
+    ASSERT_TRUE(screen->opened.listener);
+    screen->opened.listener();
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(s.Stack(), Strings{"Popup_GoldMineClear"});
+}
+
+TEST_F(ShowOperations, AScreenObjectReadsBackOnlyAsItsOwnClassAndWhileItLives) {
+    auto* slot = s.engine.createObject("Slot")->addComponent<TestSlot>();
+    const csScreenObject handle(slot);
+    EXPECT_EQ(handle.As<TestSlot>().get(), slot);
+    EXPECT_EQ(handle.As<csPopupBase>().get(), nullptr);
+    EXPECT_EQ(csStandInText(handle), "set");
+    s.engine.destroy(slot->gameObject());
+    s.engine.step(kFrame);
+    EXPECT_FALSE(handle);
+    EXPECT_EQ(handle.As<TestSlot>().get(), nullptr);
+    EXPECT_EQ(csStandInText(csScreenObject(nullptr)), "none");
 }
