@@ -6,17 +6,14 @@ class csPopup_HeroRecruit;
 
 namespace links {
 
-/// What the hero screens ask of the scenes above them: the battle's tutorial guide and the hero
-/// bars of the town and the battle. The scenes provide it; with none, the steps that need it are
-/// skipped.
+/// What the hero screens ask of the scenes above them: the battle's tutorial guide. The scenes
+/// provide it; with none, the steps that need it are skipped. (The hero bars follow the roster
+/// through `links::RosterChanged`.)
 class HeroScreenScenes {
 public:
     virtual ~HeroScreenScenes() = default;
     /// `csMainGameController::mTutorialListener` while the battle scene's tutorial runs, else none.
     virtual csEventReceiver* BattleTutorialGuide() = 0;
-    /// `csHeroButtonController::RefreshList` (false) of the town's bar and of the battle's bar,
-    /// each when its scene is current.
-    virtual void RefreshHeroBars() = 0;
 
     static HeroScreenScenes* Get() { return ServiceLink<HeroScreenScenes>::Get(); }
     static csEventReceiver* Guide() {

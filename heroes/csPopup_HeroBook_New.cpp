@@ -458,15 +458,15 @@ void csPopup_HeroBook_New::ButtonActionHeroStrongAskYes() {
     if (auto* anchor = mLvUpAnchor.get())
         csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Lvup", anchor, "ui");
     if (auto* panel = mHeroStrongPopup.get()) panel->ShowHeroStrongValue(key, stars);
+    // Before the record: the bars redraw as the roster changes.
+    csPlayerSecure::GetInstance()->SetString("CurrentHp_" + key, "100");
     roster->SetHeroInfo(key, "HeroUpGradeCount", std::to_string(stars + 1));
     roster->SetHeroInfo(key, "HeroCount", std::to_string(copies - need));
     if (csUserLogManager::IsEnableLogHero(key))
         if (const csRecord* upgraded = roster->GetHeroInfo(key))
             csUserLogManager::GetHero_Log("UPGRADE_SUB", csRecordJson::ToJson(*upgraded));
     csWeekQuestController::GetInstance()->SetQuestCount("7", 1);
-    csPlayerSecure::GetInstance()->SetString("CurrentHp_" + key, "100");
     ShowHeroBookInfo(key);
-    if (auto* scenes = links::HeroScreenScenes::Get()) scenes->RefreshHeroBars();
 }
 
 // ---- Closing ----

@@ -693,10 +693,7 @@ void csPopup_HeroRecruit::ShowGetHeroPanel(const csTableRow& row) {
 
 void csPopup_HeroRecruit::HeroBuyYes() {
     const int slot = mHeroBuyIndex;
-    auto finish = [this] {
-        mHeroBuyIndex = -1;
-        if (auto* scenes = links::HeroScreenScenes::Get()) scenes->RefreshHeroBars();
-    };
+    auto finish = [this] { mHeroBuyIndex = -1; };
     const std::string key = slot >= 0 && slot < static_cast<int>(mListHeroXmlIndex.size())
                                 ? mListHeroXmlIndex[slot]
                                 : std::string();
@@ -742,12 +739,13 @@ void csPopup_HeroRecruit::HeroBuyYes() {
             return;
         }
         wallet->SubItemCount_Cash(kind, BigAmount(price));
+        // Before the record: the bars redraw as the roster changes.
+        if (held + 1 == stillNeeded) SetValue(key + "_MaxGradeState", "Y");
         roster->SetHeroInfo(key, "HeroCount", std::to_string(held + 1));
         if (csUserLogManager::IsEnableLogHero(key))
             if (const csRecord* record = roster->GetHeroInfo(key))
                 csUserLogManager::GetHero_Log("RECRUIT", csRecordJson::ToJson(*record));
         csWeekQuestController::GetInstance()->SetQuestCount("5", 1);
-        if (held + 1 == stillNeeded) SetValue(key + "_MaxGradeState", "Y");
         MarkBought(slot);
         SetValue(Slot("CharacterBuyIndex_", slot), "Y");
         ShowGetHeroPanel(*row);

@@ -108,17 +108,11 @@ links::TutorialGuide* BattleTutorialGuide() {
     return battle ? dynamic_cast<csTutorialController*>(battle->mTutorialListener.get()) : nullptr;
 }
 
-// The battle's tutorial guide and the hero bars, for the recruit screen and the hero book.
+// The battle's tutorial guide, for the recruit screen and the hero book.
 struct SceneHeroScreens : links::HeroScreenScenes {
     csEventReceiver* BattleTutorialGuide() override {
         auto* battle = csMainGameController::GetInstance();
         return battle ? battle->mTutorialListener.get() : nullptr;
-    }
-    void RefreshHeroBars() override {
-        if (auto* house = csHouseController::GetInstance())
-            if (auto* bar = house->mHeroButtonController.get()) bar->RefreshList(false);
-        if (auto* battle = csMainGameController::GetInstance())
-            if (auto* bar = battle->mHeroButtonController.get()) bar->RefreshList(false);
     }
 };
 

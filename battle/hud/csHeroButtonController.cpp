@@ -35,6 +35,15 @@ std::string csHeroButtonController::CountText(int heroes) {
     return csBottomBarCounts::HeroText(heroes);
 }
 
+void csHeroButtonController::start() {
+    mStarted = true;
+    RefreshList(false);
+    eng::Ref<csHeroButtonController> self(this);
+    mRosterHeard = links::RosterChanged::Listen([self] {
+        if (auto* bar = self.get()) bar->RefreshList(false);
+    });
+}
+
 void csHeroButtonController::Init() {
     if (auto* view = mScrollView.get()) view->setHorizontalNormalizedPosition(0);
 }

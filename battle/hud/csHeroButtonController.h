@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "battle/flow/csBattleLinks.h"
+#include "core/links/ChangeNotices.h"
 #include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/SceneObject.h"
@@ -40,16 +41,16 @@ public:
     /// The slot of the running scene's bar that holds this hero, or none.
     static csHeroButtonDragDrop* SlotOf(const csHeroBase& hero);
 
-    /// The bar refreshes each time it is enabled, once its template has filled it.
+    /// The bar refreshes each time it is enabled, once its template has filled it, and from then
+    /// on whenever the roster changes.
     void onEnable() override {
         if (mStarted) RefreshList(false);
     }
-    void start() override {
-        mStarted = true;
-        RefreshList(false);
-    }
+    void start() override;
+    void onDestroy() override { mRosterHeard.Reset(); }
     void update() override;
 
 private:
     bool mStarted = false;
+    csNoticeSubscription mRosterHeard;
 };

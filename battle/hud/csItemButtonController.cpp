@@ -24,6 +24,18 @@ void csItemButtonController::onEnable() {
 void csItemButtonController::start() {
     mStarted = true;
     onEnable();
+    eng::Ref<csItemButtonController> self(this);
+    mChestsHeard = links::ChestListChanged::Listen([self](const std::string&) {
+        if (auto* bar = self.get()) bar->RefreshList();
+    });
+    mItemsHeard = links::InventoryChanged::Listen([self] {
+        if (auto* bar = self.get()) bar->RefreshList();
+    });
+}
+
+void csItemButtonController::onDestroy() {
+    mChestsHeard.Reset();
+    mItemsHeard.Reset();
 }
 
 void csItemButtonController::RefreshAddBoxCount() {

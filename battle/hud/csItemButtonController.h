@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "battle/flow/csBattleLinks.h"
+#include "core/links/ChangeNotices.h"
 #include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/Widgets.h"
@@ -33,8 +34,12 @@ public:
 
     /// The bar refreshes each time it is enabled, once its template has filled it.
     void onEnable() override;
+    /// From its start the bar redraws whenever a chest list or the item inventory changes.
     void start() override;
+    void onDestroy() override;
 
 private:
     bool mStarted = false;
+    csNoticeSubscription mChestsHeard;
+    csNoticeSubscription mItemsHeard;
 };

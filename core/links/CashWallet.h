@@ -1,12 +1,12 @@
 #pragma once
-#include "core/events/csMulticast.h"
 #include "core/json/BigAmount.h"
 #include "core/links/ServiceLink.h"
 
 namespace links {
 
-/// What the popups need of the wallet: the currency kinds, the change event and the balances.
-/// The wallet derives from it and is provided through `ServiceLink<CashWallet>`.
+/// What the popups need of the wallet: the currency kinds and the balances. The wallet derives
+/// from it and is provided through `ServiceLink<CashWallet>`; its changes are the notice
+/// `links::WalletChanged` (ChangeNotices.h).
 class CashWallet {
 public:
     enum CashStateType {
@@ -16,12 +16,8 @@ public:
         CashStateType_RAINBOW_GEM = 3,
         CashStateType_Mileage = 4,
     };
-    using ChangeCashRefreshHandler = csMulticast<CashStateType, const BigAmount&>;
 
     virtual ~CashWallet() = default;
-
-    /// Raised with the kind and the amount just stored; listeners add and remove themselves here.
-    ChangeCashRefreshHandler OnCashChangeEventDelegate;
 
     virtual BigAmount GetItemCount_Cash(CashStateType kind) = 0;
 

@@ -66,24 +66,18 @@ void csPopupBase::ButtonActionMoveShop_Gem() {
 }
 
 void csPopupBase::onEnable() {
-    if (auto* wallet = links::CashWallet::Get()) {
-        // The handle keeps a handler that outlives this popup from reaching it.
-        eng::Ref<csPopupBase> self(this);
-        mFollowedWallet = wallet;
-        mCashToken = wallet->OnCashChangeEventDelegate.add(
-            [self](links::CashWallet::CashStateType kind, const BigAmount& amount) {
-                if (auto* popup = self.get()) popup->OnCashChangeEventDelegate(kind, amount);
-            });
-    }
+    // The handle keeps a raise that is under way when this popup goes from reaching it.
+    eng::Ref<csPopupBase> self(this);
+    mWalletHeard =
+        links::WalletChanged::Listen([self](links::CashWallet::CashStateType kind, const BigAmount& amount) {
+            if (auto* popup = self.get()) popup->OnCashChangeEventDelegate(kind, amount);
+        });
     RefreshCashState();
     CustomOnEnable();
 }
 
 void csPopupBase::onDisable() {
-    if (mFollowedWallet && links::CashWallet::Get() == mFollowedWallet)
-        mFollowedWallet->OnCashChangeEventDelegate.remove(mCashToken);
-    mFollowedWallet = nullptr;
-    mCashToken = 0;
+    mWalletHeard.Reset();
     CustomOnDisable();
 }
 

@@ -2,6 +2,7 @@
 #include "core/events/csEventReceiver.h"
 #include "core/json/BigAmount.h"
 #include "core/links/CashWallet.h"
+#include "core/links/ChangeNotices.h"
 #include "core/popups/csPopupController.h"
 #include "engine/Ref.h"
 #include "engine/Widgets.h"
@@ -54,6 +55,5 @@ public:
     void update() override;
 
 private:
-    links::CashWallet* mFollowedWallet = nullptr;
-    links::CashWallet::ChangeCashRefreshHandler::Token mCashToken = 0;
+    csNoticeSubscription mWalletHeard;
 };

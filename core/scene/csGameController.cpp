@@ -10,24 +10,16 @@ void csGameController::awake() {
 }
 
 void csGameController::onEnable() {
-    if (auto* wallet = links::CashWallet::Get()) {
-        eng::Ref<csGameController> self(this);
-        mWallet = wallet;
-        mCashToken =
-            wallet->OnCashChangeEventDelegate.add([self](CashStateType kind, const BigAmount& amount) {
-                if (auto* controller = self.get()) controller->OnCashChangeEventDelegate(kind, amount);
-            });
-    }
+    eng::Ref<csGameController> self(this);
+    mWalletHeard = links::WalletChanged::Listen([self](CashStateType kind, const BigAmount& amount) {
+        if (auto* controller = self.get()) controller->OnCashChangeEventDelegate(kind, amount);
+    });
     OnCashChangeEventDelegate();
     MyOnEnable();
 }
 
 void csGameController::onDisable() {
-    // The wallet lives across scenes; one that went away (end of run) has no subscription to drop.
-    if (mCashToken && mWallet && links::CashWallet::Get() == mWallet)
-        mWallet->OnCashChangeEventDelegate.remove(mCashToken);
-    mCashToken = 0;
-    mWallet = nullptr;
+    mWalletHeard.Reset();
     MyOnDisable();
 }
 

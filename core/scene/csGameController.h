@@ -5,6 +5,7 @@
 #include "core/events/csEventReceiver.h"
 #include "core/json/BigAmount.h"
 #include "core/links/CashWallet.h"
+#include "core/links/ChangeNotices.h"
 #include "core/scene/csLoadingFlag.h"
 #include "engine/Engine.h"
 #include "engine/Ref.h"
@@ -60,6 +61,5 @@ private:
     };
     static CurrentSlot& Slot();
 
-    links::CashWallet* mWallet = nullptr;
-    links::CashWallet::ChangeCashRefreshHandler::Token mCashToken = 0;
+    csNoticeSubscription mWalletHeard;
 };

@@ -8,10 +8,10 @@
 class csPopupController;
 
 /// What the package grants need of the battle scene, the town, the shop and the video buffs: the
-/// reveal and payment popups, the item bar, automatic chest opening, the rotation shop's index and
-/// the video-buff refresh. Those screens are not in the game yet; until they are, a provider set
-/// through `links::ServiceLink<links::InAppScenes>` stands in, and without one the grants use
-/// `csInAppSceneFallback`.
+/// reveal and payment popups, automatic chest opening, the rotation shop's index and the video-buff
+/// refresh (the item bar follows the chest lists and the inventory through their notices). Those screens are
+/// not in the game yet; until they are, a provider set through `links::ServiceLink<links::InAppScenes>`
+/// stands in, and without one the grants use `csInAppSceneFallback`.
 namespace links {
 
 class InAppScenes {
@@ -33,8 +33,6 @@ public:
     /// `csPopup_RandomPack::ShowPopup`.
     virtual void ShowPopup_RandomPack(csPopupController* manager, const std::vector<csTableRow>& rewards,
                                       bool isSendMail) = 0;
-    /// `csItemButtonController::RefreshList` of the current scene.
-    virtual void RefreshItemBar() = 0;
     /// `AutoBoxOpenStart` of the current battle scene (battle true) or town.
     virtual void AutoBoxOpenStart(bool battle) = 0;
     /// `csPopup_Shop_Rotation::Get_Rotation_Index`, 0 to 3.

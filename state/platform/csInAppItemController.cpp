@@ -246,7 +246,6 @@ void csInAppItemController::RunTag(const std::string& tag) {
     auto* link = csInAppSceneFallback::Scenes();
     auto payment = [&](const char* honor, const char* gem, const char* grade, const char* count) {
         if (!popups) return;
-        link->RefreshItemBar();
         link->ShowPaymentPopup(popups, honor, gem, grade, count);
     };
 

@@ -19,7 +19,6 @@ public:
                               const std::vector<csTableRow>& candidates, bool isSendMail) override;
     void ShowPopup_RandomPack(csPopupController* manager, const std::vector<csTableRow>& rewards,
                               bool isSendMail) override;
-    void RefreshItemBar() override {}
     /// Stores the start of the opening as both scenes do; the battle's timer and icon need the scene.
     void AutoBoxOpenStart(bool battle) override;
     /// The counter "Shop_Rotate_Index" modulo 4; a counter at 0 is first set to a random 1 to 11.

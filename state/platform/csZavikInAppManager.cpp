@@ -143,9 +143,6 @@ bool csZavikInAppManager::GrantRow(const std::string& id, csPopupController* pop
     auto toast = [popups](const std::string& key) {
         if (popups) popups->ShowToastMessage(LO::String(key), 2.0f);
     };
-    auto refreshItemBar = [&] {
-        if (scene) link->RefreshItemBar();
-    };
     auto payment = [&](const char* honor, const char* gem, const char* grade, const char* count) {
         if (popups) link->ShowPaymentPopup(popups, honor, gem, grade, count);
     };
@@ -205,7 +202,6 @@ bool csZavikInAppManager::GrantRow(const std::string& id, csPopupController* pop
         Gems(200);
         Badges(2500);
         ChestMail("A", "3");
-        refreshItemBar();
         payment("2500", "200", "B", "3");
         Flag("EventSlot_4");
         Mileage(89);
@@ -213,7 +209,6 @@ bool csZavikInAppManager::GrantRow(const std::string& id, csPopupController* pop
         Gems(1200);
         Badges(9000);
         ChestMail("S", "4");
-        refreshItemBar();
         payment("9000", "1200", "A", "4");
         Flag("EventSlot_5");
         Mileage(160);
@@ -226,7 +221,6 @@ bool csZavikInAppManager::GrantRow(const std::string& id, csPopupController* pop
         Gems(2000);
         Badges(20000);
         ChestMail("SS", "4");
-        refreshItemBar();
         payment("20000", "2000", "S", "4");
         Flag("EventSlot_11");
         Mileage(320);

@@ -1,6 +1,7 @@
 #include "state/playerdata/csCashItemInfoManager.h"
 
 #include "core/events/csSingleton.h"
+#include "core/links/ChangeNotices.h"
 #include "core/links/ServiceLink.h"
 #include "core/logging/Debug.h"
 #include "state/playerdata/csPlayerSecure.h"
@@ -149,7 +150,7 @@ csCashItemInfoManager::CashStateType csCashItemInfoManager::UtillConvertCash(con
 }
 
 void csCashItemInfoManager::Raise(CashStateType kind, const BigAmount& amount) {
-    if (OnCashChangeEventDelegate) OnCashChangeEventDelegate(kind, amount);
+    links::WalletChanged::Raise(kind, amount);
 }
 
 void csCashItemInfoManager::DelayCashRefresh(float delay, CashStateType kind) {

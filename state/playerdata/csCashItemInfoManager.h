@@ -13,8 +13,8 @@
 /// other code under the same keys are seen at once. It never refuses a subtraction; the stored
 /// value stops at 0, and callers check the balance first.
 ///
-/// A manager on the kept scene object "CashItemInfoManager". Currency kinds, the change event
-/// `OnCashChangeEventDelegate` (kind, new amount) and its handler type come from `links::CashWallet`.
+/// A manager on the kept scene object "CashItemInfoManager". Currency kinds come from
+/// `links::CashWallet`; a stored change raises `links::WalletChanged` (kind, new amount).
 class csCashItemInfoManager : public eng::Component, public links::CashWallet {
 public:
     /// Currency kind to its player data key ("PLAYER_GOLD", "PLAYER_BADGE", "PLAYER_GEM",

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/events/csSingleton.h"
+#include "core/links/ChangeNotices.h"
 #include "core/logging/Debug.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csPlayerSecure.h"
@@ -186,6 +187,7 @@ void csGameInfoController::AddItemInfo(const std::string& kind, const csRecord& 
     if (!list) return;
     list->push_back(std::make_shared<csRecord>(record));
     SaveItemData(kind);
+    links::ChestListChanged::Raise(kind);
 }
 
 void csGameInfoController::SetItemInfo(const std::string& kind, int index, const csRecord& record, bool) {
@@ -216,6 +218,7 @@ void csGameInfoController::SellItem(const std::string& kind, const csRecord* rec
         }
     }
     SaveItemData(kind);
+    links::ChestListChanged::Raise(kind);
 }
 
 void csGameInfoController::SaveItemData(const std::string& kind, bool, bool) {
@@ -241,6 +244,7 @@ void csGameInfoController::ResetInfo(const std::string& kind, int index) {
     if (!list) return;
     if (index >= 0 && index < static_cast<int>(list->size())) list->erase(list->begin() + index);
     SaveItemData(kind);
+    links::ChestListChanged::Raise(kind);
 }
 
 void csGameInfoController::ResetInfo() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/assets/csTableInfoManager.h"
+#include "core/links/ChangeNotices.h"
 #include "engine/Engine.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csPlayerSecure.h"
@@ -76,12 +77,14 @@ csRecord& csItemInfoManager::AddItemInfo(const csRecord& record) {
     if (csUserLogManager::IsEnableLogItem(Field(stored, "Key")))
         csUserLogManager::GetItem_Log(csRecordJson::ToJson(stored));
     SaveItemInfo();
+    links::InventoryChanged::Raise();
     return stored;
 }
 
 void csItemInfoManager::SetItemInfo(const csRecord& record, bool) {
     mItemInfoContainer.Put(Field(record, "PID"), record);
     SaveItemInfo();
+    links::InventoryChanged::Raise();
 }
 
 csRecord* csItemInfoManager::GetItemInfo(const std::string& pid) {
@@ -91,6 +94,7 @@ csRecord* csItemInfoManager::GetItemInfo(const std::string& pid) {
 void csItemInfoManager::MoveItemState(const std::string& pid, const std::string& state) {
     if (csRecord* record = mItemInfoContainer.Find(pid)) record->Set("CURRENT_STATE", state);
     SaveItemInfo();
+    links::InventoryChanged::Raise();
 }
 
 void csItemInfoManager::RemoveItem(const std::string& pid, const std::string& reason) {
@@ -100,6 +104,7 @@ void csItemInfoManager::RemoveItem(const std::string& pid, const std::string& re
         mItemInfoContainer.Remove(pid);
     }
     SaveItemInfo();
+    links::InventoryChanged::Raise();
 }
 
 std::vector<csRecord*> csItemInfoManager::GetItemList(ItemState state, bool) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/links/ChangeNotices.h"
 #include "core/text/csStringUtill.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
@@ -46,10 +47,13 @@ bool ServerConfirmed(const JSONObject& reply) {
 }
 
 /// The server's answer tells the listener "DONE" once the server confirms, and "FAIL" for a
-/// refusal or no answer, so that a screen waiting on it can stop waiting.
+/// refusal or no answer, so that a screen waiting on it can stop waiting. A confirmed change is a
+/// change of the mailbox.
 auto DoneWhenConfirmed(const csMailController::AsycActionDoneListener& listener) {
     return [listener](JSONObject& reply, csZavikHttpManager::ResponseStatus) {
-        if (listener) listener(ServerConfirmed(reply) ? csMailController::kDone : csMailController::kFail);
+        const bool confirmed = ServerConfirmed(reply);
+        if (confirmed) links::MailboxChanged::Raise();
+        if (listener) listener(confirmed ? csMailController::kDone : csMailController::kFail);
     };
 }
 
@@ -72,6 +76,7 @@ std::string csMailController::CreateLocalMail(const std::string& title, const st
     local.AddField(mailNo, csRecordJson::ToJson(mail));
     Secure().SetJsonObject(kLocalMailKey, std::move(local));
     AddMailKeyHistory(mailNo, title, message, item, itemdesc, itemCount, startDate, itemdesc2);
+    links::MailboxChanged::Raise();
     return mailNo;
 }
 
@@ -173,6 +178,7 @@ void csMailController::DeleteMail(const std::string& mailNo, AsycActionDoneListe
         if (!stored || !stored->HasField(mailNo)) return;
         stored->RemoveField(mailNo);
         Secure().SetJsonObject(kLocalMailKey, std::move(*stored));
+        links::MailboxChanged::Raise();
         if (listener) listener(kDone);
         return;
     }
@@ -201,6 +207,7 @@ void csMailController::ChangMailStateRead(const std::string& mailNo, AsycActionD
         if (stored && stored->HasField(mailNo)) {
             stored->GetField(mailNo)->SetField("readState", "Y");
             Secure().SetJsonObject(kLocalMailKey, std::move(*stored));
+            links::MailboxChanged::Raise();
         }
         if (listener) listener(kDone);
         return;

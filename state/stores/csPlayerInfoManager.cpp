@@ -4,6 +4,7 @@
 
 #include "core/assets/csTableInfoManager.h"
 #include "core/events/csSingleton.h"
+#include "core/links/ChangeNotices.h"
 #include "core/logging/Debug.h"
 #include "state/playerdata/csPlayerSecure.h"
 #include "state/playerdata/csUserLogManager.h"
@@ -186,6 +187,9 @@ void csPlayerInfoManager::SetHeroInfo(const std::string& heroKey, const std::str
     listRecord->Set(field, value);
     csUserLogManager::SetLastHeroInfo(heroKey, csRecordJson::ToJson(*listRecord));
     Save();
+    // Copies and upgrades are what the bars and books show of a record; the battle's own state
+    // writes are redrawn by the bar that makes them.
+    if (field == "HeroCount" || field == "HeroUpGradeCount") links::RosterChanged::Raise();
 }
 
 void csPlayerInfoManager::SetHeroInfo(const std::string& heroKey, const csRecord* record, bool) {
@@ -211,6 +215,7 @@ void csPlayerInfoManager::AddHeroInfoDic(const csRecord& record, bool) {
     SetHeroInfo(Field(record, "Key"), &record);
     SortingHeroList(mHeroListJO, "Class");
     Save();
+    links::RosterChanged::Raise();
 }
 
 int csPlayerInfoManager::CopyCap(int upgrades, int gradeMax, bool boughtWithBadges) {
@@ -264,6 +269,7 @@ void csPlayerInfoManager::RemoveHero(const std::string& heroKey) {
     RemoveFirst(mHouseHeroListJO, heroKey);
     RemoveFirst(mHousePopupHeroListJO, heroKey);
     Save();
+    links::RosterChanged::Raise();
 }
 
 void csPlayerInfoManager::ResetHeroInfo() {

@@ -6,6 +6,7 @@
 #include "core/assets/csTableInfoManager.h"
 #include "core/json/BigAmount.h"
 #include "core/links/CashWallet.h"
+#include "core/links/ChangeNotices.h"
 #include "core/links/ChestListStore.h"
 #include "core/links/PlatformLinks.h"
 #include "core/links/PlayerDataUpload.h"
@@ -20,13 +21,13 @@ namespace popup_test {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-/// A wallet whose amounts tests set; a change raises the event as the real wallet does.
+/// A wallet whose amounts tests set; a change raises the notice as the real wallet does.
 struct FakeWallet : links::CashWallet {
     std::map<CashStateType, BigAmount> amounts;
     BigAmount GetItemCount_Cash(CashStateType kind) override { return amounts[kind]; }
     void Change(CashStateType kind, const BigAmount& amount) {
         amounts[kind] = amount;
-        if (OnCashChangeEventDelegate) OnCashChangeEventDelegate(kind, amount);
+        links::WalletChanged::Raise(kind, amount);
     }
 };
 

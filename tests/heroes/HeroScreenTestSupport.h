@@ -7,6 +7,7 @@
 
 #include "core/clock/csTimerCheckedUtill.h"
 #include "core/events/csEventReceiver.h"
+#include "core/links/ChangeNotices.h"
 #include "core/popups/csPopupController.h"
 #include "core/popups/csPopupTemplates.h"
 #include "core/popups/csToastMessage.h"
@@ -32,9 +33,7 @@ public:
 
 struct FakeScenes : links::HeroScreenScenes {
     csEventReceiver* guide = nullptr;
-    int barRefreshes = 0;
     csEventReceiver* BattleTutorialGuide() override { return guide; }
-    void RefreshHeroBars() override { ++barRefreshes; }
 };
 
 class SceneRoot : public csGameController {
@@ -49,6 +48,7 @@ protected:
         csPopupTemplates::RegisterCore(*engine);
         csHeroScreenTemplates::Register(*engine);
         links::ServiceLink<links::HeroScreenScenes>::Provide([this] { return &scenes; });
+        rosterHeard = links::RosterChanged::Listen([this] { ++rosterChanges; });
         Enter("SceneHouse");
         Secure().SetString("TutorialSate", "Y");
         // The new player's first four hero bar slots.
@@ -109,6 +109,8 @@ protected:
     }
 
     FakeScenes scenes;
+    int rosterChanges = 0;
+    csNoticeSubscription rosterHeard;
     csGameController* root = nullptr;
     csPopupController* popups = nullptr;
 };

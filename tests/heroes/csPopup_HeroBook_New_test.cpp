@@ -70,12 +70,13 @@ TEST_F(HeroBookTest, StarUpgradeTakesItsPriceAndCopies) {
     EXPECT_EQ(Label("InfoPage/Upgrade/ReadyBar/Label"), "4/3");
     book->ButtonActionHeroStrong();
     ASSERT_TRUE(book->mAskPopup->gameObject()->activeSelf());
+    const int changesBefore = rosterChanges;
     AnswerYes(book);
     EXPECT_EQ(Roster().GetHeroInfo("Hero_19", "HeroUpGradeCount"), "3");
     EXPECT_EQ(Roster().GetHeroInfo("Hero_19", "HeroCount"), "1");
     EXPECT_EQ(Cash(Kind::CashStateType_GOLD), "720");
     EXPECT_EQ(Value("CurrentHp_Hero_19"), "100");
-    EXPECT_EQ(scenes.barRefreshes, 1);
+    EXPECT_EQ(rosterChanges - changesBefore, 2) << "the stars, then the copies";
     // The card shows the new star and the next price at once, and the result panel both columns.
     EXPECT_EQ(Label("InfoPage/StarBox/Label"), "3");
     EXPECT_EQ(Label("InfoPage/Upgrade/PriceLabel"), "320");

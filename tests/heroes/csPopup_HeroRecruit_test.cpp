@@ -224,7 +224,7 @@ TEST_F(RecruitTest, NewHeroJoinsTheBarAndTheSlotSellsOnce) {
     EXPECT_TRUE(screen->mCompleteObj[1]->activeSelf());
     EXPECT_FALSE(screen->mBuyButtonList[1]->interactable);
     EXPECT_EQ(screen->mHeroBuyIndex, -1);
-    EXPECT_EQ(scenes.barRefreshes, 1);
+    EXPECT_EQ(rosterChanges, 1);
     // Now owned, the slot is still bought for this window.
     SetCash(Kind::CashStateType_GOLD, 1000);
     Buy(screen, 1);

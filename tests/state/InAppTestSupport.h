@@ -43,7 +43,6 @@ struct RecordingLink : links::InAppScenes {
             line += " " + *row.Find("Key");
         calls.push_back(line + (isSendMail ? " mail" : ""));
     }
-    void RefreshItemBar() override { calls.push_back("RefreshItemBar"); }
     void AutoBoxOpenStart(bool battle) override {
         calls.push_back(battle ? "AutoBox battle" : "AutoBox town");
     }

@@ -16,6 +16,7 @@
 #include "battle/units/csHeroAnimation.h"
 #include "battle/units/csHeroBase.h"
 #include "core/clock/csTimerCheckedUtill.h"
+#include "core/links/ChangeNotices.h"
 #include "core/popups/csPopupController.h"
 #include "core/popups/csPopupTemplates.h"
 #include "core/popups/csPopup_Choice.h"
@@ -406,6 +407,32 @@ TEST_F(BottomBarsTest, TheItemBarShowsChestsThenItemsThenEmptySlotsThenTheLocked
     expected.resize(15, "Empty");
     EXPECT_EQ(modes(), expected);
     EXPECT_FLOAT_EQ(width(), 15 * c + 14 * s);
+}
+
+TEST_F(BottomBarsTest, TheBarsRedrawAsTheirStoresChangeUntilTheyAreGone) {
+    auto* items = engine.find("Canvas_UI/Bottom/ItemPanel")->getComponent<csItemButtonController>();
+    ASSERT_NE(items, nullptr);
+    // The item tab's panel starts once it is first shown.
+    items->gameObject()->setActive(true);
+    Frames(1);
+    ASSERT_FALSE(items->mListButton.empty());
+    EXPECT_EQ(items->mListButton[0]->mMode, "Empty");
+
+    // No redraw asked for: the roster and the chest list tell the bars themselves.
+    csPlayerInfoManager::GetInstance()->AddHeroCount("Hero_19");
+    EXPECT_EQ(bar->mCountLabel->text, "(7/8)");
+    csGameInfoController::GetInstance()->AddItemInfo("Box", csRecord{{"Class", "B"}, {"OpenState", "Ready"}});
+    EXPECT_EQ(items->mListButton[0]->mMode, "Box");
+
+    const std::size_t rosterListeners = links::RosterChanged::ListenerCount();
+    const std::size_t chestListeners = links::ChestListChanged::ListenerCount();
+    engine.destroy(bar->gameObject());
+    engine.destroy(items->gameObject());
+    Frames(1);
+    EXPECT_EQ(links::RosterChanged::ListenerCount(), rosterListeners - 1);
+    EXPECT_EQ(links::ChestListChanged::ListenerCount(), chestListeners - 1);
+    csPlayerInfoManager::GetInstance()->AddHeroCount("Hero_20");
+    csGameInfoController::GetInstance()->AddItemInfo("Box", csRecord{{"Class", "C"}, {"OpenState", "Ready"}});
 }
 
 TEST_F(BottomBarsTest, TheExtraStorageShowsItsOpenRowsThenLockedOnes) {

@@ -56,13 +56,13 @@ TEST(csPopupBase, OnlyTheTopFollowsTheWalletAndTheOneBelowCatchesUpWhenUncovered
     s.wallet.Change(links::CashWallet::CashStateType_GOLD, 700);
     EXPECT_EQ(Label(b, "Gold"), "700");
     EXPECT_EQ(Label(a, "Gold"), "0");
-    EXPECT_EQ(s.wallet.OnCashChangeEventDelegate.size(), 1u);
+    EXPECT_EQ(links::WalletChanged::ListenerCount(), 1u);
 
     b->getComponent<csPopupBase>()->CloseObject();
     EXPECT_EQ(Label(a, "Gold"), "700");
-    EXPECT_EQ(s.wallet.OnCashChangeEventDelegate.size(), 1u);
+    EXPECT_EQ(links::WalletChanged::ListenerCount(), 1u);
     a->getComponent<csPopupBase>()->CloseObject();
-    EXPECT_EQ(s.wallet.OnCashChangeEventDelegate.size(), 0u);
+    EXPECT_EQ(links::WalletChanged::ListenerCount(), 0u);
 }
 
 TEST(csPopupBase, TheBackKeyDoesNothingWithoutAnEscapeAction) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/links/CashWallet.h"
+#include "core/links/ChangeNotices.h"
 #include "core/links/ServiceLink.h"
 #include "core/scene/csGameController.h"
 #include "engine/Engine.h"
@@ -87,13 +88,13 @@ TEST_F(csGameControllerTest, CurrencyChangesReachOnlyAnEnabledController) {
     auto* root = engine.findFirst<RecordingRoot>();
     ASSERT_NE(root, nullptr);
     Log().clear();
-    wallet.OnCashChangeEventDelegate(links::CashWallet::CashStateType_GOLD, BigAmount(5));
+    links::WalletChanged::Raise(links::CashWallet::CashStateType_GOLD, BigAmount(5));
     EXPECT_EQ(Log(), std::vector<std::string>{"cash 5"});
 
     root->setEnabled(false);
-    wallet.OnCashChangeEventDelegate(links::CashWallet::CashStateType_GOLD, BigAmount(6));
+    links::WalletChanged::Raise(links::CashWallet::CashStateType_GOLD, BigAmount(6));
     root->setEnabled(true);
-    wallet.OnCashChangeEventDelegate(links::CashWallet::CashStateType_GEM, BigAmount(7));
+    links::WalletChanged::Raise(links::CashWallet::CashStateType_GEM, BigAmount(7));
     // One subscription per enable: the change while disabled is lost, the next arrives once.
     EXPECT_EQ(Log(), (std::vector<std::string>{"cash 5", "MyOnDisable", "labels", "MyOnEnable", "cash 7"}));
 }

@@ -237,7 +237,7 @@ TEST_F(csInAppItemControllerTest, MonthPackageByTagInTheTown) {
     EXPECT_EQ(link.calls,
               (std::vector<std::string>{
                   "DailyDia Monthly Gem Package|Daily gems|13 more days|Gems now|200|Ui_Icon_Dia|false",
-                  "RefreshItemBar", "Payment 2500 200 B 3"}));
+                  "Payment 2500 200 B 3"}));
 }
 
 } // namespace

@@ -203,7 +203,6 @@ TEST_F(InAppTest, InTheTownPopupsToastsAndRefreshesGoToTheScene) {
     manager->DisPatchPurchase("vozuvored_package_autoboxopen");
     EXPECT_EQ(link.calls,
               (std::vector<std::string>{
-                  "RefreshItemBar",
                   "Payment 2500 200 B 3",
                   "DailyDia Monthly Gem Package|Daily gems|13 more days|Gems now|200|Ui_Icon_Dia|false",
                   "AutoBox town",

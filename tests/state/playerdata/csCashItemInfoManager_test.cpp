@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/links/CashWallet.h"
+#include "core/links/ChangeNotices.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csPlayerSecure.h"
 #include "tests/state/PlayerDataRun.h"
@@ -21,7 +22,7 @@ protected:
         run = std::make_unique<PlayerDataRun>();
         run->Load();
         wallet = Wallet::GetInstance();
-        wallet->OnCashChangeEventDelegate.add([this](Wallet::CashStateType kind, const BigAmount& amount) {
+        heard = links::WalletChanged::Listen([this](Wallet::CashStateType kind, const BigAmount& amount) {
             events.emplace_back(kind, amount);
         });
     }
@@ -33,6 +34,7 @@ protected:
     std::unique_ptr<PlayerDataRun> run;
     Wallet* wallet = nullptr;
     std::vector<std::pair<Wallet::CashStateType, BigAmount>> events;
+    csNoticeSubscription heard;
 };
 
 } // namespace
@@ -104,7 +106,7 @@ TEST_F(csCashItemInfoManagerTest, AddingACurrencyCountsTheTotalFirstAndRaisesThe
     EXPECT_EQ(Value("PLAYER_GOLD_ADD_TOTAL"), "100");
 
     std::optional<BigAmount> seenByListener;
-    wallet->OnCashChangeEventDelegate.add([&](Wallet::CashStateType kind, const BigAmount&) {
+    auto seen = links::WalletChanged::Listen([&](Wallet::CashStateType kind, const BigAmount&) {
         seenByListener = wallet->GetItemCount_Cash(kind);
     });
     EXPECT_EQ(wallet->AddItemCount_Cash(Wallet::CashStateType_GOLD, BigAmount(50), true), BigAmount(150));
