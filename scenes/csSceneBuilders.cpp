@@ -116,7 +116,7 @@ struct SceneHeroScreens : links::HeroScreenScenes {
     }
 };
 
-// The mailbox's and the quest book's reach into the town and the battle.
+// Where the mailbox files a mailed chest: the battle's bar, or the town's lists.
 struct SceneMailScreens : links::MailScenes {
     bool CanFileChests() override {
         return csMainGameController::GetInstance() || csHouseController::GetInstance();
@@ -127,19 +127,6 @@ struct SceneMailScreens : links::MailScenes {
         if (!csHouseController::GetInstance()) return false;
         // The town shows no item bar of its own; its chests wait in the lists for the battle's.
         return !csBattleSceneController::FileChest(grade, mapNumber, mapName, noWait).empty();
-    }
-    void RefreshHeroBars() override {
-        if (auto* house = csHouseController::GetInstance())
-            if (auto* bar = house->mHeroButtonController.get()) bar->RefreshList(false);
-        if (auto* battle = csMainGameController::GetInstance())
-            if (auto* bar = battle->mHeroButtonController.get()) bar->RefreshList(false);
-    }
-    void RefreshItemBars() override {
-        if (auto* battle = csMainGameController::GetInstance())
-            if (auto* bar = battle->mItemButtonController.get()) bar->RefreshList();
-    }
-    void RefreshMailMark() override {
-        if (auto* house = csHouseController::GetInstance()) house->RefreshMailMarkState();
     }
 };
 

@@ -77,7 +77,6 @@ void Upload() {
 void AddItem(const std::string& key) {
     csItemInfoManager::GetInstance()->AddItemInfo(
         {{"Key", key}, {"Level", "1"}, {"ItemLockState", "UnLock"}, {"UpgradeValue", "0"}});
-    if (auto* scenes = links::MailScenes::Get()) scenes->RefreshItemBars();
 }
 
 } // namespace
@@ -278,7 +277,6 @@ Granted GrantMail(const csRecord& mail) {
             shown.overlayType = "Memory_Chip", shown.overlayCount = std::to_string(chips);
             shown.toastReceived = shown.closeRead = true;
         }
-        if (auto* scenes = links::MailScenes::Get()) scenes->RefreshHeroBars();
     } else if (item == "Item") {
         AddItem(desc);
         shown.overlayType = "Item", shown.overlayCount = count, shown.overlayKey = desc;
@@ -360,9 +358,7 @@ void GrantClaimAll(const ClaimAll& plan) {
         else
             wallet->AddItemCount("Memory_Chip", BigAmount(HeroRefundChipCount(hero)));
     }
-    if (!plan.heroes.empty())
-        if (auto* scenes = links::MailScenes::Get()) scenes->RefreshHeroBars();
-    Upload();
+    if (!plan.heroes.empty()) Upload();
 }
 
 } // namespace csMailClaim

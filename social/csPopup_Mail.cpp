@@ -6,7 +6,6 @@
 #include "core/popups/csPopup_Indicator.h"
 #include "core/text/LO.h"
 #include "core/text/csStringUtill.h"
-#include "social/csMailLinks.h"
 #include "social/csPopup_Mail_GetItem.h"
 #include "social/csPopup_Mail_List.h"
 #include "state/playerdata/csDataReadWriteManager.h"
@@ -216,7 +215,6 @@ void csPopup_Mail::CloseObject() {
         ReadPopupClose();
         return;
     }
-    if (auto* scenes = links::MailScenes::Get()) scenes->RefreshMailMark();
     csPopupBase::CloseObject();
 }
 

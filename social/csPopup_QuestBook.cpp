@@ -1,6 +1,7 @@
 #include "social/csPopup_QuestBook.h"
 
 #include "core/assets/csTableInfoManager.h"
+#include "core/links/ChangeNotices.h"
 #include "core/links/SceneRoots.h"
 #include "core/popups/csPopupController.h"
 #include "core/scene/csGameController.h"
@@ -62,6 +63,11 @@ csPopup_QuestBook::csPopup_QuestBook() {
 void csPopup_QuestBook::ShowPopup(csPopupController* popupController) {
     csPopupBase::ShowPopup(popupController);
     RefreshState();
+    eng::Ref<csPopup_QuestBook> self(this);
+    mQuestsHeard = links::QuestListChanged::Listen([self] {
+        if (auto* book = self.get())
+            if (auto* list = book->mScrollView.get()) list->refresh();
+    });
 }
 
 void csPopup_QuestBook::Toast(const std::string& key) {

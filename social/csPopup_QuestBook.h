@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "core/events/csNotice.h"
 #include "core/popups/csPopupBase.h"
 #include "engine/ListViews.h"
 #include "engine/Ref.h"
@@ -58,4 +59,8 @@ public:
     void Toast(const std::string& key);
     /// Drops the quest on the detail page, as a confirmed give-up does.
     void DropSelected();
+
+private:
+    /// Progress made while the book is open (a kill, a tower floor) redraws the slots.
+    csNoticeSubscription mQuestsHeard;
 };

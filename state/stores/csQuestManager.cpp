@@ -1,5 +1,6 @@
 #include "state/stores/csQuestManager.h"
 
+#include "core/links/ChangeNotices.h"
 #include "engine/Engine.h"
 #include "state/playerdata/csDataReadWriteManager.h"
 #include "state/playerdata/csPlayerSecure.h"
@@ -69,6 +70,12 @@ void csQuestManager::RemoveQuestInfo(const csRecord* record) {
 void csQuestManager::ResetQuestInfo() {
     mHaveQuestInfoContainer.clear();
     csPlayerSecure::GetInstance()->SetString(kSaveKey, "");
+    links::QuestListChanged::Raise();
+}
+
+void csQuestManager::Save() {
+    SaveDictionToJson(kSaveKey, mHaveQuestInfoContainer, false);
+    links::QuestListChanged::Raise();
 }
 
 void csQuestManager::SaveDictionToJson(const std::string& key, const QuestList& records, bool server) {

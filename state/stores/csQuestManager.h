@@ -15,7 +15,8 @@
 ///
 /// Records are shared: a record handed to AddQuestInfo is held itself, and changes made through a
 /// live record go out with the next save. Every save writes the player data only; the quests
-/// reach the server with the next regular upload.
+/// reach the server with the next regular upload, and every save and reset raises
+/// `links::QuestListChanged`.
 class csQuestManager : public links::QuestStore {
 public:
     using QuestList = std::vector<std::shared_ptr<csRecord>>;
@@ -55,7 +56,8 @@ public:
     static inline const std::string kSaveKey = "QuestInfo";
 
 private:
-    void Save() { SaveDictionToJson(kSaveKey, mHaveQuestInfoContainer, false); }
+    /// Writes the list and tells the screens that follow it.
+    void Save();
 
     QuestList mHaveQuestInfoContainer;
 };

@@ -22,7 +22,6 @@ namespace social_test {
 struct FakeScenes : links::MailScenes {
     bool chestScene = true;
     std::vector<std::string> filed; // grade, map number, name and no-time flag of each chest
-    int heroBars = 0, itemBars = 0, mailMarks = 0;
     bool CanFileChests() override { return chestScene; }
     bool BoxGet(const std::string& grade, int mapNumber, const std::string& mapName, bool noWait) override {
         filed.push_back(grade + " " + std::to_string(mapNumber) + " " + mapName +
@@ -30,9 +29,6 @@ struct FakeScenes : links::MailScenes {
         csGameInfoController::GetInstance()->AddItemInfo("Box", {{"Class", grade}, {"Name", mapName}}, false);
         return true;
     }
-    void RefreshHeroBars() override { ++heroBars; }
-    void RefreshItemBars() override { ++itemBars; }
-    void RefreshMailMark() override { ++mailMarks; }
 };
 
 class SceneRoot : public csGameController {

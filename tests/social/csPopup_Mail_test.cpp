@@ -88,7 +88,6 @@ TEST_F(csPopup_MailTest, ALocalMailIsClaimedFromItsReadViewAndGoes) {
     EXPECT_FALSE(Shown("ReadPopup"));
     Claim("C2");
     EXPECT_EQ(csItemInfoManager::GetInstance()->GetItemCount(csItemInfoManager::ItemState_Battle), 1);
-    EXPECT_EQ(scenes.itemBars, 1);
 }
 
 TEST_F(csPopup_MailTest, AReadMailOrANoticeClaimsNothing) {
@@ -192,7 +191,6 @@ TEST_F(csPopup_MailTest, OfflineAClaimOnlyToastsAndTheBackKeyClosesTheReadViewFi
     mailbox->ButtonActionEscape();
     Frames();
     EXPECT_TRUE(popups->StackNames().empty());
-    EXPECT_EQ(scenes.mailMarks, 1);
 }
 
 } // namespace

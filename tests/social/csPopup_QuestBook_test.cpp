@@ -86,6 +86,18 @@ TEST_F(csPopup_QuestBookTest, ACompleteQuestPaysIntoTheWalletAndLeavesItsSlot) {
     EXPECT_EQ(Text("Detail/Reward"), "-");
 }
 
+TEST_F(csPopup_QuestBookTest, ProgressMadeWhileTheBookIsOpenRedrawsItsSlots) {
+    Hold(Monster("20", "19", "500"));
+    Open();
+    ASSERT_TRUE(Press("List/QuestSlot_0/Button_Show"));
+    csQuestManager::GetInstance()->SetQuestInfo(0, "CurrentCount", "20");
+    EXPECT_EQ(Slot(0)->mState, csPopup_QuestBook_List::QuestState_Complete);
+    EXPECT_EQ(Text("List/QuestSlot_0/Open/Complete/Count"), "20/20");
+    // The detail page stays, and its claim sees the progress.
+    ASSERT_TRUE(Press("Detail/Button_Claim"));
+    EXPECT_EQ(Cash(Kind::CashStateType_GOLD), "500");
+}
+
 TEST_F(csPopup_QuestBookTest, ALockedSlotIsBoughtAtItsRulePrice) {
     Wallet().SetItemCount_Cash(Kind::CashStateType_GEM, BigAmount(25));
     SetValue("QuestSlotOpen_3", "");
