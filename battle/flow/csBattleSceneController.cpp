@@ -329,12 +329,12 @@ std::optional<int> csBattleSceneController::BoxOpenSeconds(const std::string& gr
     return entry->seconds < 0 ? 0 : entry->seconds;
 }
 
-bool csBattleSceneController::BoxGet(eng::SceneObject* chest, const std::string& grade, int mapNumber,
-                                     const std::string& name, bool noWait) {
+std::string csBattleSceneController::FileChest(const std::string& grade, int mapNumber,
+                                               const std::string& name, bool noWait) {
     const ChestGrade* entry = FindGrade(grade);
     if (!entry) {
         Debug::LogError("A chest of the unknown grade " + grade + " was refused");
-        return false;
+        return {};
     }
     auto* lists = csGameInfoController::GetInstance();
     std::string list;
@@ -347,13 +347,7 @@ bool csBattleSceneController::BoxGet(eng::SceneObject* chest, const std::string&
                          csItemInfoManager::GetInstance()->GetItemCount(csItemInfoManager::ItemState_Battle);
         if (used < slots) list = "Box";
     }
-    if (list.empty()) {
-        ToastText("Text_1_122", 2);
-        return false;
-    }
-    if (chest)
-        if (auto* field = chest->getComponent<csChestButtonSetting>())
-            if (auto* animator = field->mAnim.get()) animator->setTrigger("Get");
+    if (list.empty()) return {};
 
     std::string key = CreateBoxKey(grade);
     if (key.empty()) key = "Box_" + std::to_string(mapNumber) + entry->suffix;
@@ -365,7 +359,7 @@ bool csBattleSceneController::BoxGet(eng::SceneObject* chest, const std::string&
                level != 0) {
         const float chance = GameItemFloat("Item_10", "Value") +
                              GameItemFloat("Item_10", "Value_Add") * static_cast<float>(level - 1);
-        if (engine().random().range(0.0f, 100.0f) <= chance) endTime = "0";
+        if (eng::Engine::current().random().range(0.0f, 100.0f) <= chance) endTime = "0";
     }
     std::string start = "0";
     std::string state = "Ready";
@@ -385,6 +379,22 @@ bool csBattleSceneController::BoxGet(eng::SceneObject* chest, const std::string&
                           {"Name", name},
                           {"Class", grade}};
     lists->AddItemInfo(list, record, false);
+    return list;
+}
+
+bool csBattleSceneController::BoxGet(eng::SceneObject* chest, const std::string& grade, int mapNumber,
+                                     const std::string& name, bool noWait) {
+    if (!FindGrade(grade)) {
+        Debug::LogError("A chest of the unknown grade " + grade + " was refused");
+        return false;
+    }
+    if (FileChest(grade, mapNumber, name, noWait).empty()) {
+        ToastText("Text_1_122", 2);
+        return false;
+    }
+    if (chest)
+        if (auto* field = chest->getComponent<csChestButtonSetting>())
+            if (auto* animator = field->mAnim.get()) animator->setTrigger("Get");
     if (auto* bar = mItemButtonController.get()) bar->RefreshList();
     auto* tabs = mBottomTapController.get();
     if (!tabs || tabs->GetSelectIndex() != 1)

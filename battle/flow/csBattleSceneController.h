@@ -112,6 +112,10 @@ public:
     /// record does not know. A tapped field chest (`chest`) then plays its pick-up.
     bool BoxGet(eng::SceneObject* chest, const std::string& grade, int mapNumber, const std::string& name,
                 bool noWait);
+    /// The filing of BoxGet without the scene: the chest record goes into "AddBox" or "Box" and the
+    /// list's name is returned; "" when both are full or the grade is unknown. The town files through it.
+    static std::string FileChest(const std::string& grade, int mapNumber, const std::string& name,
+                                 bool noWait);
     /// The Box table key of the six dropping grades; "" for every other grade.
     static std::string CreateBoxKey(const std::string& grade);
     /// Bottom sprite, top sprite and key suffix of a grade; empty for an unknown grade.
