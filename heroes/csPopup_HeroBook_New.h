@@ -2,7 +2,7 @@
 #include <array>
 #include <string>
 
-#include "core/links/HeroBookScreen.h"
+#include "core/popups/HeroBookScreen.h"
 #include "core/popups/csPopupBase.h"
 #include "engine/Ref.h"
 #include "engine/SceneObject.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "core/links/BattleScreens.h"
+#include "core/popups/BattleScreens.h"
 #include "core/popups/csPopupBase.h"
 #include "engine/Ref.h"
 #include "engine/Widgets.h"

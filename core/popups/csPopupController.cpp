@@ -1,19 +1,18 @@
 #include "core/popups/csPopupController.h"
 
-#include "core/links/BattleScreens.h"
+#include "core/popups/BattleScreens.h"
 
 #include <algorithm>
 
 #include "core/assets/csBGMManager.h"
 #include "core/assets/csGameObjectManager.h"
-#include "core/links/BattleScreens.h"
 #include "core/links/ChestListStore.h"
-#include "core/links/HeroBookScreen.h"
 #include "core/links/PlatformLinks.h"
 #include "core/links/PlayerDataUpload.h"
 #include "core/links/PlayerValues.h"
-#include "core/links/SceneRoots.h"
 #include "core/logging/Debug.h"
+#include "core/popups/HeroBookScreen.h"
+#include "core/popups/PopupScenes.h"
 #include "core/popups/csCheckEventPopup.h"
 #include "core/popups/csPopupBase.h"
 #include "core/popups/csPopupStandIn.h"
@@ -24,7 +23,6 @@
 #include "core/popups/csPopup_Indicator.h"
 #include "core/popups/csPopup_MessageDefault.h"
 #include "core/popups/csToastMessage.h"
-#include "core/scene/csGameController.h"
 #include "core/text/LO.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
@@ -122,7 +120,7 @@ std::vector<std::string> csPopupController::CurrentStackNames() {
     auto* engine = eng::Engine::currentOrNull();
     if (!engine) return {};
     csPopupController* manager = nullptr;
-    if (auto* controller = csGameController::GetCurrent()) manager = controller->mPopupController.get();
+    if (auto* scenes = links::PopupScenes::Get()) manager = scenes->CurrentPopups();
     if (!manager) manager = engine->findFirst<csPopupController>(true);
     return manager ? manager->StackNames() : std::vector<std::string>{};
 }
@@ -284,7 +282,8 @@ csPopupBase* csPopupController::ShowPopup_Shop(int tabType, const std::string& e
 
 csPopupBase* csPopupController::ShowPopup_HeroRecruit() {
     // Only the town and the battle recruit; any other scene (the crack dungeon too) opens nothing.
-    if (!links::SceneRoots::HouseRoot() && !links::SceneRoots::BattleRoot()) return nullptr;
+    auto* scenes = links::PopupScenes::Get();
+    if (!scenes || !scenes->TownOrBattle()) return nullptr;
     return OpenScreen("Popup_HeroRecruit_New");
 }
 csPopupBase* csPopupController::ShowPopup_HeroRecruit_New() {

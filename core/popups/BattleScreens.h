@@ -2,9 +2,8 @@
 #include <string>
 
 #include "core/events/csEventReceiver.h"
-
-class csHeroButtonDragDrop;
-class csPopupController;
+// The revive's slot is declared with the show operation that hands it on.
+#include "core/popups/csPopupController.h"
 
 namespace links {
 
