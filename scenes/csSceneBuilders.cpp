@@ -1,6 +1,6 @@
 #include "scenes/csSceneBuilders.h"
-#include "core/links/SceneRoots.h"
 #include "core/links/TutorialGuide.h"
+#include "core/scene/SceneRoots.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 
 #include "core/assets/csTableInfoManager.h"
 #include "core/links/ChangeNotices.h"
-#include "core/links/SceneRoots.h"
+#include "core/scene/SceneRoots.h"
 #include "core/popups/csPopupController.h"
 #include "core/scene/csGameController.h"
 #include "core/text/LO.h"

@@ -34,7 +34,7 @@ public:
     void HeroCount() override;
     void ItemCount() override;
     void MapCount() override;
-    void ButtonActionTapHero() { SelectTab(Tab_Hero); }
+    void ButtonActionTapHero() override { SelectTab(Tab_Hero); }
     void ButtonActionTapItem() { SelectTab(Tab_Item); }
     void ButtonActionTapMap() { SelectTab(Tab_Map); }
     void ButtonActionRePositionEnd();
