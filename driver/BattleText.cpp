@@ -1,12 +1,16 @@
 #include "driver/BattleText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
 #include <vector>
 
+#include "battle/flow/csBattleSceneController.h"
+#include "battle/flow/csChestButtonSetting.h"
 #include "battle/flow/csMonsterFactoryController.h"
 #include "battle/flow/csStageController.h"
+#include "battle/flow/csStageManager.h"
 #include "battle/hud/csBottomTapController.h"
 #include "battle/hud/csHeroButtonController.h"
 #include "battle/hud/csHeroButtonDragDrop.h"
@@ -15,6 +19,7 @@
 #include "core/settings/csStaticGameSetting.h"
 #include "driver/SceneText.h"
 #include "engine/Engine.h"
+#include "state/clock/csZavikTimeSyncManager.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 
 namespace drv {
@@ -42,15 +47,64 @@ const char* KindName(csEnemyBase::MonsterType type) {
     return "?";
 }
 
-// A unit by its key where it has one.
-std::string UnitName(const eng::SceneObject* object) {
-    if (!object) return "-";
-    if (auto* hero = object->getComponent<csHeroBase>(); hero && !hero->mHeroKey.empty())
-        return hero->mHeroKey;
-    if (auto* enemy = object->getComponent<csEnemyBase>(); enemy && !enemy->mEnemyKey.empty())
-        return enemy->mEnemyKey;
-    return object->name();
+csHeroButtonController* HeroBar() {
+    auto bars = eng::Engine::current().findAll<csHeroButtonController>();
+    return bars.empty() ? nullptr : bars.front();
 }
+
+/// A hero by the name its slot shows, else by its key.
+std::string HeroName(const std::string& key) {
+    if (auto* bar = HeroBar())
+        for (const auto& ref : bar->mListButton)
+            if (auto* slot = ref.get(); slot && slot->mHeroKey == key && !slot->mHeroName.empty())
+                return slot->mHeroName;
+    return key;
+}
+
+/// The letters of the units on the field: a unit keeps its letter while it is listed, a new one
+/// takes the first letter no listed unit holds.
+struct Letters {
+    eng::Ref<csStageController> stage;
+    struct Held {
+        eng::Ref<eng::SceneObject> unit;
+        bool hero;
+        int index;
+    };
+    std::vector<Held> held;
+
+    static std::string Text(bool hero, int index) {
+        const char base = hero ? 'A' : 'a';
+        if (index < 26) return std::string(1, static_cast<char>(base + index));
+        return std::string{static_cast<char>(base + index / 26 - 1), static_cast<char>(base + index % 26)};
+    }
+    /// Forgets the units that are no longer listed.
+    void Keep(const std::vector<const eng::SceneObject*>& listed) {
+        std::erase_if(held, [&](const Held& h) {
+            return !h.unit || std::find(listed.begin(), listed.end(), h.unit.get()) == listed.end();
+        });
+    }
+    std::string Of(eng::SceneObject* unit, bool hero) {
+        for (const auto& h : held)
+            if (h.unit.get() == unit) return Text(h.hero, h.index);
+        int index = 0;
+        while (std::any_of(held.begin(), held.end(),
+                           [&](const Held& h) { return h.hero == hero && h.index == index; }))
+            ++index;
+        held.push_back({unit->ref(), hero, index});
+        return Text(hero, index);
+    }
+    /// The letter of a listed unit, else its name.
+    std::string Find(const eng::SceneObject* unit) const {
+        if (!unit) return "-";
+        for (const auto& h : held)
+            if (h.unit.get() == unit) return Text(h.hero, h.index);
+        if (auto* hero = unit->getComponent<csHeroBase>(); hero && !hero->mHeroKey.empty())
+            return HeroName(hero->mHeroKey);
+        if (auto* enemy = unit->getComponent<csEnemyBase>(); enemy && !enemy->mEnemyKey.empty())
+            return enemy->mEnemyKey;
+        return unit->name();
+    }
+};
 
 const char* EnemyState(const csEnemyBase& enemy) {
     if (enemy.GetAliveState() != csCharacterBase::AliveState_Alive) return "dead";
@@ -65,7 +119,7 @@ const char* EnemyState(const csEnemyBase& enemy) {
 }
 
 struct Row {
-    char letter;
+    std::string letter;
     std::string key, kind;
     float x, y;
     double hp, maxHp;
@@ -83,6 +137,12 @@ std::string Pad(std::string text, std::size_t width) {
 }
 
 const char* const kTabs[] = {"Hero", "Item", "Map"};
+
+/// HP as a whole number; a unit left with a fraction of a point still shows 1.
+std::string WholeHp(double hp) {
+    if (!(hp > 0)) return "0";
+    return formatNumber(std::ceil(hp - 1e-6), 0);
+}
 
 /// The tabs with their counters (the selected one in brackets), then the hero bar: each shown
 /// slot with its hero and state, an empty slot, or the slot on sale with its price.
@@ -117,48 +177,60 @@ void drawBars(std::ostringstream& out) {
         else if (slot->mEmptyObj && slot->mEmptyObj->activeSelf())
             out << "empty";
         else
-            out << slot->GetHeroKey() << " " << slot->GetCharacterState();
+            out << HeroName(slot->GetHeroKey()) << " " << slot->GetCharacterState();
     }
     out << "\n";
 }
 
 } // namespace
 
-std::string drawBattle(const eng::Engine& engine) {
-    (void)engine;
+std::string drawBattle(eng::Engine& engine) {
     auto* stage = csStageController::GetInstance();
     if (!stage) return {};
+    Letters& letters = engine.runScoped<Letters>();
+    if (letters.stage.get() != stage) letters = Letters{eng::Ref<csStageController>(stage), {}};
+    std::vector<csHeroBase*> heroes;
+    for (const auto& object : stage->mHeroObj)
+        if (auto* hero = object ? object->getComponent<csHeroBase>() : nullptr) heroes.push_back(hero);
+    std::vector<csEnemyBase*> enemies;
+    if (auto* factory = csMonsterFactoryController::GetInstance())
+        for (const auto& enemy : factory->GetMonsterAll())
+            if (enemy) enemies.push_back(enemy.get());
+    std::vector<const eng::SceneObject*> listed;
+    for (auto* hero : heroes)
+        listed.push_back(hero->gameObject());
+    for (auto* enemy : enemies)
+        listed.push_back(enemy->gameObject());
+    letters.Keep(listed);
+    for (auto* hero : heroes)
+        letters.Of(hero->gameObject(), true);
+    for (auto* enemy : enemies)
+        letters.Of(enemy->gameObject(), false);
+
     std::vector<Row> rows;
-    char heroLetter = 'A';
-    for (const auto& object : stage->mHeroObj) {
-        auto* hero = object ? object->getComponent<csHeroBase>() : nullptr;
-        if (!hero) continue;
+    for (auto* hero : heroes) {
         const auto at = hero->gameObject()->position();
         const bool alive = hero->GetAliveState() == csCharacterBase::AliveState_Alive;
         auto* target = hero->mSelectEnemy.get();
-        rows.push_back({heroLetter, hero->mHeroKey, "hero", at.x, at.y, hero->GetCurrentHP(),
-                        hero->GetMaxHP(),
+        rows.push_back({letters.Find(hero->gameObject()), HeroName(hero->mHeroKey), "hero", at.x, at.y,
+                        hero->GetCurrentHP(), hero->GetMaxHP(),
                         !alive                   ? "dead"
                         : !hero->mIsPlay         ? "starting"
                         : hero->mIsAttack        ? "attacking"
                         : hero->mMoveState       ? "walking"
                         : hero->mRandomMoveState ? "roaming"
                                                  : "ready",
-                        UnitName(target)});
-        heroLetter = heroLetter == 'Z' ? 'Z' : static_cast<char>(heroLetter + 1);
+                        letters.Find(target)});
     }
-    char enemyLetter = 'a';
-    if (auto* factory = csMonsterFactoryController::GetInstance())
-        for (const auto& enemy : factory->GetMonsterAll()) {
-            const auto at = enemy->gameObject()->position();
-            auto* target = enemy->mTargetObj.get();
-            if (!target) target = enemy->mMoveTargetObj.get();
-            rows.push_back({enemyLetter,
-                            enemy->mEnemyKey.empty() ? enemy->gameObject()->name() : enemy->mEnemyKey,
-                            KindName(enemy->mCurrentMonsterType), at.x, at.y, enemy->GetCurrentHP(),
-                            enemy->GetMaxHP(), EnemyState(*enemy), UnitName(target)});
-            enemyLetter = enemyLetter == 'z' ? 'z' : static_cast<char>(enemyLetter + 1);
-        }
+    for (auto* enemy : enemies) {
+        const auto at = enemy->gameObject()->position();
+        auto* target = enemy->mTargetObj.get();
+        if (!target) target = enemy->mMoveTargetObj.get();
+        rows.push_back({letters.Find(enemy->gameObject()),
+                        enemy->mEnemyKey.empty() ? enemy->gameObject()->name() : enemy->mEnemyKey,
+                        KindName(enemy->mCurrentMonsterType), at.x, at.y, enemy->GetCurrentHP(),
+                        enemy->GetMaxHP(), EnemyState(*enemy), letters.Find(target)});
+    }
 
     std::ostringstream out;
     std::string name, kills, boss = "-";
@@ -185,20 +257,217 @@ std::string drawBattle(const eng::Engine& engine) {
         const int cell = Cell(row.x);
         if (cell < 0 || cell >= kStripCells) continue;
         const auto at = static_cast<std::size_t>(cell);
-        strip[at] = taken[at] ? '*' : row.letter;
+        strip[at] = taken[at] ? '*' : row.letter.size() == 1 ? row.letter.front() : '+';
         taken[at] = true;
     }
     out << "field: |" << strip << "|  x " << formatNumber(kStripLeft) << " .. " << formatNumber(kStripRight)
         << "\n";
     out << "units: " << rows.size() << "\n";
     for (const auto& row : rows) {
-        out << "  " << row.letter << "  " << Pad(row.key, 13) << " " << Pad(row.kind, 11) << " x "
+        out << "  " << Pad(row.letter, 2) << " " << Pad(row.key, 13) << " " << Pad(row.kind, 11) << " x "
             << Pad(formatNumber(row.x), 6) << " y " << Pad(formatNumber(row.y), 5) << " HP "
-            << Pad(formatNumber(row.hp, 0) + "/" + formatNumber(row.maxHp, 0), 11) << " " << Pad(row.state, 8)
-            << " target " << row.target << "\n";
+            << Pad(WholeHp(row.hp) + "/" + WholeHp(row.maxHp), 11) << " " << Pad(row.state, 8) << " target "
+            << row.target << "\n";
     }
     drawBars(out);
     return out.str();
+}
+
+namespace {
+
+/// What the battle looked like at the end of the last frame, to tell what changed since.
+struct BattleWatch {
+    eng::Ref<csStageController> stage;
+    eng::Ref<eng::SceneObject> warning;
+    std::vector<eng::Ref<csEnemyBase>> bosses;
+    std::vector<std::string> bossKeys;
+    /// Bosses whose timer ran out, by address only: they leave the field without being beaten.
+    std::vector<const csEnemyBase*> timedOut;
+    float timer = 0;
+    std::string stageKey;
+    bool cleared = false;
+    std::vector<double> cash;
+    struct Slot {
+        std::string key, state, level;
+    };
+    std::vector<Slot> slots;
+    std::vector<eng::Ref<csChestButtonSetting>> chests;
+};
+
+struct Paid {
+    const char* one;
+    const char* many;
+};
+const Paid kPaid[] = {{"gold", "gold"},
+                      {"gem", "gems"},
+                      {"badge", "badges"},
+                      {"rainbow gem", "rainbow gems"},
+                      {"recruit ticket", "recruit tickets"}};
+
+/// The boss warning on the battle's UI canvas, while it shows.
+eng::SceneObject* WarningNow() {
+    auto* battle = csBattleSceneController::GetBattleSceneController();
+    auto* canvas = battle ? battle->mUICanvasTransform.get() : nullptr;
+    if (!canvas) return nullptr;
+    for (auto* child : canvas->children())
+        if (!child->destroyed() && child->name() == "Popup_BossWarning") return child;
+    return nullptr;
+}
+
+std::vector<double> CashNow() {
+    using Cash = links::CashWallet;
+    auto* wallet = csCashItemInfoManager::GetInstance();
+    return {wallet->GetItemCount_Cash(Cash::CashStateType_GOLD).ToDouble(),
+            wallet->GetItemCount_Cash(Cash::CashStateType_GEM).ToDouble(),
+            wallet->GetItemCount_Cash(Cash::CashStateType_BADGE).ToDouble(),
+            wallet->GetItemCount_Cash(Cash::CashStateType_RAINBOW_GEM).ToDouble(),
+            wallet->GetItemCount("Ticket_GetRandomHero").ToDouble()};
+}
+
+std::string StageName(const csStageController& stage) {
+    if (auto* info = dynamic_cast<csStageInfoBase*>(stage.mStageInfoBase.get()))
+        if (auto* label = info->mStageInfoText.get(); label && !label->text.empty())
+            return plainText(label->text);
+    return stage.mCurrentMapKey;
+}
+
+float BossTimer(const csStageController& stage) {
+    auto* info = dynamic_cast<csStageInfoBase*>(stage.mStageInfoBase.get());
+    return info ? info->mTimeCurrent : 0;
+}
+
+std::vector<eng::Ref<csEnemyBase>> LivingBosses() {
+    std::vector<eng::Ref<csEnemyBase>> out;
+    if (auto* factory = csMonsterFactoryController::GetInstance())
+        for (const auto& enemy : factory->GetMonsterAll())
+            if (auto* e = enemy.get(); e && e->mCurrentMonsterType == csEnemyBase::MonsterType_Boss &&
+                                       e->GetAliveState() == csCharacterBase::AliveState_Alive)
+                out.push_back(enemy);
+    return out;
+}
+
+std::vector<BattleWatch::Slot> SlotsNow() {
+    std::vector<BattleWatch::Slot> out;
+    if (auto* bar = HeroBar())
+        for (const auto& ref : bar->mListButton) {
+            auto* slot = ref.get();
+            if (!slot || slot->mHeroKey.empty()) continue;
+            std::string level = slot->mInfoLevelLabel ? plainText(slot->mInfoLevelLabel->text) : "";
+            level = level.substr(0, level.find('/'));
+            out.push_back({slot->mHeroKey, slot->GetCharacterState(), level});
+        }
+    return out;
+}
+
+std::vector<eng::Ref<csChestButtonSetting>> ChestsNow(eng::Engine& engine) {
+    std::vector<eng::Ref<csChestButtonSetting>> out;
+    for (auto* chest : engine.findAll<csChestButtonSetting>())
+        out.emplace_back(chest);
+    return out;
+}
+
+void TakeNote(eng::Engine& engine, csStageController& stage, BattleWatch& w) {
+    w.warning = eng::Ref<eng::SceneObject>(WarningNow());
+    w.bosses = LivingBosses();
+    w.bossKeys.clear();
+    for (const auto& boss : w.bosses)
+        w.bossKeys.push_back(boss->mEnemyKey);
+    w.timer = BossTimer(stage);
+    w.stageKey = stage.mCurrentMapKey;
+    w.cleared = csStageManager::IsStageClear(stage.mCurrentMapKey);
+    w.cash = CashNow();
+    w.slots = SlotsNow();
+    w.chests = ChestsNow(engine);
+}
+
+} // namespace
+
+std::vector<std::string> battleEvents(eng::Engine& engine) {
+    std::vector<std::string> lines;
+    BattleWatch& w = engine.runScoped<BattleWatch>();
+    auto* stage = csStageController::GetInstance();
+    if (!stage) {
+        w = BattleWatch{};
+        return lines;
+    }
+    if (w.stage.get() != stage) {
+        w = BattleWatch{};
+        w.stage = eng::Ref<csStageController>(stage);
+        TakeNote(engine, *stage, w);
+        return lines;
+    }
+    if (auto* warning = WarningNow(); warning && w.warning.get() != warning)
+        lines.push_back("boss warning: the boss of " + StageName(*stage) + " is coming");
+    const float timer = BossTimer(*stage);
+    const bool timedOut = w.timer > 0 && timer <= 0 && timer != -1;
+    const auto bosses = LivingBosses();
+    for (const auto& boss : bosses)
+        if (std::find(w.bosses.begin(), w.bosses.end(), boss) == w.bosses.end()) {
+            // A new boss's turn: the addresses of the ones that timed out may be taken again.
+            w.timedOut.clear();
+            lines.push_back("boss " + boss->mEnemyKey + " arrived: " +
+                            formatNumber(timer > 0 ? std::ceil(timer - 0.05) : 60, 0) + " s to beat it");
+        }
+    if (timedOut) {
+        lines.push_back("boss timer ran out: " + StageName(*stage) + " starts again");
+        for (const auto& boss : w.bosses)
+            w.timedOut.push_back(boss.rawUnchecked());
+    }
+    // Beaten is a boss that died or left the field in its own stage before its timer ran out; one
+    // that left with its timer or a stage change was not.
+    for (std::size_t i = 0; i < w.bosses.size(); ++i) {
+        const auto& boss = w.bosses[i];
+        if (std::find(bosses.begin(), bosses.end(), boss) != bosses.end()) continue;
+        if (timedOut ||
+            std::find(w.timedOut.begin(), w.timedOut.end(), boss.rawUnchecked()) != w.timedOut.end())
+            continue;
+        if (!boss && stage->mCurrentMapKey != w.stageKey) continue;
+        lines.push_back("boss " + w.bossKeys[i] + " beaten");
+    }
+    // The clear of the stage the frame began on, with what the wallet gained in that frame.
+    if (!w.cleared && !w.stageKey.empty() && csStageManager::IsStageClear(w.stageKey)) {
+        const std::vector<double> cash = CashNow();
+        std::string paid;
+        for (std::size_t i = 0; i < cash.size() && i < w.cash.size(); ++i)
+            if (cash[i] > w.cash[i])
+                paid += (paid.empty() ? "" : ", ") + formatNumber(cash[i] - w.cash[i], 0) + " " +
+                        (cash[i] - w.cash[i] == 1 ? kPaid[i].one : kPaid[i].many);
+        lines.push_back("stage cleared: " + w.stageKey +
+                        (paid.empty() ? std::string(", nothing paid") : ", paid " + paid));
+    }
+    const auto slots = SlotsNow();
+    bool fell = false;
+    for (const auto& now : slots) {
+        const auto before = std::find_if(w.slots.begin(), w.slots.end(),
+                                         [&](const BattleWatch::Slot& s) { return s.key == now.key; });
+        if (before == w.slots.end()) continue;
+        if (now.state == "Die" && before->state != "Die") {
+            fell = true;
+            const double rest =
+                csZavikTimeSyncManager::GetInstance()->GetRestTime("Respawn_" + now.key).ToDouble();
+            lines.push_back(
+                HeroName(now.key) + " fell: " +
+                (rest > 0 ? "revives in " + formatNumber(rest, 0) + " s" : std::string("revives now")));
+        }
+        if (!before->level.empty() && !now.level.empty() && now.level != before->level)
+            lines.push_back(HeroName(now.key) + " reached level " + now.level);
+    }
+    // Everyone who fought has fallen, and no one fights on.
+    auto fighting = [](const BattleWatch::Slot& s) { return s.state == "Battle"; };
+    if (fell && std::none_of(slots.begin(), slots.end(), fighting) &&
+        std::all_of(w.slots.begin(), w.slots.end(), [&](const BattleWatch::Slot& before) {
+            if (before.state != "Battle") return true;
+            return std::any_of(slots.begin(), slots.end(), [&](const BattleWatch::Slot& now) {
+                return now.key == before.key && now.state == "Die";
+            });
+        }))
+        lines.push_back("the whole team is down");
+    for (const auto& chest : ChestsNow(engine))
+        if (std::find(w.chests.begin(), w.chests.end(), chest) == w.chests.end())
+            lines.push_back("chest dropped: grade " +
+                            (chest->mClass.empty() ? std::string("?") : chest->mClass));
+    TakeNote(engine, *stage, w);
+    return lines;
 }
 
 } // namespace drv

@@ -15,6 +15,7 @@
 #include <iostream>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "core/base/csNumberText.h"
 #include "engine/Device.h"
@@ -105,6 +106,20 @@ Driver::Result fail(std::string message) {
     return {false, std::move(message)};
 }
 
+/// At or below this field height a hero let go goes back into its slot.
+constexpr float kBarTop = -0.2f;
+
+/// A failure that a later frame may mend: what it looks for is not there yet.
+Driver::Result notYet(std::string message) {
+    return {false, std::move(message), true};
+}
+
+std::string lowerCase(std::string s) {
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
 /// A component's class name as the program names it.
 std::string className(const Component& c) {
     const char* raw = typeid(c).name();
@@ -136,9 +151,13 @@ std::string usage() {
 
 std::string commandHelp() {
     return "commands:\n"
-           "  show [all]                draw what the player sees (all: the background objects too)\n"
-           "  press PATH                click the button (or flip the toggle) at PATH, unless a popup\n"
-           "                            covers it\n"
+           "  show                      the screen: its title, currencies, open popups with their texts\n"
+           "                            and the controls a touch reaches, numbered\n"
+           "  show tree                 the widget tree of what the player sees, with screen boxes\n"
+           "  show all                  the tree and the background objects too\n"
+           "  press N | PATH | TEXT     click the button (or flip the toggle) numbered N on the last show,\n"
+           "                            at PATH, or showing TEXT, unless a popup covers it; NAME#2 picks\n"
+           "                            the second of several of one name\n"
            "  back                      press the back key\n"
            "  tap X Y                   touch the screen at pixels from the bottom left (the size is on\n"
            "                            the first line of show; each control shows its box as @X,Y WxH)\n"
@@ -157,9 +176,13 @@ std::string commandHelp() {
            "  message OBJECT METHOD [TEXT]  a message from the device side to a root object's method\n"
            "  ad fill|fail|reward|close the rewarded ad service answers: the loading ad fills or fails,\n"
            "                            the ad on screen pays its reward or closes\n"
+           "  watch                     in a battle, its summary every second until Enter\n"
            "  quit                      save and leave\n"
            "A PATH is \"Root/Child/...\" or the end of one that names a single object; quote it when it has "
-           "spaces.\nLines starting with * are events: scene changes, popups and toasts opening and closing, "
+           "spaces.\nA command that cannot succeed fails at once; live, one that looks for something not "
+           "there "
+           "yet waits up to 10 s for it.\nLines starting with * are events: scene changes, popups and toasts "
+           "opening and closing, "
            "failed requests, the end of the game.\n";
 }
 
@@ -228,7 +251,9 @@ using Clock = std::chrono::steady_clock;
 
 } // namespace
 
-Driver::Driver(Engine& engine, std::ostream& out) : mEngine(engine), mOut(out) {}
+Driver::Driver(Engine& engine, std::ostream& out) : mEngine(engine), mOut(out) {
+    mText.coveredBy = [this](const SceneObject& o) { return coveredBy(o); };
+}
 
 void Driver::setFrameRate(float fps) {
     if (fps > 0) mFrame = 1.0f / fps;
@@ -248,6 +273,15 @@ std::string Driver::draw(bool all) const {
     return text;
 }
 
+std::string Driver::drawScreen() {
+    ScreenView view = drv::drawScreen(mEngine, mText);
+    mShown.clear();
+    for (const ShownControl& c : view.controls)
+        mShown.push_back(c.object->ref());
+    if (mGame.sceneView) view.text += mGame.sceneView();
+    return view.text;
+}
+
 bool Driver::finished() const {
     return mQuit || mEngine.quitRequested();
 }
@@ -260,6 +294,41 @@ void Driver::say(const std::string& line) {
     }
     mOut << line << "\n";
     if (mLive) mOut << std::flush;
+}
+
+std::string Driver::describeOpened(const PopupEntry& entry) const {
+    if (!entry.text.empty() || !entry.object || entry.object->destroyed()) return describePopup(entry);
+    // A screen with no message of its own says what its first labels show.
+    std::string line = entry.name;
+    const std::vector<std::string> texts = shownTexts(*entry.object, mText);
+    for (std::size_t i = 0; i < texts.size() && i < 4; ++i)
+        line += (i ? " / " : " ") + quoted(texts[i]);
+    if (texts.size() > 4) line += " / ...";
+    return line;
+}
+
+void Driver::reportFilledLabels(const std::vector<PopupEntry>& now) {
+    // A screen that fills its rows after it opens (a reward list) says what each new row shows;
+    // a label that only changes its text (a countdown) says nothing again.
+    std::vector<FilledPopup> next;
+    for (const PopupEntry& entry : now) {
+        if (!entry.object || entry.object->destroyed() || entry.name == "Toast" || entry.name == "Indicator")
+            continue;
+        const auto labels = shownLabels(*entry.object, mText);
+        auto before = std::find_if(mFilled.begin(), mFilled.end(),
+                                   [&](const FilledPopup& f) { return f.popup.get() == entry.object; });
+        FilledPopup filled{entry.object->ref(), {}};
+        std::string fresh;
+        for (const auto& [label, text] : labels) {
+            filled.labels.push_back(label);
+            if (before != mFilled.end() &&
+                std::find(before->labels.begin(), before->labels.end(), label) == before->labels.end())
+                fresh += " " + quoted(text);
+        }
+        if (!fresh.empty()) say("* " + entry.name + " shows" + fresh);
+        next.push_back(std::move(filled));
+    }
+    mFilled = std::move(next);
 }
 
 void Driver::reportEvents() {
@@ -276,12 +345,13 @@ void Driver::reportEvents() {
                 if (seen[i] || now[i].name != before.name) continue;
                 seen[i] = kept = true;
                 // A toast or indicator that takes a new text is a new message.
-                if (now[i].text != before.text) say("* opened " + describePopup(now[i]));
+                if (now[i].text != before.text) say("* opened " + describeOpened(now[i]));
             }
             if (!kept) say("* closed " + before.name);
         }
         for (std::size_t i = 0; i < now.size(); ++i)
-            if (!seen[i]) say("* opened " + describePopup(now[i]));
+            if (!seen[i]) say("* opened " + describeOpened(now[i]));
+        reportFilledLabels(now);
         mPopups = std::move(now);
     }
     if (mGame.takeEvents)
@@ -317,29 +387,92 @@ void Driver::runSeconds(double seconds) {
 }
 
 SceneObject* Driver::resolve(const std::string& path, std::string& error) const {
+    bool notYet = false;
+    return resolve(path, error, notYet);
+}
+
+SceneObject* Driver::resolve(const std::string& path, std::string& error, bool& notYet) const {
+    notYet = false;
     if (path.empty()) {
         error = "no object path given";
         return nullptr;
     }
-    if (SceneObject* o = mEngine.find(path)) return o;
+    auto digits = [](std::string_view s) {
+        return !s.empty() && s.size() <= 6 && std::all_of(s.begin(), s.end(), [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c));
+        });
+    };
+    if (digits(path)) {
+        // Before any short screen, the numbers are those the current one would show.
+        if (mShown.empty())
+            for (const ShownControl& c : shownControls(mEngine, mText))
+                mShown.push_back(c.object->ref());
+        const std::size_t n = std::stoul(path);
+        if (n < 1 || n > mShown.size()) {
+            error = mShown.empty() ? "no numbered controls: show them first"
+                                   : "no control " + path + " on the last show (1 to " +
+                                         std::to_string(mShown.size()) + ")";
+            return nullptr;
+        }
+        if (SceneObject* o = mShown[n - 1].get(); o && !o->destroyed()) return o;
+        error = "control " + path + " has gone since the last show";
+        return nullptr;
+    }
+    // "NAME#2": the second of several that match.
+    std::string name = path;
+    std::size_t nth = 0;
+    if (const std::size_t hash = path.rfind('#');
+        hash != std::string::npos && hash > 0 && digits(std::string_view(path).substr(hash + 1))) {
+        name = path.substr(0, hash);
+        nth = std::stoul(path.substr(hash + 1));
+        if (nth == 0) {
+            error = "counting starts at 1: " + name + "#1";
+            return nullptr;
+        }
+    }
+    if (!nth)
+        if (SceneObject* o = mEngine.find(name)) return o;
     std::vector<SceneObject*> all;
     for (auto* r : mEngine.roots())
         collectObjects(r, all);
     std::vector<SceneObject*> active, inactive;
     for (auto* o : all) {
         const std::string p = o->path();
-        if (p.size() > path.size() && p.compare(p.size() - path.size(), path.size(), path) == 0 &&
-            p[p.size() - path.size() - 1] == '/')
+        if (p == name ||
+            (p.size() > name.size() && p.compare(p.size() - name.size(), name.size(), name) == 0 &&
+             p[p.size() - name.size() - 1] == '/'))
             (o->activeInHierarchy() ? active : inactive).push_back(o);
     }
-    auto& pick = active.empty() ? inactive : active;
+    std::vector<SceneObject*> pick = active.empty() ? inactive : active;
+    std::string what = "objects match " + name;
+    if (pick.empty()) {
+        // A control by what it shows, as a person reads it on the screen.
+        const auto shown = shownControls(mEngine, mText);
+        for (const bool exact : {true, false}) {
+            for (const ShownControl& c : shown)
+                if (exact ? c.label == name : lowerCase(c.label) == lowerCase(name)) pick.push_back(c.object);
+            if (!pick.empty()) break;
+        }
+        what = "controls show \"" + name + "\"";
+    }
+    if (nth) {
+        if (nth <= pick.size()) return pick[nth - 1];
+        error = pick.empty()
+                    ? "no object at " + name
+                    : "only " + std::to_string(pick.size()) + " " + what + ", not " + std::to_string(nth);
+        notYet = pick.empty();
+        return nullptr;
+    }
     if (pick.size() == 1) return pick.front();
     if (pick.empty()) {
-        error = "no object at " + path;
+        error = "no object at " + name;
+        notYet = true;
     } else {
-        error = "several objects match " + path + ":";
-        for (auto* o : pick)
-            error += " " + o->path();
+        error = std::to_string(pick.size()) + " " + what + ": pick one as " + name + "#1 to " + name + "#" +
+                std::to_string(pick.size()) + " (";
+        for (std::size_t i = 0; i < pick.size() && i < 4; ++i)
+            error += (i ? ", " : "") + pick[i]->path();
+        error += pick.size() > 4 ? ", ...)" : ")";
     }
     return nullptr;
 }
@@ -358,31 +491,35 @@ SceneObject* Driver::coveredBy(const SceneObject& object) const {
         if (std::find(blockers.begin(), blockers.end(), above) == blockers.end()) continue;
         if (!isAncestor(above, &object) && nodes[i].rect.contains(point)) return above;
     }
+    if (mGame.modalCovers)
+        for (SceneObject* cover : mGame.modalCovers())
+            for (const UiNode& node : nodes)
+                if (node.object == cover && node.order >= nodes[at].order && node.rect.contains(point) &&
+                    !isAncestor(cover->parent() ? cover->parent() : cover, &object))
+                    return cover;
     return nullptr;
 }
 
 Driver::Result Driver::press(const std::string& path) {
     std::string error;
-    SceneObject* o = resolve(path, error);
-    if (!o) return {false, error, true};
+    bool later = false;
+    SceneObject* o = resolve(path, error, later);
+    if (!o) return {false, error, later};
     auto* b = o->getComponent<Button>();
     auto* t = b ? nullptr : o->getComponent<Toggle>();
     if (!b && !t) return fail(o->path() + " has no button");
-    if (o->activeInHierarchy())
-        if (SceneObject* cover = coveredBy(*o))
-            return {false, "not pressed: " + o->path() + " is covered by " + cover->path(), true};
+    // A control not shown yet may still come; one covered, disabled or switched off stays so.
+    if (!o->activeInHierarchy()) return notYet("not pressed: " + o->path() + " is not shown");
+    if (SceneObject* cover = coveredBy(*o))
+        return fail("not pressed: " + o->path() + " is covered by " + cover->path());
     std::string message;
     if (b) {
         if (!b->click())
-            return {true,
-                    "not pressed: " + o->path() + " is " +
-                        (!o->activeInHierarchy() ? "inactive"
-                         : !b->enabled()         ? "disabled"
-                                                 : "not interactable"),
-                    true};
+            return fail("not pressed: " + o->path() + " is " +
+                        (!b->enabled() ? "disabled" : "not interactable"));
         message = "pressed " + o->path();
     } else {
-        if (!t->click()) return {true, "not toggled: " + o->path() + " cannot take input", true};
+        if (!t->click()) return fail("not toggled: " + o->path() + " cannot take input");
         message = o->path() + " is now " + (t->isOn() ? "on" : "off");
     }
     stepFrames(1);
@@ -391,28 +528,31 @@ Driver::Result Driver::press(const std::string& path) {
 
 Driver::Result Driver::type(const std::string& path, const std::string& text) {
     std::string error;
-    SceneObject* o = resolve(path, error);
-    if (!o) return {false, error, true};
+    bool later = false;
+    SceneObject* o = resolve(path, error, later);
+    if (!o) return {false, error, later};
     auto* f = o->getComponent<InputField>();
     if (!f) return fail(o->path() + " has no input field");
-    if (o->activeInHierarchy())
-        if (SceneObject* cover = coveredBy(*o))
-            return {false, "not typed: " + o->path() + " is covered by " + cover->path(), true};
-    if (!f->type(text)) return {true, "not typed: " + o->path() + " cannot take input", true};
+    if (!o->activeInHierarchy()) return notYet("not typed: " + o->path() + " is not shown");
+    if (SceneObject* cover = coveredBy(*o))
+        return fail("not typed: " + o->path() + " is covered by " + cover->path());
+    if (!f->type(text)) return fail("not typed: " + o->path() + " cannot take input");
     stepFrames(1);
     return {true, "typed into " + o->path()};
 }
 
 Driver::Result Driver::slide(const std::string& path, const std::string& value) {
     std::string error;
-    SceneObject* o = resolve(path, error);
-    if (!o) return {false, error, true};
+    bool later = false;
+    SceneObject* o = resolve(path, error, later);
+    if (!o) return {false, error, later};
     auto* s = o->getComponent<Slider>();
     if (!s) return fail(o->path() + " has no slider");
     float v = 0;
     if (!parseFloat(value, v)) return fail("bad slider value " + value);
+    if (!o->activeInHierarchy()) return notYet("not moved: " + o->path() + " is not shown");
     if (!s->interactable || !s->isActiveAndEnabled())
-        return {true, "not moved: " + o->path() + " cannot take input", true};
+        return fail("not moved: " + o->path() + " cannot take input");
     s->setValue(v);
     stepFrames(1);
     return {true, o->path() + " is now " + formatNumber(s->value())};
@@ -443,6 +583,9 @@ Driver::Result Driver::tap(float x, float y) {
             (control || std::find(blockers.begin(), blockers.end(), o) != blockers.end()))
             hit = o;
     }
+    // A cover drawn below the control may still hold it (the guide's dim screen).
+    if (hit && mGame.modalCovers)
+        if (SceneObject* cover = coveredBy(*hit)) hit = cover;
     Input& in = mEngine.input();
     in.queuePointerDown(point);
     stepFrames(1);
@@ -466,7 +609,8 @@ Driver::Result Driver::dragHero(int slot, float x, float y) {
     const std::optional<Vec2> target = mGame.fieldPoint(x, y);
     if (!target) return {false, "not dragged: no battle field here", true};
     Vec2 start;
-    if (const auto why = mGame.pressHeroSlot(slot, start)) return {false, "not dragged: " + *why, true};
+    // A slot that is not there, empty or on sale cannot be dragged from, however long one waits.
+    if (const auto why = mGame.pressHeroSlot(slot, start)) return fail("not dragged: " + *why);
     // The finger went down on the slot; it moves up to the field and lets go there.
     Input& in = mEngine.input();
     in.queuePointerDown(start);
@@ -478,8 +622,12 @@ Driver::Result Driver::dragHero(int slot, float x, float y) {
     }
     in.queuePointerUp(*target);
     stepFrames(2);
-    return {true,
-            "dragged hero slot " + std::to_string(slot) + " to " + formatNumber(x) + "," + formatNumber(y)};
+    const std::string where = formatNumber(x) + "," + formatNumber(y);
+    // The game may refuse the hero (a sixth on the field, a locked field); its toast says why.
+    if (mGame.heroSlotState && y > kBarTop && mGame.heroSlotState(slot) != "Battle")
+        return fail("not placed: hero slot " + std::to_string(slot) + " was let go at " + where +
+                    " but its hero stays in the bar");
+    return {true, "dragged hero slot " + std::to_string(slot) + " to " + where};
 }
 
 Driver::Result Driver::waitFor(const std::function<Result()>& attempt) {
@@ -488,7 +636,7 @@ Driver::Result Driver::waitFor(const std::function<Result()>& attempt) {
     const auto begin = Clock::now();
     const auto deadline = begin + std::chrono::duration<double>(mLiveWait);
     bool told = false;
-    while ((!r.ok || r.pending) && !finished() && Clock::now() < deadline) {
+    while (r.pending && !finished() && Clock::now() < deadline) {
         if (!told && Clock::now() - begin > std::chrono::seconds(1)) {
             // A person should know why nothing happens yet.
             say("(waiting up to " + formatNumber(mLiveWait) + " s: " + r.message + ")");
@@ -517,8 +665,15 @@ Driver::Result Driver::run(const std::string& line) {
 
     if (cmd == "show") {
         const std::string what = restOfLine(rest);
-        if (!what.empty() && what != "all") return fail("usage: show [all]");
+        if (what.empty()) return {true, drawScreen()};
+        if (what != "all" && what != "tree") return fail("usage: show [tree|all]");
         return {true, draw(what == "all")};
+    }
+    if (cmd == "watch") {
+        const std::string summary = mGame.sceneView ? mGame.sceneView() : std::string();
+        if (summary.empty()) return fail("nothing to watch: no battle here");
+        mWatching = mLive;
+        return {true, summary + (mLive ? "(watching every second; Enter stops)\n" : "")};
     }
     if (cmd == "help") return {true, commandHelp()};
     if (cmd == "press") return press(restOfLine(rest));
@@ -587,7 +742,8 @@ Driver::Result Driver::run(const std::string& line) {
     if (cmd == "expect" || cmd == "expect-not") {
         const std::string text = restOfLine(rest);
         if (text.empty()) return fail("usage: " + cmd + " TEXT");
-        const bool found = draw().find(text) != std::string::npos;
+        const bool found = drv::drawScreen(mEngine, mText).text.find(text) != std::string::npos ||
+                           draw().find(text) != std::string::npos;
         if (found == (cmd == "expect")) return {};
         return {false, (found ? "found unexpected \"" : "missing \"") + text + "\"", true};
     }
@@ -645,7 +801,9 @@ Driver::Result Driver::run(const std::string& line) {
     }
     if (cmd == "quit" || cmd == "exit") {
         mQuit = true;
-        return {};
+        if (mEndReported) return {};
+        mEndReported = true;
+        return {true, "* game ended"};
     }
     return fail("unknown command " + cmd + " (try help)");
 }
@@ -684,7 +842,7 @@ void printResult(std::ostream& out, const Driver::Result& r) {
 
 int Driver::runInteractive(std::istream& in, bool prompt) {
     std::string line;
-    if (prompt) mOut << draw() << "type help for commands\n> " << std::flush;
+    if (prompt) mOut << drawScreen() << "type help for commands\n> " << std::flush;
     while (!finished() && std::getline(in, line)) {
         printResult(mOut, execute(line));
         if (prompt && !finished()) mOut << "> " << std::flush;
@@ -700,12 +858,13 @@ int Driver::runLive(int fd, bool prompt) {
         mOut << "> " << std::flush;
         mAtPrompt = true;
     };
-    if (prompt) mOut << draw() << "type help for commands\n";
+    if (prompt) mOut << drawScreen() << "type help for commands\n";
     showPrompt();
     const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(mFrame));
     std::string buffer;
     bool ended = false;
     auto next = Clock::now() + frame;
+    auto nextWatch = next;
     while (!finished()) {
         for (std::size_t nl;
              !finished() && ((nl = buffer.find('\n')) != std::string::npos || (ended && !buffer.empty()));) {
@@ -713,13 +872,23 @@ int Driver::runLive(int fd, bool prompt) {
             const std::string line = buffer.substr(0, nl);
             buffer.erase(0, std::min(buffer.size(), nl + 1));
             mAtPrompt = false;
+            // Enter ends a watch; a command typed meanwhile ends it too, and runs.
+            if (std::exchange(mWatching, false) && restOfLine(line).empty()) {
+                showPrompt();
+                continue;
+            }
             printResult(mOut, execute(line));
+            if (mWatching) nextWatch = Clock::now() + std::chrono::seconds(1);
             // Lines typed ahead run first; the prompt comes back once they are done.
             if (buffer.find('\n') == std::string::npos) showPrompt();
             next = Clock::now() + frame;
         }
         if (ended || finished()) break;
         const auto now = Clock::now();
+        if (mWatching && now >= nextWatch && mGame.sceneView) {
+            say(mGame.sceneView());
+            nextWatch = now + std::chrono::seconds(1);
+        }
         if (now >= next) {
             stepOne();
             if (mAtPrompt == false && prompt && !finished()) showPrompt();

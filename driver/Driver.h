@@ -9,6 +9,8 @@
 #include "driver/DemoScene.h"
 #include "driver/SceneText.h"
 #include "engine/Math.h"
+#include "engine/Ref.h"
+#include "engine/SceneObject.h"
 
 namespace eng {
 class Engine;
@@ -28,6 +30,9 @@ struct GameHooks {
     std::function<std::vector<PopupEntry>()> popups;
     /// Objects that take every touch inside their box (open popups, a busy indicator).
     std::function<std::vector<eng::SceneObject*>()> touchBlockers;
+    /// Covers that hold every touch on their canvas layer and below, whatever is drawn after them,
+    /// but for the objects that share the cover's parent (a guide's dim screen and its lifted copies).
+    std::function<std::vector<eng::SceneObject*>()> modalCovers;
     /// The text a label shows when that is not its own text.
     std::function<std::optional<std::string>(const eng::SceneObject&, const eng::Label&)> labelText;
     /// Event lines the game reported since the last call (failed requests, ...).
@@ -39,6 +44,8 @@ struct GameHooks {
     /// A finger goes down on hero slot N (from 1) of the hero bar: where on the screen, or why
     /// there is no such slot to drag.
     std::function<std::optional<std::string>(int slot, eng::Vec2& screen)> pressHeroSlot;
+    /// The state of hero slot N's hero ("Battle" once it is on the field); "" for none.
+    std::function<std::string(int slot)> heroSlotState;
     /// Where a point of the battle field (world units) is on the screen; none outside a battle.
     std::function<std::optional<eng::Vec2>(float x, float y)> fieldPoint;
 };
@@ -77,8 +84,11 @@ public:
     /// How long a live command waits for its object or its expectation (10 s by default).
     void setLiveWait(double seconds) { mLiveWait = seconds; }
 
-    /// The UI a player sees; with `all`, the background objects too.
+    /// The widget tree of the UI a player sees; with `all`, the background objects too.
     std::string draw(bool all = false) const;
+    /// The short screen a person reads (`show`), with the game's own view of the scene after it;
+    /// its numbered controls are what `press N` presses until the next one.
+    std::string drawScreen();
 
     struct Result {
         bool ok = true;
@@ -106,8 +116,12 @@ public:
     void runSeconds(double seconds);
 
     /// An object by path "Root/Child", or by the end of its path when that names exactly one object
-    /// (active ones win); nullptr with a reason otherwise.
+    /// (active ones win), or the Nth of several ("NAME#2"), or the control that shows that text, or
+    /// the control numbered N on the last short screen; nullptr with a reason otherwise.
     eng::SceneObject* resolve(const std::string& path, std::string& error) const;
+    /// The same; `notYet` tells a name that may still come (nothing of it yet) from one that never
+    /// will (several match, a number not shown).
+    eng::SceneObject* resolve(const std::string& path, std::string& error, bool& notYet) const;
 
     /// The popup or indicator above the object that takes a touch at its centre; nullptr when a
     /// touch there reaches it (or it is not on a canvas).
@@ -127,6 +141,10 @@ private:
     /// One frame and the events it caused.
     void stepOne();
     void reportEvents();
+    /// A popup's event line: its message, else what its first labels show.
+    std::string describeOpened(const PopupEntry& entry) const;
+    /// The texts that labels new to an open popup show.
+    void reportFilledLabels(const std::vector<PopupEntry>& now);
     void say(const std::string& line);
 
     eng::Engine& mEngine;
@@ -144,6 +162,16 @@ private:
     std::optional<std::string> mUnexpectedEnd;
     std::string mScene;
     std::vector<PopupEntry> mPopups;
+    /// The numbered controls of the last short screen.
+    mutable std::vector<eng::Ref<eng::SceneObject>> mShown;
+    /// The labels each open popup showed text on, to tell the ones it fills later.
+    struct FilledPopup {
+        eng::Ref<eng::SceneObject> popup;
+        std::vector<const eng::SceneObject*> labels;
+    };
+    std::vector<FilledPopup> mFilled;
+    /// `watch` redraws the battle summary at the live prompt until the next line.
+    bool mWatching = false;
 };
 
 /// The `game` program: an engine with the demo scene and whatever `setup` registers (scenes, templates,

@@ -25,6 +25,7 @@
 #include "engine/PointerEvent.h"
 #include "engine/Resources.h"
 #include "engine/Widgets.h"
+#include "scenes/csTutorialController.h"
 
 namespace drv {
 
@@ -124,16 +125,18 @@ void attachGame(eng::Engine& engine, Driver& driver) {
         csPopupController* manager = currentManager(*e);
         if (!manager) return out;
         for (auto& entry : manager->mObjectContainer)
-            if (auto* popup = entry.get()) out.push_back({popup->name(), popupText(*e, *state, *popup)});
+            if (auto* popup = entry.get())
+                out.push_back({popup->name(), popupText(*e, *state, *popup), popup});
         if (auto* toast = manager->mToastMessage.get(); showing(toast)) {
             const std::string text = shownText(*e, *state, toast->mMessageLabel.get());
-            out.push_back({"Toast", text});
+            out.push_back({"Toast", text, toast->gameObject()});
             std::lock_guard lock(state->mutex);
             state->lastToast = text;
             state->lastToastAt = e->time().unscaledTime;
         }
         if (auto* indicator = manager->mIndicator.get(); showing(indicator))
-            out.push_back({"Indicator", shownText(*e, *state, indicator->mMessage.get())});
+            out.push_back(
+                {"Indicator", shownText(*e, *state, indicator->mMessage.get()), indicator->gameObject()});
         return out;
     };
     hooks.touchBlockers = [e] {
@@ -147,12 +150,26 @@ void attachGame(eng::Engine& engine, Driver& driver) {
             out.push_back(indicator->gameObject());
         return out;
     };
+    hooks.modalCovers = [e] {
+        // The tutorial's dim cover holds every touch but those on the guide and the copies it lifts.
+        std::vector<eng::SceneObject*> out;
+        for (auto* guide : e->findAll<csTutorialController>())
+            if (auto* dim = guide->gameObject()->find("DimCover"); dim && dim->activeInHierarchy())
+                out.push_back(dim);
+        return out;
+    };
     hooks.labelText = [e, state](const eng::SceneObject& object, const eng::Label& label) {
         return labelText(*e, *state, object, label);
     };
-    hooks.takeEvents = [state] {
-        std::lock_guard lock(state->mutex);
-        return std::exchange(state->events, {});
+    hooks.takeEvents = [e, state] {
+        std::vector<std::string> events;
+        {
+            std::lock_guard lock(state->mutex);
+            events = std::exchange(state->events, {});
+        }
+        for (auto& line : battleEvents(*e))
+            events.push_back(std::move(line));
+        return events;
     };
     hooks.unexpectedEnd = [e, state]() -> std::optional<std::string> {
         for (auto* manager : e->findAll<csPopupController>(true))
@@ -174,11 +191,22 @@ void attachGame(eng::Engine& engine, Driver& driver) {
         auto* button = list[static_cast<std::size_t>(slot - 1)].get();
         if (!button || !button->gameObject()->activeInHierarchy())
             return "hero slot " + std::to_string(slot) + " is not shown";
+        auto shown = [](const eng::Ref<eng::SceneObject>& part) { return part && part->activeSelf(); };
+        if (shown(button->mCloseObj))
+            return "hero slot " + std::to_string(slot) + " is on sale, it holds no hero";
+        if (shown(button->mEmptyObj) || button->mHeroKey.empty())
+            return "hero slot " + std::to_string(slot) + " is empty";
         screen = {0, 0};
         for (const auto& node : layoutUi(*e))
             if (node.object == button->gameObject()) screen = node.rect.center();
         button->Listener("OnPointerDown", eng::PointerEventData{0, screen, screen, {}, button->gameObject()});
         return std::nullopt;
+    };
+    hooks.heroSlotState = [e](int slot) -> std::string {
+        auto bars = e->findAll<csHeroButtonController>();
+        if (bars.empty() || slot < 1 || slot > static_cast<int>(bars.front()->mListButton.size())) return {};
+        auto* button = bars.front()->mListButton[static_cast<std::size_t>(slot - 1)].get();
+        return button ? button->GetCharacterState() : std::string();
     };
     hooks.fieldPoint = [e](float x, float y) -> std::optional<eng::Vec2> {
         auto* camera = eng::Camera::main(*e);

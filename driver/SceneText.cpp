@@ -1,7 +1,9 @@
 #include "driver/SceneText.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <unordered_map>
@@ -238,6 +240,257 @@ std::string drawScene(Engine& engine, const SceneTextOptions& options) {
             drawTree(out, *root, 1, context);
     }
     return out.str();
+}
+
+} // namespace drv
+
+namespace drv {
+
+namespace {
+
+bool isControl(const SceneObject& o) {
+    return o.getComponent<Button>() || o.getComponent<Toggle>() || o.getComponent<InputField>() ||
+           o.getComponent<Slider>();
+}
+
+std::string lower(std::string s) {
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string shownLabel(const SceneObject& o, const Label& l, const SceneTextOptions& options) {
+    std::optional<std::string> shown;
+    if (options.labelText) shown = options.labelText(o, l);
+    return plainText(shown ? *shown : l.text);
+}
+
+/// The first visible label text under the object, depth first, not looking into other controls.
+std::string firstLabel(const SceneObject& o, const SceneTextOptions& options, bool top) {
+    if (o.destroyed() || !o.activeInHierarchy()) return {};
+    if (!top && isControl(o)) return {};
+    if (auto* l = o.getComponent<Label>(); l && l->enabled())
+        if (std::string text = shownLabel(o, *l, options); !text.empty()) return text;
+    for (auto* c : o.children())
+        if (std::string text = firstLabel(*c, options, false); !text.empty()) return text;
+    return {};
+}
+
+std::string firstIcon(const SceneObject& o, bool top) {
+    if (o.destroyed() || !o.activeInHierarchy()) return {};
+    if (!top && isControl(o)) return {};
+    if (auto* i = o.getComponent<Image>(); i && !i->sprite.empty())
+        if (std::string words = iconWords(i->sprite); !words.empty()) return words;
+    for (auto* c : o.children())
+        if (std::string words = firstIcon(*c, false); !words.empty()) return words;
+    return {};
+}
+
+/// Every visible label text and word icon under a popup, in hierarchy order.
+void popupTexts(const SceneObject& o, const SceneTextOptions& options,
+                std::vector<std::pair<const SceneObject*, std::string>>& out) {
+    if (o.destroyed() || !o.activeInHierarchy()) return;
+    if (auto* l = o.getComponent<Label>(); l && l->enabled())
+        if (std::string text = shownLabel(o, *l, options); !text.empty()) out.emplace_back(&o, text);
+    // An icon that stands for a word (a reward's currency) reads as that word.
+    if (auto* i = o.getComponent<Image>();
+        i && i->enabled() && lower(i->sprite).find("icon") != std::string::npos)
+        if (std::string words = iconWords(i->sprite); !words.empty()) out.emplace_back(&o, words);
+    for (auto* c : o.children())
+        popupTexts(*c, options, out);
+}
+
+bool underAny(const SceneObject* o, const std::vector<SceneObject*>& roots) {
+    for (; o; o = o->parent())
+        if (std::find(roots.begin(), roots.end(), o) != roots.end()) return true;
+    return false;
+}
+
+/// "<Color=#FEEBBDFF>504</Color> / 1,000" as "504/1000".
+std::string plainNumber(const std::string& text) {
+    std::string out;
+    for (char c : plainText(text))
+        if (c != ',' && c != ' ') out += c;
+    return out;
+}
+
+} // namespace
+
+std::string plainText(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // A tag is "<" then a letter or "/", up to the next ">"; a lone "<" is text.
+        if (text[i] == '<' && i + 1 < text.size() &&
+            (std::isalpha(static_cast<unsigned char>(text[i + 1])) || text[i + 1] == '/')) {
+            const std::size_t end = text.find('>', i);
+            if (end != std::string::npos && text.find('<', i + 1) > end) {
+                i = end;
+                continue;
+            }
+        }
+        const char c = text[i] == '\n' || text[i] == '\t' ? ' ' : text[i];
+        if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
+        out += c;
+    }
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
+}
+
+std::string iconWords(const std::string& sprite) {
+    static const std::unordered_map<std::string, std::string> kWords = {{"gold", "gold"},
+                                                                        {"coin", "gold"},
+                                                                        {"gem", "gems"},
+                                                                        {"gems", "gems"},
+                                                                        {"badge", "badges"},
+                                                                        {"honor", "badges"},
+                                                                        {"rainbow", "rainbow gems"},
+                                                                        {"rainbowgem", "rainbow gems"},
+                                                                        {"ticket", "tickets"},
+                                                                        {"exp", "experience"},
+                                                                        {"hp", "HP"},
+                                                                        {"att", "attack"},
+                                                                        {"box", "chest"},
+                                                                        {"chest", "chest"}};
+    static const char* const kNoise[] = {"ui",  "icon", "img",   "image", "sprite",
+                                         "btn", "new",  "small", "big",   "s"};
+    std::vector<std::string> words;
+    std::string word;
+    auto flush = [&] {
+        if (word.empty()) return;
+        std::string w = lower(word);
+        word.clear();
+        if (std::all_of(w.begin(), w.end(),
+                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+            return;
+        if (std::find(std::begin(kNoise), std::end(kNoise), w) != std::end(kNoise)) return;
+        if (auto it = kWords.find(w); it != kWords.end()) w = it->second;
+        if (std::find(words.begin(), words.end(), w) == words.end()) words.push_back(w);
+    };
+    for (char c : sprite) {
+        if (c == '_' || c == '-' || c == ' ' || c == '/')
+            flush();
+        else
+            word += c;
+    }
+    flush();
+    std::string out;
+    for (const auto& w : words)
+        out += (out.empty() ? "" : " ") + w;
+    return out;
+}
+
+std::vector<std::pair<const SceneObject*, std::string>> shownLabels(const SceneObject& object,
+                                                                    const SceneTextOptions& options) {
+    std::vector<std::pair<const SceneObject*, std::string>> out;
+    popupTexts(object, options, out);
+    return out;
+}
+
+std::vector<std::string> shownTexts(const SceneObject& object, const SceneTextOptions& options) {
+    std::vector<std::string> out;
+    for (auto& [label, text] : shownLabels(object, options))
+        out.push_back(std::move(text));
+    return out;
+}
+
+std::string visibleText(const SceneObject& object, const SceneTextOptions& options) {
+    if (std::string text = firstLabel(object, options, true); !text.empty()) return text;
+    if (std::string words = firstIcon(object, true); !words.empty()) return words;
+    // A bare button over a card (a list cell's) reads as the card's first text beside it.
+    if (const SceneObject* parent = object.parent(); parent && !isControl(*parent))
+        for (auto* sibling : parent->children())
+            if (sibling != &object)
+                if (std::string text = firstLabel(*sibling, options, false); !text.empty()) return text;
+    return {};
+}
+
+std::vector<ShownControl> shownControls(Engine& engine, const SceneTextOptions& options) {
+    std::vector<ShownControl> out;
+    for (const UiNode& node : layoutUi(engine)) {
+        SceneObject* o = node.object;
+        if (!o->activeInHierarchy() || !isControl(*o)) continue;
+        if (options.coveredBy && options.coveredBy(*o)) continue;
+        std::string label = visibleText(*o, options);
+        if (auto* f = o->getComponent<InputField>()) label = "input " + quoted(f->text());
+        out.push_back({o, label.empty() ? o->name() : label});
+    }
+    return out;
+}
+
+ScreenView drawScreen(Engine& engine, const SceneTextOptions& options) {
+    ScreenView view;
+    std::ostringstream out;
+    std::vector<PopupEntry> popups = options.popupStack ? options.popupStack() : std::vector<PopupEntry>{};
+    std::vector<SceneObject*> popupRoots;
+    for (const auto& p : popups)
+        if (p.object) popupRoots.push_back(p.object);
+
+    // The scene's title and currencies: the first of each name on the screen, not inside a popup.
+    std::string title;
+    static const std::pair<const char*, const char*> kCurrencies[] = {{"Gold", "gold"},
+                                                                      {"Gem", "gems"},
+                                                                      {"Honor", "badges"},
+                                                                      {"Badge", "badges"},
+                                                                      {"RainbowGem", "rainbow gems"}};
+    std::vector<std::string> money(std::size(kCurrencies));
+    for (const UiNode& node : layoutUi(engine)) {
+        const SceneObject* o = node.object;
+        if (!o->activeInHierarchy() || underAny(o, popupRoots)) continue;
+        auto* l = o->getComponent<Label>();
+        if (!l) continue;
+        if (title.empty() && (o->name() == "Title" || o->name() == "StageName" || o->name() == "ActName"))
+            title = shownLabel(*o, *l, options);
+        for (std::size_t i = 0; i < std::size(kCurrencies); ++i)
+            if (money[i].empty() && o->name() == kCurrencies[i].first) money[i] = plainNumber(l->text);
+    }
+    out << "== " << (engine.activeScene().empty() ? "(no scene)" : engine.activeScene());
+    if (!title.empty()) out << ": " << title;
+    out << " ==\n";
+    std::string cash;
+    for (std::size_t i = 0; i < money.size(); ++i)
+        if (!money[i].empty() && cash.find(kCurrencies[i].second) == std::string::npos)
+            cash += std::string(cash.empty() ? "" : "  ") + kCurrencies[i].second + " " + money[i];
+    if (!cash.empty()) out << cash << "\n";
+    for (const auto& p : popups) {
+        out << "[" << p.name << "]";
+        std::vector<std::string> texts;
+        if (p.object) texts = shownTexts(*p.object, options);
+        if (texts.empty() && !p.text.empty()) texts.push_back(plainText(p.text));
+        for (const auto& t : texts)
+            out << " " << quoted(t);
+        out << "\n";
+    }
+    view.controls = shownControls(engine, options);
+    // A name shown twice tells its controls apart by the shortest end of their paths that only
+    // one of them has.
+    auto tail = [](const SceneObject* o, int parts) {
+        std::string out = o->name();
+        for (const SceneObject* p = o->parent(); p && --parts > 0; p = p->parent())
+            out = p->name() + "/" + out;
+        return out;
+    };
+    auto unique = [&](const SceneObject* o) {
+        for (int parts = 1; parts < 8; ++parts) {
+            const std::string mine = tail(o, parts);
+            if (std::count_if(view.controls.begin(), view.controls.end(),
+                              [&](const ShownControl& c) { return tail(c.object, parts) == mine; }) == 1)
+                return mine;
+        }
+        return o->path();
+    };
+    for (std::size_t i = 0; i < view.controls.size(); ++i) {
+        const ShownControl& c = view.controls[i];
+        out << "  " << (i + 1) << ". " << c.label;
+        const std::string name = unique(c.object);
+        if (c.label != name) out << "  (" << name << ")";
+        if (auto* b = c.object->getComponent<Button>(); b && !b->canClick()) out << "  (off)";
+        if (auto* t = c.object->getComponent<Toggle>()) out << (t->isOn() ? "  [on]" : "  [off]");
+        out << "\n";
+    }
+    if (view.controls.empty()) out << "  (nothing to press)\n";
+    view.text = out.str();
+    return view;
 }
 
 } // namespace drv

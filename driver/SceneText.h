@@ -37,6 +37,8 @@ std::vector<UiNode> layoutUi(eng::Engine& engine);
 struct PopupEntry {
     std::string name;
     std::string text; // its message, "" when it has none
+    /// Its object, when it is one; the short screen lists the texts under it.
+    eng::SceneObject* object = nullptr;
 };
 
 /// What the game tells the drawing about itself.
@@ -49,7 +51,43 @@ struct SceneTextOptions {
     bool includeInactive = false;
     /// Draw the objects outside every canvas too (managers, controllers).
     bool includeBackground = false;
+    /// The popup or cover that takes a touch meant for the object, or none.
+    std::function<eng::SceneObject*(const eng::SceneObject&)> coveredBy;
 };
+
+/// What a person sees of one pressable control.
+struct ShownControl {
+    eng::SceneObject* object = nullptr;
+    std::string label; // its visible text, else its icon as words, else its name
+};
+
+/// The short screen: the scene and its title, the currencies, the open popups with their texts,
+/// then the controls a touch reaches, numbered from 1 in drawing order.
+struct ScreenView {
+    std::string text;
+    std::vector<ShownControl> controls;
+};
+ScreenView drawScreen(eng::Engine& engine, const SceneTextOptions& options = {});
+
+/// The controls a touch reaches (not under a popup or cover), in drawing order, bottom first.
+std::vector<ShownControl> shownControls(eng::Engine& engine, const SceneTextOptions& options = {});
+
+/// What the object shows as text: its first visible label under it, markup stripped; else its
+/// image's icon read as words; "" when it shows neither.
+std::string visibleText(const eng::SceneObject& object, const SceneTextOptions& options = {});
+
+/// Every visible label text under the object, in hierarchy order, markup stripped, and the icons
+/// that stand for words read as words.
+std::vector<std::string> shownTexts(const eng::SceneObject& object, const SceneTextOptions& options = {});
+/// The same, each with the object of its label.
+std::vector<std::pair<const eng::SceneObject*, std::string>>
+shownLabels(const eng::SceneObject& object, const SceneTextOptions& options = {});
+
+/// The text without its markup tags ("<Color=#FFF>5</Color>" is "5") and with blanks run together.
+std::string plainText(const std::string& text);
+
+/// A sprite name read as words: "Ui_Icon_Shop_Badge" is "shop badge", "Icon_Gold" is "gold".
+std::string iconWords(const std::string& sprite);
 
 /// The current scene as text: a header with the scene, screen size, frame, clocks and popups, then
 /// the tree of every root holding a canvas (lowest canvas first), each object with its widgets in

@@ -40,6 +40,10 @@ void csPopup_HeroBook_New_List_Cell::SetIndex(int index) {
 
 void csPopup_HeroBook_New_List_Cell::SetHeroKey(const std::string& heroKey) {
     mHeroKey = heroKey;
+    // A cell is named by the hero it holds, so that a finger (or a script) finds that hero's cell
+    // wherever the sort puts it.
+    gameObject()->setName(heroKey.empty() ? "Cell_Empty_" + std::to_string(mCurrentIndex + 1)
+                                          : "Cell_" + heroKey);
     if (heroKey.empty()) {
         Show(mCloseCover, true);
         Show(mBody, false);
@@ -102,6 +106,7 @@ void csPopup_HeroBook_New_List_Cell::ButtonActionShow() {
 
 void csPopup_HeroBook_New_List_Row::SetIndex(int index) {
     mCurrentIndex = index;
+    gameObject()->setName("HeroListRow_" + std::to_string(index + 1));
     refreshCellView();
 }
 

@@ -150,7 +150,15 @@ void csHouseSceneTemplate::BuildSceneHouse(Engine& engine) {
     house->mTapItemNewObj = Hidden(engine, bottom, "ItemNew");
     Button(engine, bottom, "Button_Battle", house, "ButtonActionMainMove");
     house->mDragSprite = Hidden(engine, bottom, "DragSprite")->addComponent<eng::Image>();
-    house->mTutorialBase = engine.createObject("TutorialBase", safe);
+    house->mTutorialBase = csTemplateParts::FillRoot(engine, safe, "TutorialBase");
+    // The safe area fills the canvas; the groups keep to its edges as the screen shows them.
+    auto* safeRect = safe->addComponent<eng::UiRect>();
+    safeRect->anchorMin = {0, 0};
+    safeRect->anchorMax = {1, 1};
+    csTemplateParts::Place(status, {0, 1}, {420, 330}, {400, 50}, {0, -55});
+    csTemplateParts::Place(top, {0.5f, 1}, {1200, 60}, {160, 50}, {170, 0});
+    csTemplateParts::Place(right, {1, 1}, {200, 960}, {190, 50}, {0, -53});
+    csTemplateParts::Place(bottom, {0.5f, 0}, {800, 120}, {240, 100}, {260, 0});
 
     // The shop's and events' buttons send their package tags here.
     engine.createObject("InAppItemController")->addComponent<csInAppItemController>();

@@ -6,6 +6,7 @@
 #include "core/assets/csTableInfoManager.h"
 #include "core/logging/Debug.h"
 #include "core/popups/csPopupController.h"
+#include "core/popups/csTemplateParts.h"
 #include "core/text/LO.h"
 #include "core/text/csSimpleStringConverter.h"
 #include "engine/Engine.h"
@@ -148,6 +149,7 @@ void csMapButtonController_New::AddToBattle(Engine& engine) {
     KeyButton(engine, panel, "Button_Dungeon", buttons, "ButtonAction_Dungeon", "Map_Dungeon");
     KeyButton(engine, panel, "Button_MapEvent", buttons, "ButtonAction_Event", "Map_Event");
     KeyButton(engine, panel, "Button_Town", buttons, "ButtonActionHouseMove", "Map_Town");
+    csTemplateParts::Place(panel, {0, 0.5f}, {240, 400}, {220, 50}, {0, -56});
 
     auto* list = csMapButtonController::Create(engine, panel, root);
     buttons->mMapList = list->gameObject();
@@ -178,4 +180,6 @@ void csMapButtonController_New::AddToTown(Engine& engine) {
         if (auto* town = object->getComponent<csHouseController>())
             buttons->mBlackCover = town->mBlackCoverController;
     KeyButton(engine, panel, "Button_BattleField", buttons, "ButtonAction_BattleField", "Map_BattleField");
+    // Beside the battle button at the bottom of the town.
+    csTemplateParts::Place(panel, {1, 0}, {240, 100}, {220, 80}, {0, 0});
 }

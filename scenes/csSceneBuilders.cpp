@@ -87,6 +87,9 @@ void BuildIntro(Engine& engine) {
     KeyLabel(engine, ui, "Title", "Launch_Title");
     auto* start = engine.createObject("Button_Start", ui);
     start->addComponent<eng::Button>()->addBinding(intro, "ButtonActionStart");
+    auto* startBox = start->addComponent<eng::UiRect>();
+    startBox->sizeDelta = {400, 120};
+    startBox->anchoredPosition = {0, -300};
     KeyLabel(engine, start, "Label", "Launch_Start");
 }
 

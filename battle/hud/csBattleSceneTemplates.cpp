@@ -190,6 +190,9 @@ csStageController* csBattleSceneTemplates::BuildBattleBody(Engine& engine, csBat
     csBuffVideoManager::ProvideLink();
     csBuffVideoManager::GetInstance();
     csUiVideoBuffItem::CreateItems(engine, top);
+    csTemplateParts::Place(top, {0.5f, 1}, {1500, 60}, {150, 50}, {160, 0});
+    csTemplateParts::Place(mapName, {0.5f, 1}, {600, 60}, {280, 50}, {300, 0});
+    mapName->getComponent<eng::UiRect>()->anchoredPosition = {0, -70};
     auto* bossSkill = Hidden(engine, ui, "BossSkillPicture");
     bossSkill->addComponent<csBossSkillEffect>()->mBossSprite = bossSkill->addComponent<eng::Image>();
 
@@ -242,12 +245,22 @@ csStageController* csBattleSceneTemplates::BuildBattleBody(Engine& engine, csBat
     autoSkill->addComponent<eng::Button>()->addBinding(root, "ButtonActionSkillAuto");
     root->mSpeedIcon = Hidden(engine, right, "SpeedIcon");
     root->mAutoBoxIcon = Hidden(engine, right, "AutoBoxIcon");
+    csTemplateParts::Place(right, {1, 1}, {200, 900}, {190, 50}, {0, -53});
+    if (auto* left = ui->find("Left")) csTemplateParts::Place(left, {0, 1}, {200, 180}, {190, 50}, {0, -55});
+    csTemplateParts::Place(synergy, {0, 1}, {200, 400}, {60, 60}, {0, -65});
+    if (auto* buffs = top->find("VideoBuffs"))
+        csTemplateParts::Place(buffs, {1, 0}, {360, 60}, {110, 50}, {120, 0});
+    if (auto* labels = resist->find("ResistLabel"))
+        csTemplateParts::Place(labels, {0.5f, 1}, {600, 50}, {140, 40}, {150, 0});
+    csTemplateParts::Place(resist, {0.5f, 1}, {600, 110}, {100, 40}, {110, 0});
+    resist->getComponent<eng::UiRect>()->anchoredPosition = {0, -130};
 
     auto* tabs = engine.createObject("BottomTabs", ui);
     root->mTapHeroNewObj = Hidden(engine, tabs, "HeroNew");
     root->mTapItemNewObj = Hidden(engine, tabs, "ItemNew");
     root->mTapMapNewObj = Hidden(engine, tabs, "MapNew");
-    if (main) main->mTutorialBase = engine.createObject("TutorialBase", ui);
+    // The guide's dim cover fills the screen from here.
+    if (main) main->mTutorialBase = csTemplateParts::FillRoot(engine, ui, "TutorialBase");
     csBottomBarTemplates::Build(engine, ui, root, stage, guide, root->mDamageUITransform.get());
 
     auto* coverCanvas = Canvas(engine, "Canvas_Cover", 200);

@@ -57,4 +57,29 @@ eng::Button* Button(eng::Engine& engine, eng::SceneObject* parent, const std::st
     return button;
 }
 
+void Place(eng::SceneObject* group, eng::Vec2 anchor, eng::Vec2 size, eng::Vec2 item, eng::Vec2 step) {
+    if (!group) return;
+    auto* rect = group->getComponent<eng::UiRect>();
+    if (!rect) rect = group->addComponent<eng::UiRect>();
+    rect->anchorMin = rect->anchorMax = rect->pivot = anchor;
+    rect->anchoredPosition = {};
+    rect->sizeDelta = size;
+    // The first item starts the row or column at the group's edge the step leaves from; across
+    // it, it sits on the side of the anchor.
+    auto start = [](float step, float anchor, float room) {
+        if (step > 0) return -room / 2;
+        if (step < 0) return room / 2;
+        return (anchor - 0.5f) * room;
+    };
+    const eng::Vec2 first{start(step.x, anchor.x, size.x - item.x), start(step.y, anchor.y, size.y - item.y)};
+    int k = 0;
+    for (auto* child : group->children()) {
+        if (child->getComponent<eng::UiRect>()) continue;
+        auto* box = child->addComponent<eng::UiRect>();
+        box->sizeDelta = item;
+        box->anchoredPosition = {first.x + step.x * float(k), first.y + step.y * float(k)};
+        ++k;
+    }
+}
+
 } // namespace csTemplateParts

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "engine/Math.h"
+
 namespace eng {
 class Button;
 class Component;
@@ -31,5 +33,11 @@ eng::Button* Button(eng::Engine& engine, eng::SceneObject* parent, const std::st
                     eng::Component* target, const std::string& method);
 eng::Button* Button(eng::Engine& engine, eng::SceneObject* parent, const std::string& name,
                     eng::Component* target, const std::string& method, const std::string& argument);
+
+/// Places a group of controls: the group takes a box of `size` pixels anchored at `anchor` of its
+/// parent (0,0 the bottom left, 1,1 the top right, the box's own corner at the same point), and
+/// each child without a box of its own gets one of `item` pixels, one after another from the
+/// group's first corner by `step`. Children added later keep the default box.
+void Place(eng::SceneObject* group, eng::Vec2 anchor, eng::Vec2 size, eng::Vec2 item, eng::Vec2 step);
 
 } // namespace csTemplateParts

@@ -40,14 +40,24 @@ TEST(DragHero, APersonDragsAHeroFromItsSlotOntoTheField) {
     driver.stepFrames(1);
 
     std::string text = driver.execute("show").message;
-    EXPECT_NE(text.find("hero bar (1/4):  1 Hero_09 Ready  2 empty  3 empty  4 empty  5 on sale 500 G\n"),
+    EXPECT_NE(text.find("hero bar (1/4):  1 Squire Tom Ready  2 empty  3 empty  4 empty  5 on sale 500 G\n"),
               std::string::npos)
         << text;
-    EXPECT_FALSE(driver.execute("drag-hero 9 0 0").ok);
+    // Slots that hold no hero refuse at once, saying why.
+    const std::pair<const char*, const char*> refused[] = {
+        {"drag-hero 9 0 0", "not dragged: hero slot 9 is not shown"},
+        {"drag-hero 2 0 0", "not dragged: hero slot 2 is empty"},
+        {"drag-hero 5 0 0", "not dragged: hero slot 5 is on sale, it holds no hero"}};
+    for (const auto& [line, why] : refused) {
+        const auto r = driver.execute(line);
+        EXPECT_FALSE(r.ok) << line;
+        EXPECT_FALSE(r.pending) << line;
+        EXPECT_NE(r.message.find(why), std::string::npos) << r.message;
+    }
     ASSERT_TRUE(driver.execute("drag-hero 1 0.4 0.1").ok);
     text = driver.execute("show").message;
-    EXPECT_NE(text.find("1 Hero_09 Battle"), std::string::npos) << text;
-    EXPECT_NE(text.find("  A  Hero_09       hero        x 0.4 "), std::string::npos) << text;
+    EXPECT_NE(text.find("1 Squire Tom Battle"), std::string::npos) << text;
+    EXPECT_NE(text.find("  A  Squire Tom    hero        x 0.4 "), std::string::npos) << text;
     EXPECT_EQ(values->GetString("BattleHeroCount"), "Count_1");
 }
 

@@ -96,10 +96,11 @@ TEST(Driver, PressGoesThroughTheButtonClick) {
     EXPECT_EQ(f.label("DemoCanvas/Counter"), "Presses: 2");
 
     auto locked = f.driver.execute("press LockedButton");
-    EXPECT_TRUE(locked.ok);
+    EXPECT_FALSE(locked.ok);
+    EXPECT_FALSE(locked.pending);
     EXPECT_EQ(locked.message, "not pressed: DemoCanvas/LockedButton is not interactable");
     f.engine.find("DemoCanvas/PressButton")->setActive(false);
-    EXPECT_NE(f.driver.execute("press PressButton").message.find("inactive"), std::string::npos);
+    EXPECT_NE(f.driver.execute("press PressButton").message.find("is not shown"), std::string::npos);
     EXPECT_EQ(f.label("DemoCanvas/Counter"), "Presses: 2");
 
     EXPECT_FALSE(f.driver.execute("press Nowhere").ok);
@@ -113,8 +114,62 @@ TEST(Driver, AmbiguousPathsAreRefused) {
     f.engine.createObject("Text", f.engine.find("DemoCanvas/LockedButton"));
     std::string error;
     EXPECT_EQ(f.driver.resolve("Text", error), nullptr);
-    EXPECT_NE(error.find("several objects match Text"), std::string::npos) << error;
+    EXPECT_NE(error.find("2 objects match Text: pick one as Text#1 to Text#2"), std::string::npos) << error;
     EXPECT_NE(f.driver.resolve("PressButton/Text", error), nullptr);
+}
+
+TEST(Driver, OneOfSeveralIsPickedByPlaceByTextOrByItsNumber) {
+    DemoFixture f;
+    f.engine.createObject("Text", f.engine.find("DemoCanvas/LockedButton"))->addComponent<Label>("Locked");
+    std::string error;
+    bool notYet = true;
+    EXPECT_EQ(f.driver.resolve("Text#1", error), f.engine.find("DemoCanvas/PressButton/Text"));
+    EXPECT_EQ(f.driver.resolve("Text#2", error), f.engine.find("DemoCanvas/LockedButton/Text"));
+    EXPECT_EQ(f.driver.resolve("Text#3", error, notYet), nullptr);
+    EXPECT_EQ(error, "only 2 objects match Text, not 3");
+    EXPECT_FALSE(notYet);
+    EXPECT_EQ(f.driver.resolve("Text#0", error), nullptr);
+
+    // A control by what it shows, as the short screen labels it.
+    EXPECT_TRUE(f.driver.execute("press Press").ok);
+    EXPECT_EQ(f.label("DemoCanvas/Counter"), "Presses: 1");
+    // By its number on the short screen: the current one before any show, else the last shown.
+    EXPECT_TRUE(f.driver.execute("press 1").ok);
+    EXPECT_EQ(f.label("DemoCanvas/Counter"), "Presses: 2");
+    const std::string screen = f.driver.execute("show").message;
+    EXPECT_NE(screen.find("  1. Press  (PressButton)\n"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("  2. Locked  (LockedButton)  (off)\n"), std::string::npos) << screen;
+    EXPECT_TRUE(f.driver.execute("press 1").ok);
+    EXPECT_EQ(f.label("DemoCanvas/Counter"), "Presses: 3");
+    const auto beyond = f.driver.execute("press 99");
+    EXPECT_FALSE(beyond.ok);
+    EXPECT_FALSE(beyond.pending);
+    EXPECT_NE(beyond.message.find("no control 99 on the last show"), std::string::npos) << beyond.message;
+}
+
+TEST(Driver, LiveACommandThatCannotSucceedFailsAtOnce) {
+    DemoFixture f;
+    f.driver.setPacing(drv::Pacing::RealTime);
+    f.driver.setLiveWait(30);
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    // Two names that match several, a control switched off, one with no button: none can ever
+    // succeed, so none waits, and the press after them runs at once.
+    f.engine.createObject("Text", f.engine.find("DemoCanvas/LockedButton"));
+    const std::string input = "press Text\npress LockedButton\npress DemoCanvas/Title\npress PressButton\n";
+    ASSERT_EQ(write(pipeFds[1], input.data(), input.size()), ssize_t(input.size()));
+    close(pipeFds[1]);
+    EXPECT_EQ(f.driver.runLive(pipeFds[0], false), 0) << f.out.str();
+    close(pipeFds[0]);
+    const std::string out = f.out.str();
+    EXPECT_EQ(out.find("waiting"), std::string::npos) << out;
+    EXPECT_NE(out.find("error: 2 objects match Text: pick one as Text#1 to Text#2"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("error: not pressed: DemoCanvas/LockedButton is not interactable\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("error: DemoCanvas/Title has no button\n"), std::string::npos) << out;
+    EXPECT_EQ(f.label("DemoCanvas/Counter"), "Presses: 1") << out;
 }
 
 TEST(Driver, InputCommandsReachTheScene) {
@@ -150,7 +205,6 @@ TEST(Driver, ScriptPassesWhenExpectationsHold) {
                        "\n"
                        "expect-scene DriverDemo\n"
                        "press PressButton\n"
-                       "press LockedButton\n"
                        "expect Presses: 1\n"
                        "expect-not Presses: 2\n"
                        "type NameField Ann\n"
@@ -173,6 +227,7 @@ TEST(Driver, ScriptFailsAtTheFirstUnmetExpectation) {
         {"expect-scene Town\n", "test.script:1: scene is DriverDemo, not Town"},
         {"expect-not Driver demo\n", "test.script:1: found unexpected \"Driver demo\""},
         {"press Nowhere\n", "test.script:1: no object at Nowhere"},
+        {"press LockedButton\n", "test.script:1: not pressed: DemoCanvas/LockedButton is not interactable"},
         {"jump\n", "test.script:1: unknown command jump"},
     };
     for (const auto& c : cases) {

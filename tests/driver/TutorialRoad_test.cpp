@@ -93,12 +93,14 @@ press TalkBox
 expect GuideArrow
 )";
 
-// The pointer walk: each press is on the copy the guide lifts over its control.
+// The pointer walk: each press is on the copy the guide lifts over its control; the dim cover
+// holds the controls themselves.
 const char* const kPointerWalk = R"(
 press TempButtonBase/Tab_Item
 press TempButtonBase/ChestSlot
 press TempButtonBase/Button_Open
-press Canvas_UI/Tab_Hero
+)";
+const char* const kPointerWalkOn = R"(
 press TempButtonBase/Button_Recruit
 press TempButtonBase/Button_Buy
 press TempButtonBase/Button_BoughtClose
@@ -145,6 +147,19 @@ TEST(TutorialRoad, ANewPlayerWalksTheWholeTutorialAndTheBattleBegins) {
     auto* stage = csStageController::GetInstance();
     stage->cancelInvoke("CreateEnemySetting");
     ASSERT_TRUE(road.Play(kPointerWalk)) << road.out.str();
+    // The hero tab is not lifted: a press on it is refused, so its tag comes as the tab sends it.
+    const auto covered = road.driver.execute("press Canvas_UI/Tab_Hero");
+    EXPECT_FALSE(covered.ok);
+    EXPECT_FALSE(covered.pending);
+    EXPECT_NE(covered.message.find("is covered by Canvas_UI/TutorialBase/Popup_Tuto_Npc/DimCover"),
+              std::string::npos)
+        << covered.message;
+    // Nor does the short screen offer it: only the guide's own controls and its lifted copy.
+    const std::string screen = road.driver.execute("show").message;
+    EXPECT_EQ(screen.find("(Canvas_UI/Tab_Hero)"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("  (Tab_Hero)"), std::string::npos) << screen;
+    road.Tag("HeroTapClick")();
+    ASSERT_TRUE(road.Play(kPointerWalkOn)) << road.out.str();
 
     EXPECT_EQ(csPlayerSecure::GetInstance()->GetString("TutorialSate"), "Y");
     EXPECT_EQ(csCashItemInfoManager::GetInstance()->GetItemCount("Ticket_GetRandomHero"), BigAmount(5));

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/Driver.h"
+#include "driver/GameView.h"
+#include "driver/SceneText.h"
+#include "engine/Engine.h"
+#include "scenes/csSceneBuilders.h"
+#include "state/playerdata/csPlayerSecure.h"
+#include "tests/state/MemoryPlayer.h"
+
+namespace {
+
+/// A scene of the game opened over a player in memory whose tutorial is done, under the driver.
+struct GameScreen {
+    eng::Engine engine;
+    std::ostringstream out;
+    drv::Driver driver{engine, out};
+    explicit GameScreen(const std::string& scene) {
+        memory_player::Start(engine);
+        csPlayerSecure::GetInstance()->SetString("TutorialSate", "Y");
+        csSceneBuilders::Register(engine);
+        drv::attachGame(engine, driver);
+        engine.load(scene);
+        driver.stepFrames(2);
+    }
+};
+
+TEST(ShortScreen, EachSceneShowsItsTitleMoneyPopupsAndNumberedControls) {
+    struct Case {
+        const char* scene;
+        std::vector<std::string> shows;
+        std::vector<std::string> hides;
+    };
+    // What no short screen shows: widget brackets, boxes, markup, sprite names.
+    const std::vector<std::string> never = {"[label", "[button", " @", "<Color", "</", "Ui_Icon", "[image"};
+    const Case cases[] = {
+        {"SceneIntro", {"== SceneIntro: Idle Battle ==\n", "  1. Start  (Button_Start)\n"}, {"gold "}},
+        {"SceneHouse",
+         {"== SceneHouse: Town ==\n", "gold 0/1000  gems 0  badges 0", "[Popup_Attendance_New]",
+          "[Popup_Attendance]"},
+         // Under the day's pages, the town's own buttons take no touch.
+         {"(Button_Battle)", "(Button_HeroBook)"}},
+        {"SceneBattle",
+         {"== SceneBattle: Grassland 1-1 ==\n", "gold 0/1000  gems 0", ". World Map  (Button_BattleField)\n",
+          "battle: Grassland 1-1", "hero bar"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        GameScreen s(c.scene);
+        const std::string screen = s.driver.execute("show").message;
+        for (const auto& text : c.shows)
+            EXPECT_NE(screen.find(text), std::string::npos) << c.scene << ": " << text << "\n" << screen;
+        for (const auto& text : c.hides)
+            EXPECT_EQ(screen.find(text), std::string::npos) << c.scene << ": " << text << "\n" << screen;
+        // The battle's own summary follows the short screen; before it nothing is widget text.
+        const std::string head = screen.substr(0, screen.find("battle: "));
+        for (const auto& text : never)
+            EXPECT_EQ(head.find(text), std::string::npos) << c.scene << ": " << text << "\n" << screen;
+        // Only a battle has a summary to watch.
+        EXPECT_EQ(s.driver.execute("watch").ok, std::string(c.scene) == "SceneBattle") << c.scene;
+        // The tree is still there when asked for.
+        EXPECT_NE(s.driver.execute("show tree").message.find("[canvas order="), std::string::npos) << c.scene;
+    }
+}
+
+TEST(ShortScreen, MarkupIsStrippedAndIconsReadAsWords) {
+    EXPECT_EQ(drv::plainText("<Color=#FEEBBDFF>504</Color> <Color=#BBAE8BB8>/ 1,000</Color>"), "504 / 1,000");
+    EXPECT_EQ(drv::plainText("a < b\n  c"), "a < b c");
+    EXPECT_EQ(drv::plainText("<Size=13>Lv</Size>.5"), "Lv.5");
+    EXPECT_EQ(drv::iconWords("Ui_Icon_Shop_Badge"), "shop badges");
+    EXPECT_EQ(drv::iconWords("Icon_Gold"), "gold");
+    EXPECT_EQ(drv::iconWords("Ui_Icon_Gem_01"), "gems");
+}
+
+} // namespace
