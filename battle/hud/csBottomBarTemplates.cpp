@@ -263,8 +263,9 @@ void Build(Engine& engine, SceneObject* ui, csBattleSceneController* root, csSta
     // gem buttons, the recruit button and the map tab.
     if (!main) return;
     main->mTutorial_2_Obj = tabsObject->find("Tab_Item");
-    // The practice chest is a "B": its small gem button opens it.
-    main->mTutorial_3_Obj = items->mListButton.front()->mStartButton.get();
+    // The first chest's face: its start button while it waits, its gem button once it counts
+    // down (the practice chest is a "B", opened with the small gem button).
+    main->mTutorial_3_Obj = items->mListButton.front()->mBoxObj.get();
     main->mTutorial_3_1_Obj = items->mListButton.front()->mGemButton.get();
     main->mTutorial_5_Obj = heroPanel->find("Button_HeroBuy");
     main->mTutorial_8_Obj = tabsObject->find("Tab_Map");
