@@ -6,12 +6,15 @@
 namespace eng {
 
 Camera* Camera::main(const Engine& engine) {
-    auto cams = engine.findAll<Camera>();
-    for (auto* c : cams)
-        if (c->enabled() && c->gameObject()->compareTag("MainCamera")) return c;
-    for (auto* c : cams)
-        if (c->enabled()) return c;
-    return nullptr;
+    // Followers ask every frame; the engine's own camera list keeps this from walking every component.
+    // Tags and activation can change without notice, so they are read here, not cached.
+    Camera* first = nullptr;
+    for (auto* c : engine.cameras()) {
+        if (c->destroyed() || !c->enabled() || !c->gameObject()->activeInHierarchy()) continue;
+        if (c->gameObject()->compareTag("MainCamera")) return c;
+        if (!first) first = c;
+    }
+    return first;
 }
 
 float Camera::screenWidth() const {

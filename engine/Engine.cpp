@@ -7,6 +7,7 @@
 
 #include "engine/Animation.h"
 #include "engine/Audio.h"
+#include "engine/Camera.h"
 #include "engine/Device.h"
 #include "engine/Http.h"
 #include "engine/Input.h"
@@ -202,6 +203,7 @@ void Engine::registerComponent(Component* c) {
     c->mSerial = mNextSerial++;
     c->mHooks = c->ownHooks();
     mComponents.push_back(c);
+    if (auto* cam = dynamic_cast<Camera*>(c)) mCameras.push_back(cam);
     listComponent(c);
 }
 
@@ -579,6 +581,7 @@ void Engine::freeDestroyed() {
     mHaveDead = false;
     compactLists(); // nothing listed may outlive this
     std::erase_if(mComponents, [](Component* c) { return c->destroyed(); });
+    std::erase_if(mCameras, [](Camera* c) { return c->destroyed(); });
     dropFinishedRoutines();
     // Freeing may run destructors that destroy more; take the lists first.
     auto objects = std::move(mDeadObjects);

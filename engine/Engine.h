@@ -27,6 +27,7 @@ class Physics2D;
 class Tweens;
 class Animation;
 class Platform;
+class Camera;
 class TcpClients;
 class SocketIoClients;
 
@@ -80,6 +81,8 @@ public:
                 if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
         return out;
     }
+    /// Every camera not yet freed, in creation order; `Camera::main` looks only here.
+    const std::vector<Camera*>& cameras() const { return mCameras; }
     template <class T> T* findFirst(bool includeInactive = false) const {
         for (auto* c : mComponents)
             if (!c->destroyed() && (includeInactive || c->gameObject()->activeInHierarchy()))
@@ -237,6 +240,7 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> mRoots;
     std::vector<Component*> mComponents; // creation order
+    std::vector<Camera*> mCameras;       // creation order
     PhaseList mToStart;                  // not yet started, and active and enabled when listed
     PhaseList mRunning[kPhases];         // started, with their own hook of the phase
     bool mListsStale = false;

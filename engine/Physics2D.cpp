@@ -376,15 +376,33 @@ void Physics2D::colliderGone(Collider2D& collider) {
         countContact(c, -1);
         return true;
     };
+    // Its contacts all lie before the end of the run where it is the first side (the list is in
+    // creation order), and the count says when the last of them has been seen.
+    std::uint32_t left = collider.mContacts;
+    const std::size_t n = mContacts.size();
     if (mTelling) {
         // The lists being told are indexed: mark now, sweep after.
-        for (auto& c : mContacts)
-            if (note(c)) {
-                c.gone = true;
+        for (std::size_t i = 0; i < n && left > 0; ++i)
+            if (note(mContacts[i])) {
+                mContacts[i].gone = true;
                 mAnyGone = true;
+                --left;
             }
     } else {
-        std::erase_if(mContacts, note);
+        std::size_t out = 0, i = 0;
+        for (; i < n && left > 0; ++i) {
+            if (note(mContacts[i])) {
+                --left;
+                continue;
+            }
+            if (out != i) mContacts[out] = mContacts[i];
+            ++out;
+        }
+        if (out != i) {
+            std::move(mContacts.begin() + std::ptrdiff_t(i), mContacts.end(),
+                      mContacts.begin() + std::ptrdiff_t(out));
+            mContacts.resize(n - (i - out));
+        }
     }
     if (!mEngine.shuttingDown())
         for (std::size_t k = base; k < mOthers.size(); ++k)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -571,4 +572,34 @@ TEST(Physics2D, ACrowdOnALayerThatDoesNotMeetItselfTouchesOnlyTheOthers) {
     EXPECT_EQ(heroEnters, kCrowd);
     EXPECT_EQ(heroStays, kCrowd);
     EXPECT_EQ(log.size(), 4u * kCrowd);
+}
+
+TEST(Physics2D, DestroyInTheMiddleOfTheListEndsItsContactsOnBothSidesAndKeepsTheRest) {
+    World w;
+    auto* a = w.box("a", {0, 0});
+    auto* b = w.box("b", {0.6f, 0});     // touches a
+    auto* mid = w.box("mid", {1.2f, 0}); // touches b (created before it) and c (after it)
+    auto* c = w.box("c", {1.8f, 0});     // touches d too
+    auto* d = w.box("d", {2.4f, 0.6f});  // touches c only
+    auto* far1 = w.box("far1", {10, 0});
+    auto* far2 = w.box("far2", {10.5f, 0});
+    w.fixedSteps();
+    ASSERT_TRUE(w.physics.touching(*b, *mid));
+    ASSERT_TRUE(w.physics.touching(*mid, *c));
+    ASSERT_FALSE(w.physics.touching(*mid, *d));
+    w.take();
+
+    w.engine.destroy(mid);
+    EXPECT_EQ(w.take(), (Log{"b:exit:mid", "c:exit:mid"}));
+    EXPECT_TRUE(w.physics.touching(*a, *b));
+    EXPECT_TRUE(w.physics.touching(*c, *d));
+    EXPECT_TRUE(w.physics.touching(*far1, *far2));
+    w.fixedSteps();
+    const Log log = w.take();
+    EXPECT_EQ(
+        std::count_if(log.begin(), log.end(), [](const std::string& s) { return s.find("mid") != s.npos; }),
+        0);
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& s) { return s.find(":stay:") != s.npos; }),
+              6);
 }

@@ -339,3 +339,32 @@ TEST(Camera, ConvertsBetweenWorldScreenAndViewport) {
     o->setActive(false);
     EXPECT_EQ(Camera::main(e), nullptr);
 }
+
+TEST(Camera, MainFollowsCamerasAsTheyComeAndGo) {
+    Engine e;
+    EXPECT_EQ(Camera::main(e), nullptr);
+    auto* plain = e.createObject("Plain")->addComponent<Camera>();
+    EXPECT_EQ(Camera::main(e), plain); // no tagged camera: the first active one
+    auto* taggedObject = e.createObject("Main Camera");
+    taggedObject->setTag("MainCamera");
+    auto* tagged = taggedObject->addComponent<Camera>();
+    EXPECT_EQ(Camera::main(e), tagged); // the tag wins over creation order
+
+    tagged->setEnabled(false);
+    EXPECT_EQ(Camera::main(e), plain);
+    tagged->setEnabled(true);
+    EXPECT_EQ(Camera::main(e), tagged);
+    taggedObject->setTag("Untagged");
+    EXPECT_EQ(Camera::main(e), plain);
+    taggedObject->setTag("MainCamera");
+
+    e.destroy(tagged); // gone at once, before it is freed
+    EXPECT_EQ(Camera::main(e), plain);
+    e.step(0.016f);
+    EXPECT_EQ(Camera::main(e), plain);
+    e.destroy(plain->gameObject());
+    e.step(0.016f);
+    EXPECT_EQ(Camera::main(e), nullptr);
+    auto* late = e.createObject("Late")->addComponent<Camera>();
+    EXPECT_EQ(Camera::main(e), late);
+}
