@@ -17,7 +17,7 @@ ITEMS = ["01", "02", "03", "05", "11", "20", "21", "22", "34", "35", "55", "70"]
 
 
 def chest(key, gold, gem, gem_per, honor, honor_per, b, a, s, ss="0", cs="0", rs="0", rj="0"):
-    return {"Key": key, "Gold": gold, "Gem": gem, "GemPer": str(gem_per), "Honor": honor,
+    return {"Key": key, "Gold": gold, "GoldPer": "100", "Gem": gem, "GemPer": str(gem_per), "Honor": honor,
             "HonorPer": str(honor_per), "Tresuer_B": str(b), "Tresuer_A": str(a), "Tresuer_S": str(s),
             "Tresuer_SS": str(ss), "Tresuer_CS": str(cs), "Tresuer_RS": str(rs), "Tresuer_RJ": str(rj),
             "Tresuer_Code_B": "01_02_03", "Tresuer_Code_A": "05_11_20", "Tresuer_Code_S": "21_22_34",
@@ -46,7 +46,10 @@ def boxes():
             scale = 1 + m // 4 + suffix
             rows.append(chest(key, f"{1000 * scale}-{3000 * scale}", f"{2 * scale}-{5 * scale}", 40,
                               f"{30 * scale}-{90 * scale}", 60, 30, 30, 15, 5))
-    write("Box", rows)
+    # chests already authored by hand keep their rows
+    kept = json.loads((DIR / "Box.json").read_text())
+    known = {row["Key"] for row in kept}
+    write("Box", kept + [row for row in rows if row["Key"] not in known])
 
 
 def attendance():
