@@ -5,6 +5,7 @@
 
 #include "battle/flow/csMainGameController.h"
 #include "battle/flow/csStageController.h"
+#include "battle/flow/csStageManager.h"
 #include "core/assets/csBGMManager.h"
 #include "core/base/csNumberText.h"
 #include "core/clock/csTimerCheckedUtill.h"
@@ -350,7 +351,15 @@ void csMapButtonController::MapMove() {
     mCurrentMapIndex = mSelectMapIndex + 1;
     mCurrentStageIndex = 1;
     RefreshList();
-    if (auto* stage = csStageController::GetInstance()) stage->CreateMap();
+    auto* stage = csStageController::GetInstance();
+    if (!stage) return;
+    // A field of the list is a field of the stage chain: the move plays that field's stage.
+    const int field = mSelectMapIndex + 1;
+    const std::string fieldStage = csStageManager::FieldStage(field);
+    if (field <= 6 && !fieldStage.empty() && csStageManager::FieldOf(stage->mCurrentMapKey) != field)
+        stage->InitStage(fieldStage);
+    else
+        stage->CreateMap();
 }
 
 void csMapButtonController::GoldMineMapEnter(const std::string& level) {

@@ -26,6 +26,7 @@
 #include "state/playerdata/csRecordJson.h"
 #include "state/stores/csGameInfoController.h"
 #include "state/stores/csMailController.h"
+#include "state/stores/csMapProgress.h"
 
 namespace {
 
@@ -161,6 +162,14 @@ void csStageController::InitStage(const std::string& stageKey) {
         info->SetMonsterGuageValue(mEnemyDieCount, mEnemyDieMaxCount);
     }
     mSpawns->StartOreTimer();
+}
+
+void csStageController::InitMovedStage(const std::string& stageKey) {
+    // A move along the stage chain or by the stage selection may cross into another field; the
+    // numbered map list follows it so that both tell the same field.
+    if (csStageManager::ConverStageMode(stageKey) == csStageManager::StageMode_Normal)
+        csMapProgress::FollowStageToField(csStageManager::FieldOf(stageKey));
+    InitStage(stageKey);
 }
 
 void csStageController::ReadStageRow(csTableInfoManager::TABLEKEY table) {
@@ -366,14 +375,14 @@ void csStageController::ChangeStage(const std::string& stageKey) {
     StopStage();
     auto* cover = mBlackCoverController.get();
     if (!cover) {
-        InitStage(stageKey);
+        InitMovedStage(stageKey);
         return;
     }
     eng::Ref<csStageController> self(this);
     cover->ShowBlackCover([self, stageKey] {
         auto* stage = self.get();
         if (!stage) return;
-        stage->InitStage(stageKey);
+        stage->InitMovedStage(stageKey);
         if (auto* again = stage->mBlackCoverController.get()) again->HideBlackCover({}, true);
     });
 }
@@ -673,7 +682,7 @@ void csStageController::MoveToNextStage() {
         stage.InvokeTimeStop();
         const std::string next = csStageManager::GetNextStage_ToClear(stage.mCurrentMapKey);
         // A row without a next key stays too, rather than starting a stage of no key.
-        if (next != "NONE" && !next.empty()) stage.InitStage(next);
+        if (next != "NONE" && !next.empty()) stage.InitMovedStage(next);
     });
 }
 

@@ -100,6 +100,8 @@ public:
 
     /// Builds the stage of the key from scratch and saves it as the current stage.
     void InitStage(const std::string& stageKey);
+    /// InitStage for a stage moved to from another one; the map list follows a field change.
+    void InitMovedStage(const std::string& stageKey);
     /// The map of the current key's mode: background, labels, resistances, music, mode timers.
     void CreateMap();
     /// A normal stage: clears the field and arms the first spawn 3 s later.

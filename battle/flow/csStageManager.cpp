@@ -107,3 +107,25 @@ std::string csStageManager::GetNormalStageName(const std::string& stageKey) {
     const MapType* type = FindMapType(StageColumn(stageKey, "MapType"));
     return type ? LO::String(type->nameKey) : std::string();
 }
+
+int csStageManager::FieldOf(const std::string& stageKey) {
+    const std::string type = StageColumn(stageKey, "MapType");
+    for (int i = 0; i < int(kMapTypes.size()); ++i)
+        if (type == kMapTypes[i].type) return i + 1;
+    return 0;
+}
+
+std::string csStageManager::FieldStage(int field) {
+    const auto* rows =
+        csTableInfoManager::GetInstance()->GetTableDataContainer(csTableInfoManager::TABLEKEY_StageLevel);
+    if (!rows || field < 1 || field > int(kMapTypes.size())) return {};
+    std::string first, furthest;
+    for (const auto& key : rows->Keys()) {
+        const csTableRow* row = rows->Find(key);
+        if (!row || StageColumn(key, "MapGrade") != "Normal" || FieldOf(key) != field) continue;
+        if (first.empty()) first = key;
+        const std::string prev = StageColumn(key, "PrevStage");
+        if (prev == "NONE" || IsStageClear(prev)) furthest = key;
+    }
+    return furthest.empty() ? first : furthest;
+}

@@ -40,4 +40,10 @@ public:
     static std::string Get_Map_ObjectName(const std::string& stageKey);
     /// The localised name of the stage's map; empty for an unknown key or map type.
     static std::string GetNormalStageName(const std::string& stageKey);
+
+    /// The field number (1 to 8) of a normal stage's map type; 0 for an unknown key or type.
+    static int FieldOf(const std::string& stageKey);
+    /// The stage a move to a field plays: the furthest "Normal" stage of the field whose
+    /// previous stage is cleared, else the field's first; empty when the field has none.
+    static std::string FieldStage(int field);
 };

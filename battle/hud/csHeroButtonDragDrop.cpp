@@ -1,5 +1,7 @@
 #include "battle/hud/csHeroButtonDragDrop.h"
 
+#include <optional>
+
 #include <algorithm>
 #include <cmath>
 #include <sstream>
@@ -138,6 +140,12 @@ bool csHeroButtonDragDrop::HasRecord() const {
     return !mHeroKey.empty() && csPlayerInfoManager::GetInstance()->GetHeroInfo(mHeroKey) != nullptr;
 }
 
+namespace {
+std::string PriceText(const std::optional<int>& price) {
+    return price ? std::to_string(*price) : std::string("-");
+}
+} // namespace
+
 std::string csHeroButtonDragDrop::Cell(const char* column) const {
     const std::string* cell = mXml.Find(column);
     return cell ? *cell : std::string();
@@ -242,8 +250,15 @@ int csHeroButtonDragDrop::LevelCap() const {
     return csNumberText::ParseInt32Or(Cell("MaxLevel"), 0) + plus;
 }
 
-int csHeroButtonDragDrop::LevelUpPrice() const {
-    const int price = csNumberText::ParseInt32Or(Cell("UpgradePrice"), 0);
+std::optional<int> csHeroButtonDragDrop::LevelUpPrice() const {
+    // A hero row without a readable price or currency is a data fault: it levels for nothing
+    // if read as 0, so the level-up is refused instead.
+    const int price = csNumberText::ParseInt32Or(Cell("UpgradePrice"), -1);
+    const std::string type = Cell("LevelUpType");
+    if (price < 0 || (type != "Gold" && type != "Honor" && type != "Gem" && type != "RainBow")) {
+        Debug::LogError("Hero " + mHeroKey + " has no level-up price (UpgradePrice, LevelUpType)");
+        return std::nullopt;
+    }
     const int level =
         csRecordJson::ParseInt(csPlayerInfoManager::GetInstance()->GetHeroInfo(mHeroKey, "Level"));
     if (level <= 1) return price;
@@ -321,7 +336,7 @@ void csHeroButtonDragDrop::RefreshInfo() {
     Show(mLevelUpButton, !town);
     if (!town && !mHouseState)
         Text(mInfoLevelUpLabel,
-             csRecordJson::ParseInt(level) >= cap ? std::string("Max") : std::to_string(LevelUpPrice()));
+             csRecordJson::ParseInt(level) >= cap ? std::string("Max") : PriceText(LevelUpPrice()));
 
     auto underLabel = [this](bool shown) {
         if (auto* label = mUnderStateLabel.get()) label->gameObject()->setActive(shown);
@@ -789,7 +804,12 @@ void csHeroButtonDragDrop::ButtonActionHeroLevelUp() {
         Toast("Text_1_129");
         return;
     }
-    const int price = LevelUpPrice();
+    const auto known = LevelUpPrice();
+    if (!known) {
+        csBGMManager::PlayEffect("Sound_0_01_button1");
+        return;
+    }
+    const int price = *known;
     const std::string type = Cell("LevelUpType");
     auto* wallet = csCashItemInfoManager::GetInstance();
     const auto currency = wallet->UtillConvertCash(type);

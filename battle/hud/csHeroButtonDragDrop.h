@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,7 +103,8 @@ public:
     void SetBattleReadyTime(int seconds) { mBattleReadyTime = seconds; }
     void SetCurrentHp(float ratio) { mCurrentHpValue = ratio; }
     /// The level-up price, the slot shows and charges.
-    int LevelUpPrice() const;
+    /// The next level's price; none when the hero row lacks its price or currency.
+    std::optional<int> LevelUpPrice() const;
     int LevelCap() const;
     /// Gold of the next slot for `open` unlocked slots.
     static int SlotPrice(int open) { return open * 2500 - 9500; }

@@ -91,6 +91,18 @@ void csMapProgress::LeaveMap(int index, std::int64_t clock) {
     if (clock != 0) SetWaitTimeText(index, "Time_" + std::to_string(clock));
 }
 
+void csMapProgress::SetMapCleared(int index) {
+    Set(Indexed("MapClearState_", index), "Y");
+}
+
+void csMapProgress::FollowStageToField(int field) {
+    const int current = GetMapNumber();
+    if (field < 1 || field > 6 || current < 1 || current > 6 || current == field) return;
+    SetMapState(current - 1, kReady);
+    SetMapCleared(field - 1);
+    EnterMap(field - 1);
+}
+
 void csMapProgress::EnterMap(int index) {
     SetMapState(index, kBattle);
     SetMapNumber(index + 1);

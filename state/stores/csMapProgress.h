@@ -32,6 +32,7 @@ public:
 
     /// "MapClearState_" + index is "Y".
     static bool IsMapCleared(int index);
+    static void SetMapCleared(int index);
     /// "NoticeField_" + index is not empty.
     static bool HasNotice(int index);
     static void ClearNotice(int index);
@@ -53,6 +54,10 @@ public:
     /// The end of a story: the current map is left and the story's map (story number n, index
     /// n - 1) entered.
     static void MoveToStoryMap(int storyNumber, std::int64_t clock);
+    /// The stage flow walked into another field (number 1 to 6): the map list follows without a
+    /// cool-down, and the field's row is open from then on. Maps beyond the fields keep their own
+    /// entries, so nothing moves while one of them is current.
+    static void FollowStageToField(int field);
 
     /// The digits after a prefix ("Number_3" -> 3 for "Number_"), or the fallback.
     static int ReadNumber(const std::string& value, const std::string& prefix, int fallback);

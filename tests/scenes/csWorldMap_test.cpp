@@ -73,13 +73,13 @@ TEST_F(WorldMapTest, WhichStagesAreOpenFollowsTheClearFlags) {
         {{}, 0, 0, false, true},                         // no prerequisite
         {{}, 0, 1, true, false},                         // 1-1 not cleared
         {{"Map_01_01"}, 0, 1, false, true},              // opened by the first clear
-        {{"Map_01_01"}, 1, 0, true, false},              // 2-1 waits for 1-2
+        {{"Map_01_01", "Map_01_02"}, 1, 0, true, false}, // 2-1 waits for the last of field 1
         {{"Map_01_02"}, 0, 1, false, false},             // cleared itself, yet its prerequisite is not
-        {{"Map_01_01", "Map_01_02"}, 1, 0, false, true}, // the chain goes on
+        {{"Map_01_05"}, 1, 0, false, true},              // the chain goes on into field 2
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "type " << c.mapType << " cell " << c.cell);
-        for (const char* key : {"Map_01_01", "Map_01_02", "Map_02_01"})
+        for (const char* key : {"Map_01_01", "Map_01_02", "Map_01_05", "Map_02_01"})
             SetValue(std::string("Normal_Stage_Clear_") + key, c.cleared.count(key) ? "Y" : "");
         chosen.clear();
         auto* popup = OpenSelection();
@@ -128,7 +128,7 @@ TEST_F(WorldMapTest, GradeTabsAndArrowsResetTheSelectionAndRedraw) {
     EXPECT_EQ(popup->GetGradeType(), csPopup_BattleFieldInfo::SelectGradeType_Hard);
     EXPECT_EQ(popup->GetMapType(), csPopup_BattleFieldInfo::SelectMapType_Grass);
     EXPECT_EQ(popup->GetSelectedIndex(), -1);
-    EXPECT_EQ(popup->CurrentCount(), 0u); // no Hard stages yet
+    EXPECT_EQ(popup->CurrentCount(), 3u); // the Hard grassland stages
     EXPECT_EQ(Find(In("Grades/Tab_1"))->getComponent<eng::Image>()->sprite, "Ui_Button_List_Popup_able");
     EXPECT_EQ(Find(In("Grades/Tab_0"))->getComponent<eng::Image>()->sprite, "Ui_Button_Popup_Google");
 
@@ -509,3 +509,35 @@ TEST_F(MapListTest, TheGoldMineEntryLeavesTheFieldToCoolDown) {
 }
 
 } // namespace
+
+TEST_F(MapListTest, TheListAndTheStageChainTellTheSameField) {
+    // A field press plays that field: its furthest open stage, else its first.
+    SetValue("StoryState_2", "Y");
+    SetValue("StoryState_0", "Y");
+    SetValue("Normal_Stage_Clear_Map_03_01", "Y");
+    auto* list = OpenList();
+    ASSERT_NE(list, nullptr);
+    auto* stage = csStageController::GetInstance();
+    ASSERT_EQ(stage->mCurrentMapKey, "Map_01_01");
+    list->OnButtonReady(2);
+    engine.run(0.6f);
+    EXPECT_EQ(stage->mCurrentMapKey, "Map_03_02");
+    EXPECT_EQ(Value("MapNumber"), "Number_3");
+    list->OnButtonReady(0);
+    engine.run(0.6f);
+    EXPECT_EQ(stage->mCurrentMapKey, "Map_01_01");
+
+    // The stage chain walking into another field moves the list along, without a cool-down,
+    // and opens that field's row.
+    stage->ChangeStage("Map_04_01");
+    engine.run(1.0f);
+    EXPECT_EQ(stage->mCurrentMapKey, "Map_04_01");
+    EXPECT_EQ(Value("MapNumber"), "Number_4");
+    EXPECT_EQ(Value("MapState_3"), "Battle");
+    EXPECT_EQ(Value("MapState_0"), "Ready");
+    EXPECT_EQ(Value("MapClearState_3"), "Y");
+    // A move within the field leaves the list alone.
+    stage->ChangeStage("Map_04_02");
+    engine.run(1.0f);
+    EXPECT_EQ(Value("MapNumber"), "Number_4");
+}

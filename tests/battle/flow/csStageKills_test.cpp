@@ -398,14 +398,14 @@ TEST_F(StageKills, ABossOfAClearedStageOnlyBringsAMessage) {
 }
 
 TEST_F(StageKills, TheLastStageStaysAfterTheCover) {
-    stage->InitStage("Map_08_01");
+    stage->InitStage("Map_M_08_03");
     stage->ButtonActionBossCreate();
     WarningEnds();
     Kill(factory->GetMonsterAll().front().get());
     ASSERT_TRUE(cover->shown);
     cover->shown();
-    EXPECT_EQ(stage->mCurrentMapKey, "Map_08_01");
-    EXPECT_TRUE(csStageManager::IsStageClear("Map_08_01"));
+    EXPECT_EQ(stage->mCurrentMapKey, "Map_M_08_03");
+    EXPECT_TRUE(csStageManager::IsStageClear("Map_M_08_03"));
 }
 
 TEST_F(StageKills, FirstClearRewardsInTheirOrderWithTheGoldBuffOnThePaymentOnly) {

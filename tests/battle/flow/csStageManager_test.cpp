@@ -76,8 +76,9 @@ TEST_F(csStageManagerTest, ClearingGivesTheNextStageAndMarksThisOne) {
     EXPECT_EQ(csStageManager::GetNextStage_ToClear("Map_01_01"), "Map_01_02");
     EXPECT_TRUE(csStageManager::IsStageClear("Map_01_01"));
     EXPECT_EQ(csStageManager::GetNextStage_ToClear("Map_01_01"), "Map_01_02");
-    EXPECT_EQ(csStageManager::GetNextStage_ToClear("Map_08_01"), "NONE");
-    EXPECT_TRUE(csStageManager::IsStageClear("Map_08_01"));
+    EXPECT_EQ(csStageManager::GetNextStage_ToClear("Map_08_01"), "Map_08_02");
+    EXPECT_EQ(csStageManager::GetNextStage_ToClear("Map_M_08_03"), "NONE"); // the last stage
+    EXPECT_TRUE(csStageManager::IsStageClear("Map_M_08_03"));
 }
 
 TEST_F(csStageManagerTest, MapTypesGiveTheirBackgroundAndName) {

@@ -372,6 +372,18 @@ TEST_F(BottomBarsTest, LevelUpPaysTheShownPriceUpToTheCap) {
         EXPECT_EQ(wallet->GetItemCount_Cash(Gold::CashStateType_GOLD), BigAmount(c.goldAfter));
         EXPECT_EQ(Toast(), *c.toast ? LO::UILabelString(c.toast) : "");
     }
+
+    // A row that lacks its price or its currency never levels for nothing.
+    for (const char* lacking : {"UpgradePrice", "LevelUpType"}) {
+        SCOPED_TRACE(lacking);
+        roster->SetHeroInfo("Hero_02", "Level", "3");
+        wallet->SetItemCount_Cash(Gold::CashStateType_GOLD, 5000);
+        slot->RefreshInfo();
+        slot->mXml.Remove(lacking);
+        slot->ButtonActionHeroLevelUp();
+        EXPECT_EQ(roster->GetHeroInfo("Hero_02", "Level"), "3");
+        EXPECT_EQ(wallet->GetItemCount_Cash(Gold::CashStateType_GOLD), BigAmount(5000));
+    }
 }
 
 TEST_F(BottomBarsTest, ALevelUpUnderTheSpeedUpKeepsTheHalvedIntervalAndItsEndGivesItBack) {

@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/assets/csTableInfoManager.h"
+#include "core/base/csNumberText.h"
+
+// The shipped tables, walked the way the game reads them: every column a reader names is on
+// every row and parses, and every key a row names leads to a row.
+namespace {
+
+std::string ReadFile(const std::string& name) {
+    std::ifstream in(std::string(GAME_DATA_DIR) + "/TableData/" + name + ".json");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+const csTableRows& Table(const std::string& name) {
+    static std::map<std::string, csTableRows> cache;
+    auto found = cache.find(name);
+    if (found == cache.end())
+        found = cache.emplace(name, csTableInfoManager::ParseTable(name + ".json", ReadFile(name))).first;
+    return found->second;
+}
+
+std::string CellOf(const csTableRow& row, const std::string& column) {
+    const std::string* cell = row.Find(column);
+    return cell ? *cell : std::string();
+}
+
+bool IsNumber(const std::string& text) {
+    if (text.empty()) return false;
+    std::size_t used = 0;
+    try {
+        (void)std::stod(text, &used);
+    } catch (...) {
+        return false;
+    }
+    return used == text.size();
+}
+
+bool IsRange(const std::string& text) {
+    const auto dash = text.find('-');
+    return dash != std::string::npos && IsNumber(text.substr(0, dash)) && IsNumber(text.substr(dash + 1));
+}
+
+std::vector<std::string> Split(const std::string& text, char by) {
+    std::vector<std::string> parts;
+    std::stringstream in(text);
+    for (std::string part; std::getline(in, part, by);)
+        parts.push_back(part);
+    return parts;
+}
+
+struct Columns {
+    std::string table;
+    std::vector<std::string> numbers; // read as numbers
+    std::vector<std::string> texts;   // read as words or keys
+    std::vector<std::string> ranges;  // "min-max"
+};
+
+} // namespace
+
+TEST(GameTables, EveryReadTableHasRowsWithEveryColumnParsing) {
+    const std::vector<Columns> tables = {
+        {"StageLevel",
+         {"NaturalResi", "MagicResi", "MonsterLevel", "BossLevel", "MaxCount", "MonsterGold", "Box_Per",
+          "Box_C", "Box_B", "Box_A", "Box_S", "Box_SS", "Box_W"},
+         {"MapName", "SubName", "MonsterComing", "BossComing", "ActBoss", "MapType", "NextStage", "PrevStage",
+          "StoneMob", "MapGrade", "Rw_Gold", "Rw_Gem", "Rw_Honor", "Rw_Ticket", "Rw_Rain", "Rw_Hero",
+          "Rw_Item"},
+         {}},
+        {"Monster", {"Att", "MaxHp", "Range", "Money", "MoveSpeed", "AttackCount"}, {"Type", "AttType"}, {}},
+        {"TableSoldier",
+         {"UpgradePrice", "MaxLevel", "GradeMax", "BuyPrice", "Att", "MaxHp", "AttSpeed", "Range"},
+         {"LevelUpType", "Class", "Type", "BuyPriceType", "Name", "Icon", "SkillType"},
+         {}},
+        {"Box",
+         {"GemPer", "HonorPer", "Tresuer_B", "Tresuer_A", "Tresuer_S", "Tresuer_SS", "Tresuer_CS",
+          "Tresuer_RS", "Tresuer_RJ"},
+         {"Tresuer_Code_B", "Tresuer_Code_A", "Tresuer_Code_S", "Tresuer_Code_SS", "Tresuer_Code_CS",
+          "Tresuer_Code_RS", "Tresuer_Code_RJ"},
+         {"Gold", "Gem", "Honor"}},
+        {"AttendTable", {"Count"}, {"Type", "Grade"}, {}},
+        {"Dispatch", {"Gold", "GemPer", "HonorPer", "RainBowPer"}, {}, {"Gem", "Honor", "RainBow"}},
+        {"RankReward", {"Rewordgem", "Rewordbox"}, {}, {}},
+        {"LuckyBox", {"MaxHp", "Gold", "Honor", "Gem", "RainBow"}, {"Name"}, {}},
+        {"Christmastower", {"Hp"}, {}, {}},
+        {"Wave", {"Hp"}, {}, {}},
+        {"Crack_Shop", {"Item_Per", "Buy_Item_Count", "Cost_Item_Count"}, {"Buy_Item", "Cost_Item"}, {}},
+        {"Expend_Item", {}, {"Name", "Desc", "Icon_Image"}, {}},
+        {"WeekQuestTable", {"Count", "RewardCount"}, {"Name", "RewardType"}, {}},
+        {"Emblem", {"Value", "Price"}, {"Name", "Type", "PriceType"}, {}},
+        {"BigBoss", {"MaxHp", "Att", "Rw_Gold", "Rw_Gem"}, {"Monster"}, {}},
+        {"Boss_Level", {"HpRate", "AttRate"}, {}, {}},
+        {"Crack_Special", {"Value", "Per"}, {"Type"}, {}},
+    };
+    for (const auto& t : tables) {
+        SCOPED_TRACE(t.table);
+        const csTableRows& rows = Table(t.table);
+        ASSERT_GT(rows.size(), 0u);
+        for (const auto& key : rows.Keys()) {
+            SCOPED_TRACE(key);
+            const csTableRow& row = *rows.Find(key);
+            for (const auto& c : t.numbers)
+                EXPECT_TRUE(IsNumber(CellOf(row, c))) << c << " = '" << CellOf(row, c) << "'";
+            for (const auto& c : t.texts)
+                EXPECT_FALSE(CellOf(row, c).empty()) << c;
+            for (const auto& c : t.ranges)
+                EXPECT_TRUE(IsRange(CellOf(row, c))) << c << " = '" << CellOf(row, c) << "'";
+        }
+    }
+    for (const char* list : {"story_ment_table", "ending_ment_table", "Tutoment"}) {
+        SCOPED_TRACE(list);
+        EXPECT_GT(csTableInfoManager::ParseListTable(std::string(list) + ".json", ReadFile(list)).size(), 0u);
+    }
+}
+
+TEST(GameTables, StageRowsNameRowsThatExist) {
+    const auto& stages = Table("StageLevel");
+    const auto& monsters = Table("Monster");
+    const auto& heroes = Table("TableSoldier");
+    for (const auto& key : stages.Keys()) {
+        SCOPED_TRACE(key);
+        const csTableRow& row = *stages.Find(key);
+        for (const auto& mob : Split(CellOf(row, "MonsterComing"), '_'))
+            EXPECT_NE(monsters.Find(mob), nullptr) << mob;
+        for (const char* column : {"BossComing", "ActBoss", "StoneMob"})
+            EXPECT_NE(monsters.Find(CellOf(row, column)), nullptr) << column;
+        for (const char* column : {"NextStage", "PrevStage"}) {
+            const std::string other = CellOf(row, column);
+            EXPECT_TRUE(other == "NONE" || stages.Find(other)) << column << " " << other;
+        }
+        const std::string hero = CellOf(row, "Rw_Hero");
+        EXPECT_TRUE(hero == "NULL" || heroes.Find(hero)) << hero;
+        int odds = 0;
+        for (const char* column : {"Box_C", "Box_B", "Box_A", "Box_S", "Box_SS", "Box_W"})
+            odds += csNumberText::ParseInt32Or(CellOf(row, column), 0);
+        EXPECT_EQ(odds, 100);
+    }
+}
+
+TEST(GameTables, PlayFromTheFirstStageWalksEveryFieldOfEveryGrade) {
+    // Following the next keys from 1-1 must reach every field of the normal grade and then
+    // every other grade, each stage once, each one opened by the stage before it.
+    const auto& stages = Table("StageLevel");
+    std::set<std::string> seen;
+    std::map<std::string, std::set<std::string>> fieldsByGrade;
+    std::string previous = "NONE";
+    for (std::string key = "Map_01_01"; key != "NONE";) {
+        ASSERT_TRUE(seen.insert(key).second) << "the chain loops at " << key;
+        const csTableRow* row = stages.Find(key);
+        ASSERT_NE(row, nullptr) << key;
+        EXPECT_EQ(CellOf(*row, "PrevStage"), previous) << key;
+        fieldsByGrade[CellOf(*row, "MapGrade")].insert(CellOf(*row, "MapType"));
+        previous = key;
+        key = CellOf(*row, "NextStage");
+    }
+    const std::set<std::string> allFields = {"Bg_01_01", "Bg_02_01", "Bg_03_01", "Bg_04_01",
+                                             "Bg_05_01", "Bg_06_01", "Bg_07_01", "Bg_08_01"};
+    for (const char* grade : {"Normal", "Hard", "Expert", "Master"})
+        EXPECT_EQ(fieldsByGrade[grade], allFields) << grade;
+}
+
+TEST(GameTables, EveryHeroLevelsUpForAKnownPrice) {
+    const auto& heroes = Table("TableSoldier");
+    const std::set<std::string> currencies = {"Gold", "Honor", "Gem", "RainBow"};
+    for (const auto& key : heroes.Keys()) {
+        SCOPED_TRACE(key);
+        const csTableRow& row = *heroes.Find(key);
+        EXPECT_GT(csNumberText::ParseInt32Or(CellOf(row, "UpgradePrice"), 0), 0);
+        EXPECT_TRUE(currencies.count(CellOf(row, "LevelUpType"))) << CellOf(row, "LevelUpType");
+    }
+}
+
+TEST(GameTables, ChestTreasuresAreItemsOfTheItemTable) {
+    const auto& items = Table("Item");
+    const auto& boxes = Table("Box");
+    for (const char* key :
+         {"Box_0_4", "Box_1_4", "Box_2_4", "Box_3_4", "Box_4_4", "Box_7_5", "Box_8_5", "Box_0_7", "Box_10_5"})
+        EXPECT_NE(boxes.Find(key), nullptr) << key;
+    for (const auto& key : boxes.Keys()) {
+        const csTableRow& row = *boxes.Find(key);
+        for (const char* column : {"Tresuer_Code_B", "Tresuer_Code_A", "Tresuer_Code_S", "Tresuer_Code_SS",
+                                   "Tresuer_Code_CS", "Tresuer_Code_RS", "Tresuer_Code_RJ"})
+            for (const auto& entry : Split(CellOf(row, column), '_'))
+                EXPECT_NE(items.Find("Item_Type_" + entry), nullptr) << key << " " << column << " " << entry;
+    }
+}

@@ -1,0 +1,92 @@
+#!/usr/bin/env python3
+"""Writes data/TableData/StageLevel.json: every field of every grade as one chain of stages.
+
+Rows a hand-tuned first stage already has (1-1, 1-2, 2-1) keep their numbers; only their
+links follow the chain. Run from the repository root after changing a curve below.
+"""
+import json
+import pathlib
+
+PATH = pathlib.Path("data/TableData/StageLevel.json")
+
+# field number -> (name text, monsters, mid boss, act boss, ore)
+FIELDS = {
+    1: ("Text_1_136", ["Monster01_Monster02", "Monster02_Monster03"], "MBoss01", "Boss01", "Ore01"),
+    2: ("Text_1_137", ["Monster03_Monster04_Monster07", "Monster02_Monster04"], "MBoss02", "Boss02", "Ore01"),
+    3: ("Text_1_138", ["Monster04_Monster05_Monster07", "Monster03_Monster07"], "MBoss02", "Boss02", "Ore01"),
+    4: ("Text_1_139", ["Monster04_Monster06", "Monster05_Monster06"], "MBoss02", "Boss03", "Ore02"),
+    5: ("Text_1_140", ["Monster05_Monster06_Monster07", "Monster03_Monster06"], "MBoss03", "Boss03", "Ore02"),
+    6: ("Text_1_141", ["Monster06_Monster07", "Monster05_Monster06_Monster07"], "MBoss03", "Boss03", "Ore02"),
+    7: ("Text_1_381", ["Monster06_Monster05_Monster07", "Monster04_Monster06"], "MBoss03", "Boss03", "Ore02"),
+    8: ("Text_1_382", ["Monster04_Monster05", "Monster06_Monster07"], "MBoss03", "Boss03", "Ore02"),
+}
+# grade -> (key infix, stages per field, level multiplier over the normal curve, extra resistance)
+GRADES = [("Normal", "", 5, 1.0, 0), ("Hard", "H_", 3, 2.0, 10), ("Expert", "E_", 3, 3.5, 20),
+          ("Master", "M_", 3, 6.0, 30)]
+# the last stage of a field gives a hero to the team that clears it
+FIELD_HEROES = {1: "Hero_10", 3: "Hero_05", 4: "Hero_21", 5: "Hero_12", 6: "Hero_30"}
+
+
+def key(infix, field, stage):
+    return f"Map_{infix}{field:02d}_{stage:02d}"
+
+
+def level(step):
+    return round(1.0 + 0.3 * step + 0.01 * step * step, 1)
+
+
+def box_odds(step, grade_index):
+    t = min(1.0, (step + 10 * grade_index) / 60)
+    s = round(1 + 9 * t)
+    ss = round(4 * t)
+    w = round(2 * t)
+    a = round(5 + 15 * t)
+    b = 25 + round(5 * t)
+    return {"Box_C": str(100 - b - a - s - ss - w), "Box_B": str(b), "Box_A": str(a), "Box_S": str(s),
+            "Box_SS": str(ss), "Box_W": str(w)}
+
+
+def build():
+    old = {row["Key"]: row for row in json.loads(PATH.read_text())}
+    chain = [(gi, g, f, s) for gi, g in enumerate(GRADES) for f in FIELDS for s in range(1, g[2] + 1)]
+    rows = []
+    for i, (gi, (grade, infix, count, mult, resi), f, s) in enumerate(chain):
+        name, mobs, mboss, boss, ore = FIELDS[f]
+        step = (f - 1) * 5 + (s - 1) * 5 // count
+        lv = round(level(step) * mult, 1)
+        prev = "NONE" if i == 0 else key(chain[i - 1][1][1], chain[i - 1][2], chain[i - 1][3])
+        nxt = "NONE" if i + 1 == len(chain) else key(chain[i + 1][1][1], chain[i + 1][2], chain[i + 1][3])
+        last = s == count
+        row = {
+            "Key": key(infix, f, s), "MapName": name, "SubName": f"{f}-{s}",
+            "NaturalResi": str(min(70, resi + 3 * (f - 1) + s - 1)),
+            "MagicResi": str(min(70, resi + 2 * (f - 1) + (s - 1) // 2)),
+            "MonsterComing": mobs[(s - 1) % len(mobs)], "BossComing": mboss, "ActBoss": boss,
+            "MonsterLevel": str(lv), "BossLevel": str(round(lv * (1.2 if last else 1.0), 1)),
+            "MaxCount": str(min(9, 5 + f // 2 + (1 if last else 0))), "MapType": f"Bg_{f:02d}_01",
+            "NextStage": nxt, "MonsterGold": str(round(10 * lv)), "StoneMob": ore, "MapGrade": grade,
+            "PrevStage": prev, "Rw_Gold": str(round(500 * lv, -1)), "Rw_Gem": "30" if last else "10",
+            "Rw_Honor": str(round(20 * lv)), "Rw_Ticket": "2" if last else "1",
+            "Box_Per": str(min(20, 8 + f + gi * 2)), "Rw_Rain": "1" if last else "NULL",
+            "Rw_Hero": FIELD_HEROES.get(f, "NULL") if last and gi == 0 else "NULL", "Rw_Item": "NULL",
+        }
+        row.update(box_odds(step, gi))
+        kept = old.get(row["Key"])
+        if kept and row["Key"] in ("Map_01_01", "Map_01_02", "Map_02_01"):
+            kept = dict(kept)
+            kept.update(PrevStage=row["PrevStage"], NextStage=row["NextStage"])
+            row = kept
+        elif kept and row["Key"] == "Map_08_01":
+            # heaven's first stage keeps its resistances and its fixed shooters
+            for column in ("NaturalResi", "MagicResi", "MonsterComing"):
+                row[column] = kept[column]
+        rows.append(row)
+    # a row of an unknown map type the map lookups are tried against
+    if "Map_09_01" in old:
+        rows.append(old["Map_09_01"])
+    lines = ",\n".join("  " + json.dumps(row, ensure_ascii=False) for row in rows)
+    PATH.write_text("[\n" + lines + "\n]\n")
+
+
+if __name__ == "__main__":
+    build()
