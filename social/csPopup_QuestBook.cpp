@@ -2,8 +2,8 @@
 
 #include "core/assets/csTableInfoManager.h"
 #include "core/links/ChangeNotices.h"
-#include "core/scene/SceneRoots.h"
 #include "core/popups/csPopupController.h"
+#include "core/scene/SceneRoots.h"
 #include "core/scene/csGameController.h"
 #include "core/text/LO.h"
 #include "state/playerdata/csCashItemInfoManager.h"
