@@ -95,8 +95,11 @@ GuiRect Gui::window(int id, GuiRect rect, const std::string& title, const std::f
     mControlIndex = 0;
     if (mRepaint) {
         mWindowLines[id];
-        mLines.push_back("[window " + std::to_string(id) + (modal ? " modal" : "") + "]" +
-                         (title.empty() ? "" : " " + title));
+        const std::string header = "[window " + std::to_string(id) + (modal ? " modal" : "") + "]" +
+                                   (title.empty() ? "" : " " + title);
+        mLines.push_back(header);
+        mControls.push_back(
+            {id, header, {rect.x * scale, rect.y * scale, rect.width * scale, rect.height * scale}});
     }
     mDragHandles.erase(id);
     mFrames.push_back(frameAt(rect, {rect.x, rect.y}));

@@ -277,3 +277,18 @@ TEST(OverlayThreads, RecordsFromOtherThreadsReachTheListOnlyInStep) {
     engine.step(0.016f);
     EXPECT_EQ(tab.rowsOf("ALL").size(), 50u);
 }
+
+TEST(OverlayHost, TheGameLogSettingsFeedTheLogTabAndOpenAnErrorWindow) {
+    eng::Engine engine;
+    MTiskelMain::Install();
+    Debug::Reset();
+    Debug::LogError("boom");
+    Debug::Log("fine");
+    engine.step(0.016f);
+    MViewer* viewer = MTiskelMain::instance()->viewer();
+    ASSERT_EQ(engine.findAll<MTiskelMain>(true).size(), 1u);
+    const auto& rows = viewer->gui()->logGUI().rowsOf("ALL");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]->message, "boom");
+    EXPECT_EQ(viewer->errorPopup()->openCount(), 1u);
+}
