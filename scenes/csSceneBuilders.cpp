@@ -1,4 +1,5 @@
 #include "scenes/csSceneBuilders.h"
+#include "core/links/ItemBars.h"
 #include "core/links/TutorialGuide.h"
 #include "core/scene/SceneRoots.h"
 
@@ -144,6 +145,14 @@ struct SceneMailScreens : links::MailScenes {
     }
 };
 
+// The battle's item bar, for the chest screens.
+struct SceneItemBars : links::ItemBars {
+    void RefreshItemBars() override {
+        if (auto* battle = csBattleSceneController::GetBattleSceneController())
+            if (auto* bar = battle->mItemButtonController.get()) bar->RefreshList();
+    }
+};
+
 } // namespace
 
 void csSceneBuilders::Register(Engine& engine) {
@@ -165,6 +174,8 @@ void csSceneBuilders::Register(Engine& engine) {
         [] { return &eng::Engine::current().runScoped<SceneMailScreens>(); });
     links::ServiceLink<links::HeroScreenScenes>::Provide(
         [] { return &eng::Engine::current().runScoped<SceneHeroScreens>(); });
+    links::ServiceLink<links::ItemBars>::Provide(
+        [] { return &eng::Engine::current().runScoped<SceneItemBars>(); });
     engine.registerScene("SceneLoading", BuildLoading);
     engine.registerScene("SceneIntro", BuildIntro);
     engine.registerScene("SceneStory", csStorySceneController::BuildScene);

@@ -34,6 +34,7 @@
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
+#include "items/csPopup_ChestOpen.h"
 
 namespace {
 
@@ -113,6 +114,7 @@ void csBattleSceneTemplates::RegisterTemplates(Engine& engine) {
     csPopup_GetCashFromAdMovie::RegisterTemplate(engine);
     csPopup_HeroSave::RegisterTemplate(engine);
     csPopup_Respawn::RegisterTemplate(engine);
+    csPopup_ChestOpen::RegisterTemplate(engine);
 }
 
 void csBattleSceneTemplates::BuildSceneBattle(Engine& engine) {

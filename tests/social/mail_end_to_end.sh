@@ -10,7 +10,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../support/local_server.sh"
 open_local_session "$1" "$2"
 
-admin() { curl -sf "http://127.0.0.1:$port/admin/$1" -d "$2"; }
 mail_to_player() {
   admin mail "$(jq -cn --arg item "$1" --arg count "$2" \
     '{authType: "guest", authId: "test-device-0001",
