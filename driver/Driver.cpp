@@ -1,4 +1,5 @@
 #include "driver/Driver.h"
+#include "driver/OverlayText.h"
 
 #include <cxxabi.h>
 #include <poll.h>
@@ -181,6 +182,7 @@ std::string commandHelp() {
            "                            and the controls a touch reaches, numbered\n"
            "  show tree                 the widget tree of what the player sees, with screen boxes\n"
            "  show all                  the tree and the background objects too\n"
+           "  overlay press|drag|type .. the debug overlay: press TEXT, drag TEXT DX DY, type TEXT\n"
            "  press N | PATH | TEXT     click the button (or flip the toggle) numbered N on the last show,\n"
            "                            at PATH, or showing TEXT, unless a popup covers it; NAME#2 picks\n"
            "                            the second of several of one name\n"
@@ -692,7 +694,7 @@ Driver::Result Driver::run(const std::string& line) {
 
     if (cmd == "show") {
         const std::string what = restOfLine(rest);
-        if (what.empty()) return {true, drawScreen()};
+        if (what.empty()) return {true, drawScreen() + overlayText(mEngine)};
         if (what != "all" && what != "tree") return fail("usage: show [tree|all]");
         return {true, draw(what == "all")};
     }
@@ -704,6 +706,11 @@ Driver::Result Driver::run(const std::string& line) {
     }
     if (cmd == "help") return {true, commandHelp()};
     if (cmd == "press") return press(restOfLine(rest));
+    if (cmd == "overlay") {
+        if (auto error = overlayCommand(mEngine, restOfLine(rest))) return fail(*error);
+        stepFrames(2); // the pass that hears the input, then one that draws what it changed
+        return {true, overlayText(mEngine)};
+    }
     if (cmd == "type") {
         const std::string path = nextWord(rest);
         return type(path, restOfLine(rest));

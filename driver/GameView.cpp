@@ -1,5 +1,6 @@
 #include "driver/GameView.h"
 #include "devtools/csChatPrototypeScene.h"
+#include "devtools/overlay/MViewer.h"
 #include "driver/ChatLines.h"
 
 #include <memory>
@@ -103,6 +104,7 @@ void attachGame(eng::Engine& engine, Driver& driver) {
     auto state = std::make_shared<GameState>();
     // The chat prototypes are reached only from here: game --scene DevChatPrototypes.
     csChatPrototypeScene::Register(engine);
+    MTiskelMain::Install(); // the log settings' overlay writer finds the debug overlay
     eng::Engine* e = &engine;
 
     engine.console().addHook([state](const std::string& message, const std::string&, eng::LogType type) {

@@ -1,0 +1,35 @@
+#pragma once
+#include "engine/Gui.h"
+#include "engine/Math.h"
+
+/// The debug overlay's look: its colours and the screen scaling every overlay pass applies.
+struct MTiskelSkinManager {
+    static constexpr float targetDPI = 180;
+    static inline float ModifyedSceneWidth = 0;
+    static inline float ModifyedSceneHeight = 0;
+
+    static constexpr eng::Color VexoProColor{56 / 255.0f, 56 / 255.0f, 56 / 255.0f, 1};
+    static constexpr eng::Color darkWhiteColor{0.5f, 0.5f, 0.5f, 1};
+    static constexpr eng::Color deepDarkWhiteColor{0.37f, 0.37f, 0.37f, 1};
+    static constexpr eng::Color lightstGrayColor{0.3f, 0.3f, 0.3f, 1};
+    static constexpr eng::Color brightGrayColor{0.22f, 0.22f, 0.22f, 1};
+    static constexpr eng::Color lightGrayColor{0.18f, 0.18f, 0.18f, 1};
+    static constexpr eng::Color grayColor{0.14f, 0.14f, 0.14f, 1};
+    static constexpr eng::Color darkGrayColor{0.09f, 0.09f, 0.09f, 1};
+    static constexpr eng::Color deepGrayColor{0.06f, 0.06f, 0.06f, 1};
+    static constexpr eng::Color DataBoxColor{0.1f, 0.1f, 0.1f, 1};
+    static constexpr eng::Color ButtonColor{0.7f, 0.7f, 0.7f, 1};
+    static constexpr eng::Color SelectedGreenColor{0.3f, 0.7f, 0.3f, 1};
+    static constexpr eng::Color SelectedGreenBoxColor{0.1f, 0.3f, 0.1f, 1};
+    static constexpr eng::Color SelectedInstanceWindowColor{0.0f, 0.4f, 0.6f, 1};
+    static constexpr eng::Color AlretButtonColor{0.8f, 0.4f, 0.4f, 1};
+    static constexpr eng::Color emphasisColor{0.9f, 0.6f, 0.3f, 1};
+    static constexpr eng::Color infoColor{1, 1, 1, 1};
+    static constexpr eng::Color warnColor{1.0f, 1.0f, 0.3f, 1};
+    static constexpr eng::Color errorColor{1.0f, 0.3f, 0.3f, 1};
+    static constexpr eng::Color SkyColor{0.0f, 0.6f, 0.9f, 1};
+
+    /// Scales the GUI so it reads the same on every screen density; the logical size follows.
+    static void SetDPI(eng::Gui& gui);
+    static float GetButtonHeight(bool isEditorMode) { return isEditorMode ? 18 : 24; }
+};

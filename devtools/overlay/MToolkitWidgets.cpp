@@ -1,0 +1,108 @@
+#include "devtools/overlay/MToolkitWidgets.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "core/logging/Debug.h"
+#include "engine/Engine.h"
+
+namespace {
+struct LastPress {
+    bool any = false;
+    eng::Vec2 position;
+    double time = 0;
+};
+LastPress& lastPress() {
+    static LastPress press;
+    return press;
+}
+} // namespace
+
+bool MUtilVexo::CheckGUIDoubleClick(eng::Vec2 position, float threshold, double timeLimit, double now) {
+    LastPress& last = lastPress();
+    const eng::Vec2 d = position - last.position;
+    const bool twice =
+        last.any && now - last.time < timeLimit && std::sqrt(d.x * d.x + d.y * d.y) < threshold;
+    last = {true, position, now};
+    return twice;
+}
+
+void MUtilVexo::Forget() {
+    lastPress() = {};
+}
+
+MVisibleRows visibleRowsOf(float scrollY, float itemHeight, float viewHeight, std::size_t rows) {
+    MVisibleRows v;
+    const float quotient = scrollY / itemHeight;
+    // A zero row height must not make a row count out of infinity.
+    v.first = std::isfinite(quotient) && quotient > 0 ? static_cast<std::size_t>(std::floor(quotient)) : 0;
+    v.first = std::min(v.first, rows);
+    std::size_t visible = static_cast<std::size_t>(std::ceil(viewHeight / itemHeight)) + 1;
+    const std::size_t remaining = rows - v.first;
+    std::size_t gap = 0;
+    if (remaining < visible)
+        visible = remaining;
+    else
+        gap = rows - v.first - visible;
+    v.count = visible;
+    v.gapAbove = static_cast<float>(v.first) * itemHeight;
+    v.gapBelow = static_cast<float>(gap) * itemHeight;
+    return v;
+}
+
+void MDragableScrollView::SetScrollViewPosition() {
+    const float max = itemHeight * static_cast<float>(rowCount()) - mViewHeight;
+    if (max > 0 && scrollPosition.y > max) scrollPosition.y = max;
+}
+
+void MDragableScrollView::Draw(eng::Gui& gui) {
+    SetScrollViewPosition();
+    gui.beginScrollView(scrollPosition, mViewHeight);
+    const MVisibleRows v = visibleRowsOf(scrollPosition.y, itemHeight, mViewHeight, rowCount());
+    if (v.first >= 1) gui.label("", 0, v.gapAbove);
+    try {
+        for (std::size_t i = v.first; i < v.first + v.count && i < rowCount(); ++i)
+            drawRow(gui, i);
+    } catch (const std::exception& e) {
+        // A row that fails ends this pass's rows; the list stays usable.
+        Debug::LogWarning(std::string("overlay row failed: ") + e.what());
+    }
+    if (v.gapBelow >= 1) gui.label("", 0, v.gapBelow);
+    _scrollViewRect = gui.endScrollView();
+    checkDrag(gui);
+}
+
+void MDragableScrollView::checkDrag(eng::Gui& gui) {
+    eng::GuiEvent& e = gui.event();
+    if (e.type == eng::GuiEventType::PointerUp) _isDrag = false;
+    if (e.used || !_scrollViewRect.contains(gui.pointer())) return;
+    if (e.type == eng::GuiEventType::PointerDown) _deltaDrag = {};
+    if (e.type == eng::GuiEventType::Drag) {
+        const eng::Vec2 d = e.delta * (1.0f / gui.scale);
+        scrollPosition.x = std::max(0.0f, scrollPosition.x - d.x);
+        scrollPosition.y = std::max(0.0f, scrollPosition.y + d.y);
+        _deltaDrag = _deltaDrag + d;
+        if (std::sqrt(_deltaDrag.x * _deltaDrag.x + _deltaDrag.y * _deltaDrag.y) > 10) _isDrag = true;
+    }
+}
+
+void MLayoutToolbar::addItem(const std::string& label, float width, float height) {
+    _labels.push_back({label, width, height});
+}
+
+void MLayoutToolbar::setSelectedIndex(int index) {
+    if (index == _selectedIndex) return;
+    if (index < 0 || index >= static_cast<int>(_labels.size())) {
+        eng::Engine::current().console().log(eng::LogType::Warning, "selectedIndex out of range");
+        return;
+    }
+    _selectedIndex = index;
+}
+
+void MLayoutToolbar::Draw(eng::Gui& gui) {
+    for (std::size_t i = 0; i < _labels.size(); ++i) {
+        const bool on = static_cast<int>(i) == _selectedIndex;
+        if (gui.toggle(on, _labels[i].label, _labels[i].width, _labels[i].height) && !on)
+            setSelectedIndex(static_cast<int>(i));
+    }
+}

@@ -1,0 +1,272 @@
+#include "engine/Gui.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/Engine.h"
+
+namespace eng {
+
+namespace {
+Routine passEachFrame(Gui* gui) {
+    for (;;) {
+        gui->pass();
+        co_await nextFrame();
+    }
+}
+Gui::Frame frameAt(GuiRect area, Vec2 cursor) {
+    Gui::Frame f;
+    f.area = area;
+    f.cursor = cursor;
+    return f;
+}
+std::string fixed1(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", v);
+    return buf;
+}
+} // namespace
+
+Gui& Gui::current() {
+    return Engine::current().runScoped<Gui>();
+}
+
+int Gui::addDrawer(Drawer drawer) {
+    const int handle = mNextHandle++;
+    mDrawers[handle] = std::move(drawer);
+    mDepths[handle] = 0;
+    if (!mStarted) {
+        mStarted = true;
+        Engine::current().globalRunner().startRoutine(passEachFrame(this), "gui pass");
+    }
+    return handle;
+}
+
+void Gui::removeDrawer(int handle) {
+    mDrawers.erase(handle);
+    mDepths.erase(handle);
+}
+
+void Gui::queue(GuiEvent event) {
+    mQueue.push_back(std::move(event));
+}
+
+void Gui::runDrawers(bool frontFirst) {
+    std::vector<int> order;
+    for (auto& [handle, drawer] : mDrawers)
+        order.push_back(handle);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return frontFirst ? mDepths[a] < mDepths[b] : mDepths[a] > mDepths[b];
+    });
+    for (int handle : order) {
+        auto it = mDrawers.find(handle);
+        if (it == mDrawers.end()) continue; // removed by an earlier drawer of this pass
+        Drawer drawer = it->second;         // a drawer may remove itself while it runs
+        depth = 0;
+        scale = 1;
+        mFrames.assign(1, Frame{});
+        drawer(*this);
+        if (mDepths.count(handle)) mDepths[handle] = depth;
+    }
+}
+
+void Gui::pass() {
+    std::vector<GuiEvent> events;
+    events.swap(mQueue);
+    mRepaint = false;
+    for (auto& e : events) {
+        mEvent = e;
+        if (mEvent.type == GuiEventType::PointerDown) mDownAt = mEvent.position;
+        runDrawers(true);
+    }
+    mRepaint = true;
+    mEvent = GuiEvent{};
+    mLines.clear();
+    mControls.clear();
+    mWindowLines.clear();
+    runDrawers(false);
+    mRepaint = false;
+}
+
+GuiRect Gui::window(int id, GuiRect rect, const std::string& title, const std::function<void()>& body,
+                    bool modal) {
+    const int outer = mWindow;
+    mWindow = id;
+    mControlIndex = 0;
+    if (mRepaint) {
+        mWindowLines[id];
+        const std::string header = "[window " + std::to_string(id) + (modal ? " modal" : "") + "]" +
+                                   (title.empty() ? "" : " " + title);
+        mLines.push_back(header);
+        mControls.push_back(
+            {id, header, {rect.x * scale, rect.y * scale, rect.width * scale, rect.height * scale}});
+    }
+    mDragHandles.erase(id);
+    mFrames.push_back(frameAt(rect, {rect.x, rect.y}));
+    body();
+    mFrames.pop_back();
+    // A drag that starts on the handle moves the window by the pointer's motion.
+    auto handle = mDragHandles.find(id);
+    if (handle != mDragHandles.end() && mEvent.type == GuiEventType::Drag && !mEvent.used) {
+        const Vec2 start = (mEvent.position - mEvent.delta) * (1.0f / scale);
+        if (handle->second.contains(start) && rect.contains(start)) {
+            rect.x += mEvent.delta.x / scale;
+            rect.y += mEvent.delta.y / scale;
+            use();
+        }
+    }
+    if (modal && mEvent.isPointer() && rect.contains(pointer())) use();
+    mWindow = outer;
+    return rect;
+}
+
+void Gui::dragWindow(GuiRect handle) {
+    const Frame& f = mFrames.back();
+    mDragHandles[mWindow] = {f.area.x + handle.x, f.area.y + handle.y, handle.width, handle.height};
+}
+
+void Gui::beginArea(GuiRect rect) {
+    mFrames.push_back(frameAt(rect, {rect.x, rect.y}));
+}
+
+void Gui::endArea() {
+    if (mFrames.size() > 1) mFrames.pop_back();
+}
+
+void Gui::beginHorizontal() {
+    Frame& f = mFrames.back();
+    Frame row = f;
+    row.horizontal = true;
+    row.rowHeight = 0;
+    row.rowText.clear();
+    mFrames.push_back(row);
+}
+
+void Gui::endHorizontal() {
+    if (mFrames.size() < 2) return;
+    Frame row = mFrames.back();
+    mFrames.pop_back();
+    Frame& f = mFrames.back();
+    if (mRepaint && !row.rowText.empty()) emit(row.rowText, {}, false);
+    f.cursor.y += row.rowHeight;
+}
+
+void Gui::beginScrollView(Vec2& position, float height) {
+    GuiRect rect = place(0, height, "");
+    Frame inner = frameAt(rect, {rect.x, rect.y - position.y});
+    inner.scroll = &position;
+    inner.scrollStart = rect.y;
+    mFrames.push_back(inner);
+    mLast = rect;
+}
+
+GuiRect Gui::endScrollView() {
+    GuiRect rect = mFrames.back().area;
+    if (mFrames.size() > 1) mFrames.pop_back();
+    mLast = rect;
+    return rect;
+}
+
+GuiRect Gui::place(float width, float height, const std::string& text) {
+    Frame& f = mFrames.back();
+    GuiRect r;
+    if (f.horizontal) {
+        if (width <= 0) width = std::max(30.0f, 8.0f * static_cast<float>(text.size()));
+        r = {f.cursor.x, f.cursor.y, width, height};
+        f.cursor.x += width;
+        f.rowHeight = std::max(f.rowHeight, height);
+    } else {
+        if (width <= 0) width = std::max(0.0f, f.area.x + f.area.width - f.cursor.x);
+        r = {f.cursor.x, f.cursor.y, width, height};
+        f.cursor.y += height;
+    }
+    mLast = r;
+    return r;
+}
+
+void Gui::emit(const std::string& text, GuiRect rect, bool control) {
+    if (!mRepaint) return;
+    if (control)
+        mControls.push_back(
+            {mWindow, text, {rect.x * scale, rect.y * scale, rect.width * scale, rect.height * scale}});
+    if (text.empty()) return;
+    Frame& f = mFrames.back();
+    if (f.horizontal && rect.width > 0) {
+        f.rowText += (f.rowText.empty() ? "" : " | ") + text;
+        return;
+    }
+    std::string line;
+    for (std::size_t i = 1; i < mFrames.size(); ++i)
+        if (!mFrames[i].horizontal) line += "  ";
+    for (char c : text)
+        line += c == '\n' ? ' ' : c;
+    mLines.push_back(line);
+    mWindowLines[mWindow].push_back(line);
+}
+
+bool Gui::pressed(GuiRect rect) {
+    if (mEvent.used || mEvent.type != GuiEventType::PointerUp) return false;
+    const Vec2 down = mDownAt * (1.0f / scale);
+    if (!rect.contains(pointer()) || !rect.contains(down)) return false;
+    use();
+    return true;
+}
+
+void Gui::label(const std::string& text, float width, float height) {
+    GuiRect r = place(width, height, text);
+    emit(text, r, false);
+}
+
+void Gui::space(float size) {
+    Frame& f = mFrames.back();
+    if (f.horizontal)
+        f.cursor.x += size;
+    else
+        f.cursor.y += size;
+}
+
+bool Gui::button(const std::string& text, float width, float height, bool enabled) {
+    GuiRect r = place(width, height, text);
+    ++mControlIndex;
+    emit(enabled ? "[" + text + "]" : "(" + text + ")", r, enabled);
+    return enabled && pressed(r);
+}
+
+bool Gui::toggle(bool value, const std::string& text, float width, float height) {
+    GuiRect r = place(width, height, text);
+    ++mControlIndex;
+    emit((value ? "[x " : "[ ") + text + "]", r, true);
+    return pressed(r) ? !value : value;
+}
+
+std::string Gui::textField(const std::string& value, float width, float height) {
+    GuiRect r = place(width, height, value);
+    const int id = mWindow * 10000 + ++mControlIndex;
+    std::string text = value;
+    if (pressed(r)) mFocus = id;
+    if (mFocus == id && mEvent.type == GuiEventType::Text && !mEvent.used) {
+        text = mEvent.text;
+        use();
+    }
+    emit("{" + text + "}", r, true);
+    return text;
+}
+
+float Gui::slider(float value, float min, float max, float width, float height) {
+    GuiRect r = place(width, height, "");
+    emit("<" + fixed1(value) + ">", r, true);
+    const bool moves = (mEvent.type == GuiEventType::PointerDown || mEvent.type == GuiEventType::Drag);
+    if (moves && !mEvent.used && r.contains(pointer()) && r.width > 0) {
+        use();
+        const float t = std::clamp((pointer().x - r.x) / r.width, 0.0f, 1.0f);
+        return min + t * (max - min);
+    }
+    return value;
+}
+
+std::vector<std::string> Gui::windowLines(int id) const {
+    auto it = mWindowLines.find(id);
+    return it == mWindowLines.end() ? std::vector<std::string>{} : it->second;
+}
+
+} // namespace eng
