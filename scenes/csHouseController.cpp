@@ -14,6 +14,7 @@
 #include "core/text/csStringUtill.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
+#include "scenes/csHouseHeroController.h"
 #include "scenes/csTutorialController.h"
 #include "state/clock/csZavikTimeSyncManager.h"
 #include "state/links/QuestStore.h"
@@ -120,8 +121,10 @@ void csHouseController::Init() {
         SetValue("HouseHeroCount", "Count_" + std::to_string(mHouseCount));
     // The buff clock runs in the town too; it is fetched with the town heroes, made by the first.
     csBuffVideoManager::ProvideLink();
-    for (int i = 0; i < mHouseCount; ++i)
+    for (int i = 0; i < mHouseCount; ++i) {
+        CreateHouseHero(roster->GetHouseHeroKey(i), i);
         csBuffVideoManager::GetInstance();
+    }
 
     if (auto* lock = mDungeonLockObj.get()) lock->setActive(Value("Map_6_1_State") != "Y");
     HeroState();
@@ -142,6 +145,26 @@ void csHouseController::Init() {
     if (auto* label = mHeroCountLabel.get()) label->text = std::to_string(roster->GetJsonHeroInfo().size());
 
     if (auto* cover = mBlackCoverController.get()) cover->HideBlackCover({}, true);
+}
+
+csHouseHeroController* csHouseController::CreateHouseHero(const std::string& key, int order) {
+    if (key.empty()) return nullptr;
+    auto* tables = csTableInfoManager::GetInstance();
+    const auto cell = [&](const char* column) {
+        auto value = tables->GetTableData(csTableInfoManager::TABLEKEY_TableSoldier, key, column);
+        return value ? *value : std::string();
+    };
+    std::string imageIndex = cell("ImageIndex");
+    if (imageIndex.size() == 1) imageIndex = "0" + imageIndex;
+    auto* figure = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("HouseHeroBase", "char");
+    auto* hero = figure ? figure->getComponent<csHouseHeroController>() : nullptr;
+    if (!hero) return nullptr;
+    figure->localPosition = {
+        engine().random().range(-csHouseHeroController::kWalkRange, csHouseHeroController::kWalkRange), 0, 0};
+    hero->SetInfo(cell("Class"), imageIndex, this, cell("Icon"), key, order);
+    mHouseHeroList.push_back(figure->ref());
+    hero->RefreshArbeitState();
+    return hero;
 }
 
 void csHouseController::HeroState() {

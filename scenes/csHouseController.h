@@ -15,11 +15,14 @@
 /// town's tags and moves to the battle and crack scenes. It is made again at every load of the
 /// town; only the event-pages flag lasts the run.
 class csTutorialController;
+class csArbeitController;
+class csHouseHeroController;
 
 class csHouseController : public csGameController {
 public:
     std::vector<eng::Ref<eng::SceneObject>> mHouseHeroList;
     eng::Ref<csBlackCover> mBlackCoverController;
+    eng::Ref<csArbeitController> mArbeitController;
     eng::Ref<csHeroBar> mHeroButtonController;
     eng::Ref<csBottomTabs> mBottomTapController;
     eng::Ref<eng::SceneObject> mIngameUIBase;
@@ -78,6 +81,9 @@ public:
     void StartCrackTutorial();
     /// Heroes left "Battle" by the last run come back as "Refresh"; the hero bar is rebuilt.
     void HeroState();
+    /// Makes the town hero of the key (none for an empty key), appends it to the list and
+    /// restores its job; the draw order is its place in the town list.
+    csHouseHeroController* CreateHouseHero(const std::string& key, int order);
     /// The one-day pay button shows until it was taken today.
     void RefreshOneDayButton();
     /// A new game day brings the one-day pay button back.

@@ -23,6 +23,7 @@
 #include "scenes/csLoadingSceneController.h"
 #include "scenes/csMapButtonController_New.h"
 #include "scenes/csPopup_BattleFieldInfo.h"
+#include "scenes/csPopup_VillageWork.h"
 #include "scenes/csStorySceneController.h"
 #include "scenes/csTutorialController.h"
 #include "scenes/csTutorialTemplates.h"
@@ -123,6 +124,7 @@ void csSceneBuilders::Register(Engine& engine) {
     csPopupTemplates::RegisterCore(engine);
     csLaunchNickNamePopup::Register(engine);
     csPopup_BattleFieldInfo::Register(engine);
+    csPopup_VillageWork::Register(engine);
     csHeroScreenTemplates::Register(engine);
     links::ServiceLink<links::HeroScreenScenes>::Provide(
         [] { return &eng::Engine::current().runScoped<SceneHeroScreens>(); });
