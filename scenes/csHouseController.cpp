@@ -1,5 +1,7 @@
 #include "scenes/csHouseController.h"
 
+#include <algorithm>
+
 #include "battle/flow/csBuffVideoManager.h"
 #include "core/assets/csBGMManager.h"
 #include "core/assets/csGameObjectManager.h"
@@ -14,6 +16,7 @@
 #include "core/text/csStringUtill.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
+#include "scenes/csArbeitController.h"
 #include "scenes/csHouseHeroController.h"
 #include "scenes/csTutorialController.h"
 #include "state/clock/csZavikTimeSyncManager.h"
@@ -92,6 +95,7 @@ csHouseController::csHouseController() {
     };
     for (const auto& entry : kButtons)
         bind(entry.name, [this, method = entry.method] { (this->*method)(); });
+    bind("AutoSkillTime", [this] { AutoSkillTime(); });
 }
 
 // Start-up
@@ -346,8 +350,20 @@ void csHouseController::Listener(const std::string& tag, const csInfoMap* info, 
     } else if (tag == "VexoAddSkillYes_NoHave") {
         AutoSkillVexoAdsOn();
     } else if (tag == "VexoAddArbeitCount") {
-        takeArbeitCharge();
-        AdThenPay("ArbeitCount", "VEXO_AD_ARBEIT_RESET", true);
+        // The day's refill goes only for a watched ad that has a job to refill.
+        SetValue("VexoAddState", "ArbeitCount");
+        auto* ads = csVexoAdsController::GetVexoAdsController();
+        if (!ads) return;
+        eng::Ref<csHouseController> self(this);
+        ads->ShowAD([self, takeArbeitCharge](bool watched) {
+            auto* town = self.get();
+            if (!watched || !town) return;
+            if (!Value("ArbeitChargeIndex").empty() && !Value("ArbeitChargeCount").empty())
+                takeArbeitCharge();
+            town->VexoAddEnd();
+            if (auto* analytics = csZavikFireBaseAnalytics::GetInstance())
+                analytics->AddLoging("VEXO_AD_ARBEIT_RESET");
+        });
     } else if (tag == "VexoAddArbeitCount_NoHave") {
         SetValue("VexoAddState", "ArbeitCount");
         takeArbeitCharge();
@@ -356,6 +372,97 @@ void csHouseController::Listener(const std::string& tag, const csInfoMap* info, 
         SetValue("ShowItemDevelopState", "Y");
         engine().load("SceneHouse");
     }
+}
+
+// Ad rewards
+
+namespace {
+
+/// A value with its prefix taken off; empty stays empty.
+std::string Stripped(const std::string& key, const std::string& prefix) {
+    std::string text = Value(key);
+    if (text.rfind(prefix, 0) == 0) text.erase(0, prefix.size());
+    return text;
+}
+
+} // namespace
+
+int csHouseController::TakeAdCount(const std::string& key, int empty) {
+    const std::string text = Stripped(key, "Count_");
+    // The popup shows what is left; it never counts below nothing.
+    const int left = std::max(0, (text.empty() ? empty : csNumberText::ParseInt32Or(text, empty)) - 1);
+    SetValue(key, "Count_" + std::to_string(left));
+    return left;
+}
+
+void csHouseController::VexoAddEnd() {
+    csTimerCheckedUtill::GetInstance()->GetServerTime();
+    const std::string state = Value("VexoAddState");
+    SetValue("VexoAdsViewState", "N");
+    auto* wallet = csCashItemInfoManager::GetInstance();
+    const auto payCurrency = [&](const std::string& counter, int low, int high, const char* title,
+                                 const char* secondName, const char* picture, CashStateType kind) {
+        const int left = TakeAdCount(counter, 5);
+        const int amount = engine().random().range(low, high + 1);
+        if (auto* popups = Popups())
+            popups->ShowPopup_DailyDia(LO::UILabelString(title), LO::UILabelString("Text_1_195") + "   :",
+                                       "( " + std::to_string(left) + " / 5 )",
+                                       LO::UILabelString(secondName) + "   :", std::to_string(amount),
+                                       picture, false);
+        wallet->AddItemCount_Cash(kind, BigAmount(amount), true);
+        OnCashChangeEventDelegate();
+    };
+    if (state == "Gold") {
+        payCurrency("VexoAddGoldCount", 1000, 4000, "Text_1_194", "Text_1_196", "Ui_Icon_Gold",
+                    Wallet::CashStateType_GOLD);
+    } else if (state == "Honor") {
+        payCurrency("VexoAddHonorCount", 50, 300, "Text_1_197", "Text_1_198", "Ui_Icon_Badge",
+                    Wallet::CashStateType_BADGE);
+    } else if (state == "BoxOpen") {
+        TakeAdCount("VexoAddBoxOpenCount", 10);
+        const int index = csNumberText::ParseInt32Or(Stripped("VexoAddBoxOpenListIndex", "Index_"), -1);
+        if (Value("VexoAddBoxType") == "Box")
+            if (auto* items = mItemButtonController.get()) items->OpenChestAtOnce(index);
+    } else if (state == "Skill") {
+        AutoSkillVexoAdsOn();
+    } else if (state == "Respawn") {
+        const int index = csNumberText::ParseInt32Or(Stripped("VexoAddRespawnIndex", "Index_"), -1);
+        if (auto* heroes = mHeroButtonController.get(); heroes && index >= 0) heroes->AllRespawn(index);
+    } else if (state == "ArbeitCount") {
+        const std::string job = Stripped("ArbeitChargeIndex", "Index_");
+        const std::string count = Stripped("ArbeitChargeCount", "Count_");
+        if (job.empty() || count.empty()) return;
+        wallet->SetItemCount("Arbeit_Count_" + job, count);
+        if (auto* jobs = mArbeitController.get()) jobs->RefreshArbeit(mHouseHeroList);
+    } else if (state == "HeroSpeedUp") {
+        SetValue("HeroSpeedUpState", "Y");
+        SetValue("HeroSpeedUpTime", "Time_1200");
+        RefreshHeroSpeedUp(false);
+        SetValue("EventSlot_1", "Y");
+    }
+}
+
+void csHouseController::AutoSkillVexoAdsOn() {
+    SetValue("SkillAutoState", "Y");
+    if (!isInvoking("AutoSkillTime")) invoke("AutoSkillTime", 1.0f);
+}
+
+void csHouseController::AutoSkillTime() {
+    const std::string text = Stripped("AutoSkillTime", "Time_");
+    const int left = (text.empty() ? 1800 : csNumberText::ParseInt32Or(text, 1800)) - 1;
+    SetValue("AutoSkillTime", "Time_" + std::to_string(left));
+    if (left <= 0) {
+        AutoSkillOff();
+    } else if (Value("SkillAutoState") == "Y") {
+        invoke("AutoSkillTime", 1.0f);
+    } else {
+        SetValue("AutoSkillTime", "Time_1800");
+    }
+}
+
+void csHouseController::AutoSkillOff() {
+    SetValue("AutoSkillTime", "Time_1800");
+    SetValue("SkillAutoState", "N");
 }
 
 // Scene moves

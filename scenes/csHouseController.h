@@ -88,11 +88,18 @@ public:
     void RefreshOneDayButton();
     /// A new game day brings the one-day pay button back.
     void TimerDoneMethod(const std::string& key);
-    /// The rewarded-ad payment of the kind in "VexoAddState"; the rewards come with the town's
-    /// ad rewards.
-    virtual void VexoAddEnd() {}
-    /// The auto skill switched on by an ad; comes with the town's ad rewards.
-    virtual void AutoSkillVexoAdsOn() {}
+    /// Pays the rewarded ad of the kind in "VexoAddState" (gold, badges, a chest opened, auto
+    /// skill, a revive, job runs, hero speed-up).
+    virtual void VexoAddEnd();
+    /// Auto skill on, counted down each second.
+    virtual void AutoSkillVexoAdsOn();
+    /// One second of auto skill.
+    void AutoSkillTime();
+    void AutoSkillOff();
+    /// The speed-up runs down only in battle; the town changes nothing.
+    void RefreshHeroSpeedUp(bool) {}
+    /// The chest bar, when the town has one.
+    eng::Ref<csItemBar> mItemButtonController;
 
     void Listener(const std::string& tag, const csInfoMap* info = nullptr,
                   eng::SceneObject* transform = nullptr) override;
@@ -143,4 +150,6 @@ private:
     void RefreshGoldLabel();
     /// Sets "VexoAddState" and shows an ad; when it was watched, logs the event and pays.
     void AdThenPay(const std::string& kind, const std::string& analyticsEvent, bool payFirst);
+    /// A daily ad counter falls by one, never below 0; returns what is left.
+    static int TakeAdCount(const std::string& key, int empty);
 };

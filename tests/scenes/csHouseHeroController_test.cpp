@@ -7,6 +7,7 @@
 #include "core/clock/csTimerCheckedUtill.h"
 #include "core/json/JSONObject.h"
 #include "core/popups/csPopupController.h"
+#include "core/popups/csPopupStandIn.h"
 #include "core/popups/csPopup_Choice.h"
 #include "core/popups/csToastMessage.h"
 #include "core/text/LO.h"
@@ -302,6 +303,73 @@ TEST_F(TownHeroTest, ARefillSetsTheDaysRunsAndOnlyAWatchedAdSpendsIt) {
     Count("AddArbeitCountChargeCount", 0);
     screen->mRows[0]->ButtonActionShowAD();
     EXPECT_EQ(Toast(town), LO::String("Text_1_1801"));
+}
+
+TEST_F(TownHeroTest, GoldAdsCountDownToNothingAndPayBeyondTheBag) {
+    auto* town = OpenTown();
+    csGameInfoController::GetInstance()->mMaxGoldBagValue = 100;
+    auto* wallet = csCashItemInfoManager::GetInstance();
+    const auto pay = [&] {
+        SetValue("VexoAddState", "Gold");
+        const BigAmount before = wallet->GetItemCount_Cash(Wallet::CashStateType_GOLD);
+        town->VexoAddEnd();
+        const BigAmount gained = wallet->GetItemCount_Cash(Wallet::CashStateType_GOLD) - before;
+        EXPECT_GE(gained, BigAmount(1000));
+        EXPECT_LE(gained, BigAmount(4000));
+        auto* shown = town->mPopupController->mCurrentShowedObject->getComponent<csPopupStandIn>();
+        return shown ? shown->mArguments.at(2) : std::string();
+    };
+    EXPECT_EQ(pay(), "( 4 / 5 )");
+    EXPECT_EQ(pay(), "( 3 / 5 )");
+    SetValue("VexoAddGoldCount", "Count_0");
+    EXPECT_EQ(pay(), "( 0 / 5 )");
+    EXPECT_EQ(Value("VexoAddGoldCount"), "Count_0");
+    EXPECT_EQ(Value("VexoAdsViewState"), "N");
+}
+
+TEST_F(TownHeroTest, AutoSkillCountsDownAndStopsWhenTurnedOffElsewhere) {
+    auto* town = OpenTown();
+    SetValue("AutoSkillTime", "Time_2");
+    SetValue("VexoAddState", "Skill");
+    town->VexoAddEnd();
+    EXPECT_EQ(Value("SkillAutoState"), "Y");
+    engine.run(1.05f);
+    EXPECT_EQ(Value("AutoSkillTime"), "Time_1");
+    engine.run(1.0f);
+    EXPECT_EQ(Value("SkillAutoState"), "N");
+    EXPECT_EQ(Value("AutoSkillTime"), "Time_1800");
+
+    SetValue("AutoSkillTime", "Time_100");
+    town->AutoSkillVexoAdsOn();
+    SetValue("SkillAutoState", "N");
+    engine.run(1.05f);
+    EXPECT_EQ(Value("AutoSkillTime"), "Time_1800");
+    engine.run(2.0f);
+    EXPECT_EQ(Value("AutoSkillTime"), "Time_1800");
+}
+
+TEST_F(TownHeroTest, AJobRunsAdPaysOnlyWithItsJobAndSpendsTheRefillOnlyThen) {
+    Count("AddArbeitCountChargeCount", 3);
+    auto* town = OpenTown();
+    auto& ads = engine.platform().ads();
+    csVexoAdsController::GetVexoAdsController();
+    engine.step(1.0f / 60);
+    const auto watch = [&] {
+        ASSERT_TRUE(ads.fill());
+        town->Listener("VexoAddArbeitCount");
+        ASSERT_TRUE(ads.earnReward());
+        engine.step(1.0f / 60);
+        ads.close();
+        engine.step(1.0f / 60);
+    };
+    watch();
+    EXPECT_EQ(CountText("AddArbeitCountChargeCount"), "3") << "nothing named a job to refill";
+    SetValue("ArbeitChargeIndex", "Index_2");
+    SetValue("ArbeitChargeCount", "Count_3");
+    engine.step(1.0f / 60);
+    watch();
+    EXPECT_EQ(CountText("AddArbeitCountChargeCount"), "2");
+    EXPECT_EQ(CountText("Arbeit_Count_2"), "3");
 }
 
 } // namespace
