@@ -1,6 +1,7 @@
 #include "scenes/csHouseController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "battle/flow/csBuffVideoManager.h"
 #include "core/assets/csBGMManager.h"
@@ -90,12 +91,12 @@ csHouseController::csHouseController() {
         {"ButtonAction_Event_Insurance2", &csHouseController::ButtonAction_Event_Insurance2},
         {"ButtonAction_Event_20191120", &csHouseController::ButtonAction_Event_20191120},
         {"ButtonAction_Share_SNS", &csHouseController::ButtonAction_Share_SNS},
-        {"ShowOneDayReward", &csHouseController::ShowOneDayReward},
         {"MoveSceneCrack", &csHouseController::MoveSceneCrack},
     };
     for (const auto& entry : kButtons)
         bind(entry.name, [this, method = entry.method] { (this->*method)(); });
     bind("AutoSkillTime", [this] { AutoSkillTime(); });
+    bind("ShowOneDayReward", [this] { ShowOneDayReward(); });
 }
 
 // Start-up
@@ -138,6 +139,7 @@ void csHouseController::Init() {
         SetValue("CrackTutorialSate", "Y");
         StartCrackTutorial();
     } else {
+        CheckOnRefreshDrovel();
         ShowEventPage_AT_Start();
     }
     RefreshLeaderCharacterImage();
@@ -372,6 +374,74 @@ void csHouseController::Listener(const std::string& tag, const csInfoMap* info, 
         SetValue("ShowItemDevelopState", "Y");
         engine().load("SceneHouse");
     }
+}
+
+// Daily payouts
+
+int csHouseController::DayPay(int yearPay) {
+    int day = yearPay / 365;
+    float bonus = 0;
+    auto* info = csGameInfoController::GetInstance();
+    for (const auto* item :
+         csItemInfoManager::GetInstance()->GetItemList(csItemInfoManager::ItemState_Battle)) {
+        const std::string* key = item->Find("Key");
+        if (!key || key->rfind("Item_Type_", 0) != 0 || csNumberText::ParseInt32Or(key->substr(10), 0) != 82)
+            continue;
+        const std::string* levelText = item->Find("Level");
+        const int level = levelText ? csNumberText::ParseInt32Or(*levelText, 1) : 1;
+        const float value = std::stof("0" + info->GetItemXmlInfo("Item", *key, "Value"));
+        const float add = std::stof("0" + info->GetItemXmlInfo("Item", *key, "ValueAdd"));
+        const float percent = level < 2 ? value : value + add * static_cast<float>(level - 1);
+        bonus += std::ceil(percent * 0.01f / 0.01f) * 0.01f;
+    }
+    if (bonus > 0) day += static_cast<int>(std::ceil(bonus * static_cast<float>(day)));
+    return day;
+}
+
+int csHouseController::ShowOneDayReward() {
+    if (Value("OneDayRewardState") == "Y") {
+        RefreshOneDayButton();
+        return -1;
+    }
+    SetValue("OneDayRewardState", "Y");
+    const BigAmount stored = csCashItemInfoManager::GetInstance()->GetItemCount("YearDrovel");
+    const int year = csNumberText::ParseInt32Or(stored.ToString(), 0);
+    const int shownYear = static_cast<int>(std::ceil(static_cast<float>(year) * 0.0001f));
+    const int day = DayPay(year);
+    if (auto* popups = Popups()) popups->ShowPopup_GetDayDrovel(day, shownYear);
+    csMailController::CreateLocalMail(LO::String("Text_1_524"), LO::String("Text_1_320"), "Gold", "",
+                                      std::to_string(day));
+    if (auto* popups = Popups()) popups->ShowToastMessage(LO::String("Text_1_701"), 2);
+    RefreshOneDayButton();
+    return day;
+}
+
+void csHouseController::CheckOnRefreshDrovel() {
+    auto* wallet = csCashItemInfoManager::GetInstance();
+    if (Value("GetMonthGemState") != "Y") {
+        const int left = csNumberText::ParseInt32Or(wallet->GetItemCount("GemMonthCount").ToString(), 0);
+        if (left > 0) {
+            wallet->SetItemCount("GemMonthCount", BigAmount(left - 1));
+            SetValue("GetMonthGemState", "Y");
+            csMailController::CreateLocalMail(LO::String("Text_1_2239"), LO::String("Text_1_2240"), "Gem", "",
+                                              "100");
+            OnCashChangeEventDelegate();
+            std::string days = LO::UILabelString("Text_1_297");
+            const auto at = days.find("[VALUE]");
+            if (at != std::string::npos) days.replace(at, 7, std::to_string(left - 1));
+            if (auto* popups = Popups()) {
+                // Closing it opens the offline reward when one waits.
+                popups->ShowPopup_DailyDia(LO::UILabelString("Text_1_295"), LO::UILabelString("Text_1_296"),
+                                           days, LO::UILabelString("Text_1_298"), "100", "Ui_Icon_Dia", true);
+                popups->ShowToastMessage(LO::String("Text_1_701"), 2);
+            }
+            return;
+        }
+        SetValue("GemMonthState", "N");
+        wallet->SetItemCount("GemMonthCount", BigAmount(0));
+    }
+    if (Value("QuitRewardState") == "Y")
+        if (auto* popups = Popups()) popups->ShowPopup_TimeReward();
 }
 
 // Ad rewards

@@ -133,8 +133,13 @@ public:
     /// Starts automatic chest opening: "AutoBoxOpenStartTime" = "Time_" + the game clock (only
     /// once the clock runs) and "AutoBoxOpenIngTime" = "Time_0".
     void AutoBoxOpenStart();
-    /// The one-day pay; comes with the town's daily payouts.
-    void ShowOneDayReward() {}
+    /// The day's share of the yearly pay, once a game day, by mail; returns the gold mailed
+    /// (-1 when it was taken today).
+    int ShowOneDayReward();
+    /// The day's share of the yearly pay with the bonus of the pay items worn in battle.
+    static int DayPay(int yearPay);
+    /// The monthly gems once a game day while paid days are left, then the offline reward.
+    void CheckOnRefreshDrovel();
 
     /// An event is open when its flag is "Y", or its pass was bought and its delay flag is "Y".
     static bool IsEventOpen(const std::string& flag, const std::string& pass, const std::string& delay);

@@ -24,6 +24,8 @@
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csPlayerSecure.h"
 #include "state/stores/csGameInfoController.h"
+#include "state/stores/csItemInfoManager.h"
+#include "state/stores/csMailController.h"
 #include "state/stores/csPlayerInfoManager.h"
 #include "tests/state/MemoryPlayer.h"
 
@@ -370,6 +372,53 @@ TEST_F(TownHeroTest, AJobRunsAdPaysOnlyWithItsJobAndSpendsTheRefillOnlyThen) {
     watch();
     EXPECT_EQ(CountText("AddArbeitCountChargeCount"), "2");
     EXPECT_EQ(CountText("Arbeit_Count_2"), "3");
+}
+
+/// The newest local mail's item and count.
+std::pair<std::string, std::string> LastMail() {
+    const auto mails = csMailController::GetLocalMailContainer();
+    if (!mails || mails->empty()) return {};
+    const auto& mail = mails->back();
+    const auto field = [&](const char* name) {
+        const std::string* value = mail.Find(name);
+        return value ? *value : std::string();
+    };
+    return {field("item"), field("itemCount")};
+}
+
+TEST_F(TownHeroTest, TheDayPayMailsADaysShareOfTheYearOncePerDay) {
+    SetValue("YearDrovel", "700000");
+    auto* town = OpenTown();
+    town->mPopupController->ClearPopup();
+    EXPECT_EQ(town->ShowOneDayReward(), 1917);
+    EXPECT_EQ(LastMail(), (std::pair<std::string, std::string>{"Gold", "1917"}));
+    auto* popup = town->mPopupController->mCurrentShowedObject->getComponent<csPopupStandIn>();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->mArguments, (std::vector<std::string>{"1917", "70"}));
+    EXPECT_FALSE(town->mOneDayButtonBase->activeSelf());
+    EXPECT_EQ(town->ShowOneDayReward(), -1) << "once a game day";
+
+    // Two pay items worn in battle, at 5 % and 7 %.
+    auto* items = csItemInfoManager::GetInstance();
+    items->AddItemInfo(csRecord{{"Key", "Item_Type_82"}, {"Level", "1"}});
+    items->AddItemInfo(csRecord{{"Key", "Item_Type_82"}, {"Level", "3"}});
+    EXPECT_EQ(csHouseController::DayPay(700000), 2148);
+    EXPECT_EQ(csHouseController::DayPay(0), 0);
+}
+
+TEST_F(TownHeroTest, MonthlyGemsPayWhileDaysAreLeftThenTheOfflineRewardShows) {
+    csCashItemInfoManager::GetInstance()->SetItemCount("GemMonthCount", BigAmount(1));
+    SetValue("QuitRewardState", "Y");
+    OpenTown();
+    EXPECT_EQ(LastMail(), (std::pair<std::string, std::string>{"Gem", "100"}));
+    EXPECT_EQ(CountText("GemMonthCount"), "0");
+    EXPECT_EQ(Value("GetMonthGemState"), "Y");
+    EXPECT_EQ(csPopupController::CurrentStackNames(), (std::vector<std::string>{"Popup_DailyDia"}));
+
+    SetValue("GetMonthGemState", "N");
+    OpenTown();
+    EXPECT_EQ(Value("GemMonthState"), "N");
+    EXPECT_EQ(csPopupController::CurrentStackNames(), (std::vector<std::string>{"Popup_TimeReward"}));
 }
 
 } // namespace
