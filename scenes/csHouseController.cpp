@@ -389,8 +389,10 @@ int csHouseController::DayPay(int yearPay) {
             continue;
         const std::string* levelText = item->Find("Level");
         const int level = levelText ? csNumberText::ParseInt32Or(*levelText, 1) : 1;
-        const float value = std::stof("0" + info->GetItemXmlInfo("Item", *key, "Value"));
-        const float add = std::stof("0" + info->GetItemXmlInfo("Item", *key, "ValueAdd"));
+        const float value =
+            csNumberText::ParseFloat(info->GetItemXmlInfo("Item", *key, "Value")).value_or(0.0f);
+        const float add =
+            csNumberText::ParseFloat(info->GetItemXmlInfo("Item", *key, "ValueAdd")).value_or(0.0f);
         const float percent = level < 2 ? value : value + add * static_cast<float>(level - 1);
         bonus += std::ceil(percent * 0.01f / 0.01f) * 0.01f;
     }

@@ -23,6 +23,7 @@
 #include "scenes/csLoadingSceneController.h"
 #include "scenes/csMapButtonController_New.h"
 #include "scenes/csPopup_BattleFieldInfo.h"
+#include "scenes/csPopup_RankReward.h"
 #include "scenes/csPopup_VillageWork.h"
 #include "scenes/csStorySceneController.h"
 #include "scenes/csTutorialController.h"
@@ -125,6 +126,7 @@ void csSceneBuilders::Register(Engine& engine) {
     csLaunchNickNamePopup::Register(engine);
     csPopup_BattleFieldInfo::Register(engine);
     csPopup_VillageWork::Register(engine);
+    csPopup_RankReward::Register(engine);
     csHeroScreenTemplates::Register(engine);
     links::ServiceLink<links::HeroScreenScenes>::Provide(
         [] { return &eng::Engine::current().runScoped<SceneHeroScreens>(); });

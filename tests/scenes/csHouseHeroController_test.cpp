@@ -11,6 +11,7 @@
 #include "core/popups/csPopup_Choice.h"
 #include "core/popups/csToastMessage.h"
 #include "core/text/LO.h"
+#include "core/text/csStringUtill.h"
 #include "engine/Engine.h"
 #include "engine/Platform.h"
 #include "engine/PlatformAds.h"
@@ -18,6 +19,7 @@
 #include "scenes/csArbeitController.h"
 #include "scenes/csHouseController.h"
 #include "scenes/csHouseHeroController.h"
+#include "scenes/csPopup_RankReward.h"
 #include "scenes/csPopup_VillageWork.h"
 #include "scenes/csSceneBuilders.h"
 #include "state/platform/csVexoAdsController.h"
@@ -419,6 +421,52 @@ TEST_F(TownHeroTest, MonthlyGemsPayWhileDaysAreLeftThenTheOfflineRewardShows) {
     OpenTown();
     EXPECT_EQ(Value("GemMonthState"), "N");
     EXPECT_EQ(csPopupController::CurrentStackNames(), (std::vector<std::string>{"Popup_TimeReward"}));
+}
+
+TEST_F(TownHeroTest, SeasonPlacesFallIntoTheirBrackets) {
+    struct Case {
+        int rank;
+        float persentage;
+        const char* bracket;
+    };
+    const Case cases[] = {{1, 0.01f, "1-1_"},       {7, 0.5f, "2-10_"}, {57, 50.9f, "21-50_"},
+                          {57, 51, "51-80_"},       {300, 3, "1-5_"},   {300, 100, "81-100_"},
+                          {300, 100.5f, "81-100_"}, {300, 101, ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(csPopup_RankReward::Bracket(c.rank, csPopup_RankReward::Percent(c.persentage)), c.bracket)
+            << c.rank << " " << c.persentage;
+    EXPECT_EQ(csPopup_RankReward::Reward("M", 1, 1, "Rewordgem"), "3000");
+    EXPECT_EQ(csPopup_RankReward::Reward("M", 300, 101, "Rewordgem"), "");
+}
+
+TEST_F(TownHeroTest, TheSeasonRewardScreenMailsEachRankingsRewards) {
+    csStringUtill::SetUniqueKeyCloud("user-1");
+    auto* town = OpenTown();
+    town->mPopupController->ClearPopup();
+    const auto before = csMailController::GetLocalMailContainer().value_or(std::vector<csRecord>{}).size();
+    town->mPopupController->ShowPopup_RankReward(Raradivav::JSON::JSONObject::Parse(
+        R"({"status":"1","M":{"RANK":1,"PERSENTAGE":0.01},"C":{"RANK":57,"PERSENTAGE":50.9}})"));
+    auto* screen = town->mPopupController->mCurrentShowedObject->getComponent<csPopup_RankReward>();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->mDevil.mTopLabel->text, "1%");
+    EXPECT_EQ(screen->mDevil.mGemLabel->text, "3000");
+    EXPECT_EQ(screen->mHeaven.mTopLabel->text, "50%");
+    EXPECT_EQ(screen->mHeaven.mGemLabel->text, "200");
+    const auto mails = csMailController::GetLocalMailContainer().value_or(std::vector<csRecord>{});
+    ASSERT_EQ(mails.size(), before + 4);
+    std::vector<std::string> got;
+    for (std::size_t i = before; i < mails.size(); ++i)
+        got.push_back(*mails[i].Find("item") + " " + *mails[i].Find("itemdesc") + " " +
+                      *mails[i].Find("itemCount"));
+    EXPECT_EQ(got, (std::vector<std::string>{"Honor C 3000", "ItemBox SS 5", "ItemBox W 2", "Gem C 200"}));
+
+    // Outside every bracket, and no heaven result: nothing is mailed.
+    town->mPopupController->ClearPopup();
+    town->mPopupController->ShowPopup_RankReward(
+        Raradivav::JSON::JSONObject::Parse(R"({"status":"1","M":{"RANK":300,"PERSENTAGE":150},"C":{}})"));
+    screen = town->mPopupController->mCurrentShowedObject->getComponent<csPopup_RankReward>();
+    EXPECT_EQ(screen->mHeaven.mRankLabel->text, "-");
+    EXPECT_EQ(csMailController::GetLocalMailContainer().value_or(std::vector<csRecord>{}).size(), before + 4);
 }
 
 } // namespace
