@@ -7,6 +7,7 @@
 #include "core/settings/csStaticGameSetting.h"
 #include "driver/Driver.h"
 #include "driver/GameView.h"
+#include "engine/Device.h"
 #include "engine/Engine.h"
 #include "scenes/csSceneBuilders.h"
 
@@ -28,6 +29,17 @@ int main(int argc, char** argv) {
                         "http://127.0.0.1:" + std::to_string(*number);
                 else
                     std::cerr << "game: GAME_SERVER_PORT " << port << " is not a port; using the usual one\n";
+            }
+            // A second game on one machine plays as another device (the chat's two players).
+            if (const char* device = std::getenv("GAME_DEVICE_ID"); device && *device)
+                engine.device().deviceId = device;
+            // And the chat server (tests start their own).
+            if (const char* port = std::getenv("GAME_CHAT_PORT"); port && *port) {
+                const auto number = csNumberText::ParseInt32(port);
+                if (number && *number > 0 && *number < 65536)
+                    csStaticGameSetting::Settings().chatServerPort = *number;
+                else
+                    std::cerr << "game: GAME_CHAT_PORT " << port << " is not a port; using the usual one\n";
             }
         },
         "SceneLoading");

@@ -1,10 +1,13 @@
 // The battle played headless at fixed 1/60 s frames: game seconds per wall second over ten minutes
-// of a stage, the cost of one frame with a full field (against the empty battle scene as the
-// peer), and heap allocations per frame once the field is full.
+// of a fight whose team holds (and the longest frame of it), the cost of one frame with a full
+// field (against the empty battle scene as the peer), the same with crowds of 7 to 800 enemies,
+// and heap allocations per frame once the field is full.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -48,20 +51,45 @@ namespace {
 
 constexpr std::uint64_t kSeed = 20261226;
 constexpr int kTenMinutes = 10 * 60 * 60;
+constexpr double kCannotFall = 1e15;
 
+/// Heroes that cannot fall, so the team holds and the stages go on fighting.
+void HeroesHold(battleplay::Battle& battle) {
+    for (const auto& object : battle.Stage()->mHeroObj)
+        if (auto* hero = object ? object->getComponent<csHeroBase>() : nullptr;
+            hero && hero->GetMaxHP() < kCannotFall / 2)
+            hero->SetMaxHp(kCannotFall, true);
+}
+
+void EnemiesHold(battleplay::Battle& battle) {
+    for (const auto& enemy : battle.Factory()->GetMonsterAll())
+        if (enemy && enemy->GetMaxHP() < kCannotFall / 2) enemy->SetMaxHp(kCannotFall, true);
+}
+
+/// Ten minutes of a stage whose team holds: enemies fall, the stage and its bosses go on.
 void BM_TenMinutesOfStage(benchmark::State& state) {
+    double longest = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto battle = std::make_unique<battleplay::Battle>(kSeed);
         battle->Place(5);
+        HeroesHold(*battle);
         state.ResumeTiming();
-        battle->Frames(kTenMinutes);
+        for (int frame = 0; frame < kTenMinutes; ++frame) {
+            const auto begin = std::chrono::steady_clock::now();
+            battle->engine.step(battleplay::Battle::kFrame);
+            const auto end = std::chrono::steady_clock::now();
+            longest = std::max(longest, std::chrono::duration<double, std::micro>(end - begin).count());
+            if (frame % 60 == 0) HeroesHold(*battle);
+        }
         state.PauseTiming();
+        state.counters["heroes_left"] = static_cast<double>(battle->Stage()->mHeroObj.size());
         battle.reset();
         state.ResumeTiming();
     }
     state.counters["game_s_per_wall_s"] =
         benchmark::Counter(600.0, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["longest_frame_us"] = longest;
 }
 BENCHMARK(BM_TenMinutesOfStage)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -101,6 +129,35 @@ void BM_FullFieldFrame(benchmark::State& state) {
     FrameLoop(state, *battle);
 }
 BENCHMARK(BM_FullFieldFrame)->Unit(benchmark::kMicrosecond);
+
+/// Five heroes against a crowd of enemies made at once, none of which can fall: the cost of a frame
+/// and of a unit in it as the crowd grows.
+void BM_CrowdFrame(benchmark::State& state) {
+    const int enemies = static_cast<int>(state.range(0));
+    auto battle = std::make_unique<battleplay::Battle>(kSeed);
+    auto* stage = battle->Stage();
+    stage->InitStage("Map_08_01");
+    stage->mMaxCount = enemies; // the stage's own spawns stop at the crowd
+    battle->Place(5);
+    auto* factory = battle->Factory();
+    for (int made = 0; factory->GetMonsterCount() < enemies && made < 2 * enemies; ++made)
+        factory->CreateMonster(stage->mCurrentMapKey, csEnemyBase::MonsterType_Normal,
+                               stage->mEnemyKey.at(static_cast<std::size_t>(made) % stage->mEnemyKey.size()),
+                               stage->mEnemyLevel);
+    for (int frame = 0; frame < 600; ++frame) { // settle: the crowd has walked into the heroes
+        battle->Frames(1);
+        if (frame % 30 == 0) {
+            HeroesHold(*battle);
+            EnemiesHold(*battle);
+        }
+    }
+    state.counters["enemies"] = factory->GetMonsterCount();
+    FrameLoop(state, *battle);
+    state.counters["ns_per_unit"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * (factory->GetMonsterCount() + 5),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CrowdFrame)->Arg(7)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMicrosecond);
 
 /// The peer: the same scene with nothing on the field and no spawns.
 void BM_EmptyFieldFrame(benchmark::State& state) {

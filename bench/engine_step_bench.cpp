@@ -1,11 +1,17 @@
 // Frame costs of the engine: the plain step per object, then a battle field of trigger units two
 // levels deep that move every frame, then units that check and arm a named timer every frame.
 // The field is a lane ten units high that grows in length with the count, so each unit meets
-// about as many neighbours at 800 as at 100 and the cost should grow about linearly.
+// about as many neighbours at 800 as at 100 and the cost should grow about linearly. Beside the
+// trigger field runs the same lane with a compact sort and sweep of its own in place of the
+// engine's contacts, as the reference the engine's broad phase is held to.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/Collider2D.h"
 #include "engine/Engine.h"
@@ -97,6 +103,75 @@ void BM_TriggerField(benchmark::State& state) {
     state.counters["enters"] = double(enters);
 }
 
+/// The reference: each fixed step it reads the units' world circles into compact boxes, sorts them
+/// along the lane (insertion sort: they were nearly in order last step), sweeps for overlapping
+/// pairs and counts the pairs that were not there the step before.
+class ReferenceSweep : public eng::Component {
+public:
+    void fixedUpdate() override {
+        if (mUnits.empty()) mUnits = engine().findAll<Swayer>();
+        if (mOrder.empty())
+            for (std::uint32_t i = 0; i < mUnits.size(); ++i)
+                mOrder.push_back({0, 0, 0, 0, i});
+        for (auto& b : mOrder) {
+            const eng::SceneObject* o = mUnits[b.unit]->gameObject();
+            const eng::Vec3 p = o->position();
+            const float r = 0.5f * std::max(o->lossyScale().x, o->lossyScale().y);
+            b.x0 = p.x - r;
+            b.x1 = p.x + r;
+            b.y0 = p.y - r;
+            b.y1 = p.y + r;
+        }
+        for (std::size_t i = 1; i < mOrder.size(); ++i)
+            for (std::size_t k = i; k > 0 && mOrder[k].x0 < mOrder[k - 1].x0; --k)
+                std::swap(mOrder[k], mOrder[k - 1]);
+        mPrevious.swap(mPairs);
+        mPairs.clear();
+        for (std::size_t i = 0; i < mOrder.size(); ++i) {
+            const Box& a = mOrder[i];
+            for (std::size_t j = i + 1; j < mOrder.size() && mOrder[j].x0 <= a.x1; ++j) {
+                const Box& b = mOrder[j];
+                if (b.y0 > a.y1 || a.y0 > b.y1) continue;
+                const float dx = (a.x0 + a.x1 - b.x0 - b.x1) / 2, dy = (a.y0 + a.y1 - b.y0 - b.y1) / 2;
+                const float reach = (a.x1 - a.x0 + b.x1 - b.x0) / 2;
+                if (dx * dx + dy * dy > reach * reach) continue;
+                mPairs.push_back(a.unit < b.unit ? (std::uint64_t(a.unit) << 32 | b.unit)
+                                                 : (std::uint64_t(b.unit) << 32 | a.unit));
+            }
+        }
+        std::sort(mPairs.begin(), mPairs.end());
+        std::size_t k = 0;
+        for (const std::uint64_t pair : mPairs) {
+            while (k < mPrevious.size() && mPrevious[k] < pair)
+                ++k;
+            if (k == mPrevious.size() || mPrevious[k] != pair) enters += 2;
+        }
+    }
+    long enters = 0;
+
+private:
+    struct Box {
+        float x0, x1, y0, y1;
+        std::uint32_t unit;
+    };
+    std::vector<Swayer*> mUnits;
+    std::vector<Box> mOrder;
+    std::vector<std::uint64_t> mPairs, mPrevious;
+};
+
+void BM_ReferenceSweepField(benchmark::State& state) {
+    const int units = int(state.range(0));
+    eng::Engine engine;
+    buildField<Swayer>(engine, units,
+                       [](eng::SceneObject* unit, int n) { unit->addComponent<Swayer>(float(n % 7)); });
+    auto* sweep = engine.createObject("Sweep")->addComponent<ReferenceSweep>();
+    for (int i = 0; i < 10; ++i)
+        engine.step(kFrame);
+    for (auto _ : state)
+        engine.step(kFrame);
+    state.counters["enters"] = double(sweep->enters);
+}
+
 /// Arms its attack again whenever none is pending, the way a unit paces its hits.
 class Attacker : public eng::Component {
 public:
@@ -127,5 +202,6 @@ void BM_TimerField(benchmark::State& state) {
 
 BENCHMARK(BM_EngineStep)->Arg(500)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TriggerField)->Arg(100)->Arg(400)->Arg(800)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReferenceSweepField)->Arg(100)->Arg(400)->Arg(800)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TimerField)->Arg(100)->Arg(400)->Arg(800)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

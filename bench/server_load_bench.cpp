@@ -4,13 +4,16 @@
 //
 // Counters of ServerLoad: p50_ms, p99_ms and rps of the 50 players alone; the same with
 // "_upload" while the large uploader runs; p50_ratio = p50_upload / p50 (goal: under 2);
-// uploads = the large objects stored meanwhile. Goal for p99: under 50 ms.
+// uploads = the large objects stored meanwhile. Goal for p99: under 50 ms. HostileBrackets: the
+// memory one hostile body takes.
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <thread>
 #include <unistd.h>
@@ -234,6 +237,39 @@ void KeepAliveRoundTrip(benchmark::State& state) {
         if (c.post("/drovel/userdata/getAll", "", token).http != 200) state.SkipWithError("getAll failed");
 }
 BENCHMARK(KeepAliveRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+/// This process's resident memory (VmRSS) or its peak since the last reset (VmHWM), in MiB.
+double memory_mb(const char* field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field, 0) == 0) return std::stod(line.substr(std::strlen(field))) / 1024.0;
+    return -1;
+}
+
+// A hostile body: getElements with 16 MiB of "[" as its key list, from a guest's free token, five
+// times in a row. peak_mb: the largest rise of this process's resident memory during one (goal:
+// under 100); rss_after_mb: what stays resident after the five, over what was before them.
+void HostileBrackets(benchmark::State& state) {
+    static LocalServer server;
+    RawClient c;
+    c.connect(server.port());
+    const std::string token = login(c, "brackets");
+    c.post("/drovel/userdata/setElements", "elements=" + url_escape(R"({"Gold":"1"})"), token);
+    const std::string body = "elementKeys=" + std::string(16u << 20, '[');
+    const double before = memory_mb("VmRSS:");
+    double peak = 0;
+    for (auto _ : state) {
+        std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from now
+        const double base = memory_mb("VmRSS:");
+        const RawClient::Reply r =
+            c.post("/drovel/userdata/getElements", body, token, std::chrono::seconds(120));
+        if (r.http == 0) state.SkipWithError("no answer");
+        peak = std::max(peak, memory_mb("VmHWM:") - base);
+    }
+    state.counters["peak_mb"] = peak;
+    state.counters["rss_after_mb"] = memory_mb("VmRSS:") - before;
+}
+BENCHMARK(HostileBrackets)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -18,6 +19,8 @@
 #include <utility>
 
 #include "core/base/csNumberText.h"
+#include "core/links/PlayerDataUpload.h"
+#include "core/popups/csPopupController.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
@@ -73,9 +76,12 @@ bool parseFloat(const std::string& s, float& out) {
     return true;
 }
 
+// The most frames one command steps.
+constexpr int kMaxFrames = 100000000;
+
 bool parseInt(const std::string& s, int& out) {
     const auto v = csNumberText::ParseInt32(s);
-    if (!v || *v < 0 || *v > 100000000) return false;
+    if (!v || *v < 0 || *v > kMaxFrames) return false;
     out = *v;
     return true;
 }
@@ -93,6 +99,26 @@ bool parseDuration(std::string s, double& seconds) {
     if (!parseFloat(s, v) || v < 0) return false;
     seconds = v * scale;
     return true;
+}
+
+/// Leaves as yes to the game's quit question does: the whole upload goes up and the game ends
+/// on its answer. False when the game is still running after the client's longest wait.
+bool leaveThroughTheGame(Driver& driver, Engine& engine) {
+    if (engine.quitRequested()) return true;
+    auto* store = links::PlayerDataUpload::Get();
+    if (!store) {
+        csPopupController::QuitApplication();
+        return true;
+    }
+    store->WaitForQuit([] { csPopupController::QuitApplication(); });
+    // Real time bounds the wait: an upload on its way and then the quit upload may each take
+    // the HTTP client's whole time-out, whatever the pacing.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (!engine.quitRequested() && std::chrono::steady_clock::now() < deadline) {
+        driver.stepFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return engine.quitRequested();
 }
 
 void collectObjects(SceneObject* o, std::vector<SceneObject*>& out) {
@@ -177,6 +203,7 @@ std::string commandHelp() {
            "  ad fill|fail|reward|close the rewarded ad service answers: the loading ad fills or fails,\n"
            "                            the ad on screen pays its reward or closes\n"
            "  watch                     in a battle, its summary every second until Enter\n"
+           "  chat TEXT                 send a chat line (received lines show as * chat events)\n"
            "  quit                      save and leave\n"
            "A PATH is \"Root/Child/...\" or the end of one that names a single object; quote it when it has "
            "spaces.\nA command that cannot succeed fails at once; live, one that looks for something not "
@@ -705,8 +732,9 @@ Driver::Result Driver::run(const std::string& line) {
         std::string error;
         if (!onScreen(v[0], v[1], error) || !onScreen(v[2], v[3], error))
             return fail("not dragged: " + error);
+        if (v.size() == 5 && (v[4] < 1 || v[4] > kMaxFrames || v[4] != std::floor(v[4])))
+            return fail("a drag takes a whole number of frames, 1 to " + std::to_string(kMaxFrames));
         const int frames = v.size() == 5 ? int(v[4]) : 10;
-        if (frames < 1) return fail("a drag needs at least one frame");
         const Vec2 a{v[0], v[1]}, b{v[2], v[3]};
         in.queuePointerDown(a);
         stepFrames(1);
@@ -735,7 +763,10 @@ Driver::Result Driver::run(const std::string& line) {
     }
     if (cmd == "run") {
         double seconds = 0;
-        if (!parseDuration(restOfLine(rest), seconds)) return fail("usage: run 5s");
+        const std::string text = restOfLine(rest);
+        if (!parseDuration(text, seconds)) return fail("usage: run 5s");
+        // The frame count must fit the counter that steps them.
+        if (seconds / mFrame > kMaxFrames) return fail("run " + text + " is longer than the longest run");
         runSeconds(seconds);
         return {};
     }
@@ -799,11 +830,22 @@ Driver::Result Driver::run(const std::string& line) {
         stepFrames(1); // the game hears it in the next frame
         return {true, "ad " + what};
     }
+    if (cmd == "chat") {
+        if (!mGame.sendChat) return fail("the game has no chat");
+        if (auto why = mGame.sendChat(restOfLine(rest))) return fail(*why);
+        stepFrames(1);
+        return {true, "chat sent"};
+    }
     if (cmd == "quit" || cmd == "exit") {
         mQuit = true;
-        if (mEndReported) return {};
-        mEndReported = true;
-        return {true, "* game ended"};
+        if (leaveThroughTheGame(*this, mEngine)) {
+            if (mEndReported) return {};
+            mEndReported = true;
+            return {true, "* game ended"};
+        }
+        // The upload was not taken and the game asks what to do: the player answers it.
+        mQuit = false;
+        return {true, "the game has not left: its quit upload was not taken"};
     }
     return fail("unknown command " + cmd + " (try help)");
 }
@@ -908,6 +950,11 @@ int Driver::runLive(int fd, bool prompt) {
                 ended = true;
         }
     }
+    // The end of the input is the player leaving: the game saves as when they quit.
+    if (!finished()) {
+        mQuit = true;
+        leaveThroughTheGame(*this, mEngine);
+    }
     mLive = false;
     if (mAtPrompt) mOut << "\n";
     mAtPrompt = false;
@@ -943,12 +990,19 @@ int runProgram(const Options& options, const std::function<void(Engine&, Driver&
 
     int code = 0;
     if (!options.scriptFile.empty()) {
-        std::ifstream file(options.scriptFile);
-        if (!file) {
-            std::cerr << "game: cannot read " << options.scriptFile << "\n";
-            return 2;
+        // A folder opens as a stream too, and then reads as nothing at all.
+        std::error_code kind;
+        std::ifstream file;
+        if (std::filesystem::is_regular_file(options.scriptFile, kind)) file.open(options.scriptFile);
+        if (!file.is_open() || !file) {
+            std::cerr << "game: cannot read the script " << options.scriptFile << "\n";
+            return 1;
         }
         code = driver.runScript(file, options.scriptFile);
+        if (code == 0 && file.bad()) {
+            std::cerr << "game: reading the script " << options.scriptFile << " failed\n";
+            code = 1;
+        }
     } else if (live) {
         code = driver.runLive(STDIN_FILENO, isatty(STDIN_FILENO) != 0);
     } else {

@@ -46,6 +46,8 @@ struct GameHooks {
     std::function<std::optional<std::string>(int slot, eng::Vec2& screen)> pressHeroSlot;
     /// The state of hero slot N's hero ("Battle" once it is on the field); "" for none.
     std::function<std::string(int slot)> heroSlotState;
+    /// Sends a chat line; why not, when it cannot.
+    std::function<std::optional<std::string>(const std::string& text)> sendChat;
     /// Where a point of the battle field (world units) is on the screen; none outside a battle.
     std::function<std::optional<eng::Vec2>(float x, float y)> fieldPoint;
 };

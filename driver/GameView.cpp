@@ -1,4 +1,6 @@
 #include "driver/GameView.h"
+#include "devtools/csChatPrototypeScene.h"
+#include "driver/ChatLines.h"
 
 #include <memory>
 #include <mutex>
@@ -99,6 +101,8 @@ std::string popupText(eng::Engine& engine, GameState& state, const eng::SceneObj
 
 void attachGame(eng::Engine& engine, Driver& driver) {
     auto state = std::make_shared<GameState>();
+    // The chat prototypes are reached only from here: game --scene DevChatPrototypes.
+    csChatPrototypeScene::Register(engine);
     eng::Engine* e = &engine;
 
     engine.console().addHook([state](const std::string& message, const std::string&, eng::LogType type) {
@@ -161,7 +165,8 @@ void attachGame(eng::Engine& engine, Driver& driver) {
     hooks.labelText = [e, state](const eng::SceneObject& object, const eng::Label& label) {
         return labelText(*e, *state, object, label);
     };
-    hooks.takeEvents = [e, state] {
+    auto chat = std::make_shared<ChatLines>();
+    hooks.takeEvents = [e, state, chat] {
         std::vector<std::string> events;
         {
             std::lock_guard lock(state->mutex);
@@ -169,8 +174,10 @@ void attachGame(eng::Engine& engine, Driver& driver) {
         }
         for (auto& line : battleEvents(*e))
             events.push_back(std::move(line));
+        chat->take(*e, events);
         return events;
     };
+    hooks.sendChat = [e](const std::string& text) { return ChatLines::send(*e, text); };
     hooks.unexpectedEnd = [e, state]() -> std::optional<std::string> {
         for (auto* manager : e->findAll<csPopupController>(true))
             if (manager->mIsWaitingQuit) return std::nullopt; // the player chose to quit

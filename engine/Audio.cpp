@@ -4,18 +4,25 @@
 
 namespace eng {
 
+void Audio::record(AudioCall call) {
+    // The oldest half goes at once, so a call costs the same however long the run.
+    if (mCalls.size() >= 2 * kRecordedCalls)
+        mCalls.erase(mCalls.begin(), mCalls.begin() + std::ptrdiff_t(mCalls.size() - kRecordedCalls + 1));
+    mCalls.push_back(std::move(call));
+}
+
 void Audio::play(const std::string& key, const std::string& category, float volume, float delay) {
-    mCalls.push_back({AudioCall::Kind::Play, key, category, volume, delay});
+    record({AudioCall::Kind::Play, key, category, volume, delay});
     mPlaying[key] = category;
 }
 
 void Audio::stop(const std::string& key) {
-    mCalls.push_back({AudioCall::Kind::Stop, key, {}, 1, 0});
+    record({AudioCall::Kind::Stop, key, {}, 1, 0});
     mPlaying.erase(key);
 }
 
 void Audio::stopAll(const std::string& category) {
-    mCalls.push_back({AudioCall::Kind::StopAll, {}, category, 1, 0});
+    record({AudioCall::Kind::StopAll, {}, category, 1, 0});
     std::erase_if(mPlaying, [&](auto& p) { return category.empty() || p.second == category; });
 }
 
@@ -28,7 +35,7 @@ std::vector<std::string> Audio::playing() const {
 
 void Audio::setVolume(const std::string& category, float volume) {
     volume = volume >= 0 ? std::min(volume, 1.0f) : 0.0f; // NaN reads as silent
-    mCalls.push_back({AudioCall::Kind::SetVolume, {}, category, volume, 0});
+    record({AudioCall::Kind::SetVolume, {}, category, volume, 0});
     mVolumes[category] = volume;
 }
 

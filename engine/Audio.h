@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,12 +18,14 @@ struct AudioCall {
 };
 
 /// Music and sound by key with a volume per category ("BGM", "Sound"). Nothing is heard here:
-/// the toolkit keeps what is playing and records every call for tests to read.
+/// the toolkit keeps what is playing and records the calls for tests to read: the last
+/// `kRecordedCalls` of them at least, and never more than twice that, so hours of play stay small.
 /// A key plays until it is stopped or a test says it ended (`finish`).
 class Audio {
 public:
     static constexpr const char* kMusic = "BGM";
     static constexpr const char* kSound = "Sound";
+    static constexpr std::size_t kRecordedCalls = 4096;
 
     /// Plays a key in a category; playing a key that already plays restarts it.
     void play(const std::string& key, const std::string& category, float volume = 1, float delay = 0);
@@ -52,6 +55,7 @@ public:
 private:
     std::map<std::string, std::string> mPlaying; // key -> category
     std::map<std::string, float> mVolumes;
+    void record(AudioCall call);
     std::vector<AudioCall> mCalls;
 };
 

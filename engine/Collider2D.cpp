@@ -56,31 +56,39 @@ void Collider2D::onDestroy() {
     engine().physics().colliderGone(*this);
 }
 
-Vec2 Collider2D::worldCenter() const {
-    const SceneObject* o = gameObject();
-    if (offset == Vec2{}) return o->position().xy();
-    const Vec3 scale = o->lossyScale();
-    Vec2 local{offset.x * scale.x, offset.y * scale.y};
-    const float angle = o->worldAngle();
-    if (angle != 0) {
-        const double r = double(angle) * 3.14159265358979323846 / 180.0;
+namespace {
+Vec2 centerAt(const SceneObject::Placement& at, Vec2 offset) {
+    if (offset == Vec2{}) return at.position.xy();
+    Vec2 local{offset.x * at.scale.x, offset.y * at.scale.y};
+    if (at.angle != 0) {
+        const double r = double(at.angle) * 3.14159265358979323846 / 180.0;
         const float c = float(std::cos(r)), s = float(std::sin(r));
         local = {local.x * c - local.y * s, local.x * s + local.y * c};
     }
-    return o->position().xy() + local;
+    return at.position.xy() + local;
+}
+} // namespace
+
+Vec2 Collider2D::worldCenter() const {
+    return centerAt(gameObject()->placement(), offset);
 }
 
 WorldShape Collider2D::worldShape() const {
+    // One read of the placement for the whole shape: the broad phase takes every collider's each step.
+    const SceneObject::Placement at = gameObject()->placement();
+    const Vec3 s = at.scale;
     WorldShape w;
     w.circle = shape() == Shape::Circle;
+    w.center = centerAt(at, offset);
     if (w.circle) {
         const auto& c = static_cast<const CircleCollider2D&>(*this);
-        w.center = c.worldCenter();
-        w.radius = c.worldRadius();
+        w.radius = std::abs(c.radius) * std::max(std::abs(s.x), std::abs(s.y));
         w.bounds = {{w.center.x - w.radius, w.center.y - w.radius},
                     {w.center.x + w.radius, w.center.y + w.radius}};
     } else {
-        w.bounds = bounds();
+        const auto& b = static_cast<const BoxCollider2D&>(*this);
+        const Vec2 half = Vec2{std::abs(b.size.x * s.x), std::abs(b.size.y * s.y)} * 0.5f;
+        w.bounds = {w.center - half, w.center + half};
         w.center = w.bounds.center();
     }
     return w;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string_view>
 
 #include "engine/Component.h"
@@ -56,7 +57,8 @@ public:
 
 private:
     friend class Physics2D;
-    unsigned mSwitchOffs = 0; // counts disables, so a quick off and on still ends the old contacts
+    unsigned mSwitchOffs = 0;    // counts disables, so a quick off and on still ends the old contacts
+    std::uint32_t mContacts = 0; // listed contacts with this collider on either side
 };
 
 class BoxCollider2D final : public Collider2D {

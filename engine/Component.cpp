@@ -1,5 +1,8 @@
 #include "engine/Component.h"
 
+#include <array>
+#include <cstdint>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/Engine.h"
@@ -13,7 +16,42 @@ Engine& Component::engine() const {
 void Component::setEnabled(bool enabled) {
     if (mEnabled == enabled || destroyed()) return;
     mEnabled = enabled;
-    if (mObject) mObject->engine().refreshLifecycle(mObject);
+    if (!mObject) return;
+    Engine& e = mObject->engine();
+    if (enabled)
+        e.listComponent(this);
+    else
+        e.unlistLater();
+    e.refreshLifecycle(mObject);
+}
+
+namespace {
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+#pragma GCC diagnostic ignored "-Wpedantic"
+// gcc gives the function that a virtual call through a bound member pointer reaches; a class that
+// keeps the base's empty hook needs no visit for it.
+template <class... A> bool Own(Component& c, void (Component::*hook)(A...)) {
+    using Fn = void (*)(Component*, A...);
+    static Component probe;
+    return (Fn)(c.*hook) != (Fn)(probe.*hook);
+}
+#pragma GCC diagnostic pop
+#else
+template <class... A> bool Own(Component&, void (Component::*)(A...)) {
+    return true;
+}
+#endif
+} // namespace
+
+std::uint8_t Component::ownHooks() {
+    std::uint8_t hooks = 0;
+    if (Own(*this, &Component::fixedUpdate)) hooks |= kOwnFixedUpdate;
+    if (Own(*this, &Component::update)) hooks |= kOwnUpdate;
+    if (Own(*this, &Component::lateUpdate)) hooks |= kOwnLateUpdate;
+    if (Own(*this, &Component::onTriggerStay2D)) hooks |= kOwnTriggerStay;
+    return hooks;
 }
 
 bool Component::isActiveAndEnabled() const {
@@ -25,9 +63,23 @@ MethodId methodId(std::string_view name) {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
+    // Names come again and again from the same literals: a small table by the text's address,
+    // checked against the text itself, answers those without hashing the name.
+    struct Recent {
+        const char* at = nullptr;
+        MethodId id = 0;
+        std::string text;
+    };
+    static std::array<Recent, 512> recent;
     static std::unordered_map<std::string, MethodId, Hash, std::equal_to<>> ids;
+    const auto address = reinterpret_cast<std::uintptr_t>(name.data());
+    Recent& r = recent[((address >> 3) ^ (address >> 12)) % recent.size()];
+    if (r.at == name.data() && std::string_view(r.text) == name) return r.id;
     auto it = ids.find(name);
     if (it == ids.end()) it = ids.emplace(std::string(name), MethodId(ids.size() + 1)).first;
+    r.at = name.data();
+    r.id = it->second;
+    r.text.assign(name);
     return it->second;
 }
 

@@ -114,6 +114,12 @@ private:
     bool mAwoken = false;
     bool mEnabledState = false; // onEnable ran without a matching onDisable
     bool mStarted = false;
+    bool mStartListed = false;     // in the engine's list to start
+    std::uint8_t mPhaseListed = 0; // the phase lists that hold this component, one bit a phase
+    std::uint8_t mHooks = 0;       // the hooks this class has its own of (Hook bits)
+    enum Hook : std::uint8_t { kOwnFixedUpdate = 1, kOwnUpdate = 2, kOwnLateUpdate = 4, kOwnTriggerStay = 8 };
+    /// Which per-step hooks the most-derived class has its own of; every one where that cannot be told.
+    std::uint8_t ownHooks();
     int mCreatedFrame = 0;
     std::uint64_t mSerial = 0; // creation order across the run
     std::vector<Method> mMethods;

@@ -15,6 +15,7 @@
 #include "engine/Preferences.h"
 #include "engine/PrivateFiles.h"
 #include "engine/Resources.h"
+#include "engine/SocketIo.h"
 #include "engine/TcpClient.h"
 #include "engine/Tweens.h"
 
@@ -50,6 +51,7 @@ Engine::Engine(EngineConfig config) : mConfig(std::move(config)), mRandom(mConfi
     mAudio = std::make_unique<Audio>();
     mHttp = std::make_unique<Http>(&mConsole);
     mTcpClients = std::make_shared<TcpClients>();
+    mSocketIoClients = std::make_shared<SocketIoClients>();
     mPhysics = std::make_unique<Physics2D>(*this);
     mTweens = std::make_unique<Tweens>(*this);
     mAnimation = std::make_unique<Animation>(*this);
@@ -70,16 +72,22 @@ Engine::~Engine() {
     mRoutines.clear();
     mRoutineById.clear();
     mTimers.clear();
-    // Run storage in reverse order of creation.
-    while (!mRunOrder.empty())
+    // Run storage in reverse order of creation; a destructor that asks for storage already gone
+    // gets a fresh one, which goes in turn.
+    while (!mRunOrder.empty()) {
+        auto last = std::move(mRunOrder.back());
         mRunOrder.pop_back();
-    mRunStorage.clear();
+        mRunSlots[last.first] = nullptr;
+        last.second.reset();
+    }
+    mRunSlots.clear();
     mPlatform.reset();
     mAnimation.reset();
     mTweens.reset();
     mPhysics.reset();
     mHttp.reset();
     mTcpClients.reset();
+    mSocketIoClients.reset();
     gCurrent = mPrevious == this ? nullptr : mPrevious;
     // A folder the engine made for itself is nobody else's; a chosen one is kept for the next run.
     if (mOwnsDataFolder) {
@@ -192,7 +200,84 @@ SceneObject* Engine::find(std::string_view path) const {
 void Engine::registerComponent(Component* c) {
     c->mCreatedFrame = mTime.frameCount;
     c->mSerial = mNextSerial++;
+    c->mHooks = c->ownHooks();
     mComponents.push_back(c);
+    listComponent(c);
+}
+
+std::size_t Engine::nextRunSlot() {
+    static std::size_t next = 0;
+    return next++;
+}
+
+// ---- phase lists ----
+
+void Engine::insertSorted(PhaseList& list, Component* c) {
+    auto& items = list.items;
+    std::size_t pos = items.size();
+    if (!items.empty() && items.back()->mSerial > c->mSerial)
+        pos = std::size_t(
+            std::upper_bound(items.begin(), items.end(), c,
+                             [](const Component* a, const Component* b) { return a->mSerial < b->mSerial; }) -
+            items.begin());
+    items.insert(items.begin() + std::ptrdiff_t(pos), c);
+    // An entry before the one being visited keeps that one under the cursor: it waits, as a
+    // component earlier in creation order than the running one would.
+    if (list.at != PhaseList::kNotVisiting && pos <= list.at) ++list.at;
+}
+
+void Engine::listComponent(Component* c) {
+    if (!c->isActiveAndEnabled()) return;
+    if (!c->mStarted) {
+        if (!c->mStartListed) {
+            c->mStartListed = true;
+            insertSorted(mToStart, c);
+        }
+        return;
+    }
+    for (int p = 0; p < kPhases; ++p) {
+        const auto bit = std::uint8_t(1u << p);
+        if ((c->mHooks & bit) && !(c->mPhaseListed & bit)) {
+            c->mPhaseListed |= bit;
+            insertSorted(mRunning[p], c);
+        }
+    }
+}
+
+void Engine::activeChanged(SceneObject& o) {
+    if (!o.mActiveInHierarchy) {
+        mListsStale = true;
+        return;
+    }
+    for (auto& c : o.mComponents)
+        listComponent(c.get());
+}
+
+void Engine::compactLists() {
+    std::erase_if(mToStart.items, [](Component* c) {
+        if (!c->mStarted && c->isActiveAndEnabled()) return false;
+        c->mStartListed = false;
+        return true;
+    });
+    for (int p = 0; p < kPhases; ++p) {
+        const auto bit = std::uint8_t(1u << p);
+        std::erase_if(mRunning[p].items, [bit](Component* c) {
+            if (c->isActiveAndEnabled()) return false;
+            c->mPhaseListed &= std::uint8_t(~bit);
+            return true;
+        });
+    }
+    mListsStale = false;
+}
+
+// Visits in creation order what runs now; what begins to run during the visit and comes later in
+// creation order is visited too, what stops is passed over.
+template <class Call> void Engine::visit(PhaseList& list, Call call) {
+    for (list.at = 0; list.at < list.items.size(); ++list.at) {
+        Component* c = list.items[list.at];
+        if (c->mStarted && c->isActiveAndEnabled()) call(c);
+    }
+    list.at = PhaseList::kNotVisiting;
 }
 
 // Brings every component of the subtree in line with its object's active state:
@@ -434,14 +519,22 @@ void Engine::runRoutines(bool endOfFrame) {
 // ---- frame ----
 
 void Engine::runStart() {
-    const std::size_t count = mComponents.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = mComponents[i];
+    if (mToStart.items.empty()) return;
+    PhaseList& list = mToStart;
+    for (list.at = 0; list.at < list.items.size(); ++list.at) {
+        Component* c = list.items[list.at];
         if (c->mStarted || c->destroyed() || c->mCreatedFrame >= mTime.frameCount) continue;
         if (!c->isActiveAndEnabled()) continue;
         c->mStarted = true;
+        listComponent(c);
         c->start();
     }
+    list.at = PhaseList::kNotVisiting;
+    std::erase_if(list.items, [](Component* c) {
+        if (!c->mStarted && c->isActiveAndEnabled()) return false;
+        c->mStartListed = false;
+        return true;
+    });
 }
 
 void Engine::runFixed() {
@@ -464,11 +557,7 @@ void Engine::runFixed() {
             break;
         }
         mTime.fixedTime += step;
-        const std::size_t count = mComponents.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            Component* c = mComponents[i];
-            if (c->mStarted && c->isActiveAndEnabled()) c->fixedUpdate();
-        }
+        visit(mRunning[kFixedPhase], [](Component* c) { c->fixedUpdate(); });
         mPhysics->fixedStep();
     }
 }
@@ -488,6 +577,7 @@ void Engine::dropFinishedRoutines() {
 void Engine::freeDestroyed() {
     if (!mHaveDead) return;
     mHaveDead = false;
+    compactLists(); // nothing listed may outlive this
     std::erase_if(mComponents, [](Component* c) { return c->destroyed(); });
     dropFinishedRoutines();
     // Freeing may run destructors that destroy more; take the lists first.
@@ -511,28 +601,22 @@ void Engine::step(float dt) {
 
     mHttp->poll(dt);
     mTcpClients->poll();
+    mSocketIoClients->poll();
     runStart();
     runFixed();
 
-    std::size_t count = mComponents.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = mComponents[i];
-        if (c->mStarted && c->isActiveAndEnabled()) c->update();
-    }
+    visit(mRunning[kUpdatePhase], [](Component* c) { c->update(); });
     runRoutines(false);
     runTimers();
     mAnimation->step(mTime.deltaTime);
     mTweens->step(mTime.deltaTime);
-    count = mComponents.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = mComponents[i];
-        if (c->mStarted && c->isActiveAndEnabled()) c->lateUpdate();
-    }
+    visit(mRunning[kLatePhase], [](Component* c) { c->lateUpdate(); });
 
     runRoutines(true);
     switchScene();
     // Finished routines go once they are a good share of all, so the sweep pays for itself.
     if (mFinishedRoutines > 16 && mFinishedRoutines * 4 > mRoutines.size()) dropFinishedRoutines();
+    if (mListsStale) compactLists();
     freeDestroyed();
 }
 

@@ -28,6 +28,7 @@ class Tweens;
 class Animation;
 class Platform;
 class TcpClients;
+class SocketIoClients;
 
 /// A scene load in progress: progress rises over some frames, then the scene switches.
 class AsyncOperation {
@@ -56,8 +57,8 @@ public:
     static Engine& current();
     static Engine* currentOrNull();
 
-    /// Runs one frame of `dt` real seconds: input, clocks, network (HTTP, then TCP), start, fixed
-    /// steps with contacts (capped, see Time::maximumFixedStepTime), update, routines, timers,
+    /// Runs one frame of `dt` real seconds: input, clocks, network (HTTP, then TCP, then Socket.IO), start,
+    /// fixed steps with contacts (capped, see Time::maximumFixedStepTime), update, routines, timers,
     /// animators, tweens, lateUpdate, end of frame.
     void step(float dt);
     /// Runs frames of `dt` until `seconds` of real time have passed.
@@ -108,16 +109,19 @@ public:
     // Routines that outlive scenes (for managers).
     Component& globalRunner();
 
-    // Run-scoped storage: one T per engine, created on first use, destroyed with the engine.
+    // Run-scoped storage: one T per engine, created on first use, destroyed with the engine in
+    // reverse order of creation. Each type's slot is numbered once for the process, so a look-up
+    // is an index.
     template <class T> T& runScoped() {
-        auto key = std::type_index(typeid(T));
-        auto it = mRunStorage.find(key);
-        if (it == mRunStorage.end()) {
+        const std::size_t slot = runSlotOf<T>();
+        if (slot >= mRunSlots.size() || !mRunSlots[slot]) {
+            // Made before the slot is taken: a constructor may ask for other run storage.
             auto holder = std::make_shared<T>();
-            it = mRunStorage.emplace(key, std::static_pointer_cast<void>(holder)).first;
-            mRunOrder.push_back(it->second);
+            if (slot >= mRunSlots.size()) mRunSlots.resize(slot + 1, nullptr);
+            mRunSlots[slot] = holder.get();
+            mRunOrder.push_back({slot, std::static_pointer_cast<void>(std::move(holder))});
         }
-        return *static_cast<T*>(it->second.get());
+        return *static_cast<T*>(mRunSlots[slot]);
     }
 
     // Services
@@ -133,6 +137,8 @@ public:
     Http& http() { return *mHttp; }
     /// The TCP clients made during this run, polled in `step` right after HTTP.
     const std::shared_ptr<TcpClients>& tcpClients() { return mTcpClients; }
+    /// The Socket.IO clients made during this run, polled in `step` right after TCP.
+    const std::shared_ptr<SocketIoClients>& socketIoClients() { return mSocketIoClients; }
     Physics2D& physics() { return *mPhysics; }
     Tweens& tweens() { return *mTweens; }
     Animation& animation() { return *mAnimation; }
@@ -154,6 +160,16 @@ private:
     friend class SceneObject;
     friend struct Routine::promise_type;
 
+    /// Components in creation order that may run in one phase. Entries that stopped running stay
+    /// until the end of the frame, so that a visit under way never loses its place; a visit checks
+    /// each entry again.
+    struct PhaseList {
+        std::vector<Component*> items;
+        std::size_t at = kNotVisiting; // the entry being visited
+        static constexpr std::size_t kNotVisiting = std::size_t(-1);
+    };
+    enum Phase { kFixedPhase, kUpdatePhase, kLatePhase, kPhases };
+
     struct RoutineRecord {
         RoutineId id;
         std::string name;
@@ -166,6 +182,20 @@ private:
 
     // Called by objects and components
     void registerComponent(Component* c);
+    /// The component may have begun to run (enabled, its object activated, started): it joins the
+    /// lists it belongs to.
+    void listComponent(Component* c);
+    /// Something stopped running; its entries go at the end of the frame.
+    void unlistLater() { mListsStale = true; }
+    void activeChanged(SceneObject& o);
+    static void insertSorted(PhaseList& list, Component* c);
+    void compactLists();
+    template <class Call> void visit(PhaseList& list, Call call);
+    template <class T> static std::size_t runSlotOf() {
+        static const std::size_t slot = nextRunSlot();
+        return slot;
+    }
+    static std::size_t nextRunSlot();
     void refreshLifecycle(SceneObject* object);
     void endRoutinesOf(Component* c);
     void armTimer(Component* c, MethodId name, double delay, double period);
@@ -199,6 +229,7 @@ private:
     std::unique_ptr<Audio> mAudio;
     std::unique_ptr<Http> mHttp;
     std::shared_ptr<TcpClients> mTcpClients;
+    std::shared_ptr<SocketIoClients> mSocketIoClients;
     std::unique_ptr<Physics2D> mPhysics;
     std::unique_ptr<Tweens> mTweens;
     std::unique_ptr<Animation> mAnimation;
@@ -206,6 +237,9 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> mRoots;
     std::vector<Component*> mComponents; // creation order
+    PhaseList mToStart;                  // not yet started, and active and enabled when listed
+    PhaseList mRunning[kPhases];         // started, with their own hook of the phase
+    bool mListsStale = false;
     std::vector<std::unique_ptr<SceneObject>> mDeadObjects;
     std::vector<std::unique_ptr<Component>> mDeadComponents;
     bool mHaveDead = false;
@@ -228,8 +262,8 @@ private:
     bool mWarnedFixedCap = false;
 
     SceneObject* mRunner = nullptr;
-    std::unordered_map<std::type_index, std::shared_ptr<void>> mRunStorage;
-    std::vector<std::shared_ptr<void>> mRunOrder;
+    std::vector<void*> mRunSlots; // by type slot; none: not made in this run
+    std::vector<std::pair<std::size_t, std::shared_ptr<void>>> mRunOrder; // slot and holder, by creation
     bool mQuit = false;
     bool mShuttingDown = false;
 };

@@ -37,8 +37,9 @@ std::int32_t cellIndex(double v) {
     return std::int32_t(std::clamp(std::floor(v), -kLimit, kLimit));
 }
 
-std::uint64_t cellKey(std::int32_t x, std::int32_t y) {
-    return (std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(y);
+std::uint64_t cellHash(std::int32_t x, std::int32_t y, std::uint32_t layer) {
+    const std::uint64_t key = (std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(y);
+    return (key ^ (std::uint64_t(layer) * 0xD6E8FEB86659FD93ull)) * 0x9E3779B97F4A7C15ull;
 }
 
 // A collider covering more cells than this is tested against all others instead.
@@ -114,7 +115,8 @@ void Physics2D::deliver(Collider2D& self, Collider2D& other, Hook hook) {
     // is taken first: a handler may add or destroy components, and contacts may nest.
     const std::size_t base = mReceivers.size();
     for (auto& c : o->components())
-        if (!c->destroyed()) mReceivers.push_back(c.get());
+        if (!c->destroyed() && (hook != Hook::Stay || (c->mHooks & Component::kOwnTriggerStay)))
+            mReceivers.push_back(c.get());
     const std::size_t end = mReceivers.size();
     for (std::size_t k = base; k < end; ++k) {
         Component* r = mReceivers[k];
@@ -173,27 +175,37 @@ void Physics2D::findPairs() {
     std::size_t tableSize = 16;
     while (tableSize < 2 * totalCovers)
         tableSize *= 2;
-    const int shift = 64 - std::countr_zero(tableSize);
-    mCells.assign(tableSize, Cell{0, 0, 0, 0});
+    // The table is kept between steps; a slot filled in another step reads as empty.
+    if (mCells.size() < tableSize || ++mRound == 0) {
+        mCells.assign(std::max(tableSize, mCells.size()), Cell{0, 0, 0, 0, 0, 0, 0});
+        mRound = 1;
+    }
+    mCellShift = 64 - std::countr_zero(mCells.size());
+    mUsed.clear();
     mCellOf.clear();
+    std::uint32_t present = 0; // layers with a collider in the grid
     for (auto& p : mProxies) {
         p.firstCover = std::uint32_t(mCellOf.size());
         p.covers = 0;
         if (p.big) continue;
+        const std::uint32_t layer = std::uint32_t(std::countr_zero(p.layerBit));
+        present |= p.layerBit;
         for (std::int32_t x = p.cx0; x <= p.cx1; ++x)
             for (std::int32_t y = p.cy0; y <= p.cy1; ++y) {
-                const std::uint64_t key = cellKey(x, y);
-                std::size_t slot = std::size_t((key * 0x9E3779B97F4A7C15ull) >> shift);
-                while (mCells[slot].count && mCells[slot].key != key)
-                    slot = (slot + 1) & (tableSize - 1);
-                mCells[slot].key = key;
-                ++mCells[slot].count;
+                const std::size_t slot = findCell(x, y, layer);
+                Cell& c = mCells[slot];
+                if (c.round != mRound) {
+                    c = {x, y, layer, mRound, 0, 0, 0};
+                    mUsed.push_back(std::uint32_t(slot));
+                }
+                ++c.count;
                 mCellOf.push_back(std::uint32_t(slot));
                 ++p.covers;
             }
     }
     std::uint32_t running = 0;
-    for (auto& c : mCells) {
+    for (const std::uint32_t slot : mUsed) {
+        Cell& c = mCells[slot];
         c.start = running;
         running += c.count;
     }
@@ -206,37 +218,69 @@ void Physics2D::findPairs() {
         }
     }
 
-    auto test = [&](std::uint32_t i, std::uint32_t j) {
-        const Proxy& a = mProxies[i];
-        const Proxy& b = mProxies[j];
-        if (!a.trigger && !b.trigger) return;
-        if (a.object == b.object || !(a.meets & b.layerBit)) return;
-        if (!a.shape.overlaps(b.shape)) return;
-        mContacts.push_back({a.collider, b.collider, a.serial, b.serial, a.offs, b.offs, false, false});
+    // Whether the pair can touch at all: one side a trigger, two objects, layers that meet.
+    auto may = [&](const Proxy& a, const Proxy& b) {
+        return (a.trigger || b.trigger) && a.object != b.object && (a.meets & b.layerBit);
     };
+    mSeen.assign(n, std::uint32_t(-1));
     // Pairs come out in creation order of the first collider, then of the second.
     for (std::uint32_t i = 0; i < n; ++i) {
         const Proxy& p = mProxies[i];
+        mCandidates.clear();
+        auto take = [&](std::uint32_t j) {
+            if (j <= i || mSeen[j] == i) return;
+            mSeen[j] = i;
+            if (may(p, mProxies[j])) mCandidates.push_back(j);
+        };
         if (p.big) {
             for (std::uint32_t j = i + 1; j < n; ++j)
-                test(i, j);
-            continue;
+                take(j);
+        } else {
+            // Only the grids of the layers this collider meets; its own cells are known already.
+            if (p.meets & p.layerBit)
+                for (std::uint32_t k = 0; k < p.covers; ++k) {
+                    const Cell& c = mCells[mCellOf[p.firstCover + k]];
+                    for (std::uint32_t m = c.start; m < c.start + c.count; ++m)
+                        take(mMembers[m]);
+                }
+            for (std::uint32_t look = p.meets & present & ~p.layerBit; look; look &= look - 1) {
+                const auto layer = std::uint32_t(std::countr_zero(look));
+                for (std::int32_t x = p.cx0; x <= p.cx1; ++x)
+                    for (std::int32_t y = p.cy0; y <= p.cy1; ++y) {
+                        const Cell& c = mCells[findCell(x, y, layer)];
+                        if (c.round != mRound) continue;
+                        for (std::uint32_t m = c.start; m < c.start + c.count; ++m)
+                            take(mMembers[m]);
+                    }
+            }
+            for (std::uint32_t b : mBig)
+                take(b);
         }
-        mCandidates.clear();
-        for (std::uint32_t k = 0; k < p.covers; ++k) {
-            const Cell& c = mCells[mCellOf[p.firstCover + k]];
-            for (std::uint32_t m = c.start; m < c.start + c.count; ++m)
-                if (mMembers[m] > i) mCandidates.push_back(mMembers[m]);
+        const std::size_t first = mContacts.size();
+        for (std::uint32_t j : mCandidates) {
+            const Proxy& q = mProxies[j];
+            if (!p.shape.overlaps(q.shape)) continue;
+            mContacts.push_back({p.collider, q.collider, p.serial, q.serial, p.offs, q.offs, false, false});
         }
-        for (std::uint32_t b : mBig)
-            if (b > i) mCandidates.push_back(b);
-        if (p.covers > 1 || !mBig.empty()) {
-            std::sort(mCandidates.begin(), mCandidates.end());
-            mCandidates.erase(std::unique(mCandidates.begin(), mCandidates.end()), mCandidates.end());
-        }
-        for (std::uint32_t j : mCandidates)
-            test(i, j);
+        // The few contacts of one collider in creation order of the other side.
+        for (std::size_t k = first + 1; k < mContacts.size(); ++k)
+            for (std::size_t m = k; m > first && mContacts[m].serialB < mContacts[m - 1].serialB; --m)
+                std::swap(mContacts[m], mContacts[m - 1]);
     }
+}
+
+std::size_t Physics2D::findCell(std::int32_t x, std::int32_t y, std::uint32_t layer) const {
+    const std::size_t mask = mCells.size() - 1;
+    std::size_t slot = std::size_t(cellHash(x, y, layer) >> mCellShift);
+    while (mCells[slot].round == mRound &&
+           (mCells[slot].x != x || mCells[slot].y != y || mCells[slot].layer != layer))
+        slot = (slot + 1) & mask;
+    return slot;
+}
+
+void Physics2D::countContact(const Contact& c, int by) {
+    c.a->mContacts = std::uint32_t(int(c.a->mContacts) + by);
+    c.b->mContacts = std::uint32_t(int(c.b->mContacts) + by);
 }
 
 void Physics2D::fixedStep() {
@@ -257,9 +301,13 @@ void Physics2D::fixedStep() {
         p.trigger = c->isTrigger;
         mProxies.push_back(p);
     }
+    for (const Contact& c : mContacts)
+        countContact(c, -1);
     mPrevious.swap(mContacts);
     mContacts.clear();
     findPairs();
+    for (const Contact& c : mContacts)
+        countContact(c, +1);
 
     // One pass over both sorted lists.
     mExits.clear();
@@ -318,11 +366,14 @@ void Physics2D::colliderGone(Collider2D& collider) {
         mColliders[std::size_t(at - mSerials.begin())] = nullptr;
         mHoles = true;
     }
+    // Most colliders that go touch nothing; those that do are found among few contacts.
+    if (collider.mContacts == 0) return;
     const std::size_t base = mOthers.size();
     auto note = [&](Contact& c) {
         const bool a = c.a == &collider, b = c.b == &collider;
         if (c.gone || (!a && !b)) return false;
         if (c.entered) mOthers.push_back(a ? c.b : c.a);
+        countContact(c, -1);
         return true;
     };
     if (mTelling) {

@@ -32,11 +32,14 @@ inline constexpr LayerMask kAllLayers = 0xffffffffu;
 /// 2D trigger contacts and point, ray, circle and box queries over the enabled colliders of
 /// active objects.
 ///
-/// Every fixed step finds the overlapping pairs through a uniform grid sized to the colliders
-/// (so the cost grows with the number of colliders, not with the number of pairs), matches
-/// them against the last step's in one pass over both sorted lists, and tells every component
-/// of both objects: all exits first, then enters, then stays, each in the order the pairs'
-/// colliders were created. A collider switched off, or on an object switched off, ends its
+/// Every fixed step finds the overlapping pairs through a uniform grid sized to the colliders,
+/// one grid a layer, so that a collider looks only among the layers it meets (the cost grows
+/// with the number of colliders and of pairs that can touch, not with the crowd of a layer
+/// that does not meet itself), matches them against the last step's in one pass over both
+/// sorted lists, and tells the components of both objects: all exits first, then enters, then
+/// stays, each in the order the pairs' colliders were created. Enters and exits go to every
+/// component, stays only to the components that have their own `onTriggerStay2D`. A collider
+/// switched off, or on an object switched off, ends its
 /// contacts at the next fixed step; a destroyed one ends them at once for the side still alive.
 /// Objects switched off hear nothing. Colliders of one object never touch. Two colliders touch
 /// only when the layers of their objects meet (every layer meets every layer unless told).
@@ -105,6 +108,7 @@ private:
     void compact() const;
     void findPairs();
     void deliver(Collider2D& self, Collider2D& other, Hook hook);
+    void countContact(const Contact& c, int by);
 
     Engine& mEngine;
     std::array<std::uint32_t, kLayers> mMeets;
@@ -122,10 +126,17 @@ private:
     std::vector<Component*> mReceivers; // a stack: contacts told inside contacts push on top
     std::vector<Collider2D*> mOthers;   // likewise, for a destroyed collider's other sides
     struct Cell {
-        std::uint64_t key;
+        std::int32_t x, y;
+        std::uint32_t layer;
+        std::uint32_t round; // the step that filled it: a slot of another step is empty
         std::uint32_t count, start, filled;
     };
-    std::vector<Cell> mCells;               // open addressing on the cell key
+    std::size_t findCell(std::int32_t x, std::int32_t y, std::uint32_t layer) const;
+    std::vector<Cell> mCells;         // open addressing on the layer and cell, kept between steps
+    std::vector<std::uint32_t> mUsed; // this step's filled slots
+    std::uint32_t mRound = 0;
+    int mCellShift = 0;
+    std::vector<std::uint32_t> mSeen;       // per proxy: the last proxy that took it as a candidate
     std::vector<std::uint32_t> mCellOf;     // per proxy cover entry: its cell
     std::vector<std::uint32_t> mMembers;    // proxies by cell, each cell in creation order
     std::vector<std::uint32_t> mBig;        // proxies too large for the grid

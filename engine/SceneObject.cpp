@@ -20,7 +20,9 @@ void SceneObject::setActive(bool active) {
 }
 
 void SceneObject::refreshHierarchyActive() {
+    const bool was = mActiveInHierarchy;
     mActiveInHierarchy = mActiveSelf && (!mParent || mParent->mActiveInHierarchy);
+    if (was != mActiveInHierarchy) mEngine->activeChanged(*this);
     for (auto& c : mChildren)
         c->refreshHierarchyActive();
 }

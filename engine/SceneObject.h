@@ -107,6 +107,16 @@ public:
     Vec3 lossyScale() const { return world().scale; }
     /// The turn about z of this object and every parent, in degrees.
     float worldAngle() const { return world().angle; }
+    /// World position, scale and turn at once, for code that needs all three: one pass up the
+    /// parents instead of one a value.
+    struct Placement {
+        Vec3 position, scale;
+        float angle;
+    };
+    Placement placement() const {
+        const WorldCache& w = world();
+        return {w.position, w.scale, w.angle};
+    }
 
 private:
     friend class Engine;

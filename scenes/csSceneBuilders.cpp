@@ -1,9 +1,10 @@
 #include "scenes/csSceneBuilders.h"
-#include "core/links/SceneRoots.h"
 #include "core/links/TutorialGuide.h"
+#include "core/scene/SceneRoots.h"
 
 #include <string>
 
+#include "battle/flow/csBattleSceneController.h"
 #include "battle/flow/csChristmasPixie.h"
 #include "battle/flow/csMainGameController.h"
 #include "battle/hud/csBattleSceneTemplates.h"
@@ -28,11 +29,16 @@
 #include "scenes/csStorySceneController.h"
 #include "scenes/csTutorialController.h"
 #include "scenes/csTutorialTemplates.h"
+#include "social/csMailLinks.h"
+#include "social/csSocialScreenTemplates.h"
+#include "social/csUi_MainChatView.h"
+#include "social/csZavikSimpleChatManager.h"
 #include "state/platform/csAndroidEventListener.h"
 #include "state/platform/csAndroidPlugInManager.h"
 #include "state/platform/csInAppItemController.h"
 #include "state/platform/csNativePluginManager.h"
 #include "state/platform/csZavikInAppManager.h"
+#include "state/stores/csQuestManager.h"
 
 namespace {
 
@@ -114,6 +120,32 @@ struct SceneHeroScreens : links::HeroScreenScenes {
     }
 };
 
+/// The launch hands the chat history it fetched to the chat client.
+struct LaunchChat : links::LaunchServices::Chat {
+    bool IsVanUser(const std::string& userId) override {
+        return csZavikSimpleChatManager::GetInstance()->IsVanUser(userId);
+    }
+    void AppendMessages(const std::vector<Raradivav::JSON::StringMap>& records) override {
+        auto& rows = csZavikSimpleChatManager::GetInstance()->mMessageContainer;
+        rows.insert(rows.end(), records.begin(), records.end());
+    }
+    void TryTo_Report_Refresh() override { csZavikSimpleChatManager::GetInstance()->TryTo_Report_Refresh(); }
+};
+
+// Where the mailbox files a mailed chest: the battle's bar, or the town's lists.
+struct SceneMailScreens : links::MailScenes {
+    bool CanFileChests() override {
+        return csMainGameController::GetInstance() || csHouseController::GetInstance();
+    }
+    bool BoxGet(const std::string& grade, int mapNumber, const std::string& mapName, bool noWait) override {
+        if (auto* battle = csMainGameController::GetInstance())
+            return battle->BoxGet(nullptr, grade, mapNumber, mapName, noWait);
+        if (!csHouseController::GetInstance()) return false;
+        // The town shows no item bar of its own; its chests wait in the lists for the battle's.
+        return !csBattleSceneController::FileChest(grade, mapNumber, mapName, noWait).empty();
+    }
+};
+
 } // namespace
 
 void csSceneBuilders::Register(Engine& engine) {
@@ -122,12 +154,19 @@ void csSceneBuilders::Register(Engine& engine) {
     // The quit steps release the in-app store and the review opens the store page through these.
     links::ServiceLink<links::TutorialGuide>::Provide(BattleTutorialGuide);
     csZavikInAppManager::ProvidePlatformLinks();
+    csQuestManager::Provide();
     csPopupTemplates::RegisterCore(engine);
     csLaunchNickNamePopup::Register(engine);
+    links::ServiceLink<links::LaunchServices::Chat>::Provide(
+        [] { return &eng::Engine::current().runScoped<LaunchChat>(); });
+    csUi_MainChatView::RegisterTemplates(engine);
     csPopup_BattleFieldInfo::Register(engine);
     csPopup_VillageWork::Register(engine);
     csPopup_RankReward::Register(engine);
     csHeroScreenTemplates::Register(engine);
+    csSocialScreenTemplates::Register(engine);
+    links::ServiceLink<links::MailScenes>::Provide(
+        [] { return &eng::Engine::current().runScoped<SceneMailScreens>(); });
     links::ServiceLink<links::HeroScreenScenes>::Provide(
         [] { return &eng::Engine::current().runScoped<SceneHeroScreens>(); });
     engine.registerScene("SceneLoading", BuildLoading);
@@ -137,6 +176,7 @@ void csSceneBuilders::Register(Engine& engine) {
     engine.registerScene("SceneHouse", [](Engine& e) {
         csHouseSceneTemplate::BuildSceneHouse(e);
         csMapButtonController_New::AddToTown(e);
+        if (auto* safe = e.find("Canvas_UI/Safe")) csUi_MainChatView::AddTo(e, safe);
     });
     csBattleSceneTemplates::RegisterTemplates(engine);
     // After the battle's templates, so that a field chest or sword aura of theirs is kept.
@@ -144,6 +184,7 @@ void csSceneBuilders::Register(Engine& engine) {
     engine.registerScene("SceneBattle", [](Engine& e) {
         csBattleSceneTemplates::BuildSceneBattle(e);
         csMapButtonController_New::AddToBattle(e);
+        if (auto* ui = e.find("Canvas_UI")) csUi_MainChatView::AddTo(e, ui);
         // The tutorial's last pointer: the world map's town button.
         if (auto* battle = e.find("GameController")->getComponent<csMainGameController>())
             battle->mTutorial_9_Obj = e.find("Canvas_UI/WorldMap/Button_Town");

@@ -4,6 +4,7 @@
 #   scripts/play.sh [--port N] [--fresh] [--no-build] [GAME OPTIONS...]
 #
 #   --port N     the local server's port (default: GAME_SERVER_PORT, else 8893)
+#   --chat-port N  the local chat server's port (default: GAME_CHAT_PORT, else 8484)
 #   --fresh      start from empty data: the game's data folder and the server's database go
 #   --no-build   use what is already built (no package check, no build)
 #   other options go to the game (e.g. --script FILE, --verbose; see game --help)
@@ -14,6 +15,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 port=${GAME_SERVER_PORT:-8893}
+chat_port=${GAME_CHAT_PORT:-8484}
 fresh=0
 build=1
 game_args=()
@@ -25,15 +27,23 @@ while [ $# -gt 0 ]; do
       shift 2
       ;;
     --port=*) port=${1#--port=}; shift ;;
+    --chat-port)
+      [ $# -ge 2 ] || { echo "play.sh: --chat-port needs a number" >&2; exit 2; }
+      chat_port=$2
+      shift 2
+      ;;
+    --chat-port=*) chat_port=${1#--chat-port=}; shift ;;
     --fresh) fresh=1; shift ;;
     --no-build) build=0; shift ;;
     *) game_args+=("$1"); shift ;;
   esac
 done
-if ! [[ $port =~ ^[0-9]+$ ]] || [ "$port" -lt 1 ] || [ "$port" -gt 65535 ]; then
-  echo "play.sh: port '$port' is not a number from 1 to 65535" >&2
-  exit 2
-fi
+for p in "$port" "$chat_port"; do
+  if ! [[ $p =~ ^[0-9]+$ ]] || [ "$p" -lt 1 ] || [ "$p" -gt 65535 ]; then
+    echo "play.sh: port '$p' is not a number from 1 to 65535" >&2
+    exit 2
+  fi
+done
 
 out=${BUILD_DIR:-build}
 if [ "$build" = 1 ]; then
@@ -64,7 +74,13 @@ if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
   exit 1
 fi
 
-"$out/server/game_server" --port "$port" --db "$play/server.db" >"$log" 2>&1 &
+# The database, the log and the admin secret are this user's alone. The admin requests
+# (/admin/...) need the secret the server writes at start, sent as the "adminsecret" header:
+#   curl -H "adminsecret: $(cat "$play/server.admin")" -d '{"advance":3600}' \
+#        http://127.0.0.1:$port/admin/time
+umask 077
+"$out/server/game_server" --port "$port" --db "$play/server.db" --admin-secret-file "$play/server.admin" \
+  >"$log" 2>&1 &
 server=$!
 trap 'kill $server 2>/dev/null || true; wait $server 2>/dev/null || true' EXIT
 up=0
@@ -85,7 +101,20 @@ if [ "$up" = 0 ]; then
   exit 1
 fi
 
+# The chat server beside it; the game plays on without chat when it cannot start.
+chat_log="$play/chat.log"
+chat=
+if (exec 3<>"/dev/tcp/127.0.0.1/$chat_port") 2>/dev/null; then
+  echo "play.sh: chat port $chat_port is taken; the chat talks to whatever listens there" >&2
+elif [ -d server/chat/node_modules ] && command -v node >/dev/null 2>&1; then
+  node server/chat/chat_server.js --port "$chat_port" >"$chat_log" 2>&1 &
+  chat=$!
+  trap 'kill $server $chat 2>/dev/null || true; wait $server $chat 2>/dev/null || true' EXIT
+else
+  echo "play.sh: the chat server is not installed (run scripts/setup.sh); playing without chat" >&2
+fi
+
 # Frames go on in real time while the prompt waits; a --script still steps only on its commands.
 status=0
-GAME_SERVER_PORT=$port "$out/game" --live --data-dir "$play" "${game_args[@]}" || status=$?
+GAME_SERVER_PORT=$port GAME_CHAT_PORT=$chat_port "$out/game" --live --data-dir "$play" "${game_args[@]}" || status=$?
 exit "$status"

@@ -95,6 +95,26 @@ const Setter kSetters[] = {
          c.request_timeout_seconds = static_cast<int>(n);
          return true;
      }},
+    {"--admin-secret-file", "GAME_SERVER_ADMIN_SECRET_FILE",
+     [](Config& c, const std::string& v) {
+         if (v.empty()) return false;
+         c.admin_secret_file = v;
+         return true;
+     }},
+    {"--guest-accounts-per-minute", nullptr,
+     [](Config& c, const std::string& v) {
+         int64_t n;
+         if (!parse_int64(v, 0, 1000000, n)) return false;
+         c.guest_accounts_per_minute = static_cast<int>(n);
+         return true;
+     }},
+    {"--max-connections", nullptr,
+     [](Config& c, const std::string& v) {
+         int64_t n;
+         if (!parse_int64(v, 1, 1000000, n)) return false;
+         c.max_connections = static_cast<int>(n);
+         return true;
+     }},
     {"--max-per-address", nullptr,
      [](Config& c, const std::string& v) {
          int64_t n;
@@ -128,6 +148,11 @@ std::string usage_text() {
            "  --threads N            request threads (32)\n"
            "  --request-timeout SEC  longest time to read one request, and the keep-alive wait (5)\n"
            "  --max-per-address N    open connections from one address (8)\n"
+           "  --max-connections N    open connections in all (1024)\n"
+           "  --admin-secret-file F  where the admin secret is written at start (the database file\n"
+           "                         and \".admin\"; env GAME_SERVER_ADMIN_SECRET_FILE); env\n"
+           "                         GAME_SERVER_ADMIN_SECRET sets the secret itself\n"
+           "  --guest-accounts-per-minute N  new guest accounts one address may make (60; 0: no limit)\n"
            "  --no-admin             turn the loopback /admin/ requests off\n"
            "  --verbose              one log line per request on stderr\n"
            "  --help                 this text\n";
@@ -189,6 +214,8 @@ std::optional<Config> parse_config(const std::vector<std::string>& args,
             return std::nullopt;
         }
     }
+    if (getenv_fn)
+        if (auto v = getenv_fn("GAME_SERVER_ADMIN_SECRET")) c.admin_secret = *v;
     return c;
 }
 

@@ -24,8 +24,15 @@ struct Config {
     int threads = 32; ///< --threads: request workers (most of their time is a wait for the disk)
     int request_timeout_seconds = 5; ///< --request-timeout: whole request, and the keep-alive wait
     int max_per_address = 8;         ///< --max-per-address: open connections from one address
+    int max_connections = 1024;      ///< --max-connections: open connections in all
     bool admin = true;               ///< --no-admin turns the /admin/ requests off
-    bool verbose = false;            ///< --verbose logs one line per request (never bodies or tokens)
+    /// What every /admin/ request must carry in its "adminsecret" header (env
+    /// GAME_SERVER_ADMIN_SECRET); none refuses them all. The program makes one at start when
+    /// none is set and writes it, readable by its owner only, to `admin_secret_file`.
+    std::string admin_secret;
+    std::string admin_secret_file;      ///< --admin-secret-file; empty: the database file and ".admin"
+    int guest_accounts_per_minute = 60; ///< --guest-accounts-per-minute: per address; 0 for no limit
+    bool verbose = false;               ///< --verbose logs one line per request (never bodies or tokens)
 
     /// Largest request body of the player data requests (form encoding of a capped data
     /// field, plus room); every other request is held to `kSmallBodyBytes`.

@@ -4,12 +4,17 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <malloc.h>
+#include <sys/socket.h>
+
 #include <atomic>
 #include <limits>
 #include <map>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <thread>
+#include <unordered_map>
 
 #include "server/Form.h"
 
@@ -47,6 +52,38 @@ bool unreadable(const beast::error_code& ec) {
            ec != http::error::partial_message;
 }
 
+// A request body held as a string that grows as its bytes arrive: the declared length is
+// never taken on trust (a client may send a head and nothing after it).
+struct GrowingBody {
+    using value_type = std::string;
+
+    class reader {
+    public:
+        template <bool isRequest, class Fields>
+        reader(http::header<isRequest, Fields>&, value_type& body) : body_(body) {}
+        void init(const boost::optional<std::uint64_t>&, beast::error_code& ec) { ec = {}; }
+        template <class ConstBufferSequence>
+        std::size_t put(const ConstBufferSequence& buffers, beast::error_code& ec) {
+            std::size_t n = 0;
+            for (auto b : beast::buffers_range_ref(buffers)) {
+                body_.append(static_cast<const char*>(b.data()), b.size());
+                n += b.size();
+            }
+            ec = {};
+            return n;
+        }
+        void finish(beast::error_code& ec) { ec = {}; }
+
+    private:
+        value_type& body_;
+    };
+};
+
+// A body past this size leaves the freed memory to go back to the system once answered.
+constexpr std::size_t kLargeBody = 1u << 20;
+
+class Session;
+
 } // namespace
 
 struct HttpServer::Impl {
@@ -56,8 +93,20 @@ struct HttpServer::Impl {
     ErrorBody error_body;
     Logger logger;
 
+    // The open sessions that may be closed to make room, with what each has sent so far.
+    struct Entry {
+        std::weak_ptr<Session> session;
+        std::string address;
+        const std::atomic<std::uint64_t>* received = nullptr;
+        const std::atomic<bool>* idle = nullptr;     ///< waiting for its next request
+        const std::atomic<bool>* replying = nullptr; ///< its request answered, the reply on its way
+        int fd = -1;
+        bool per_address = false;
+    };
+
     // Declared before the io_context: sessions it still holds release their counts here.
     std::mutex count_mutex;
+    std::unordered_map<const Session*, Entry> open;
     std::map<std::string, int> per_address;
     int connections = 0;
     std::atomic<std::size_t> buffered{0};
@@ -74,25 +123,66 @@ struct HttpServer::Impl {
 
     enum class Admission { Refused, Busy, Admitted };
 
-    Admission admit(const std::string& address) {
+    /// Admits a new connection. At the global cap the open connection that has sent least makes
+    /// room; at an address's cap, one of that address's own that its client has closed while it
+    /// waited for the next request (its session has not heard yet). Those closed to make room are
+    /// handed back to be ended.
+    Admission admit(const Session* session, Entry entry, std::vector<std::shared_ptr<Session>>& closed) {
         std::lock_guard lock(count_mutex);
-        if (connections >= options.max_connections) return Admission::Refused;
-        ++connections;
-        int& n = per_address[address];
-        if (n >= options.max_per_address) {
-            if (n == 0) per_address.erase(address);
-            return Admission::Busy;
+        auto least = [&](auto&& eligible) {
+            auto victim = open.end();
+            for (auto it = open.begin(); it != open.end(); ++it)
+                if (eligible(it->second) &&
+                    (victim == open.end() || it->second.received->load() < victim->second.received->load()))
+                    victim = it;
+            return victim;
+        };
+        if (connections >= options.max_connections) {
+            auto victim = least([](const Entry&) { return true; });
+            if (victim == open.end()) return Admission::Refused;
+            closed.push_back(victim->second.session.lock());
+            forget(victim);
         }
-        ++n;
-        return Admission::Admitted;
+        const std::string address = entry.address;
+        if (per_address[address] >= options.max_per_address) {
+            auto victim = least([&](const Entry& e) {
+                return e.per_address && e.address == address && (e.idle->load() || e.replying->load()) &&
+                       closed_by_peer(e.fd);
+            });
+            if (victim != open.end()) {
+                closed.push_back(victim->second.session.lock());
+                forget(victim);
+            }
+        }
+        int& n = per_address[address];
+        ++connections;
+        entry.per_address = n < options.max_per_address;
+        if (entry.per_address) ++n;
+        const bool counted = entry.per_address;
+        if (n == 0) per_address.erase(address);
+        open.emplace(session, std::move(entry));
+        return counted ? Admission::Admitted : Admission::Busy;
     }
 
-    void release(const std::string& address, bool counted) {
+    static bool closed_by_peer(int fd) {
+        char byte;
+        return fd >= 0 && ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+    }
+
+    /// Gives back a session's counts, once however often it is called.
+    void release(const Session* session) {
         std::lock_guard lock(count_mutex);
+        auto it = open.find(session);
+        if (it != open.end()) forget(it);
+    }
+
+    void forget(std::unordered_map<const Session*, Entry>::iterator it) {
         --connections;
-        if (!counted) return;
-        auto it = per_address.find(address);
-        if (it != per_address.end() && --it->second <= 0) per_address.erase(it);
+        if (it->second.per_address) {
+            auto a = per_address.find(it->second.address);
+            if (a != per_address.end() && --a->second <= 0) per_address.erase(a);
+        }
+        open.erase(it);
     }
 
     bool reserve(std::size_t bytes) {
@@ -110,18 +200,30 @@ namespace {
 
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(HttpServer::Impl& server, tcp::socket&& socket, std::string remote, bool counted)
-        : server_(server), stream_(std::move(socket)), remote_(std::move(remote)), counted_(counted) {}
+    Session(HttpServer::Impl& server, tcp::socket&& socket, std::string remote)
+        : server_(server), stream_(std::move(socket)), deadline_(stream_.get_executor()),
+          remote_(std::move(remote)) {}
 
     ~Session() {
         server_.buffered -= reserved_;
-        server_.release(remote_, counted_);
+        server_.release(this);
     }
 
-    void start() {
+    HttpServer::Impl::Entry entry() {
+        HttpServer::Impl::Entry e;
+        e.session = weak_from_this();
+        e.address = remote_;
+        e.received = &received_;
+        e.idle = &idle_;
+        e.replying = &replying_;
+        e.fd = stream_.socket().native_handle();
+        return e;
+    }
+
+    void start(bool counted) {
         beast::error_code ec;
         stream_.socket().set_option(tcp::no_delay(true), ec);
-        if (!counted_) {
+        if (!counted) {
             request_.remote = remote_;
             refuse(503, "too many connections from this address");
             return;
@@ -129,31 +231,66 @@ public:
         wait_for_request();
     }
 
+    /// Closes the connection and gives its place back at once.
+    void drop() {
+        // Released first: its descriptor is not looked at once it may be another's.
+        server_.release(this);
+        deadline_.cancel();
+        beast::error_code ec;
+        stream_.socket().close(ec);
+    }
+
+    /// Closed to make room: at once, or once the reply it is busy with has gone.
+    void evict() {
+        if (!busy_) return drop();
+        evicted_ = true;
+    }
+
+    auto executor() { return stream_.get_executor(); }
+
 private:
     // The keep-alive wait lasts until the first byte; the request's own deadline starts there.
     void wait_for_request() {
+        busy_ = false;
+        replying_ = false;
+        idle_ = true;
         if (buffer_.size() > 0) return read_head();
         stream_.expires_after(server_.options.idle_timeout);
         stream_.async_read_some(buffer_.prepare(16 * 1024),
                                 [self = shared_from_this()](beast::error_code ec, std::size_t n) {
                                     if (ec) return self->drop();
+                                    self->received_ += n;
                                     self->buffer_.commit(n);
                                     self->read_head();
                                 });
     }
 
     void read_head() {
+        idle_ = false;
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(server_.options.max_header_bytes));
         // The body's limit depends on the route, set once the head is read.
         parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
-        stream_.expires_after(server_.options.request_timeout);
-        http::async_read_header(
-            stream_, buffer_, *parser_,
-            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_head(ec); });
+        // The request's deadline is a timer of its own, so that a client too slow for it still
+        // hears why it is closed.
+        stream_.expires_never();
+        timed_out_ = false;
+        deadline_.expires_after(server_.options.request_timeout);
+        deadline_.async_wait([self = shared_from_this()](beast::error_code ec) {
+            if (ec) return;
+            self->timed_out_ = true;
+            beast::error_code ignored;
+            self->stream_.socket().cancel(ignored);
+        });
+        http::async_read_header(stream_, buffer_, *parser_,
+                                [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                                    self->received_ += n;
+                                    self->on_head(ec);
+                                });
     }
 
     void on_head(beast::error_code ec) {
+        if (timed_out_) return refuse(408, "request too slow");
         if (ec == http::error::header_limit) return refuse(431, "request head too large");
         if (unreadable(ec)) return refuse(400, "unreadable request");
         if (ec) return drop();
@@ -173,10 +310,6 @@ private:
         const std::size_t limit = server_.limit(request_);
         const auto length = parser_->content_length();
         if (length && *length > limit) return refuse(413, "request too large");
-        const std::size_t need =
-            length ? static_cast<std::size_t>(*length) : (parser_->chunked() ? limit : 0);
-        if (!server_.reserve(need)) return refuse(503, "server busy");
-        reserved_ = need;
         parser_->body_limit(limit);
 
         if (lower(head[http::field::expect]) == "100-continue") {
@@ -191,27 +324,50 @@ private:
         read_body();
     }
 
+    // The body is read a piece at a time; memory is counted against the shared budget as it
+    // arrives, never on the strength of the declared length.
     void read_body() {
-        http::async_read(
-            stream_, buffer_, *parser_,
-            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_body(ec); });
+        if (parser_->is_done()) return on_body({});
+        http::async_read_some(stream_, buffer_, *parser_,
+                              [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                                  self->received_ += n;
+                                  if (ec) return self->on_body(ec);
+                                  if (!self->hold_body()) return self->refuse(503, "server busy");
+                                  self->read_body();
+                              });
+    }
+
+    bool hold_body() {
+        const std::size_t have = parser_->get().body().capacity();
+        if (have <= reserved_) return true;
+        if (!server_.reserve(have - reserved_)) return false;
+        reserved_ = have;
+        return true;
     }
 
     void on_body(beast::error_code ec) {
+        if (timed_out_) return refuse(408, "request too slow");
         if (ec == http::error::body_limit) return refuse(413, "request too large");
         if (unreadable(ec)) return refuse(400, "unreadable request");
         if (ec) return drop();
+        deadline_.cancel();
+        busy_ = true;
         keep_alive_ = parser_->get().keep_alive();
         request_.body = std::move(parser_->get().body());
         parser_.reset();
         asio::post(server_.pool, [self = shared_from_this()] {
             HttpResponse out;
+            const bool large = self->request_.body.size() > kLargeBody;
             try {
                 out = self->server_.handler(self->request_);
+            } catch (const std::bad_alloc&) {
+                out = {503, self->server_.error_body(503, "server busy")};
             } catch (...) {
                 out = {500, self->server_.error_body(500, "internal error")};
             }
             self->request_.body = std::string();
+            // A large request leaves its worker's memory free; hand it back rather than keep it.
+            if (large) malloc_trim(0);
             asio::post(self->stream_.get_executor(), [self, out = std::move(out)]() mutable {
                 self->server_.buffered -= self->reserved_;
                 self->reserved_ = 0;
@@ -221,6 +377,8 @@ private:
     }
 
     void write(HttpResponse out, bool keep_alive) {
+        busy_ = true;
+        replying_ = true;
         if (server_.logger) server_.logger(request_, out.status);
         response_ = {};
         response_.version(11);
@@ -235,14 +393,17 @@ private:
         http::async_write(stream_, response_,
                           [self = shared_from_this(), keep_alive](beast::error_code ec, std::size_t) {
                               self->response_ = {};
-                              if (ec) return self->drop();
+                              if (ec || self->evicted_) return self->drop();
                               if (!keep_alive) return self->linger();
                               self->wait_for_request();
                           });
     }
 
     void refuse(int status, const char* message) {
+        deadline_.cancel();
         parser_.reset();
+        server_.buffered -= reserved_;
+        reserved_ = 0;
         write({status, server_.error_body(status, message)}, false);
     }
 
@@ -251,6 +412,8 @@ private:
         beast::error_code ec;
         stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
         if (ec) return drop();
+        // A connection on its way out holds no place.
+        server_.release(this);
         stream_.expires_after(kLingerTime);
         drain();
     }
@@ -263,19 +426,20 @@ private:
                                 });
     }
 
-    void drop() {
-        beast::error_code ec;
-        stream_.socket().close(ec);
-    }
-
     HttpServer::Impl& server_;
     beast::tcp_stream stream_;
+    asio::steady_timer deadline_;
     beast::flat_buffer buffer_;
-    std::optional<http::request_parser<http::string_body>> parser_;
+    std::optional<http::request_parser<GrowingBody>> parser_;
     http::response<http::string_body> response_;
     HttpRequest request_;
     std::string remote_;
-    bool counted_ = false;
+    std::atomic<std::uint64_t> received_{0};
+    std::atomic<bool> idle_{true};
+    std::atomic<bool> replying_{false};
+    bool busy_ = false; ///< in a worker or writing its reply
+    bool evicted_ = false;
+    bool timed_out_ = false;
     bool keep_alive_ = false;
     std::size_t reserved_ = 0;
     char scratch_[4096];
@@ -297,16 +461,15 @@ void HttpServer::Impl::accept() {
         beast::error_code peer_ec;
         tcp::endpoint peer = socket.remote_endpoint(peer_ec);
         std::string remote = peer_ec ? std::string() : peer.address().to_string();
-        switch (admit(remote)) {
-        case Admission::Refused:
-            socket.close(peer_ec);
-            break;
-        case Admission::Busy:
-            std::make_shared<Session>(*this, std::move(socket), remote, false)->start();
-            break;
-        case Admission::Admitted:
-            std::make_shared<Session>(*this, std::move(socket), remote, true)->start();
-            break;
+        auto session = std::make_shared<Session>(*this, std::move(socket), remote);
+        std::vector<std::shared_ptr<Session>> closed;
+        const Admission admission = admit(session.get(), session->entry(), closed);
+        for (auto& other : closed)
+            if (other) asio::post(other->executor(), [other] { other->evict(); });
+        if (admission == Admission::Refused) {
+            session->drop();
+        } else {
+            session->start(admission == Admission::Admitted);
         }
         accept();
     });

@@ -255,4 +255,47 @@ const Member* find(const std::vector<Member>& members, std::string_view key) {
     return nullptr;
 }
 
+bool within(std::string_view text, int max_depth, std::size_t max_values) {
+    int depth = 0;
+    std::size_t values = 0;
+    bool in_string = false, value_open = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                in_string = false;
+            continue;
+        }
+        switch (c) {
+        case '"':
+            in_string = true;
+            [[fallthrough]];
+        default:
+            if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ':') break;
+            if (!value_open) {
+                value_open = true;
+                if (++values > max_values) return false;
+            }
+            break;
+        case '[':
+        case '{':
+            if (++depth > max_depth) return false;
+            if (++values > max_values) return false;
+            value_open = false;
+            break;
+        case ']':
+        case '}':
+            --depth;
+            value_open = true;
+            break;
+        case ',':
+            value_open = false;
+            break;
+        }
+    }
+    return true;
+}
+
 } // namespace gs::jsontext

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,10 @@ bool is_value(std::string_view text, int max_depth = kMaxDepth);
 /// The members of a JSON object text, duplicates included, in order; nothing when the
 /// text is not one readable object.
 std::optional<std::vector<Member>> parse_object(std::string_view text, int max_depth = kMaxDepth);
+
+/// True when the text nests no deeper than `max_depth` and holds at most `max_values` values,
+/// told without building anything (its structure is not checked).
+bool within(std::string_view text, int max_depth, std::size_t max_values);
 
 /// Compact object text of the members ("{}" for none).
 std::string build_object(const std::vector<Member>& members);

@@ -1,6 +1,7 @@
 #include "server/Routes.h"
 
 #include <nlohmann/json.hpp>
+#include <openssl/crypto.h>
 #include <openssl/rand.h>
 
 #include <chrono>
@@ -35,6 +36,11 @@ constexpr std::size_t kMaxListItems = 1000;
 constexpr std::size_t kMaxFormFields = 64;
 constexpr std::size_t kMaxFieldName = 64;
 constexpr std::size_t kMaxTokenBytes = 256;
+// Lists a client sends are read within these before any tree is built.
+constexpr int kListDepth = 2;
+constexpr std::size_t kMaxElementKeys = 10000;
+constexpr int kAdminDepth = 16;
+constexpr std::size_t kAdminValues = 200000;
 constexpr int kChatLimit = 50;
 constexpr int kRankListLimit = 100;
 // Ranking seasons are weeks from Monday 2020-01-06 09:00 in the server's zone.
@@ -98,6 +104,7 @@ int64_t whole_field(const GameServer::Call& c, const char* name, int64_t lo, int
 
 /// The mail numbers of a "mailNoArr" JSON array (strings or numbers).
 std::vector<int64_t> mail_numbers(const std::string& text) {
+    if (!jsontext::within(text, kListDepth, kMaxListItems + 1)) throw ParamError("mailNoArr is too long");
     json arr = json::parse(text, nullptr, false);
     if (arr.is_discarded() || !arr.is_array()) throw ParamError("mailNoArr must be a JSON array");
     if (arr.size() > kMaxListItems) throw ParamError("mailNoArr is too long");
@@ -128,6 +135,21 @@ std::string new_token() {
 
 bool is_loopback(const std::string& addr) {
     return addr.rfind("127.", 0) == 0 || addr == "::1" || addr.rfind("::ffff:127.", 0) == 0;
+}
+
+bool same_secret(const std::string& sent, const std::string& secret) {
+    return !secret.empty() && sent.size() == secret.size() &&
+           CRYPTO_memcmp(sent.data(), secret.data(), secret.size()) == 0;
+}
+
+// The number a client gives its upload; none (0) when it sends none, as a peer that does not
+// number its uploads.
+int64_t upload_number(const GameServer::Call& c) {
+    auto it = c.fields.find("uploadNo");
+    if (it == c.fields.end()) return 0;
+    int64_t v;
+    if (!parse_whole(it->second, 1, INT64_MAX / 2, v)) throw ParamError("bad uploadNo");
+    return v;
 }
 
 bool valid_kind(const std::string& k) {
@@ -189,6 +211,7 @@ GameServer::GameServer(Config config, Store& store, Clock& clock)
         admin("/admin/chat", &GameServer::admin_chat);
         admin("/admin/coupon", &GameServer::admin_coupon);
         admin("/admin/user", &GameServer::admin_user);
+        admin("/admin/mailDeletes", &GameServer::admin_mail_deletes);
     }
 
     HttpOptions options;
@@ -196,6 +219,7 @@ GameServer::GameServer(Config config, Store& store, Clock& clock)
     options.request_timeout = std::chrono::seconds(config_.request_timeout_seconds);
     options.idle_timeout = options.request_timeout;
     options.max_per_address = config_.max_per_address;
+    options.max_connections = config_.max_connections;
     // A few data uploads at their cap may be held at once, and never less than 64 MiB.
     options.max_buffered_bytes = std::max<std::size_t>(4 * config_.max_body_bytes(), 64u << 20);
     HttpServer::Logger logger;
@@ -245,13 +269,25 @@ std::size_t GameServer::body_limit(const HttpRequest& head) const {
     auto it = endpoints_.find(head.path);
     if (it == endpoints_.end()) return Config::kSmallBodyBytes;
     const Endpoint& ep = it->second;
-    if (ep.admin) return is_loopback(head.remote) ? config_.max_body_bytes() : Config::kSmallBodyBytes;
+    if (ep.admin) return admin_allowed(head) ? config_.max_body_bytes() : Config::kSmallBodyBytes;
     const bool data_request = ep.handler == &GameServer::data_set_all ||
                               ep.handler == &GameServer::data_set_elements ||
                               ep.handler == &GameServer::data_get_elements;
+    if (!data_request) return Config::kSmallBodyBytes;
+    // The token is checked before a large body is taken: a made-up one gets the small limit.
     const std::string& token = head.header("accesstoken");
-    if (data_request && !token.empty() && token.size() <= kMaxTokenBytes) return config_.max_body_bytes();
+    if (token.empty() || token.size() > kMaxTokenBytes) return Config::kSmallBodyBytes;
+    try {
+        std::optional<User> user = store_.user_by_token(sha256_hex(token));
+        if (user && !user->barred) return config_.max_body_bytes();
+    } catch (const std::exception&) {
+        // Unreadable now: the request is held to the small limit and its handler says why.
+    }
     return Config::kSmallBodyBytes;
+}
+
+bool GameServer::admin_allowed(const HttpRequest& req) const {
+    return is_loopback(req.remote) && same_secret(req.header("adminsecret"), config_.admin_secret);
 }
 
 HttpResponse GameServer::serve(HttpRequest& req) {
@@ -299,6 +335,8 @@ HttpResponse GameServer::serve(HttpRequest& req) {
                 out = status_reply(kParamError, "field too large", 413);
             } else if (is_admin_path && !is_loopback(req.remote)) {
                 out = status_reply(kParamError, "admin requests are for loopback only", 403);
+            } else if (is_admin_path && !admin_allowed(req)) {
+                out = status_reply(kParamError, "admin requests need the admin secret", 403);
             } else {
                 Call call;
                 call.path = req.path;
@@ -310,6 +348,8 @@ HttpResponse GameServer::serve(HttpRequest& req) {
                 out = dispatch(it->second, call);
             }
         }
+    } catch (const std::bad_alloc&) {
+        out = status_reply(kError, "server busy", 503);
     } catch (const std::exception&) {
         out = status_reply(kError, "internal error", 500);
     }
@@ -337,6 +377,10 @@ GameServer::Reply GameServer::dispatch(const Endpoint& ep, Call& call) {
         return status_reply(kParamError, e.what(), 400);
     } catch (const StoreError&) {
         return status_reply(kDbError, "database error");
+    } catch (const StaleUpload&) {
+        return status_reply(kFail, "an upload newer than this one was applied");
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const std::exception&) {
         return status_reply(kError, "internal error");
     }
@@ -359,6 +403,9 @@ GameServer::Reply GameServer::login(Call& c) {
     if (type != "G" && type != "A" && type != "guest") throw ParamError("authType must be G, A or guest");
     if (id.empty() || id.size() > 256) throw ParamError("bad authId");
     if (device.size() > 256) throw ParamError("bad deviceId");
+    if (type == "guest" && config_.guest_accounts_per_minute > 0 && !store_.user_by_auth(type, id) &&
+        !may_make_guest(c.remote))
+        return status_reply(kError, "too many new accounts from this address", 429);
     const std::string token = new_token();
     Store::LoginOutcome o = store_.login(type, id, device, sha256_hex(token), clock_.now());
     const std::string uid = std::to_string(o.user.id);
@@ -372,6 +419,24 @@ GameServer::Reply GameServer::login(Call& c) {
                     {"USER_ID", uid},
                     {"DATA_VERSION", config_.data_version},
                     {"__NICK", o.user.nick}}}});
+}
+
+bool GameServer::may_make_guest(const std::string& address) {
+    // A bucket per address that fills at the minute's rate, up to a minute's worth.
+    const double per_minute = config_.guest_accounts_per_minute;
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard lock(guests_mutex_);
+    if (guests_.size() > 100000) guests_.clear();
+    auto [it, added] = guests_.try_emplace(address, GuestAllowance{per_minute, now});
+    GuestAllowance& a = it->second;
+    if (!added) {
+        const double minutes = std::chrono::duration<double>(now - a.at).count() / 60.0;
+        a.left = std::min(per_minute, a.left + minutes * per_minute);
+        a.at = now;
+    }
+    if (a.left < 1) return false;
+    a.left -= 1;
+    return true;
 }
 
 GameServer::Reply GameServer::timestamp(Call&) {
@@ -441,7 +506,9 @@ GameServer::Reply GameServer::data_get_all(Call& c) {
 }
 
 GameServer::Reply GameServer::data_get_elements(Call& c) {
-    json keys = json::parse(required(c, "elementKeys"), nullptr, false);
+    const std::string& key_text = required(c, "elementKeys");
+    if (!jsontext::within(key_text, kListDepth, kMaxElementKeys)) throw ParamError("elementKeys is too long");
+    json keys = json::parse(key_text, nullptr, false);
     if (keys.is_discarded() || !keys.is_array()) throw ParamError("elementKeys must be a JSON array");
     std::optional<std::string> data = store_.data(c.user->id);
     if (!data) return status_reply(kNoData, "no data");
@@ -468,26 +535,28 @@ GameServer::Reply GameServer::data_set_elements(Call& c) {
     if (jsontext::is_null(text)) return reply({{"status", kSuccess}, {"result", {{"elements", 0}}}});
     auto changes = jsontext::parse_object(text);
     if (!changes) throw ParamError("elements must be a JSON object");
-    if (!changes->empty()) {
-        store_.update_data(
-            c.user->id,
-            [&](const std::optional<std::string>& current) -> std::optional<std::string> {
-                std::vector<jsontext::Member> base;
-                if (current) {
-                    auto parsed = jsontext::parse_object(*current);
-                    if (!parsed) throw StoreError("stored data unreadable");
-                    base = std::move(*parsed);
-                }
-                return jsontext::build_object(jsontext::merge(std::move(base), *changes));
-            },
-            clock_.now());
-    }
+    const UploadMark mark{sha256_hex(c.token), upload_number(c)};
+    if (changes->empty()) return reply({{"status", kSuccess}, {"result", {{"elements", 0}}}});
+    store_.update_data(
+        c.user->id,
+        [&](const std::optional<std::string>& current) -> std::optional<std::string> {
+            std::vector<jsontext::Member> base;
+            if (current) {
+                auto parsed = jsontext::parse_object(*current);
+                if (!parsed) throw StoreError("stored data unreadable");
+                base = std::move(*parsed);
+            }
+            return jsontext::build_object(jsontext::merge(std::move(base), *changes));
+        },
+        clock_.now(), mark.number ? &mark : nullptr);
     return reply({{"status", kSuccess}, {"result", {{"elements", changes->size()}}}});
 }
 
 GameServer::Reply GameServer::data_set_all(Call& c) {
     std::optional<std::string> text = decode_escaped_json(required(c, "userdata"));
     if (!text) throw ParamError("userdata is not URL-escaped JSON");
+    const UploadMark mark{sha256_hex(c.token), upload_number(c)};
+    const UploadMark* numbered = mark.number ? &mark : nullptr;
     if (jsontext::is_null(*text)) {
         // The first upload of a new player carries null: accepted and nothing is stored;
         // over data already held it is refused.
@@ -498,16 +567,26 @@ GameServer::Reply GameServer::data_set_all(Call& c) {
                 held = current.has_value();
                 return std::nullopt;
             },
-            clock_.now());
+            clock_.now(), numbered);
         if (held) return status_reply(kFail, "null refused over existing data");
         return status_reply(kSuccess);
     }
     auto members = jsontext::parse_object(*text);
     if (!members) throw ParamError("userdata must be a JSON object");
     std::string stored = jsontext::build_object(*members);
+    // An empty object is no player's save: it would wipe the one held.
+    bool refused = false;
     store_.update_data(
-        c.user->id, [&](const std::optional<std::string>&) -> std::optional<std::string> { return stored; },
-        clock_.now());
+        c.user->id,
+        [&](const std::optional<std::string>& current) -> std::optional<std::string> {
+            if (members->empty() && current && *current != "{}") {
+                refused = true;
+                return std::nullopt;
+            }
+            return stored;
+        },
+        clock_.now(), numbered);
+    if (refused) return status_reply(kFail, "an empty object refused over existing data");
     return status_reply(kSuccess);
 }
 
@@ -656,12 +735,14 @@ GameServer::Reply GameServer::mail_read(Call& c) {
 }
 
 GameServer::Reply GameServer::mail_delete(Call& c) {
+    if (refuse_mail_deletes_) return status_reply(kFail, "mail deletion refused");
     const int64_t no = whole_field(c, "mailNo", 1, INT64_MAX / 2);
     int n = store_.mark_mails(c.user->id, {no}, true, clock_.now());
     return reply({{"status", kSuccess}, {"result", {{"count", n}}}});
 }
 
 GameServer::Reply GameServer::mail_delete_list(Call& c) {
+    if (refuse_mail_deletes_) return status_reply(kFail, "mail deletion refused");
     int n = store_.mark_mails(c.user->id, mail_numbers(required(c, "mailNoArr")), true, clock_.now());
     return reply({{"status", kSuccess}, {"result", {{"count", n}}}});
 }
@@ -708,6 +789,8 @@ namespace {
 /// The admin request as JSON: its JSON body, or its form fields as texts.
 json admin_body(const GameServer::Call& c) {
     if (c.json_body) {
+        if (!jsontext::within(*c.json_body, kAdminDepth, kAdminValues))
+            throw admin::AdminError("the body is nested too deep or holds too many values");
         json j = json::parse(*c.json_body, nullptr, false);
         if (j.is_discarded() || !j.is_object()) throw admin::AdminError("the body must be a JSON object");
         return j;
@@ -740,6 +823,14 @@ GameServer::Reply GameServer::admin_user(Call& c) {
 }
 GameServer::Reply GameServer::admin_coupon(Call& c) {
     return reply(admin::put_coupons(store_, clock_, admin_body(c)));
+}
+
+GameServer::Reply GameServer::admin_mail_deletes(Call& c) {
+    json body = admin_body(c);
+    const auto it = body.find("refuse");
+    if (it == body.end() || !it->is_boolean()) throw admin::AdminError("refuse must be true or false");
+    refuse_mail_deletes_ = it->get<bool>();
+    return reply({{"status", kSuccess}, {"refuse", refuse_mail_deletes_.load()}});
 }
 
 GameServer::Reply GameServer::admin_state(Call& c) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -58,6 +59,10 @@ private:
 
     HttpResponse serve(HttpRequest& req);
     std::size_t body_limit(const HttpRequest& head) const;
+    /// From loopback with the admin secret.
+    bool admin_allowed(const HttpRequest& req) const;
+    /// False when the address has made its share of new guest accounts this minute.
+    bool may_make_guest(const std::string& address);
     Reply dispatch(const Endpoint& ep, Call& call);
     std::size_t field_limit(std::string_view name) const;
 
@@ -100,6 +105,7 @@ private:
     Reply admin_chat(Call&);
     Reply admin_coupon(Call&);
     Reply admin_user(Call&);
+    Reply admin_mail_deletes(Call&);
 
     Config config_;
     Store& store_;
@@ -108,9 +114,18 @@ private:
     std::unique_ptr<HttpServer> http_;
     int port_ = -1;
 
+    struct GuestAllowance {
+        double left = 0;
+        std::chrono::steady_clock::time_point at;
+    };
+    std::mutex guests_mutex_;
+    std::unordered_map<std::string, GuestAllowance> guests_; ///< per address
+
     std::mutex state_mutex_; ///< guards the two auth/state values
     std::string android_open_;
     std::string android_ver_;
+    /// While set, mail deletions are refused and change nothing (a test peer's way to say no).
+    std::atomic<bool> refuse_mail_deletes_{false};
 };
 
 } // namespace gs

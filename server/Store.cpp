@@ -3,8 +3,10 @@
 #include <openssl/evp.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
+#include <filesystem>
 #include <string_view>
 
 namespace gs {
@@ -133,6 +135,11 @@ CREATE TABLE IF NOT EXISTS userdata (
   data TEXT NOT NULL,
   updated_at INTEGER NOT NULL
 );
+CREATE TABLE IF NOT EXISTS upload_marks (
+  user_id INTEGER PRIMARY KEY,
+  token_hash TEXT NOT NULL,
+  upload_no INTEGER NOT NULL
+);
 CREATE TABLE IF NOT EXISTS mails (
   mail_no INTEGER PRIMARY KEY AUTOINCREMENT,
   user_id INTEGER,
@@ -237,7 +244,8 @@ std::string sha256_hex(const std::string& text) {
     return out;
 }
 
-Store::Store(const std::string& path) : path_(path) {
+Store::Store(const std::string& path, int64_t wal_limit_bytes)
+    : path_(path), wal_limit_bytes_(wal_limit_bytes) {
     if (sqlite3_open_v2(path.c_str(), &db_,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK) {
@@ -254,7 +262,12 @@ Store::Store(const std::string& path) : path_(path) {
         exec("PRAGMA cache_size=-65536");
         exec("PRAGMA journal_mode=WAL");
         exec("PRAGMA synchronous=FULL");
-        exec("PRAGMA journal_size_limit=67108864");
+        exec(("PRAGMA journal_size_limit=" + std::to_string(wal_limit_bytes)).c_str());
+        {
+            Stmt size(db_, "PRAGMA page_size");
+            const int64_t page = size.step() ? std::max<int64_t>(512, size.i64(0)) : 4096;
+            wal_limit_pages_ = static_cast<int>(std::max<int64_t>(16, wal_limit_bytes / page));
+        }
         Tx tx(db_);
         exec(kSchema);
         // Files made before the log kept its sizes.
@@ -276,6 +289,11 @@ Store::Store(const std::string& path) : path_(path) {
                             nullptr) != SQLITE_OK)
             throw StoreError("open " + path + ": " + sqlite3_errmsg(checkpoint_db_));
         sqlite3_busy_timeout(checkpoint_db_, 5000);
+        // A connection that has read nothing has not seen the journal yet, and a checkpoint on
+        // it does nothing at all.
+        if (sqlite3_exec(checkpoint_db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
+            SQLITE_OK)
+            throw StoreError("open " + path + ": " + sqlite3_errmsg(checkpoint_db_));
         sqlite3_wal_hook(db_, &Store::on_wal_commit, this);
         checkpointer_ = std::thread([this] { checkpoint_loop(); });
     } catch (...) {
@@ -301,11 +319,11 @@ Store::~Store() {
 }
 
 void Store::checkpoint_loop() {
-    constexpr int kPagesBeforeCheckpoint = 1000;
+    const int pages_before_checkpoint = std::min(1000, wal_limit_pages_ / 2);
     std::unique_lock lock(checkpoint_mutex_);
     while (!closing_) {
         checkpoint_cv_.wait_for(lock, std::chrono::milliseconds(500),
-                                [&] { return closing_ || wal_pages_ >= kPagesBeforeCheckpoint; });
+                                [&] { return closing_ || wal_pages_ >= pages_before_checkpoint; });
         if (closing_ || wal_pages_ == 0) continue;
         wal_pages_ = 0;
         lock.unlock();
@@ -315,8 +333,17 @@ void Store::checkpoint_loop() {
     }
 }
 
-int Store::on_wal_commit(void* self, sqlite3*, const char*, int pages) {
+int Store::on_wal_commit(void* self, sqlite3* db, const char* name, int pages) {
     Store& store = *static_cast<Store*>(self);
+    // While reads and writes go on without a pause the passive copies never let a writer start
+    // the journal over, and it would grow for ever. Past its limit the writer copies it back
+    // itself, waiting for the readers, and cuts the file (the next writes wait for that).
+    std::error_code size_error;
+    const auto wal_bytes = std::filesystem::file_size(store.path_ + "-wal", size_error);
+    if (!size_error && wal_bytes >= static_cast<std::uintmax_t>(store.wal_limit_bytes_)) {
+        sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        pages = 0;
+    }
     {
         std::lock_guard lock(store.checkpoint_mutex_);
         store.wal_pages_ = pages;
@@ -590,10 +617,20 @@ private:
 
 bool Store::update_data(
     int64_t user_id,
-    const std::function<std::optional<std::string>(const std::optional<std::string>&)>& change, int64_t now) {
+    const std::function<std::optional<std::string>(const std::optional<std::string>&)>& change, int64_t now,
+    const UploadMark* mark) {
     // The change reads and builds the whole object, which can be large: it runs under the
     // user's own lock only, and the database is locked just to write the result.
     UserGuard user(*this, user_id);
+    if (mark) {
+        // Uploads can arrive out of order (a slow one after its resend): an older one is late.
+        Reader r(*this);
+        Stmt last(r.db, "SELECT token_hash, upload_no FROM upload_marks WHERE user_id = ?1");
+        last.bind(1, user_id);
+        if (last.step() && last.text(0) == mark->token_hash && mark->number <= last.i64(1))
+            throw StaleUpload("upload " + std::to_string(mark->number) + " is not past " +
+                              std::to_string(last.i64(1)));
+    }
     std::optional<std::string> next = change(data(user_id));
     if (!next) return false;
     write([&] {
@@ -604,6 +641,14 @@ bool Store::update_data(
             .bind_static(2, *next)
             .bind(3, now)
             .run();
+        if (mark)
+            Stmt(db_, "INSERT INTO upload_marks (user_id, token_hash, upload_no) VALUES (?1, ?2, ?3) "
+                      "ON CONFLICT (user_id) DO UPDATE SET token_hash = excluded.token_hash, "
+                      "upload_no = excluded.upload_no")
+                .bind(1, user_id)
+                .bind(2, mark->token_hash)
+                .bind(3, mark->number)
+                .run();
     });
     return true;
 }

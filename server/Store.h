@@ -21,6 +21,17 @@ struct StoreError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+/// An upload that is older than one already applied for the player; nothing was written.
+struct StaleUpload : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+/// The number a client gave its upload within one session (its access token's hash).
+struct UploadMark {
+    std::string token_hash;
+    int64_t number = 0;
+};
+
 struct User {
     int64_t id = 0;
     std::string auth_type, auth_id, device_id, nick, leader, leader_bg, bar_reason;
@@ -80,7 +91,9 @@ struct RankRow {
 /// writes. Every statement is parameterised. Safe to call from several threads.
 class Store {
 public:
-    explicit Store(const std::string& path);
+    /// `wal_limit_bytes`: past it the journal is copied back and cut to nothing, even while
+    /// writes go on.
+    explicit Store(const std::string& path, int64_t wal_limit_bytes = 64 << 20);
     ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
@@ -111,11 +124,13 @@ public:
     /// change of this user's data can run; it returns the new text, written in one
     /// transaction, or nothing to leave the data as it is. Returns whether a text was
     /// written. An exception from `change` writes nothing and passes through. Other users'
-    /// requests do not wait for `change`.
+    /// requests do not wait for `change`. With a mark, an upload numbered at or below the last
+    /// one written for the same token throws `StaleUpload` before `change` runs; a written one
+    /// keeps its number.
     bool
     update_data(int64_t user_id,
                 const std::function<std::optional<std::string>(const std::optional<std::string>&)>& change,
-                int64_t now);
+                int64_t now, const UploadMark* mark = nullptr);
     /// Removes the user's data; true when there was some.
     bool clear_data(int64_t user_id);
 
@@ -194,6 +209,8 @@ private:
     std::mutex checkpoint_mutex_;
     std::condition_variable checkpoint_cv_;
     int wal_pages_ = 0; ///< pages in the journal at the last commit
+    int wal_limit_pages_ = 0;
+    int64_t wal_limit_bytes_ = 0;
     bool closing_ = false;
     std::thread checkpointer_;
 };

@@ -1,8 +1,15 @@
 // The local game server: see server/README.md.
+#include <fcntl.h>
+#include <malloc.h>
+#include <openssl/rand.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <exception>
-#include <pthread.h>
+#include <string>
 #include <thread>
 
 #include "server/Admin.h"
@@ -11,7 +18,44 @@
 #include "server/Routes.h"
 #include "server/Store.h"
 
+namespace {
+
+// The database, its journal files and the admin secret are the owner's alone.
+void keep_private(const std::string& path) {
+    ::chmod(path.c_str(), S_IRUSR | S_IWUSR);
+}
+
+std::string random_hex(std::size_t bytes) {
+    std::string raw(bytes, '\0');
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(raw.data()), static_cast<int>(bytes)) != 1)
+        throw std::runtime_error("no random bytes for the admin secret");
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (unsigned char b : raw) {
+        out += hex[b >> 4];
+        out += hex[b & 15];
+    }
+    return out;
+}
+
+void write_secret(const std::string& path, const std::string& secret) {
+    ::unlink(path.c_str());
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) throw std::runtime_error("cannot write the admin secret to " + path);
+    const std::string line = secret + "\n";
+    const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    ::close(fd);
+    if (!written) throw std::runtime_error("cannot write the admin secret to " + path);
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    // Files the server makes are its owner's only; a few arenas keep freed request memory in
+    // fewer places, where it can go back to the system.
+    ::umask(077);
+    mallopt(M_ARENA_MAX, 4);
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     std::optional<gs::Config> config = gs::parse_config(args, &gs::system_getenv, error);
@@ -31,6 +75,13 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 
     try {
+        for (const char* tail : {"", "-wal", "-shm"})
+            keep_private(config->db_path + tail);
+        if (config->admin && config->admin_secret.empty()) {
+            config->admin_secret = random_hex(32);
+            if (config->admin_secret_file.empty()) config->admin_secret_file = config->db_path + ".admin";
+            write_secret(config->admin_secret_file, config->admin_secret);
+        }
         gs::Store store(config->db_path);
         gs::Clock clock(config->utc_offset_minutes, config->time_offset_seconds);
         if (!config->seed_path.empty()) gs::admin::apply_seed_file(store, clock, config->seed_path);
@@ -43,6 +94,8 @@ int main(int argc, char** argv) {
         }
         std::printf("game_server listening on http://%s:%d (database %s)\n", config->host.c_str(), port,
                     config->db_path.c_str());
+        if (!config->admin_secret_file.empty())
+            std::printf("game_server admin secret in %s\n", config->admin_secret_file.c_str());
         std::fflush(stdout);
 
         std::thread waiter([&] {

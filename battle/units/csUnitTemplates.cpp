@@ -24,6 +24,7 @@
 #include "engine/Animator.h"
 #include "engine/Collider2D.h"
 #include "engine/Engine.h"
+#include "engine/Physics2D.h"
 #include "engine/SceneObject.h"
 #include "engine/Widgets.h"
 
@@ -69,6 +70,8 @@ std::shared_ptr<const eng::AnimatorController> EnemyClips() {
 template <class Unit> SceneObject* BuildEnemy(Engine& engine, SceneObject* parent, const std::string& name) {
     auto* root = engine.createObject(name, parent);
     root->setTag("enemy");
+    root->layer = csUnitTemplates::kEnemyLayer;
+    engine.physics().setLayersMeet(csUnitTemplates::kEnemyLayer, csUnitTemplates::kEnemyLayer, false);
     auto* enemy = root->addComponent<Unit>();
     auto* box = root->addComponent<eng::BoxCollider2D>();
     box->isTrigger = true;
@@ -381,7 +384,11 @@ void csUnitTemplates::Register(eng::Engine& engine) {
     // The stun mark stays until its enemy's stun ends.
     RegisterOnce(engine, "Prefabs/etc/Fx_Sturn",
                  [](Engine& e, SceneObject* parent) { return BuildEffect(e, parent, "Fx_Sturn", 0); });
-    for (const char* name : {"Ui_Damage", "Ui_Damage_Cri", "Ui_Heal"})
+    // A kill's coin and its "+N" over the hero that made it.
+    RegisterOnce(engine, "Prefabs/etc/FX_Coin_get", [](Engine& e, SceneObject* parent) {
+        return BuildEffect(e, parent, "FX_Coin_get", kHitEffectSeconds);
+    });
+    for (const char* name : {"Ui_Damage", "Ui_Damage_Cri", "Ui_Heal", "Ui_Get"})
         RegisterOnce(engine, std::string("Prefabs/ui_new/") + name, [name](Engine& e, SceneObject* parent) {
             return BuildFollower(e, parent, name, kDamageLabelSeconds);
         });

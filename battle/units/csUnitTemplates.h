@@ -45,6 +45,9 @@ public:
     /// An enemy's trigger box in its own units (a table enemy stands at scale 0.28, so about 0.34
     /// by 0.56 world units around its feet, wide enough to reach the shots' flight line y 0).
     static constexpr float kEnemyBoxWidth = 1.2f;
+    /// The physics layer of the enemies, which does not meet itself: no enemy takes a contact
+    /// with another (their triggers answer heroes only), so a crowd costs no contact per pair.
+    static constexpr int kEnemyLayer = 8;
     static constexpr float kEnemyBoxHeight = 2.0f;
     /// A shot's trigger box, in world units.
     static constexpr float kShotBoxSize = 0.08f;

@@ -16,6 +16,7 @@
 #include "core/logging/MLogData.h"
 #include "core/logging/MLogOverlay.h"
 #include "core/logging/MLogSettingData.h"
+#include "core/logging/MLogWriter.h"
 #include "core/logging/MLogger.h"
 #include "core/logging/MUtilVexo.h"
 #include "core/logging/MVexoLogData.h"
@@ -66,6 +67,7 @@ struct Debug::Core {
         return text;
     }
 
+    // A facade record's own frames are masked when they are worked out (see MLogCallStack).
     void redact(MLogData& record) const {
         if (secrets.empty()) return;
         record.message = redact(std::move(record.message));
@@ -179,7 +181,7 @@ void Debug::write(MLogLevel level, LogCategory category, const std::string& mess
     });
     if (!taken) return;
     auto record = std::make_shared<MLogData>(message, level, category, context, c->now(),
-                                             MLogStackData::CaptureCallStack(where));
+                                             MLogCallStack::Take(where, c->secrets));
     if (exception)
         record->exception = MLogData::Exception{demangle(typeid(*exception).name()), exception->what()};
     c->dispatch(record);
@@ -452,6 +454,20 @@ std::string Debug::Redact(std::string text) {
     if (!c) return text;
     std::lock_guard lock(c->mutex);
     return c->redact(std::move(text));
+}
+
+void Debug::Flush() {
+    auto c = core();
+    if (!c) return;
+    std::vector<std::shared_ptr<MLogger>> loggers;
+    {
+        std::lock_guard lock(c->mutex);
+        loggers = c->activeLoggerList;
+    }
+    // Outside the lock: a writer's own thread may log through the engine hook meanwhile.
+    for (auto& logger : loggers)
+        for (auto& writer : logger->writerList)
+            writer->Flush();
 }
 
 // ---- clock ----

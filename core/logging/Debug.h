@@ -141,6 +141,9 @@ public:
     static void UnregisterSecret(const std::string& secret);
     /// The text with every registered secret replaced.
     static std::string Redact(std::string text);
+    /// Returns once every active writer has written the records it was given (the file writer
+    /// writes on a thread of its own).
+    static void Flush();
 
     /// Records are stamped with the device's local time; a clock set here replaces it for the run.
     static void SetClock(std::function<MLogTime()> clock);

@@ -10,6 +10,12 @@ MLogData::MLogData(std::string message_, MLogLevel level_, LogCategory category_
     : date(now), dateStr(now.Format("mm:ss\nffff")), message(std::move(message_)), level(level_),
       category(category_), instance(context_), stackDataList(std::move(frames)) {}
 
+MLogData::MLogData(std::string message_, MLogLevel level_, LogCategory category_,
+                   const eng::SceneObject* context_, const MLogTime& now,
+                   std::shared_ptr<const MLogCallStack> stack)
+    : date(now), dateStr(now.Format("mm:ss\nffff")), message(std::move(message_)), level(level_),
+      category(category_), instance(context_), callStack(std::move(stack)) {}
+
 MLogData::MLogData(const MVexoLogData& entry, MLogLevel level_, LogCategory category_, const MLogTime& now)
     : date(now), dateStr(now.Format("mm:ss\nffff")), message(entry.message.value_or("")), level(level_),
       category(category_), isVexoWarn(entry.type == MVexoLogData::LogType::Warning),
@@ -17,8 +23,9 @@ MLogData::MLogData(const MVexoLogData& entry, MLogLevel level_, LogCategory cate
 
 std::string MLogData::stackText() const {
     std::string out;
-    for (std::size_t i = 0; i < stackDataList.size(); ++i) {
-        const auto& f = stackDataList[i];
+    const auto& stack = frames();
+    for (std::size_t i = 0; i < stack.size(); ++i) {
+        const auto& f = stack[i];
         out.append(i, '-');
         out += f.filePath.value_or("") + " Line:" + std::to_string(f.line) + " - " + f.fullMethodName + '\n';
     }
@@ -49,8 +56,9 @@ std::string MLogData::ToXMLString(int index) const {
                       attr("level", MLogLevelName(level)) + " " + attr("time", date.Format("HH:mm:ss.ffff")) +
                       " " + attr("category", LogCategoryName(category)) + ">";
     out += MLogTextEscaper::XmlText(message);
-    for (std::size_t i = 0; i < stackDataList.size(); ++i) {
-        const auto& f = stackDataList[i];
+    const auto& stack = frames();
+    for (std::size_t i = 0; i < stack.size(); ++i) {
+        const auto& f = stack[i];
         out += "\t<stack>";
         out.append(i, '-');
         out += MLogTextEscaper::XmlText(f.filePath.value_or("") + " Line:" + std::to_string(f.line) + " - " +
@@ -120,8 +128,9 @@ std::vector<std::uint8_t> MLogData::ToBytes() const {
         w.text(exception->type);
         w.text(exception->message);
     }
-    w.u(stackDataList.size(), 4);
-    for (const auto& f : stackDataList) {
+    const auto& stack = frames();
+    w.u(stack.size(), 4);
+    for (const auto& f : stack) {
         w.text(f.filePath.value_or(""));
         w.text(f.shortMethodName);
         w.text(f.fullMethodName);

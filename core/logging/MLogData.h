@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,11 +33,20 @@ struct MLogData {
     const void* instance = nullptr;            // the context given with the call
     bool isVexoWarn = false;
     bool isVexoError = false;
-    std::vector<MLogStackData> stackDataList; // innermost first; the first is the facade's caller
+    std::vector<MLogStackData>
+        stackDataList; // frames given with the record: engine entries, read-back records
+    std::shared_ptr<const MLogCallStack> callStack; // frames the facade took, worked out when read
 
     MLogData() = default;
     MLogData(std::string message, MLogLevel level, LogCategory category, const eng::SceneObject* context,
              const MLogTime& now, std::vector<MLogStackData> frames);
+    MLogData(std::string message, MLogLevel level, LogCategory category, const eng::SceneObject* context,
+             const MLogTime& now, std::shared_ptr<const MLogCallStack> stack);
+
+    /// The record's frames, innermost first; for a facade record the first is the facade's caller.
+    const std::vector<MLogStackData>& frames() const {
+        return callStack ? callStack->Frames() : stackDataList;
+    }
     /// A record of an engine log entry: its message and stack.
     MLogData(const MVexoLogData& entry, MLogLevel level, LogCategory category, const MLogTime& now);
 

@@ -1,6 +1,9 @@
 #include "core/logging/MLogFileWriter.h"
 
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
+#include <mutex>
 
 #include "core/logging/Debug.h"
 #include "core/logging/MLogConsoleWriter.h"
@@ -28,6 +31,17 @@ constexpr const char* kXmlHead = "<root>\n";
 constexpr const char* kXmlTail = "</root>";
 } // namespace
 
+/// The records given and not yet written, in order, with their numbers.
+struct MLogFileWriter::Pending {
+    std::mutex mutex;
+    std::condition_variable wake, idle;
+    std::deque<std::pair<int, std::shared_ptr<const MLogData>>> records;
+    bool busy = false;
+    bool stop = false;
+};
+
+MLogFileWriter::MLogFileWriter() = default;
+
 MLogFileWriter::~MLogFileWriter() {
     Dispose();
 }
@@ -52,7 +66,8 @@ void MLogFileWriter::fail(const std::string& what) {
         mConsole->log(eng::LogType::Error,
                       std::string(MLogConsoleWriter::kPrefix) + "MLogFileWriter : " + what);
     mFailed = true;
-    Dispose();
+    if (_sw) std::fclose(_sw);
+    _sw = nullptr;
 }
 
 void MLogFileWriter::Init() {
@@ -85,25 +100,62 @@ void MLogFileWriter::Init() {
                                                                      : std::string(kJsonHead) + kJsonTail;
         std::fwrite(skeleton.data(), 1, skeleton.size(), _sw);
     }
-    if (std::fflush(_sw) != 0) fail("can not write " + _logPath);
+    if (std::fflush(_sw) != 0) {
+        fail("can not write " + _logPath);
+        return;
+    }
+    mPending = std::make_unique<Pending>();
+    mThread = std::thread([this] { run(); });
 }
 
 void MLogFileWriter::Write(const std::shared_ptr<const MLogData>& record) {
+    if (!mPending || mFailed) return;
+    {
+        std::lock_guard lock(mPending->mutex);
+        mPending->records.emplace_back(++_index, record);
+    }
+    mPending->wake.notify_one();
+}
+
+void MLogFileWriter::run() {
+    Pending& p = *mPending;
+    std::unique_lock lock(p.mutex);
+    for (;;) {
+        p.wake.wait(lock, [&] { return p.stop || !p.records.empty(); });
+        if (p.records.empty()) return; // stopped with nothing left
+        auto [index, record] = std::move(p.records.front());
+        p.records.pop_front();
+        p.busy = true;
+        lock.unlock();
+        if (!mFailed) writeNow(index, *record);
+        record.reset();
+        lock.lock();
+        p.busy = false;
+        if (p.records.empty()) p.idle.notify_all();
+    }
+}
+
+void MLogFileWriter::Flush() {
+    if (!mPending) return;
+    std::unique_lock lock(mPending->mutex);
+    mPending->idle.wait(lock, [&] { return mPending->records.empty() && !mPending->busy; });
+}
+
+void MLogFileWriter::writeNow(int index, const MLogData& record) {
     if (!_sw) return;
-    ++_index;
     std::fseek(_sw, 0, SEEK_END);
     const long size = std::ftell(_sw);
     std::string text;
     long at;
     if (logFileType == LogFileType::XML) {
         at = size - 7;
-        text = record->ToXMLString(_index) + "\n" + kXmlTail;
+        text = record.ToXMLString(index) + "\n" + kXmlTail;
     } else if (size > 19) {
         at = size - 3;
-        text = ",\n" + record->ToJSONString(_index) + "\n" + kJsonTail;
+        text = ",\n" + record.ToJSONString(index) + "\n" + kJsonTail;
     } else {
         at = size - 2;
-        text = record->ToJSONString(_index) + "\n" + kJsonTail;
+        text = record.ToJSONString(index) + "\n" + kJsonTail;
     }
     if (at < 0 || std::fseek(_sw, at, SEEK_SET) != 0 ||
         std::fwrite(text.data(), 1, text.size(), _sw) != text.size() || std::fflush(_sw) != 0)
@@ -111,6 +163,15 @@ void MLogFileWriter::Write(const std::shared_ptr<const MLogData>& record) {
 }
 
 void MLogFileWriter::Dispose() {
+    if (mThread.joinable()) {
+        {
+            std::lock_guard lock(mPending->mutex);
+            mPending->stop = true;
+        }
+        mPending->wake.notify_one();
+        mThread.join();
+    }
+    mPending.reset();
     if (_sw) std::fclose(_sw);
     _sw = nullptr;
 }

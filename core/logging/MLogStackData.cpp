@@ -1,5 +1,6 @@
 #include "core/logging/MLogStackData.h"
 
+#include <algorithm>
 #include <fstream>
 #include <mutex>
 #include <unordered_map>
@@ -128,17 +129,30 @@ ResolvedFrame Resolve(const boost::stacktrace::frame& raw) {
     return out;
 }
 
-/// Resolving reads debug information and source files; the same places log again and again.
+/// Resolving reads debug information and source files; the same places log again and again, so
+/// code addresses and callers' places are worked out once each.
 struct FrameCache {
     static constexpr std::size_t kMaxEntries = 8192;
     std::mutex mutex;
     std::unordered_map<const void*, ResolvedFrame> frames;
+    std::unordered_map<std::string, MLogStackData> callers; // by file, line and function
 
-    const ResolvedFrame& Get(const boost::stacktrace::frame& raw) {
-        auto it = frames.find(raw.address());
+    const ResolvedFrame& Get(const void* address) {
+        auto it = frames.find(address);
         if (it != frames.end()) return it->second;
         if (frames.size() >= kMaxEntries) frames.clear();
-        return frames.emplace(raw.address(), Resolve(raw)).first->second;
+        return frames.emplace(address, Resolve(boost::stacktrace::frame(address))).first->second;
+    }
+    const MLogStackData& Caller(const std::source_location& where) {
+        std::string key = where.file_name();
+        key += ':';
+        key += std::to_string(where.line());
+        key += ':';
+        key += where.function_name();
+        auto it = callers.find(key);
+        if (it != callers.end()) return it->second;
+        if (callers.size() >= kMaxEntries) callers.clear();
+        return callers.emplace(std::move(key), MLogStackData(where)).first->second;
     }
 };
 
@@ -147,25 +161,65 @@ FrameCache& Cache() {
     return cache;
 }
 
+std::string Masked(std::string text, const std::vector<std::string>& secrets) {
+    for (const auto& s : secrets)
+        for (auto at = text.find(s); at != std::string::npos; at = text.find(s, at + 3))
+            text.replace(at, s.size(), "***");
+    return text;
+}
+
+// Room for the frames a record keeps and the logging's own below them.
+constexpr std::size_t kMaxAddresses = 2 * MLogStackData::kMaxFrames;
+
 } // namespace
 
-std::vector<MLogStackData> MLogStackData::CaptureCallStack(const std::source_location& caller) {
-    std::vector<MLogStackData> out{MLogStackData(caller)};
-    const boost::stacktrace::stacktrace stack;
-    auto& cache = Cache();
-    std::lock_guard lock(cache.mutex);
-    // The first frame that is not the logging's own is the caller, already taken from where it
-    // called; unless the caller went to the logging by a tail call and left no frame of its own.
-    bool pastCaller = false;
-    for (const auto& raw : stack) {
-        if (out.size() >= kMaxFrames) break;
-        const ResolvedFrame& resolved = cache.Get(raw);
-        if (resolved.own) continue;
-        if (!pastCaller) {
-            pastCaller = true;
-            if (resolved.frame.shortMethodName == out.front().shortMethodName) continue;
+std::shared_ptr<const MLogCallStack> MLogCallStack::Take(const std::source_location& caller,
+                                                         std::vector<std::string> secrets) {
+    // Taken here, where only the logging's own frames lie below.
+    const void* raw[kMaxAddresses + 1]; // and the end mark
+    const std::size_t taken =
+        std::min(boost::stacktrace::safe_dump_to(0, raw, sizeof raw), kMaxAddresses + 1);
+    std::vector<const void*> addresses;
+    addresses.reserve(taken);
+    for (std::size_t i = 0; i < taken; ++i)
+        if (raw[i]) addresses.push_back(raw[i]);
+    return std::make_shared<const MLogCallStack>(caller, std::move(addresses), std::move(secrets));
+}
+
+MLogCallStack::MLogCallStack(const std::source_location& caller, std::vector<const void*> addresses,
+                             std::vector<std::string> secrets)
+    : mCaller(caller), mAddresses(std::move(addresses)), mSecrets(std::move(secrets)) {}
+
+bool MLogCallStack::Resolved() const {
+    return mResolved.load(std::memory_order_acquire);
+}
+
+const std::vector<MLogStackData>& MLogCallStack::Frames() const {
+    std::call_once(mOnce, [this] {
+        auto& cache = Cache();
+        std::lock_guard lock(cache.mutex);
+        mFrames.push_back(cache.Caller(mCaller));
+        // The first frame that is not the logging's own is the caller, already taken from where it
+        // called; unless the caller went to the logging by a tail call and left no frame of its own.
+        bool pastCaller = false;
+        for (const void* address : mAddresses) {
+            if (mFrames.size() >= MLogStackData::kMaxFrames) break;
+            const ResolvedFrame& resolved = cache.Get(address);
+            if (resolved.own) continue;
+            if (!pastCaller) {
+                pastCaller = true;
+                if (resolved.frame.shortMethodName == mFrames.front().shortMethodName) continue;
+            }
+            mFrames.push_back(resolved.frame);
         }
-        out.push_back(resolved.frame);
-    }
-    return out;
+        if (!mSecrets.empty())
+            for (auto& f : mFrames) {
+                if (f.filePath) f.filePath = Masked(*f.filePath, mSecrets);
+                f.fullMethodName = Masked(std::move(f.fullMethodName), mSecrets);
+                f.shortMethodName = Masked(std::move(f.shortMethodName), mSecrets);
+                if (f.sourceCode) f.sourceCode = Masked(*f.sourceCode, mSecrets);
+            }
+        mResolved.store(true, std::memory_order_release);
+    });
+    return mFrames;
 }

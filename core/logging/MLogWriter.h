@@ -16,6 +16,9 @@ public:
     /// Fills the default settings.
     virtual void SetDefault() {}
     virtual void Write(const std::shared_ptr<const MLogData>& record) = 0;
+    /// Returns once everything given to Write is written; a writer that writes at once has
+    /// nothing to wait for.
+    virtual void Flush() {}
 
     /// The class name, which marks the writer's element in the settings document.
     virtual std::string typeName() const = 0;

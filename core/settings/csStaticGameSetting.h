@@ -36,6 +36,12 @@ public:
         std::string shareLinkOther = "https://share-video.invalid/drovel";
         /// Seconds after which a game-server request gives up with a network error.
         double requestTimeoutSeconds = 30;
+        /// The chat server the chat client connects to (tests and the driver may pick a port).
+        std::string chatServerIP = "127.0.0.1";
+        int chatServerPort = 8484;
+        /// The socket chat prototypes' server.
+        std::string chatSampleIP = "127.0.0.1";
+        int chatSamplePort = 8282;
     };
     static RunSettings& Settings();
 

@@ -1,6 +1,7 @@
 #include "state/playerdata/csDataReadWriteManager.h"
 #include "core/base/csNumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <memory>
@@ -47,6 +48,9 @@ void InstallVersionSource() {
 }
 
 using csNumberText::ParseInt32;
+
+// Written by the launch at every start, so every save the server holds has them.
+constexpr const char* kKeysOfEverySave[] = {"IntroSceneState"};
 
 // The reply's "status": a number written as text, or a number node.
 std::optional<int> ReadStatus(const JSONObject& reply, std::string* failure = nullptr) {
@@ -207,6 +211,13 @@ void csDataReadWriteManager::OnUserDataAll(JSONObject& reply, const StartEventLi
             LoadFailed(listener, "no player data in " + reply.ToString());
             return;
         }
+        // Nor is an object without what every save holds: the player would start again as a
+        // new one and the next uploads would write that over the real save.
+        for (const char* key : kKeysOfEverySave)
+            if (!data->HasField(key)) {
+                LoadFailed(listener, std::string("the player data lacks ") + key + ": " + reply.ToString());
+                return;
+            }
         mInfoJson = std::move(*data);
         Debug::Log("전체 데이터를 불러왔다.");
         if (const JSONObject* version = result->GetField("VERSION"))
@@ -221,11 +232,16 @@ void csDataReadWriteManager::OnUserDataAll(JSONObject& reply, const StartEventLi
         // A new player as far as this answer goes. Only the JSON text null goes up: the server
         // refuses it over data it holds, and nothing of this session can overwrite that data.
         eng::Ref<csDataReadWriteManager> self(this);
-        Http()->SetUserDataAll(
-            [self, listener, mayAskAgain](JSONObject& answer, csZavikHttpManager::ResponseStatus) {
-                if (auto* store = self.get()) store->OnFirstUpload(answer, listener, mayAskAgain);
-            },
-            JSONObject());
+        QueueUpload([self, listener, mayAskAgain](std::int64_t no) {
+            Http()->SetUserDataAll(
+                [self, listener, mayAskAgain](JSONObject& answer, csZavikHttpManager::ResponseStatus) {
+                    if (auto* store = self.get()) {
+                        store->OnFirstUpload(answer, listener, mayAskAgain);
+                        if (auto* again = self.get()) again->UploadAnswered();
+                    }
+                },
+                JSONObject(), no);
+        });
         return;
     }
     if (EndIfFatal(reply, *status, listener)) return;
@@ -291,18 +307,23 @@ void csDataReadWriteManager::update() {
 void csDataReadWriteManager::SaveDataElement_Server(const JSONObject& object, FlushEventHandler handler) {
     const auto enabled = OptionValue("Parts_Save_Enable");
     const bool partsOn = enabled && *enabled == "Y";
+    auto sent = std::make_shared<JSONObject>(partsOn ? object.Copy() : JSONObject::Parse("{}"));
     eng::Ref<csDataReadWriteManager> self(this);
-    auto answer = [self, handler](JSONObject& reply, csZavikHttpManager::ResponseStatus) {
-        if (auto* store = self.get()) store->OnSaveDataElement(reply, handler);
-    };
-    if (partsOn) {
-        Http()->SetUserDataElement(answer, object);
-    } else {
-        Http()->SetUserDataElement(answer, JSONObject::Parse("{}"));
-    }
+    QueueUpload([self, handler, sent](std::int64_t no) {
+        Http()->SetUserDataElement(
+            [self, handler](JSONObject& reply, csZavikHttpManager::ResponseStatus) {
+                if (auto* store = self.get()) {
+                    store->OnSaveDataElement(reply, handler);
+                    if (auto* again = self.get()) again->UploadAnswered();
+                }
+            },
+            *sent, no);
+    });
 }
 
 void csDataReadWriteManager::PartUpload() {
+    // One upload at a time: while one is on its way the keys wait for the next round.
+    if (mUploading) return;
     const auto enabled = OptionValue("Parts_Save_Enable");
     auto keys = std::make_shared<JSONObject>(std::move(mChangedDataJson));
     mChangedDataJson = JSONObject();
@@ -312,12 +333,43 @@ void csDataReadWriteManager::PartUpload() {
         return;
     }
     eng::Ref<csDataReadWriteManager> self(this);
-    Http()->SetUserDataElement(
-        [self, keys](JSONObject& reply, csZavikHttpManager::ResponseStatus) {
-            auto* store = self.get();
-            if (store && !store->OnSaveDataElement(reply, {})) store->KeepForNextPartUpload(*keys);
-        },
-        *keys);
+    QueueUpload([self, keys](std::int64_t no) {
+        Http()->SetUserDataElement(
+            [self, keys](JSONObject& reply, csZavikHttpManager::ResponseStatus) {
+                auto* store = self.get();
+                if (!store) return;
+                if (!store->OnSaveDataElement(reply, {})) store->KeepForNextPartUpload(*keys);
+                if (auto* again = self.get()) again->UploadAnswered();
+            },
+            *keys, no);
+    });
+}
+
+// ---- one upload at a time ----
+
+std::int64_t csDataReadWriteManager::NextUploadNo() {
+    // Milliseconds of the device clock, so that a later session starts past an earlier one.
+    const std::int64_t clock = engine().device().unixTime() * 1000;
+    mLastUploadNo = std::max(mLastUploadNo + 1, clock);
+    return mLastUploadNo;
+}
+
+void csDataReadWriteManager::QueueUpload(std::function<void(std::int64_t)> send) {
+    mWaitingUploads.push_back(std::move(send));
+    if (!mUploading) UploadAnswered();
+}
+
+void csDataReadWriteManager::UploadAnswered() {
+    mUploading = false;
+    // Without a token nothing goes and nothing would answer.
+    while (!mWaitingUploads.empty()) {
+        auto send = std::move(mWaitingUploads.front());
+        mWaitingUploads.erase(mWaitingUploads.begin());
+        if (!csZavikHttpManager::HasPlayerAccessToken()) continue;
+        mUploading = true;
+        send(NextUploadNo());
+        return;
+    }
 }
 
 void csDataReadWriteManager::KeepForNextPartUpload(const JSONObject& keys) {
@@ -361,11 +413,18 @@ bool csDataReadWriteManager::CheckEnableSaveMode() const {
 }
 
 void csDataReadWriteManager::SendWholeUpload(FlushEventHandler handler) {
-    Http()->SetUserDataAll(
-        [handler](JSONObject&, csZavikHttpManager::ResponseStatus) {
-            if (handler) handler();
-        },
-        mInfoJson);
+    eng::Ref<csDataReadWriteManager> self(this);
+    // The object goes as it is when its turn comes, with every write made while it waited.
+    QueueUpload([self, handler](std::int64_t no) {
+        auto* store = self.get();
+        if (!store) return;
+        Http()->SetUserDataAll(
+            [self, handler](JSONObject&, csZavikHttpManager::ResponseStatus) {
+                if (handler) handler();
+                if (auto* again = self.get()) again->UploadAnswered();
+            },
+            store->mInfoJson, no);
+    });
 }
 
 void csDataReadWriteManager::SaveDataAll_Server() {
@@ -389,21 +448,26 @@ void csDataReadWriteManager::WaitForQuit(const FlushEventHandler& handler) {
 
 void csDataReadWriteManager::SendQuitUpload(const FlushEventHandler& handler) {
     eng::Ref<csDataReadWriteManager> self(this);
-    Http()->SetUserDataAll(
-        [self, handler](JSONObject& reply, csZavikHttpManager::ResponseStatus) {
-            Debug::Log("SETALL" + reply.ToString());
-            const auto status = ReadStatus(reply);
-            if (status && *status == 1) {
-                if (handler) handler();
-                return;
-            }
-            if (auto* store = self.get()) {
-                store->OfferQuitRetry(handler);
-            } else if (handler) {
-                handler();
-            }
-        },
-        mInfoJson);
+    QueueUpload([self, handler](std::int64_t no) {
+        auto* store = self.get();
+        if (!store) return;
+        Http()->SetUserDataAll(
+            [self, handler](JSONObject& reply, csZavikHttpManager::ResponseStatus) {
+                Debug::Log("SETALL" + reply.ToString());
+                if (auto* store = self.get()) store->UploadAnswered();
+                const auto status = ReadStatus(reply);
+                if (status && *status == 1) {
+                    if (handler) handler();
+                    return;
+                }
+                if (auto* store = self.get()) {
+                    store->OfferQuitRetry(handler);
+                } else if (handler) {
+                    handler();
+                }
+            },
+            store->mInfoJson, no);
+    });
 }
 
 void csDataReadWriteManager::OfferQuitRetry(const FlushEventHandler& handler) {

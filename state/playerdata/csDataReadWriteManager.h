@@ -1,5 +1,8 @@
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "core/events/csMulticast.h"
 #include "core/json/JSONObject.h"
@@ -130,5 +133,15 @@ private:
     bool WholeUploadAllowed() const { return IsLoaded() && CheckEnableSaveMode(); }
     void SendWholeUpload(FlushEventHandler handler);
 
+    /// Sends one upload at a time: `send` runs with the upload's number once the one before it was
+    /// answered or gave up (a timed-out upload may still land, so its number is never used again).
+    /// `send` must call UploadAnswered when its answer comes.
+    void QueueUpload(std::function<void(std::int64_t uploadNo)> send);
+    void UploadAnswered();
+    std::int64_t NextUploadNo();
+
     bool mLoaded = false;
+    bool mUploading = false;
+    std::int64_t mLastUploadNo = 0;
+    std::vector<std::function<void(std::int64_t)>> mWaitingUploads;
 };

@@ -196,13 +196,18 @@ void csZavikHttpManager::GetUserDataAll(HttpResponser callback) {
     SendWithToken("userdata", "getAll", {{"Func", "/drovel/userdata/getAll"}}, std::move(callback));
 }
 
-void csZavikHttpManager::SetUserDataElement(HttpResponser callback, const JSONObject& elements) {
-    SendWithToken("userdata", "setElements", {{"elements", elements.ToString()}}, std::move(callback));
+void csZavikHttpManager::SetUserDataElement(HttpResponser callback, const JSONObject& elements,
+                                            std::int64_t uploadNo) {
+    eng::HttpFields form{{"elements", elements.ToString()}};
+    if (uploadNo > 0) form.emplace_back("uploadNo", std::to_string(uploadNo));
+    SendWithToken("userdata", "setElements", std::move(form), std::move(callback));
 }
 
-void csZavikHttpManager::SetUserDataAll(HttpResponser callback, const JSONObject& userData) {
-    SendWithToken("userdata", "setAll", {{"userdata", eng::urlEscape(userData.ToString())}},
-                  std::move(callback));
+void csZavikHttpManager::SetUserDataAll(HttpResponser callback, const JSONObject& userData,
+                                        std::int64_t uploadNo) {
+    eng::HttpFields form{{"userdata", eng::urlEscape(userData.ToString())}};
+    if (uploadNo > 0) form.emplace_back("uploadNo", std::to_string(uploadNo));
+    SendWithToken("userdata", "setAll", std::move(form), std::move(callback));
 }
 
 // ---- profile and ranking ----

@@ -54,10 +54,12 @@ public:
 
     // Player data (token).
     void GetUserDataAll(HttpResponser callback);
-    /// "elements" = the node's JSON text.
-    void SetUserDataElement(HttpResponser callback, const JSONObject& elements);
+    /// "elements" = the node's JSON text. An upload number above 0 goes as "uploadNo", which
+    /// lets the server drop an upload that arrives after a newer one; a server that does not
+    /// know the field ignores it.
+    void SetUserDataElement(HttpResponser callback, const JSONObject& elements, std::int64_t uploadNo = 0);
     /// "userdata" = the node's JSON text, URL-escaped before the form encoding escapes it again.
-    void SetUserDataAll(HttpResponser callback, const JSONObject& userData);
+    void SetUserDataAll(HttpResponser callback, const JSONObject& userData, std::int64_t uploadNo = 0);
 
     // Profile and ranking (token).
     void SetNickname(HttpResponser callback, const std::string& nickname);

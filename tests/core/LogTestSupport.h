@@ -65,7 +65,9 @@ struct LogRun {
         std::filesystem::remove_all(resources, ec);
         std::filesystem::remove_all(data, ec);
     }
+    /// The run's log file, with every record given so far written.
     std::filesystem::path logFile(const std::string& ext) const {
+        Debug::Flush();
         return std::filesystem::path(engine->device().persistentDataPath()) / ("2024_05_01 13_04_05." + ext);
     }
 };

@@ -199,6 +199,26 @@ TEST(Driver, StepAndRunAdvanceFrames) {
         EXPECT_FALSE(f.driver.execute(bad).ok) << bad;
 }
 
+TEST(Driver, NumbersPastTheirRangeStopTheScriptAtTheirLine) {
+    struct Case {
+        const char* line;
+        const char* error;
+    };
+    for (const Case& c :
+         {Case{"run 1e30s", "run 1e30s is longer than the longest run"},
+          Case{"run 99999999999999999999ms", "run 99999999999999999999ms is longer than the longest run"},
+          Case{"drag 1 1 2 2 1e30", "a drag takes a whole number of frames, 1 to 100000000"},
+          Case{"drag 1 1 2 2 2.5", "a drag takes a whole number of frames, 1 to 100000000"},
+          Case{"drag 1 1 2 2 0", "a drag takes a whole number of frames, 1 to 100000000"}}) {
+        DemoFixture f;
+        const int frame = f.engine.time().frameCount;
+        EXPECT_EQ(f.script(std::string("step 1\n") + c.line + "\nstep 1\n"), 1) << c.line;
+        EXPECT_NE(f.out.str().find(std::string("test.script:2: ") + c.error), std::string::npos)
+            << f.out.str();
+        EXPECT_EQ(f.engine.time().frameCount - frame, 1) << c.line;
+    }
+}
+
 TEST(Driver, ScriptPassesWhenExpectationsHold) {
     DemoFixture f;
     EXPECT_EQ(f.script("# a comment\n"
@@ -293,6 +313,18 @@ TEST(DriverProgram, RunsAScriptFileToItsExitCode) {
     EXPECT_TRUE(ranSetup);
     EXPECT_EQ(failed, 1);
     EXPECT_NE(out.find("failing.script:2: missing \"Nothing like this\""), std::string::npos) << out;
+
+    // A folder, or a file that is not there, is no script: an error, not an empty run.
+    for (const std::string& unreadable : {testing::TempDir(), testing::TempDir() + "no-such.script"}) {
+        drv::Options bad;
+        bad.scriptFile = unreadable;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(drv::runProgram(bad), 1) << unreadable;
+        testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("cannot read the script " + unreadable), std::string::npos) << err;
+    }
 
     o.startScene = "NoSuchScene";
     testing::internal::CaptureStderr();

@@ -10,6 +10,7 @@
 #include "engine/Engine.h"
 #include "engine/HttpScripted.h"
 #include "scenes/csSceneBuilders.h"
+#include "social/csZavikSimpleChatManager.h"
 #include "state/playerdata/csDataReadWriteManager.h"
 
 using namespace eng;
@@ -92,4 +93,23 @@ TEST(GameView, AFatalServerAnswerEndsTheScriptWithItsReason) {
         << f.out.str();
     EXPECT_TRUE(f.printed("fatal.script:1: the game ended: Your session has expired.")) << f.out.str();
     EXPECT_EQ(f.driver.unexpectedEnd(), "Your session has expired.");
+}
+
+TEST(GameView, ReceivedChatRowsAreEventsAndAChatLineNeedsTheLink) {
+    GameFixture f;
+    auto* chat = csZavikSimpleChatManager::GetInstance();
+    // The driver hears the client from the frame after it is made, long before its link is up.
+    f.driver.stepFrames(1);
+    chat->OnReceivedData(
+        R"({"MessageType":"NormalChat","UserID":"u1","UserNick":"Ann","UserMessage":"hi all"})");
+    chat->OnReceivedData(R"({"MessageType":"UserFlex","UserID":"u2","UserNick":"Bob","UserMessage":"look"})");
+    // A notice of its own is not a received line.
+    chat->AddSystemMessage(" - COOL TIME - ");
+    f.driver.stepFrames(1);
+    EXPECT_TRUE(f.printed("* chat [Ann] hi all")) << f.out.str();
+    EXPECT_TRUE(f.printed("* chat (UserFlex) [Bob] look")) << f.out.str();
+    EXPECT_EQ(f.out.str().find("COOL TIME"), std::string::npos);
+    const auto sent = f.driver.execute("chat hello");
+    EXPECT_FALSE(sent.ok);
+    EXPECT_EQ(sent.message, "the chat is not connected");
 }

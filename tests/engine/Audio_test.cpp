@@ -69,3 +69,16 @@ TEST(Audio, EachEngineHasItsOwnRecorder) {
     EXPECT_EQ(b.audio().volume(Audio::kSound), 1.0f);
     EXPECT_TRUE(b.audio().calls().empty());
 }
+
+TEST(Audio, TheRecordKeepsTheLatestCallsWithinItsBound) {
+    Audio a;
+    constexpr std::size_t kBound = Audio::kRecordedCalls;
+    for (std::size_t i = 0; i < 3 * kBound + 5; ++i)
+        a.playSound("s" + std::to_string(i));
+    ASSERT_GE(a.calls().size(), kBound);
+    EXPECT_LE(a.calls().size(), 2 * kBound);
+    const auto played = a.played();
+    for (std::size_t k = 0; k < kBound; ++k) // the latest, in call order
+        ASSERT_EQ(played[played.size() - 1 - k], "s" + std::to_string(3 * kBound + 4 - k));
+    EXPECT_TRUE(a.isPlaying("s0")); // what plays is kept apart from the record
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -616,4 +618,128 @@ TEST(EngineConsole, KeepsOnlyTheLatestLines) {
     EXPECT_EQ(lines.front().text, "5");
     EXPECT_EQ(lines.back().text, std::to_string(Console::kMaxLines + 4));
     EXPECT_EQ(console.droppedLines(), 5u);
+}
+
+namespace {
+
+/// Writes "id:phase" for each per-frame hook it runs, and runs what the test hands it in update.
+class Visited : public Component {
+public:
+    Visited(std::vector<std::string>* log, std::string id) : mLog(log), mId(std::move(id)) {}
+    void start() override {
+        mLog->push_back(mId + ":start");
+        if (onStart) onStart();
+    }
+    void fixedUpdate() override { mLog->push_back(mId + ":fixed"); }
+    void update() override {
+        mLog->push_back(mId + ":update");
+        if (onUpdate) onUpdate();
+    }
+    void lateUpdate() override { mLog->push_back(mId + ":late"); }
+    std::function<void()> onStart, onUpdate;
+
+private:
+    std::vector<std::string>* mLog;
+    std::string mId;
+};
+
+/// Its update comes from a base: it still updates.
+class InheritsUpdate : public Visited {
+public:
+    using Visited::Visited;
+};
+
+/// Has no per-frame hook of its own.
+class Quiet : public Component {};
+
+} // namespace
+
+TEST(EngineLifecycle, ChangesMidFrameAreVisitedAsCreationOrderHasThem) {
+    std::vector<std::string> log;
+    Engine e;
+    e.time().fixedDeltaTime = 1.0f; // no fixed steps in these frames
+    std::vector<Visited*> v;
+    std::vector<SceneObject*> objects;
+    for (const char* id : {"a", "b", "c", "d", "e", "f"}) {
+        objects.push_back(e.createObject(id));
+        v.push_back(objects.back()->addComponent<Visited>(&log, id));
+    }
+    e.step(kFrame);
+    log.clear();
+
+    // c, in its update: switches off a (before it) and d (after it) and destroys e; the late
+    // updates see the same changes.
+    v[2]->onUpdate = [&] {
+        v[0]->setEnabled(false);
+        v[3]->setEnabled(false);
+        e.destroy(objects[4]);
+        v[2]->onUpdate = nullptr;
+    };
+    e.step(kFrame);
+    EXPECT_EQ(log, (std::vector<std::string>{"a:update", "b:update", "c:update", "f:update", "b:late",
+                                             "c:late", "f:late"}));
+    log.clear();
+
+    // b, in its update: switches a (before it) and d (after it) back on, and deactivates f's object;
+    // a waits for the next frame, d runs in this one.
+    v[1]->onUpdate = [&] {
+        v[0]->setEnabled(true);
+        v[3]->setEnabled(true);
+        objects[5]->setActive(false);
+        v[1]->onUpdate = nullptr;
+    };
+    e.step(kFrame);
+    EXPECT_EQ(log, (std::vector<std::string>{"b:update", "c:update", "d:update", "a:late", "b:late", "c:late",
+                                             "d:late"}));
+    log.clear();
+
+    // Off and on again within one frame, and an object activated after it was passed over.
+    v[3]->onUpdate = [&] {
+        v[1]->setEnabled(false);
+        v[1]->setEnabled(true);
+        objects[5]->setActive(true);
+        v[3]->onUpdate = nullptr;
+    };
+    e.step(kFrame);
+    EXPECT_EQ(log, (std::vector<std::string>{"a:update", "b:update", "c:update", "d:update", "f:update",
+                                             "a:late", "b:late", "c:late", "d:late", "f:late"}));
+}
+
+TEST(EngineLifecycle, StartsMidFrameFollowCreationOrderAndInheritedHooksRun) {
+    std::vector<std::string> log;
+    Engine e;
+    e.time().fixedDeltaTime = kFrame; // one fixed step a frame
+    auto inactive = [&](const char* name) {
+        auto* o = e.createObject(name);
+        o->setActive(false);
+        return o;
+    };
+    auto* before = inactive("before");
+    before->addComponent<Visited>(&log, "before");
+    auto* first = e.createObject("first")->addComponent<Visited>(&log, "first");
+    auto* early = inactive("early");
+    auto* earlyUnit = early->addComponent<Visited>(&log, "early");
+    auto* late = inactive("late");
+    late->addComponent<InheritsUpdate>(&log, "late");
+    e.createObject("quiet")->addComponent<Quiet>();
+    auto* made = e.createObject("made");
+    // What a start activates starts in the same frame when it comes later in creation order.
+    first->onStart = [&] {
+        before->setActive(true);
+        early->setActive(true);
+    };
+    earlyUnit->onStart = [&] {
+        late->setActive(true);
+        made->addComponent<Visited>(&log, "made"); // made during the frame: starts in the next
+    };
+    e.step(kFrame);
+    EXPECT_EQ(log, (std::vector<std::string>{"first:start", "early:start", "late:start", "first:fixed",
+                                             "early:fixed", "late:fixed", "first:update", "early:update",
+                                             "late:update", "first:late", "early:late", "late:late"}));
+    log.clear();
+    e.step(kFrame);
+    EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 2),
+              (std::vector<std::string>{"before:start", "made:start"}));
+    EXPECT_EQ(std::count(log.begin(), log.end(), "before:update"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "made:update"), 1);
 }

@@ -48,6 +48,8 @@ public:
             mLastPackage = req.get_header_value("package");
             res.set_content("{\"status\":\"1\"}", "application/json");
         });
+        mServer.Get("/moved",
+                    [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
         mServer.Get("/fail", [](const httplib::Request&, httplib::Response& res) {
             res.status = 500;
             res.set_content("broken", "text/plain");
@@ -324,6 +326,17 @@ TEST_F(HttpCurl, FormPostThroughARealServer) {
     EXPECT_EQ(server.lastBody(), "nick=a+b%26c");
     EXPECT_EQ(server.lastType(), "application/x-www-form-urlencoded");
     EXPECT_EQ(server.lastPackage(), "DROVEL");
+}
+
+TEST_F(HttpCurl, ARedirectIsTheReplyAndTheTokenGoesNowhereElse) {
+    std::optional<HttpResponse> got;
+    auto req = HttpRequest::get(server.url("/moved"));
+    req.setHeader("X-Token", "secret");
+    engine.http().send(req, [&](const HttpResponse& r) { got = r; });
+    ASSERT_TRUE(stepUntil(engine, [&] { return got.has_value(); }));
+    EXPECT_FALSE(got->networkError) << got->error;
+    EXPECT_EQ(got->status, 302);
+    EXPECT_EQ(got->body.find("hello"), std::string::npos) << got->body;
 }
 
 TEST_F(HttpCurl, ServerErrorIsAReplyNotANetworkError) {

@@ -515,3 +515,60 @@ TEST(Physics2D, EntersComeInCreationOrderOfThePairs) {
     w.fixedSteps();
     EXPECT_EQ(w.take(), (Log{"c:enter:b", "b:enter:c", "a:enter:b", "b:enter:a"}));
 }
+
+namespace {
+/// Hears enters and exits only.
+class EnterOnly : public Component {
+public:
+    explicit EnterOnly(Log* log) : mLog(log) {}
+    void onTriggerEnter2D(Collider2D&) override { mLog->push_back(gameObject()->name() + ":only-enter"); }
+    void onTriggerExit2D(Collider2D&) override { mLog->push_back(gameObject()->name() + ":only-exit"); }
+
+private:
+    Log* mLog;
+};
+/// Takes its stays from its base.
+class InheritedLog : public ContactLog {
+public:
+    using ContactLog::ContactLog;
+};
+} // namespace
+
+TEST(Physics2D, StaysReachTheComponentsThatListenForThemThroughABaseToo) {
+    World w;
+    auto* a = w.engine.createObject("a");
+    a->addComponent<EnterOnly>(&w.log);
+    a->addComponent<BoxCollider2D>()->isTrigger = true;
+    auto* b = w.engine.createObject("b");
+    b->addComponent<InheritedLog>(&w.log);
+    b->addComponent<BoxCollider2D>()->isTrigger = true;
+    w.fixedSteps(2);
+    EXPECT_EQ(w.take(), (Log{"a:only-enter", "b:enter:a", "b:stay:a"}));
+    b->localPosition = {5, 0, 0};
+    w.fixedSteps();
+    EXPECT_EQ(w.take(), (Log{"a:only-exit", "b:exit:a"}));
+}
+
+TEST(Physics2D, ACrowdOnALayerThatDoesNotMeetItselfTouchesOnlyTheOthers) {
+    World w;
+    constexpr int kCrowd = 40, kEnemies = 8;
+    w.physics.setLayersMeet(kEnemies, kEnemies, false);
+    for (int i = 0; i < kCrowd; ++i) // all on one spot, and a few shapes of two cells
+        w.box("enemy" + std::to_string(i), {0.01f * float(i), 0}, {i % 3 == 0 ? 1.9f : 1.0f, 1})
+            ->gameObject()
+            ->layer = kEnemies;
+    w.circle("hero", {0.2f, 0});
+    w.fixedSteps(2);
+    const Log log = w.take();
+    int heroEnters = 0, heroStays = 0;
+    for (const auto& line : log) {
+        if (line.rfind("enemy", 0) == 0) {
+            EXPECT_TRUE(line.ends_with(":hero")) << line; // never another enemy
+        }
+        heroEnters += line.rfind("hero:enter:", 0) == 0;
+        heroStays += line.rfind("hero:stay:", 0) == 0;
+    }
+    EXPECT_EQ(heroEnters, kCrowd);
+    EXPECT_EQ(heroStays, kCrowd);
+    EXPECT_EQ(log.size(), 4u * kCrowd);
+}

@@ -155,9 +155,13 @@ public:
         else
             replies.erase(path);
     }
-    /// A returning player's data as the server holds it.
+    /// A returning player's data as the server holds it, with the key every save has (the launch
+    /// writes it) in front unless the object names it.
     void ServerHolds(const std::string& dataObject) {
-        replies["userdata/getAll"] = R"({"status":"1","result":{"VERSION":"3","DATA":)" + dataObject + "}}";
+        std::string data = dataObject;
+        if (data.find("\"IntroSceneState\"") == std::string::npos && data.size() >= 2 && data[0] == '{')
+            data.insert(1, data == "{}" ? R"("IntroSceneState":"Y")" : R"("IntroSceneState":"Y",)");
+        replies["userdata/getAll"] = R"({"status":"1","result":{"VERSION":"3","DATA":)" + data + "}}";
     }
 
     std::unique_ptr<eng::Engine> engine;

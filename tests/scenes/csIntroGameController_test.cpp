@@ -226,7 +226,7 @@ TEST_F(LaunchTest, AFatalLoadAnswerEndsTheRunWithItsText) {
 TEST_F(LaunchTest, ARefusedFirstUploadLoadsTheHeldDataAndSetsUpNoNewPlayer) {
     int getAlls = 0;
     const std::string held =
-        R"({"status":"1","result":{"VERSION":"3","DATA":{"OpenHeroButtonSlot_0":"Y","TutorialSate":"Y","UserNickName":"Kept","PLAYER_GOLD":"900"}}})";
+        R"({"status":"1","result":{"VERSION":"3","DATA":{"IntroSceneState":"Y","OpenHeroButtonSlot_0":"Y","TutorialSate":"Y","UserNickName":"Kept","PLAYER_GOLD":"900"}}})";
     http->setHandler([&](const eng::HttpRequest& request) -> std::optional<eng::HttpAnswer> {
         const std::string path = Path(request.url);
         if (path == "userdata/getAll")

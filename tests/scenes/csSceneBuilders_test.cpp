@@ -13,6 +13,8 @@
 #include "engine/PlatformPlugin.h"
 #include "scenes/csHouseController.h"
 #include "scenes/csPopupCrackDungeonCover.h"
+#include "social/csUi_MainChatView.h"
+#include "social/csZavikSimpleChatManager.h"
 #include "state/platform/csAndroidEventListener.h"
 #include "state/platform/csAndroidPlugInManager.h"
 #include "state/platform/csInAppItemController.h"
@@ -61,6 +63,22 @@ TEST_F(TownTest, TheRewardListShowsItsRowsInTheGamesOwnScene) {
     EXPECT_EQ(rows->child(0)->find("Count")->getComponent<eng::Label>()->text, "30");
     EXPECT_EQ(rows->child(1)->find("Type")->getComponent<eng::Label>()->text, "Item");
     EXPECT_EQ(rows->child(1)->find("Desc")->getComponent<eng::Label>()->text, "Item_Type_02");
+}
+
+TEST_F(TownTest, TheTownAndTheBattleCarryTheChatPanelOverOneChatClient) {
+    ASSERT_NE(OpenTown(), nullptr);
+    auto* town = On<csUi_MainChatView>(*engine, "Canvas_UI/Safe/ChatView");
+    ASSERT_NE(town, nullptr);
+    eng::Ref<csZavikSimpleChatManager> chat(csZavikSimpleChatManager::Existing());
+    ASSERT_NE(chat.get(), nullptr) << "the panel makes the chat client";
+    chat->AddSystemMessage("hello");
+    EXPECT_EQ(town->mSmallChat_Text->getComponent<eng::Label>()->text, "<color=#FF932A>hello</color>: ");
+    engine->load("SceneBattle");
+    Run(0.5f);
+    auto* battle = On<csUi_MainChatView>(*engine, "Canvas_UI/ChatView");
+    ASSERT_NE(battle, nullptr);
+    EXPECT_EQ(csZavikSimpleChatManager::Existing(), chat.get()) << "the client is kept across the load";
+    EXPECT_EQ(battle->mSmallChat_Text->getComponent<eng::Label>()->text, "<color=#FF932A>hello</color>: ");
 }
 
 TEST_F(TownTest, TheTownHasEveryKeptManagerAndTheReviewOpensTheStorePage) {

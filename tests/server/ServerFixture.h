@@ -29,6 +29,9 @@ inline std::filesystem::path FreshFolder(const std::string& name) {
     return dir;
 }
 
+/// The admin secret the test servers are given.
+inline constexpr const char* kAdminSecret = "test-admin-secret";
+
 class ServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -53,6 +56,7 @@ protected:
         config.db_path = db_path_;
         config.threads = 4;
         config.max_data_bytes = 64 * 1024;
+        config.admin_secret = kAdminSecret;
         configure(config);
         store_ = std::make_unique<gs::Store>(db_path_);
         clock_ = std::make_unique<gs::Clock>(config.utc_offset_minutes, 0);
@@ -106,8 +110,9 @@ protected:
         return a;
     }
 
-    Answer admin(const std::string& what, const json& body) {
-        return post_raw("/admin/" + what, body.dump(), "application/json");
+    Answer admin(const std::string& what, const json& body, const std::string& secret = kAdminSecret) {
+        httplib::Headers headers{{"adminsecret", secret}};
+        return answer_of(client_->Post(("/admin/" + what).c_str(), headers, body.dump(), "application/json"));
     }
 
     /// Logs in as a guest with that id; the access token.

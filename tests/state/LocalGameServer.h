@@ -20,6 +20,9 @@
 
 namespace client_test {
 
+/// The admin secret the server is given; the admin requests send it.
+inline constexpr const char* kAdminSecret = "test-admin-secret";
+
 struct LocalGameServer {
     std::unique_ptr<gs::Store> store;
     std::unique_ptr<gs::Clock> clock;
@@ -33,6 +36,7 @@ struct LocalGameServer {
         config.port = 0;
         config.db_path = dbPath.string();
         config.threads = threads;
+        config.admin_secret = kAdminSecret;
         store = std::make_unique<gs::Store>(config.db_path);
         clock = std::make_unique<gs::Clock>(config.utc_offset_minutes, 0);
         server = std::make_unique<gs::GameServer>(config, *store, *clock);
@@ -79,7 +83,8 @@ protected:
     /// Posts the JSON text to the server's admin route of that name; the server must take it.
     void Admin(const std::string& what, const std::string& json) {
         httplib::Client admin("127.0.0.1", port);
-        auto res = admin.Post(("/admin/" + what).c_str(), json, "application/json");
+        auto res =
+            admin.Post(("/admin/" + what).c_str(), {{"adminsecret", kAdminSecret}}, json, "application/json");
         ASSERT_TRUE(res);
         ASSERT_EQ(res->status, 200) << res->body;
     }

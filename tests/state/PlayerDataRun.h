@@ -131,7 +131,7 @@ public:
 
     /// Reply bodies by "group/action"; "" answers with a network failure.
     std::map<std::string, std::string> answers = {
-        {"userdata/getAll", R"({"status":"1","result":{"VERSION":"3","DATA":{}}})"},
+        {"userdata/getAll", R"({"status":"1","result":{"VERSION":"3","DATA":{"IntroSceneState":"Y"}}})"},
         {"userdata/setElements", R"({"status":"1","result":{"elements":0}})"},
         {"userdata/setAll", R"({"status":"1"})"},
         {"log/setClient", R"({"status":"1"})"},

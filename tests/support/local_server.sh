@@ -10,8 +10,8 @@ start_local_server() {
   local now zone_day_seconds
   now=$(date +%s)
   zone_day_seconds=$(((now + 9 * 3600) % 86400))
-  "$1" --port 0 --db "$work/server.db" --time-offset $((15 * 3600 - zone_day_seconds)) \
-    >"$work/server.log" 2>&1 &
+  (umask 077 && exec "$1" --port 0 --db "$work/server.db" --admin-secret-file "$work/server.admin" \
+    --time-offset $((15 * 3600 - zone_day_seconds)) >"$work/server.log" 2>&1) &
   server_pid=$!
   port=
   for _ in $(seq 100); do
@@ -63,6 +63,12 @@ returning_player() {
   "$game" --realtime --data-dir "$work/play" --script "$support/../scenes/launch_new_player.script" >"$work/first.out" ||
     { cat "$work/first.out"; exit 1; }
   set_values "$(jq -cn --argjson more "${1:-"{}"}" '{TutorialSate: "Y"} + $more')"
+}
+
+# admin WHAT JSON: an admin request to the local server, with the secret it wrote at start.
+admin() {
+  curl -sf -H "adminsecret: $(cat "$work/server.admin")" -H "Content-Type: application/json" -d "$2" \
+    "http://127.0.0.1:$port/admin/$1"
 }
 
 # A login of the game's guest account, and the player data the server holds for it, as JSON.

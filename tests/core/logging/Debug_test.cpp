@@ -237,7 +237,7 @@ TEST(Debug, FormatExceptionAndContextRecords) {
     EXPECT_EQ(viewer->records[0]->message, "gold 10 of  abc|True|{x} {5}");
     EXPECT_EQ(viewer->records[0]->level, MLogLevel::INFO);
     EXPECT_EQ(viewer->records[0]->category, LogCategory::Default);
-    EXPECT_EQ(viewer->records[0]->stackDataList.at(0).filePath, std::string(__FILE__));
+    EXPECT_EQ(viewer->records[0]->frames().at(0).filePath, std::string(__FILE__));
     const auto& ex = *viewer->records[1];
     EXPECT_EQ(ex.level, MLogLevel::ERROR);
     EXPECT_EQ(ex.category, LogCategory::Debug);
@@ -395,6 +395,7 @@ TEST(Debug, RecordsCarryTheDevicesLocalTime) {
     // From another thread the last time the main thread saw is used.
     device.setLocalNow(eng::DateTime{2025, 2, 3, 23, 0, 0, 0});
     std::thread([] { eng::Engine::current().console().log(eng::LogType::Exception, "late"); }).join();
+    Debug::Flush();
     const auto json =
         readJson(std::filesystem::path(device.persistentDataPath()) / "2025_02_03 22_15_30.json");
     EXPECT_EQ(json["root"][0]["time"], "22:15:30.9876");
@@ -438,6 +439,8 @@ namespace {
 
 volatile int gDepth = 0;
 
+volatile int gTwice = 2;
+
 [[gnu::noinline]] void LogFromInner() {
     Debug::Log("deep");
     gDepth = gDepth + 1; // no tail call: this frame stays on the stack
@@ -457,7 +460,7 @@ TEST(Debug, ARecordCarriesTheCallStackWithoutTheLoggingsOwnFrames) {
     MLogOverlay::SetViewerProvider([viewer] { return viewer; });
     LogFromOuter();
     ASSERT_EQ(viewer->records.size(), 1u);
-    const auto& frames = viewer->records[0]->stackDataList;
+    const auto& frames = viewer->records[0]->frames();
     ASSERT_GE(frames.size(), 3u);
     // Innermost first: the caller where it called, then its callers, each with its own excerpt.
     EXPECT_EQ(frames[0].shortMethodName, "LogFromInner");
@@ -489,4 +492,33 @@ TEST(Debug, ARecordCarriesTheCallStackWithoutTheLoggingsOwnFrames) {
     EXPECT_NE(first, std::string::npos);
     EXPECT_NE(second, std::string::npos);
     EXPECT_NE(third, std::string::npos);
+}
+
+TEST(Debug, ARecordsFramesAreWorkedOutWhenReadTheSameOnAnyThread) {
+    const auto settings = logtest::settingsWith("<MLogWriter xsi:type=\"MLogGUIWriter\" />");
+    LogRun run(&settings);
+    auto viewer = std::make_shared<FakeViewer>();
+    MLogOverlay::SetViewerProvider([viewer] { return viewer; });
+    for (int i = 0; i < gTwice; ++i) // one call site for both records
+        LogFromOuter();
+    ASSERT_EQ(viewer->records.size(), 2u);
+    const MLogData& first = *viewer->records[0];
+    const MLogData& second = *viewer->records[1];
+    ASSERT_TRUE(first.callStack);
+    EXPECT_FALSE(first.callStack->Resolved()); // taking the record worked nothing out
+    std::vector<MLogStackData> elsewhere;
+    std::thread([&] { elsewhere = first.frames(); }).join();
+    EXPECT_TRUE(first.callStack->Resolved());
+    const auto& here = second.frames();
+    ASSERT_GE(here.size(), 3u);
+    ASSERT_EQ(elsewhere.size(), here.size());
+    for (std::size_t i = 0; i < here.size(); ++i) {
+        EXPECT_EQ(elsewhere[i].filePath, here[i].filePath) << i;
+        EXPECT_EQ(elsewhere[i].shortMethodName, here[i].shortMethodName) << i;
+        EXPECT_EQ(elsewhere[i].fullMethodName, here[i].fullMethodName) << i;
+        EXPECT_EQ(elsewhere[i].line, here[i].line) << i;
+        EXPECT_EQ(elsewhere[i].sourceCode, here[i].sourceCode) << i;
+    }
+    EXPECT_EQ(here[0].shortMethodName, "LogFromInner");
+    EXPECT_EQ(here[1].shortMethodName, "LogFromOuter");
 }

@@ -45,6 +45,7 @@ const std::map<std::string, std::string> kFirstWrites = {
     {"MapNumber", "Number_4"},      {"YearPayRaise", "Per_10"},
     {"IsTutorialDone", "Y"},        {"AutoPlay", "N"},
     {"UserNickName", kNick},        {"Unset", ""},
+    {"IntroSceneState", "Y"}, // as the launch writes it
 };
 // Written after the last part upload: only the quit upload carries them.
 const std::map<std::string, std::string> kLastWrites = {
@@ -103,9 +104,9 @@ protected:
     /// The player data object the server holds, as text.
     std::string ServerData() {
         httplib::Client admin("127.0.0.1", port);
-        auto res =
-            admin.Post("/admin/user", R"({"authType":"guest","authId":")" + std::string(kDeviceId) + "\"}",
-                       "application/json");
+        auto res = admin.Post("/admin/user", {{"adminsecret", client_test::kAdminSecret}},
+                              R"({"authType":"guest","authId":")" + std::string(kDeviceId) + "\"}",
+                              "application/json");
         if (!res || res->status != 200) return "";
         const JSONObject answer = JSONObject::Parse(res->body);
         const JSONObject* result = answer.GetField("result");
@@ -172,6 +173,61 @@ TEST_F(csDataReadWriteManagerServerTest, ASessionOfWritesAndAQuitLoseNothing) {
               R"({"LOCAL_1":{"Key":"Hero_7"}})");
     EXPECT_EQ(Secure().GetJsonObject("Last_Saved_Hero_Info")->ToString(),
               R"({"Hero_7":{"Key":"Hero_7","Level":"Level_3"}})");
+}
+
+// A part upload held on its way past the client's time-out: the quit upload waits for it to
+// give up, goes with a higher number, and when the held one lands after it on the server
+// anyway, the quit's data stays.
+TEST(csDataReadWriteManagerLateUpload, TheServerKeepsTheQuitWhenAnOlderUploadLandsAfterIt) {
+    PlayerDataRun run;
+    run.Load();
+    run.ZeroClocks();
+    run.held = {"userdata/setElements"};
+    csPlayerSecure::GetInstance()->SetString("PLAYER_GOLD", "140");
+    run.RunHalves(10);
+    ASSERT_EQ(run.Sent("userdata/setElements").size(), 1u);
+    const eng::HttpRequest late = run.Sent("userdata/setElements")[0];
+
+    csPlayerSecure::GetInstance()->SetString("PLAYER_GOLD", "160");
+    bool quit = false;
+    run.store()->WaitForQuit([&] { quit = true; });
+    run.RunHalves(20);
+    EXPECT_TRUE(run.Sent("userdata/setAll").empty()) << "one upload at a time";
+    run.RunHalves(12); // past the 30 s time-out of the held one
+    ASSERT_EQ(run.Sent("userdata/setAll").size(), 1u);
+    run.Step(2, 0.5f);
+    EXPECT_TRUE(quit);
+    const eng::HttpRequest whole = run.Sent("userdata/setAll")[0];
+    ASSERT_FALSE(late.field("uploadNo").empty());
+    EXPECT_LT(std::stoll(late.field("uploadNo")), std::stoll(whole.field("uploadNo")));
+
+    // The two as the server meets them: the quit first, the held part upload after it.
+    const auto dir = std::filesystem::temp_directory_path() / ("late-upload-" + eng::Random::strongHex(6));
+    std::filesystem::create_directories(dir);
+    {
+        client_test::LocalGameServer local;
+        local.Start(dir / "game.db");
+        httplib::Client client("127.0.0.1", local.port);
+        auto login = client.Post("/drovel/auth/login", "authType=guest&authId=late&deviceId=late",
+                                 "application/x-www-form-urlencoded");
+        ASSERT_TRUE(login);
+        const std::string token =
+            JSONObject::Parse(login->body).GetField("result")->GetField("ACCESSTOKEN")->Text();
+        const httplib::Headers headers{{"accesstoken", token}};
+        for (const eng::HttpRequest* r : {&whole, &late})
+            ASSERT_TRUE(client.Post(r->url.substr(r->url.find("/drovel/")), headers, r->body,
+                                    "application/x-www-form-urlencoded"));
+        auto all =
+            client.Post("/drovel/userdata/getAll", headers, "Func=x", "application/x-www-form-urlencoded");
+        ASSERT_TRUE(all);
+        const JSONObject reply = JSONObject::Parse(all->body);
+        const JSONObject* result = reply.GetField("result");
+        const JSONObject* data = result ? result->GetField("DATA") : nullptr;
+        ASSERT_TRUE(data) << all->body;
+        EXPECT_EQ(data->GetField("PLAYER_GOLD")->Text(), "160") << all->body;
+        local.Stop();
+    }
+    std::filesystem::remove_all(dir);
 }
 
 #endif

@@ -108,7 +108,7 @@ TEST(csDataReadWriteManager, WritesAfterAFatalStatusAreDropped) {
 TEST(csDataReadWriteManager, LoadTakesTheServersObjectAndKeepsTheListenersWrites) {
     PlayerDataRun run;
     run.answers["userdata/getAll"] =
-        R"({"status":"1","result":{"VERSION":"7","DATA":{"PLAYER_GOLD":"120","HeroList":[{"Key":"Hero_1"}]}}})";
+        R"({"status":"1","result":{"VERSION":"7","DATA":{"IntroSceneState":"Y","PLAYER_GOLD":"120","HeroList":[{"Key":"Hero_1"}]}}})";
     EXPECT_EQ(Store::GetCurrentUserDataVersion(), "0");
     Store::SetCurrentUserDataVersion("");
     EXPECT_EQ(Store::GetCurrentUserDataVersion(), "0");
@@ -170,7 +170,7 @@ TEST(csDataReadWriteManager, ANewPlayersFirstUploadCarriesNullAndThenSavingStart
 TEST(csDataReadWriteManager, ARefusedFirstUploadMeansThePlayerIsNotNewAndLoadsAgain) {
     PlayerDataRun run;
     const std::string held =
-        R"({"status":"1","result":{"VERSION":"5","DATA":{"UserNickName":"Kept","TutorialSate":"Y"}}})";
+        R"({"status":"1","result":{"VERSION":"5","DATA":{"IntroSceneState":"Y","UserNickName":"Kept","TutorialSate":"Y"}}})";
     int getAlls = 0;
     run.http->setHandler([&](const eng::HttpRequest& request) -> std::optional<eng::HttpAnswer> {
         const std::string action = PlayerDataRun::ActionOf(request);
@@ -248,36 +248,42 @@ TEST_P(csDataReadWriteManagerFailedLoadTest, AnswersAtOnceWithItsTextAndNeverSav
 
 INSTANTIATE_TEST_SUITE_P(
     Loads, csDataReadWriteManagerFailedLoadTest,
-    ::testing::Values(FailedLoad{"NoStoredLogin", false, true, "", "", Store::ResultType_Fail_UserInfoNone,
-                                 "Save_LoadFailed"},
-                      FailedLoad{"NoAccessToken", true, false, "", "", Store::ResultType_Fail_UserInfoNone,
-                                 "Save_LoadFailed"},
-                      FailedLoad{"NetworkFailure", true, true, "", "", Store::ResultType_Fail_Load,
-                                 "Save_LoadFailed"},
-                      FailedLoad{"ErrorPage", true, true, "<html>502</html>", "", Store::ResultType_Fail_Load,
-                                 "Save_LoadFailed"},
-                      FailedLoad{"DbError", true, true, R"({"status":"-2"})", "", Store::ResultType_Fail_Load,
-                                 "Save_LoadFailed"},
-                      FailedLoad{"NoStatus", true, true, R"({"result":{"DATA":{}}})", "",
-                                 Store::ResultType_Fail_Load, "Save_LoadFailed"},
-                      FailedLoad{"StatusNotANumber", true, true, R"({"status":"ok","result":{"DATA":{}}})",
-                                 "", Store::ResultType_Fail_Load, "Save_LoadFailed"},
-                      FailedLoad{"SuccessWithoutData", true, true, R"({"status":"1","result":{}})", "",
-                                 Store::ResultType_Fail_Load, "Save_LoadFailed"},
-                      FailedLoad{"FirstUploadLost", true, true, R"({"status":"4"})", "",
-                                 Store::ResultType_Fail_Load, "Save_LoadFailed"},
-                      FailedLoad{"FirstUploadError", true, true, R"({"status":"4"})", R"({"status":"-2"})",
-                                 Store::ResultType_Fail_Load, "Save_LoadFailed"},
-                      FailedLoad{"DataVersion", true, true, R"({"status":"98"})", "",
-                                 Store::ResultType_Fail_Fatal, "Text_1_1824"},
-                      FailedLoad{"TokenExpired", true, true, R"({"status":"99"})", "",
-                                 Store::ResultType_Fail_Fatal, "Text_1_1826"},
-                      FailedLoad{"Status10001", true, true, R"({"status":"10001"})", "",
-                                 Store::ResultType_Fail_Fatal, "Text_1_1821"},
-                      FailedLoad{"Barred", true, true, R"({"status":"-66","result":{}})", "",
-                                 Store::ResultType_Fail_Fatal, "Text_1_1825"},
-                      FailedLoad{"ServerChecking", true, true, R"({"status":"96"})", "",
-                                 Store::ResultType_Fail_Fatal, "Text_1_1822"}),
+    ::testing::Values(
+        FailedLoad{"NoStoredLogin", false, true, "", "", Store::ResultType_Fail_UserInfoNone,
+                   "Save_LoadFailed"},
+        FailedLoad{"NoAccessToken", true, false, "", "", Store::ResultType_Fail_UserInfoNone,
+                   "Save_LoadFailed"},
+        FailedLoad{"NetworkFailure", true, true, "", "", Store::ResultType_Fail_Load, "Save_LoadFailed"},
+        FailedLoad{"ErrorPage", true, true, "<html>502</html>", "", Store::ResultType_Fail_Load,
+                   "Save_LoadFailed"},
+        FailedLoad{"DbError", true, true, R"({"status":"-2"})", "", Store::ResultType_Fail_Load,
+                   "Save_LoadFailed"},
+        FailedLoad{"NoStatus", true, true, R"({"result":{"DATA":{}}})", "", Store::ResultType_Fail_Load,
+                   "Save_LoadFailed"},
+        FailedLoad{"StatusNotANumber", true, true, R"({"status":"ok","result":{"DATA":{}}})", "",
+                   Store::ResultType_Fail_Load, "Save_LoadFailed"},
+        FailedLoad{"SuccessWithoutData", true, true, R"({"status":"1","result":{}})", "",
+                   Store::ResultType_Fail_Load, "Save_LoadFailed"},
+        // Not a new player, nor a save: the launch would make one new over the real save.
+        FailedLoad{"EmptyData", true, true, R"({"status":"1","result":{"VERSION":"1","DATA":{}}})", "",
+                   Store::ResultType_Fail_Load, "Save_LoadFailed"},
+        FailedLoad{"DataWithoutWhatEverySaveHolds", true, true,
+                   R"({"status":"1","result":{"VERSION":"1","DATA":{"PLAYER_GOLD":"0"}}})", "",
+                   Store::ResultType_Fail_Load, "Save_LoadFailed"},
+        FailedLoad{"FirstUploadLost", true, true, R"({"status":"4"})", "", Store::ResultType_Fail_Load,
+                   "Save_LoadFailed"},
+        FailedLoad{"FirstUploadError", true, true, R"({"status":"4"})", R"({"status":"-2"})",
+                   Store::ResultType_Fail_Load, "Save_LoadFailed"},
+        FailedLoad{"DataVersion", true, true, R"({"status":"98"})", "", Store::ResultType_Fail_Fatal,
+                   "Text_1_1824"},
+        FailedLoad{"TokenExpired", true, true, R"({"status":"99"})", "", Store::ResultType_Fail_Fatal,
+                   "Text_1_1826"},
+        FailedLoad{"Status10001", true, true, R"({"status":"10001"})", "", Store::ResultType_Fail_Fatal,
+                   "Text_1_1821"},
+        FailedLoad{"Barred", true, true, R"({"status":"-66","result":{}})", "", Store::ResultType_Fail_Fatal,
+                   "Text_1_1825"},
+        FailedLoad{"ServerChecking", true, true, R"({"status":"96"})", "", Store::ResultType_Fail_Fatal,
+                   "Text_1_1822"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(csDataReadWriteManager, AFatalLoadAnswerEndsTheRunWithItsToast) {
@@ -322,9 +328,13 @@ TEST(csDataReadWriteManager, PartUploadsEverySaveTimeAndTheWholeObjectEveryFullS
     run.RunHalves(39.5f);
     EXPECT_TRUE(run.Sent("userdata/setAll").empty());
     run.RunHalves(0.5f);
+    // One upload at a time: the whole one goes once the part upload due with it is answered.
+    EXPECT_TRUE(run.Sent("userdata/setAll").empty());
+    run.Step(1, 0.5f);
     const auto wholes = run.Sent("userdata/setAll");
     ASSERT_EQ(wholes.size(), 1u);
-    EXPECT_EQ(PlayerDataRun::UserData(wholes[0]), R"({"PLAYER_GOLD":"11","HeroList":[{"Key":"Hero_1"}]})");
+    EXPECT_EQ(PlayerDataRun::UserData(wholes[0]),
+              R"({"IntroSceneState":"Y","PLAYER_GOLD":"11","HeroList":[{"Key":"Hero_1"}]})");
     // At 60 s both fell due: the part upload went first.
     const auto actions = run.Actions();
     ASSERT_GE(actions.size(), 2u);
@@ -346,10 +356,12 @@ TEST(csDataReadWriteManager, WithoutOptionRowsBothPeriodsAreAHundredSeconds) {
     run.RunHalves(99.5f);
     EXPECT_TRUE(run.http->requests().empty());
     run.RunHalves(0.5f);
+    run.Step(1, 0.5f); // the whole upload waits for the part upload's answer
     // Without "Parts_Save_Enable" the part upload is an empty object; the whole one has the value.
     ASSERT_EQ(run.Actions(), (std::vector<std::string>{"userdata/setElements", "userdata/setAll"}));
     EXPECT_EQ(run.Sent("userdata/setElements")[0].field("elements"), "{}");
-    EXPECT_EQ(PlayerDataRun::UserData(run.Sent("userdata/setAll")[0]), R"({"Wave":"Wave_3"})");
+    EXPECT_EQ(PlayerDataRun::UserData(run.Sent("userdata/setAll")[0]),
+              R"({"IntroSceneState":"Y","Wave":"Wave_3"})");
 }
 
 TEST(csDataReadWriteManager, PartUploadsOffSendAnEmptyObjectAndStillClearTheChangedKeys) {
@@ -364,9 +376,10 @@ TEST(csDataReadWriteManager, PartUploadsOffSendAnEmptyObjectAndStillClearTheChan
     ASSERT_EQ(run.Sent("userdata/setElements").size(), 1u);
     EXPECT_EQ(run.Sent("userdata/setElements")[0].field("elements"), "{}");
     EXPECT_EQ(run.store()->mChangedDataJson.ToString(), "null");
-    run.RunHalves(10);
+    run.RunHalves(10.5f);
     ASSERT_EQ(run.Sent("userdata/setAll").size(), 1u);
-    EXPECT_EQ(PlayerDataRun::UserData(run.Sent("userdata/setAll")[0]), R"({"MapNumber":"Number_4"})");
+    EXPECT_EQ(PlayerDataRun::UserData(run.Sent("userdata/setAll")[0]),
+              R"({"IntroSceneState":"Y","MapNumber":"Number_4"})");
 }
 
 TEST(csDataReadWriteManager, AnUnreadablePartUploadReplyIsReportedAndChangesNothing) {
@@ -428,7 +441,7 @@ TEST_P(csDataReadWriteManagerFatalTest, ShowsItsTextAndEndsTwoSecondsLater) {
     const auto wholes = run.Sent("userdata/setAll");
     ASSERT_EQ(wholes.size(), c.uploadsFirst ? 1u : 0u);
     if (c.uploadsFirst) {
-        EXPECT_EQ(PlayerDataRun::UserData(wholes[0]), R"({"PLAYER_GEM":"30"})");
+        EXPECT_EQ(PlayerDataRun::UserData(wholes[0]), R"({"IntroSceneState":"Y","PLAYER_GEM":"30"})");
     }
     EXPECT_EQ(run.Toast(), expected);
     EXPECT_EQ(run.LogLines("ErrorToMoveStartScene : " + expected), 1);
@@ -637,7 +650,8 @@ TEST(csDataReadWriteManager, TheQuitUploadAfterAFatalStatusStillCarriesEverythin
     run.store()->WaitForQuit([&] { answered = true; });
     run.Step(2, 0.5f);
     ASSERT_EQ(run.Sent("userdata/setAll").size(), 1u);
-    EXPECT_EQ(PlayerDataRun::UserData(run.Sent("userdata/setAll")[0]), R"({"PLAYER_GOLD":"77"})");
+    EXPECT_EQ(PlayerDataRun::UserData(run.Sent("userdata/setAll")[0]),
+              R"({"IntroSceneState":"Y","PLAYER_GOLD":"77"})");
     EXPECT_TRUE(answered);
 }
 
@@ -656,7 +670,7 @@ TEST(csDataReadWriteManager, TheQuitDialogUploadsTheWholeObjectAndQuitsOnTheAnsw
 
     const auto uploads = run.Sent("userdata/setAll");
     ASSERT_EQ(uploads.size(), 1u);
-    EXPECT_EQ(PlayerDataRun::UserData(uploads[0]), R"({"StageNumber":"Number_2"})");
+    EXPECT_EQ(PlayerDataRun::UserData(uploads[0]), R"({"IntroSceneState":"Y","StageNumber":"Number_2"})");
     EXPECT_FALSE(run.engine->quitRequested());
     ASSERT_TRUE(run.http->answerHeld(eng::HttpAnswer::reply(200, R"({"status":"1"})")));
     run.Step(2);
@@ -696,8 +710,8 @@ TEST(csDataReadWriteManager, AFailedPartUploadKeepsItsKeysForTheNextOne) {
     }
 }
 
-// Two part uploads in flight: the older one failing after the newer one was taken must not bring
-// its older value back.
+// A part upload still on its way when the next falls due: nothing more goes meanwhile, and when
+// it fails its keys go up again with their newest values.
 TEST(csDataReadWriteManager, AKeptKeyGoesUpAgainWithItsNewestValue) {
     PlayerDataRun run;
     run.Load();
@@ -707,18 +721,18 @@ TEST(csDataReadWriteManager, AKeptKeyGoesUpAgainWithItsNewestValue) {
     secure->SetString("PLAYER_GOLD", "10");
     run.RunHalves(10);
     secure->SetString("PLAYER_GOLD", "20");
+    secure->SetString("Wave", "Wave_2");
     run.RunHalves(10);
     const auto waiting = run.http->waiting();
-    ASSERT_EQ(waiting.size(), 2u);
+    ASSERT_EQ(waiting.size(), 1u) << "one upload at a time";
     run.held.clear();
-    ASSERT_TRUE(run.http->answer(waiting[1], eng::HttpAnswer::reply(200, R"({"status":"1"})")));
-    run.Step(1, 0.5f);
     ASSERT_TRUE(run.http->answer(waiting[0], eng::HttpAnswer::networkError()));
-    run.RunHalves(9.5f);
+    run.RunHalves(10);
     const auto parts = run.Sent("userdata/setElements");
-    ASSERT_EQ(parts.size(), 3u);
+    ASSERT_EQ(parts.size(), 2u);
     EXPECT_EQ(parts[0].field("elements"), R"({"PLAYER_GOLD":"10"})");
-    EXPECT_EQ(parts[2].field("elements"), R"({"PLAYER_GOLD":"20"})");
+    EXPECT_EQ(parts[1].field("elements"), R"({"PLAYER_GOLD":"20","Wave":"Wave_2"})");
+    EXPECT_LT(std::stoll(parts[0].field("uploadNo")), std::stoll(parts[1].field("uploadNo")));
 }
 
 TEST(csDataReadWriteManager, AFailedQuitUploadSaysSoAndOffersToTryAgainOrQuitAnyway) {
@@ -757,7 +771,7 @@ TEST(csDataReadWriteManager, AFailedQuitUploadSaysSoAndOffersToTryAgainOrQuitAny
         EXPECT_EQ(quits, 1);
         const auto uploads = run.Sent("userdata/setAll");
         ASSERT_EQ(uploads.size(), 3u);
-        EXPECT_EQ(PlayerDataRun::UserData(uploads[2]), R"({"StageNumber":"Number_2"})");
+        EXPECT_EQ(PlayerDataRun::UserData(uploads[2]), R"({"IntroSceneState":"Y","StageNumber":"Number_2"})");
         quits = 0;
         run.http->clearRequests();
     }

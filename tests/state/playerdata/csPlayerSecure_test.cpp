@@ -17,7 +17,7 @@ csPlayerSecure& Secure() {
 }
 
 const char* const kDownload =
-    R"({"status":"1","result":{"VERSION":"1","DATA":{"Text":"abc","Number":5,"Flag":true,"List":[1,2],)"
+    R"({"status":"1","result":{"VERSION":"1","DATA":{"IntroSceneState":"Y","Text":"abc","Number":5,"Flag":true,"List":[1,2],)"
     R"("Obj":{"a":"b"},"Nothing":null,"Escaped":"say \"hi\" \u00e9"}}})";
 
 } // namespace

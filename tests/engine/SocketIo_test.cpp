@@ -1,0 +1,146 @@
+#include "engine/SocketIo.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "engine/Engine.h"
+#include "tests/engine/ChatServerProcess.h"
+
+namespace {
+
+using nettest::ChatServerProcess;
+
+/// Steps frames until the condition holds or about `seconds` of wall time pass.
+bool stepUntil(eng::Engine& engine, const std::function<bool()>& done, double seconds = 5) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+        engine.step(0.01f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+}
+
+class SocketIoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (auto why = ChatServerProcess::missing(); !why.empty()) GTEST_SKIP() << why;
+        ASSERT_TRUE(server.start());
+    }
+    void connect(eng::SocketIoClient& client) {
+        eng::SocketIoSettings s;
+        s.port = server.port();
+        client.setSettings(s);
+        client.connect();
+    }
+    ChatServerProcess server;
+};
+
+} // namespace
+
+TEST(SocketIoPacket, EventDataGoesInAsRawJsonAndNonJsonIsRefused) {
+    EXPECT_EQ(eng::SocketIoClient::eventPacket("message", R"({"a":"1"})"), R"(42["message",{"a":"1"}])");
+    EXPECT_EQ(eng::SocketIoClient::eventPacket("say \"hi\"", ""), R"(42["say \"hi\""])");
+    // Text that would close the array and add arguments of its own is not one JSON value.
+    EXPECT_EQ(eng::SocketIoClient::eventPacket("message", R"({"a":1}],["x")"), "");
+    EXPECT_EQ(eng::SocketIoClient::eventPacket("message", "hello"), "");
+}
+
+TEST(SocketIoClientUnstarted, NeverConnectsAndDropsEmits) {
+    eng::Engine engine;
+    eng::SocketIoClient client;
+    EXPECT_FALSE(client.emit("message", "{}"));
+    engine.step(0.1f);
+    EXPECT_FALSE(client.connected());
+    EXPECT_EQ(client.url(), "ws://127.0.0.1:8484/socket.io/?EIO=3&transport=websocket");
+}
+
+TEST_F(SocketIoTest, ConnectsWithoutAskingAndRelaysAnObjectBackOnTheMainThread) {
+    eng::Engine engine;
+    eng::SocketIoClient client;
+    int connects = 0;
+    std::string got;
+    std::thread::id where;
+    client.on("connect", [&](const std::string&) { ++connects; });
+    client.on("OnReceiveData", [&](const std::string& data) {
+        got = data;
+        where = std::this_thread::get_id();
+    });
+    connect(client);
+    ASSERT_TRUE(stepUntil(engine, [&] { return client.connected(); }));
+    EXPECT_EQ(connects, 1);
+    EXPECT_TRUE(client.emit("message", R"({"UserID":"u1","UserMessage":"hi <b>"})"));
+    ASSERT_TRUE(stepUntil(engine, [&] { return !got.empty(); }));
+    EXPECT_EQ(where, std::this_thread::get_id());
+    // The server got an object, not a string, and sent it back as one.
+    const auto sent = server.received();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["data"]["UserMessage"], "hi <b>");
+    EXPECT_EQ(nlohmann::json::parse(got)["UserID"], "u1");
+}
+
+TEST_F(SocketIoTest, AHandlerTakenOffHearsNothingMore) {
+    eng::Engine engine;
+    eng::SocketIoClient client;
+    int heard = 0;
+    const int id = client.on("OnReceiveData", [&](const std::string&) { ++heard; });
+    connect(client);
+    ASSERT_TRUE(stepUntil(engine, [&] { return client.connected(); }));
+    client.off("OnReceiveData", id);
+    ASSERT_TRUE(server.emit({{"a", "1"}}));
+    stepUntil(
+        engine, [] { return false; }, 0.5);
+    EXPECT_EQ(heard, 0);
+}
+
+TEST_F(SocketIoTest, ALostServerIsToldAndTheClientConnectsAgainWhenItIsBack) {
+    eng::Engine engine;
+    eng::SocketIoClient client;
+    int connects = 0, disconnects = 0;
+    client.on("connect", [&](const std::string&) { ++connects; });
+    client.on("disconnect", [&](const std::string&) { ++disconnects; });
+    connect(client);
+    ASSERT_TRUE(stepUntil(engine, [&] { return client.connected(); }));
+    const int port = server.port();
+    server.stop();
+    ASSERT_TRUE(stepUntil(engine, [&] { return !client.connected(); }));
+    EXPECT_EQ(disconnects, 1);
+    EXPECT_FALSE(client.emit("message", "{}"));
+    ASSERT_TRUE(server.start(port));
+    ASSERT_TRUE(stepUntil(
+        engine, [&] { return client.connected(); }, 10));
+    EXPECT_EQ(connects, 2);
+}
+
+TEST_F(SocketIoTest, DestroyedFromItsOwnHandlerItDeliversNothingMore) {
+    eng::Engine engine;
+    auto client = std::make_unique<eng::SocketIoClient>();
+    int after = 0;
+    client->on("connect", [&](const std::string&) { client.reset(); });
+    client->on("connect", [&](const std::string&) { ++after; });
+    connect(*client);
+    ASSERT_TRUE(stepUntil(engine, [&] { return !client; }));
+    engine.step(0.01f);
+    EXPECT_EQ(after, 0);
+}
+
+TEST_F(SocketIoTest, PingsKeepTheConnectionWhileTheServerAnswers) {
+    eng::Engine engine;
+    eng::SocketIoClient client;
+    int disconnects = 0;
+    client.on("disconnect", [&](const std::string&) { ++disconnects; });
+    eng::SocketIoSettings s;
+    s.port = server.port();
+    // A pong missing for a second would drop the connection within the wait below.
+    s.pingInterval = 1;
+    s.pingTimeout = 1;
+    client.setSettings(s);
+    client.connect();
+    ASSERT_TRUE(stepUntil(engine, [&] { return client.connected(); }));
+    stepUntil(
+        engine, [] { return false; }, 3.5);
+    EXPECT_TRUE(client.connected());
+    EXPECT_EQ(disconnects, 0);
+}
