@@ -11,7 +11,6 @@
 #include "core/popups/csPopup_Choice.h"
 #include "core/popups/csToastMessage.h"
 #include "core/text/LO.h"
-#include "core/text/csStringUtill.h"
 #include "engine/Engine.h"
 #include "engine/Platform.h"
 #include "engine/PlatformAds.h"
@@ -25,6 +24,7 @@
 #include "state/platform/csVexoAdsController.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csPlayerSecure.h"
+#include "state/server/csZavikHttpManager.h"
 #include "state/stores/csGameInfoController.h"
 #include "state/stores/csItemInfoManager.h"
 #include "state/stores/csMailController.h"
@@ -440,12 +440,14 @@ TEST_F(TownHeroTest, SeasonPlacesFallIntoTheirBrackets) {
 }
 
 TEST_F(TownHeroTest, TheSeasonRewardScreenMailsEachRankingsRewards) {
-    csStringUtill::SetUniqueKeyCloud("user-1");
+    csZavikHttpManager::GetInstance();
+    csZavikHttpManager::SetUId("user-1");
     auto* town = OpenTown();
     town->mPopupController->ClearPopup();
     const auto before = csMailController::GetLocalMailContainer().value_or(std::vector<csRecord>{}).size();
     town->mPopupController->ShowPopup_RankReward(Raradivav::JSON::JSONObject::Parse(
         R"({"status":"1","M":{"RANK":1,"PERSENTAGE":0.01},"C":{"RANK":57,"PERSENTAGE":50.9}})"));
+    ASSERT_NE(town->mPopupController->mCurrentShowedObject.get(), nullptr);
     auto* screen = town->mPopupController->mCurrentShowedObject->getComponent<csPopup_RankReward>();
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->mDevil.mTopLabel->text, "1%");
@@ -464,7 +466,9 @@ TEST_F(TownHeroTest, TheSeasonRewardScreenMailsEachRankingsRewards) {
     town->mPopupController->ClearPopup();
     town->mPopupController->ShowPopup_RankReward(
         Raradivav::JSON::JSONObject::Parse(R"({"status":"1","M":{"RANK":300,"PERSENTAGE":150},"C":{}})"));
+    ASSERT_NE(town->mPopupController->mCurrentShowedObject.get(), nullptr);
     screen = town->mPopupController->mCurrentShowedObject->getComponent<csPopup_RankReward>();
+    ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->mHeaven.mRankLabel->text, "-");
     EXPECT_EQ(csMailController::GetLocalMailContainer().value_or(std::vector<csRecord>{}).size(), before + 4);
 }
