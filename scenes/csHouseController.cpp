@@ -1,5 +1,8 @@
 #include "scenes/csHouseController.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "battle/flow/csBuffVideoManager.h"
 #include "core/assets/csBGMManager.h"
 #include "core/assets/csGameObjectManager.h"
@@ -15,6 +18,8 @@
 #include "core/text/csStringUtill.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
+#include "scenes/csArbeitController.h"
+#include "scenes/csHouseHeroController.h"
 #include "scenes/csTutorialController.h"
 #include "state/clock/csZavikTimeSyncManager.h"
 #include "state/links/QuestStore.h"
@@ -88,11 +93,12 @@ csHouseController::csHouseController() {
         {"ButtonAction_Event_Insurance2", &csHouseController::ButtonAction_Event_Insurance2},
         {"ButtonAction_Event_20191120", &csHouseController::ButtonAction_Event_20191120},
         {"ButtonAction_Share_SNS", &csHouseController::ButtonAction_Share_SNS},
-        {"ShowOneDayReward", &csHouseController::ShowOneDayReward},
         {"MoveSceneCrack", &csHouseController::MoveSceneCrack},
     };
     for (const auto& entry : kButtons)
         bind(entry.name, [this, method = entry.method] { (this->*method)(); });
+    bind("AutoSkillTime", [this] { AutoSkillTime(); });
+    bind("ShowOneDayReward", [this] { ShowOneDayReward(); });
 }
 
 // Start-up
@@ -122,8 +128,10 @@ void csHouseController::Init() {
         SetValue("HouseHeroCount", "Count_" + std::to_string(mHouseCount));
     // The buff clock runs in the town too; it is fetched with the town heroes, made by the first.
     csBuffVideoManager::ProvideLink();
-    for (int i = 0; i < mHouseCount; ++i)
+    for (int i = 0; i < mHouseCount; ++i) {
+        CreateHouseHero(roster->GetHouseHeroKey(i), i);
         csBuffVideoManager::GetInstance();
+    }
 
     if (auto* lock = mDungeonLockObj.get()) lock->setActive(Value("Map_6_1_State") != "Y");
     HeroState();
@@ -133,6 +141,7 @@ void csHouseController::Init() {
         SetValue("CrackTutorialSate", "Y");
         StartCrackTutorial();
     } else {
+        CheckOnRefreshDrovel();
         ShowEventPage_AT_Start();
     }
     RefreshLeaderCharacterImage();
@@ -144,6 +153,26 @@ void csHouseController::Init() {
     if (auto* label = mHeroCountLabel.get()) label->text = std::to_string(roster->GetJsonHeroInfo().size());
 
     if (auto* cover = mBlackCoverController.get()) cover->HideBlackCover({}, true);
+}
+
+csHouseHeroController* csHouseController::CreateHouseHero(const std::string& key, int order) {
+    if (key.empty()) return nullptr;
+    auto* tables = csTableInfoManager::GetInstance();
+    const auto cell = [&](const char* column) {
+        auto value = tables->GetTableData(csTableInfoManager::TABLEKEY_TableSoldier, key, column);
+        return value ? *value : std::string();
+    };
+    std::string imageIndex = cell("ImageIndex");
+    if (imageIndex.size() == 1) imageIndex = "0" + imageIndex;
+    auto* figure = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("HouseHeroBase", "char");
+    auto* hero = figure ? figure->getComponent<csHouseHeroController>() : nullptr;
+    if (!hero) return nullptr;
+    figure->localPosition = {
+        engine().random().range(-csHouseHeroController::kWalkRange, csHouseHeroController::kWalkRange), 0, 0};
+    hero->SetInfo(cell("Class"), imageIndex, this, cell("Icon"), key, order);
+    mHouseHeroList.push_back(figure->ref());
+    hero->RefreshArbeitState();
+    return hero;
 }
 
 void csHouseController::HeroState() {
@@ -332,8 +361,20 @@ void csHouseController::Listener(const std::string& tag, const csInfoMap* info, 
     } else if (tag == "VexoAddSkillYes_NoHave") {
         AutoSkillVexoAdsOn();
     } else if (tag == "VexoAddArbeitCount") {
-        takeArbeitCharge();
-        AdThenPay("ArbeitCount", "VEXO_AD_ARBEIT_RESET", true);
+        // The day's refill goes only for a watched ad that has a job to refill.
+        SetValue("VexoAddState", "ArbeitCount");
+        auto* ads = csVexoAdsController::GetVexoAdsController();
+        if (!ads) return;
+        eng::Ref<csHouseController> self(this);
+        ads->ShowAD([self, takeArbeitCharge](bool watched) {
+            auto* town = self.get();
+            if (!watched || !town) return;
+            if (!Value("ArbeitChargeIndex").empty() && !Value("ArbeitChargeCount").empty())
+                takeArbeitCharge();
+            town->VexoAddEnd();
+            if (auto* analytics = csZavikFireBaseAnalytics::GetInstance())
+                analytics->AddLoging("VEXO_AD_ARBEIT_RESET");
+        });
     } else if (tag == "VexoAddArbeitCount_NoHave") {
         SetValue("VexoAddState", "ArbeitCount");
         takeArbeitCharge();
@@ -342,6 +383,167 @@ void csHouseController::Listener(const std::string& tag, const csInfoMap* info, 
         SetValue("ShowItemDevelopState", "Y");
         engine().load("SceneHouse");
     }
+}
+
+// Daily payouts
+
+int csHouseController::DayPay(int yearPay) {
+    int day = yearPay / 365;
+    float bonus = 0;
+    auto* info = csGameInfoController::GetInstance();
+    for (const auto* item :
+         csItemInfoManager::GetInstance()->GetItemList(csItemInfoManager::ItemState_Battle)) {
+        const std::string* key = item->Find("Key");
+        if (!key || key->rfind("Item_Type_", 0) != 0 || csNumberText::ParseInt32Or(key->substr(10), 0) != 82)
+            continue;
+        const std::string* levelText = item->Find("Level");
+        const int level = levelText ? csNumberText::ParseInt32Or(*levelText, 1) : 1;
+        const float value =
+            csNumberText::ParseFloat(info->GetItemXmlInfo("Item", *key, "Value")).value_or(0.0f);
+        const float add =
+            csNumberText::ParseFloat(info->GetItemXmlInfo("Item", *key, "ValueAdd")).value_or(0.0f);
+        const float percent = level < 2 ? value : value + add * static_cast<float>(level - 1);
+        bonus += std::ceil(percent * 0.01f / 0.01f) * 0.01f;
+    }
+    if (bonus > 0) day += static_cast<int>(std::ceil(bonus * static_cast<float>(day)));
+    return day;
+}
+
+int csHouseController::ShowOneDayReward() {
+    if (Value("OneDayRewardState") == "Y") {
+        RefreshOneDayButton();
+        return -1;
+    }
+    SetValue("OneDayRewardState", "Y");
+    const BigAmount stored = csCashItemInfoManager::GetInstance()->GetItemCount("YearDrovel");
+    const int year = csNumberText::ParseInt32Or(stored.ToString(), 0);
+    const int shownYear = static_cast<int>(std::ceil(static_cast<float>(year) * 0.0001f));
+    const int day = DayPay(year);
+    if (auto* popups = Popups()) popups->ShowPopup_GetDayDrovel(day, shownYear);
+    csMailController::CreateLocalMail(LO::String("Text_1_524"), LO::String("Text_1_320"), "Gold", "",
+                                      std::to_string(day));
+    if (auto* popups = Popups()) popups->ShowToastMessage(LO::String("Text_1_701"), 2);
+    RefreshOneDayButton();
+    return day;
+}
+
+void csHouseController::CheckOnRefreshDrovel() {
+    auto* wallet = csCashItemInfoManager::GetInstance();
+    if (Value("GetMonthGemState") != "Y") {
+        const int left = csNumberText::ParseInt32Or(wallet->GetItemCount("GemMonthCount").ToString(), 0);
+        if (left > 0) {
+            wallet->SetItemCount("GemMonthCount", BigAmount(left - 1));
+            SetValue("GetMonthGemState", "Y");
+            csMailController::CreateLocalMail(LO::String("Text_1_2239"), LO::String("Text_1_2240"), "Gem", "",
+                                              "100");
+            OnCashChangeEventDelegate();
+            std::string days = LO::UILabelString("Text_1_297");
+            const auto at = days.find("[VALUE]");
+            if (at != std::string::npos) days.replace(at, 7, std::to_string(left - 1));
+            if (auto* popups = Popups()) {
+                // Closing it opens the offline reward when one waits.
+                popups->ShowPopup_DailyDia(LO::UILabelString("Text_1_295"), LO::UILabelString("Text_1_296"),
+                                           days, LO::UILabelString("Text_1_298"), "100", "Ui_Icon_Dia", true);
+                popups->ShowToastMessage(LO::String("Text_1_701"), 2);
+            }
+            return;
+        }
+        SetValue("GemMonthState", "N");
+        wallet->SetItemCount("GemMonthCount", BigAmount(0));
+    }
+    if (Value("QuitRewardState") == "Y")
+        if (auto* popups = Popups()) popups->ShowPopup_TimeReward();
+}
+
+// Ad rewards
+
+namespace {
+
+/// A value with its prefix taken off; empty stays empty.
+std::string Stripped(const std::string& key, const std::string& prefix) {
+    std::string text = Value(key);
+    if (text.rfind(prefix, 0) == 0) text.erase(0, prefix.size());
+    return text;
+}
+
+} // namespace
+
+int csHouseController::TakeAdCount(const std::string& key, int empty) {
+    const std::string text = Stripped(key, "Count_");
+    // The popup shows what is left; it never counts below nothing.
+    const int left = std::max(0, (text.empty() ? empty : csNumberText::ParseInt32Or(text, empty)) - 1);
+    SetValue(key, "Count_" + std::to_string(left));
+    return left;
+}
+
+void csHouseController::VexoAddEnd() {
+    csTimerCheckedUtill::GetInstance()->GetServerTime();
+    const std::string state = Value("VexoAddState");
+    SetValue("VexoAdsViewState", "N");
+    auto* wallet = csCashItemInfoManager::GetInstance();
+    const auto payCurrency = [&](const std::string& counter, int low, int high, const char* title,
+                                 const char* secondName, const char* picture, CashStateType kind) {
+        const int left = TakeAdCount(counter, 5);
+        const int amount = engine().random().range(low, high + 1);
+        if (auto* popups = Popups())
+            popups->ShowPopup_DailyDia(LO::UILabelString(title), LO::UILabelString("Text_1_195") + "   :",
+                                       "( " + std::to_string(left) + " / 5 )",
+                                       LO::UILabelString(secondName) + "   :", std::to_string(amount),
+                                       picture, false);
+        wallet->AddItemCount_Cash(kind, BigAmount(amount), true);
+        OnCashChangeEventDelegate();
+    };
+    if (state == "Gold") {
+        payCurrency("VexoAddGoldCount", 1000, 4000, "Text_1_194", "Text_1_196", "Ui_Icon_Gold",
+                    Wallet::CashStateType_GOLD);
+    } else if (state == "Honor") {
+        payCurrency("VexoAddHonorCount", 50, 300, "Text_1_197", "Text_1_198", "Ui_Icon_Badge",
+                    Wallet::CashStateType_BADGE);
+    } else if (state == "BoxOpen") {
+        TakeAdCount("VexoAddBoxOpenCount", 10);
+        const int index = csNumberText::ParseInt32Or(Stripped("VexoAddBoxOpenListIndex", "Index_"), -1);
+        if (Value("VexoAddBoxType") == "Box")
+            if (auto* items = mItemButtonController.get()) items->OpenChestAtOnce(index);
+    } else if (state == "Skill") {
+        AutoSkillVexoAdsOn();
+    } else if (state == "Respawn") {
+        const int index = csNumberText::ParseInt32Or(Stripped("VexoAddRespawnIndex", "Index_"), -1);
+        if (auto* heroes = mHeroButtonController.get(); heroes && index >= 0) heroes->AllRespawn(index);
+    } else if (state == "ArbeitCount") {
+        const std::string job = Stripped("ArbeitChargeIndex", "Index_");
+        const std::string count = Stripped("ArbeitChargeCount", "Count_");
+        if (job.empty() || count.empty()) return;
+        wallet->SetItemCount("Arbeit_Count_" + job, count);
+        if (auto* jobs = mArbeitController.get()) jobs->RefreshArbeit(mHouseHeroList);
+    } else if (state == "HeroSpeedUp") {
+        SetValue("HeroSpeedUpState", "Y");
+        SetValue("HeroSpeedUpTime", "Time_1200");
+        RefreshHeroSpeedUp(false);
+        SetValue("EventSlot_1", "Y");
+    }
+}
+
+void csHouseController::AutoSkillVexoAdsOn() {
+    SetValue("SkillAutoState", "Y");
+    if (!isInvoking("AutoSkillTime")) invoke("AutoSkillTime", 1.0f);
+}
+
+void csHouseController::AutoSkillTime() {
+    const std::string text = Stripped("AutoSkillTime", "Time_");
+    const int left = (text.empty() ? 1800 : csNumberText::ParseInt32Or(text, 1800)) - 1;
+    SetValue("AutoSkillTime", "Time_" + std::to_string(left));
+    if (left <= 0) {
+        AutoSkillOff();
+    } else if (Value("SkillAutoState") == "Y") {
+        invoke("AutoSkillTime", 1.0f);
+    } else {
+        SetValue("AutoSkillTime", "Time_1800");
+    }
+}
+
+void csHouseController::AutoSkillOff() {
+    SetValue("AutoSkillTime", "Time_1800");
+    SetValue("SkillAutoState", "N");
 }
 
 // Scene moves

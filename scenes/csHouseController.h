@@ -16,11 +16,14 @@
 /// town's tags and moves to the battle and crack scenes. It is made again at every load of the
 /// town; only the event-pages flag lasts the run.
 class csTutorialController;
+class csArbeitController;
+class csHouseHeroController;
 
 class csHouseController : public csGameController {
 public:
     std::vector<eng::Ref<eng::SceneObject>> mHouseHeroList;
     eng::Ref<csBlackCover> mBlackCoverController;
+    eng::Ref<csArbeitController> mArbeitController;
     eng::Ref<csHeroBar> mHeroButtonController;
     eng::Ref<csBottomTabs> mBottomTapController;
     eng::Ref<eng::SceneObject> mIngameUIBase;
@@ -80,15 +83,25 @@ public:
     void StartCrackTutorial();
     /// Heroes left "Battle" by the last run come back as "Refresh"; the hero bar is rebuilt.
     void HeroState();
+    /// Makes the town hero of the key (none for an empty key), appends it to the list and
+    /// restores its job; the draw order is its place in the town list.
+    csHouseHeroController* CreateHouseHero(const std::string& key, int order);
     /// The one-day pay button shows until it was taken today.
     void RefreshOneDayButton();
     /// A new game day brings the one-day pay button back.
     void TimerDoneMethod(const std::string& key);
-    /// The rewarded-ad payment of the kind in "VexoAddState"; the rewards come with the town's
-    /// ad rewards.
-    virtual void VexoAddEnd() {}
-    /// The auto skill switched on by an ad; comes with the town's ad rewards.
-    virtual void AutoSkillVexoAdsOn() {}
+    /// Pays the rewarded ad of the kind in "VexoAddState" (gold, badges, a chest opened, auto
+    /// skill, a revive, job runs, hero speed-up).
+    virtual void VexoAddEnd();
+    /// Auto skill on, counted down each second.
+    virtual void AutoSkillVexoAdsOn();
+    /// One second of auto skill.
+    void AutoSkillTime();
+    void AutoSkillOff();
+    /// The speed-up runs down only in battle; the town changes nothing.
+    void RefreshHeroSpeedUp(bool) {}
+    /// The chest bar, when the town has one.
+    eng::Ref<csItemBar> mItemButtonController;
 
     void Listener(const std::string& tag, const csInfoMap* info = nullptr,
                   eng::SceneObject* transform = nullptr) override;
@@ -122,8 +135,13 @@ public:
     /// Starts automatic chest opening: "AutoBoxOpenStartTime" = "Time_" + the game clock (only
     /// once the clock runs) and "AutoBoxOpenIngTime" = "Time_0".
     void AutoBoxOpenStart();
-    /// The one-day pay; comes with the town's daily payouts.
-    void ShowOneDayReward() {}
+    /// The day's share of the yearly pay, once a game day, by mail; returns the gold mailed
+    /// (-1 when it was taken today).
+    int ShowOneDayReward();
+    /// The day's share of the yearly pay with the bonus of the pay items worn in battle.
+    static int DayPay(int yearPay);
+    /// The monthly gems once a game day while paid days are left, then the offline reward.
+    void CheckOnRefreshDrovel();
 
     /// An event is open when its flag is "Y", or its pass was bought and its delay flag is "Y".
     static bool IsEventOpen(const std::string& flag, const std::string& pass, const std::string& delay);
@@ -139,6 +157,8 @@ private:
     void RefreshGoldLabel();
     /// Sets "VexoAddState" and shows an ad; when it was watched, logs the event and pays.
     void AdThenPay(const std::string& kind, const std::string& analyticsEvent, bool payFirst);
+    /// A daily ad counter falls by one, never below 0; returns what is left.
+    static int TakeAdCount(const std::string& key, int empty);
 
     csNoticeSubscription mMailboxHeard;
 };

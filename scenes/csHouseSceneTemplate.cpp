@@ -11,12 +11,16 @@
 #include "core/screen/csBackGroundScrolling.h"
 #include "core/screen/csCamera.h"
 #include "core/screen/csCanvasResolution.h"
+#include "core/screen/csMyFollowUI.h"
 #include "core/screen/csTouchPoint.h"
 #include "core/text/csSimpleStringConverter.h"
 #include "engine/Camera.h"
+#include "engine/Collider2D.h"
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
+#include "scenes/csArbeitController.h"
 #include "scenes/csHouseController.h"
+#include "scenes/csHouseHeroController.h"
 #include "state/platform/csInAppItemController.h"
 
 namespace {
@@ -65,6 +69,45 @@ void csHouseSceneTemplate::RegisterTemplates(Engine& engine) {
             panel->addComponent<csTimerDestroy>()->mTime = kTouchPanelSeconds;
             return panel;
         });
+    if (!engine.hasTemplate("Prefabs/char/HouseHeroBase"))
+        engine.registerTemplate("Prefabs/char/HouseHeroBase", [](Engine& e, SceneObject* parent) {
+            auto* figure = e.createObject("HouseHeroBase", parent);
+            figure->addComponent<eng::BoxCollider2D>()->size = {0.3f, 0.4f};
+            auto* hero = figure->addComponent<csHouseHeroController>();
+            hero->mHeroImage = figure->addComponent<eng::Image>();
+            auto* anchor = e.createObject("ArbeitPos", figure);
+            anchor->localPosition = {0, 0.35f, 0};
+            hero->mArbeitObjPos = anchor->ref();
+            return figure;
+        });
+    // The job widgets stand over their town hero.
+    const auto widget = [&engine](const std::string& name, auto&& fill) {
+        const std::string path = "Prefabs/ui_new/" + name;
+        if (engine.hasTemplate(path)) return;
+        engine.registerTemplate(path, [name, fill](Engine& e, SceneObject* parent) {
+            auto* object = e.createObject(name, parent);
+            fill(e, object);
+            return object;
+        });
+    };
+    widget("Ui_St_Arbeit", [](Engine&, SceneObject* o) {
+        o->addComponent<csMyFollowUI>();
+        o->addComponent<eng::Image>();
+    });
+    widget("Ui_St_Arbeit_Time", [](Engine&, SceneObject* o) {
+        o->addComponent<csMyFollowUI>();
+        o->addComponent<eng::Label>();
+    });
+    widget("Ui_St_Arbeit_Get", [](Engine&, SceneObject* o) {
+        o->addComponent<csMyFollowUI>();
+        auto* get = o->addComponent<csArbeitGetButton>();
+        get->mGetItemSprite = o->addComponent<eng::Image>();
+        o->addComponent<eng::Button>()->addBinding(get, "ButtonActionGet");
+    });
+    widget("Ui_St_Arbeit_GetLabel", [](Engine&, SceneObject* o) {
+        o->addComponent<eng::Label>();
+        o->addComponent<csTimerDestroy>()->mTime = 1.0f;
+    });
 }
 
 void csHouseSceneTemplate::BuildSceneHouse(Engine& engine) {
@@ -72,6 +115,9 @@ void csHouseSceneTemplate::BuildSceneHouse(Engine& engine) {
     auto* popups = csPopupTemplates::CreatePopupLayer(engine);
     auto* house = engine.createObject("GameController")->addComponent<csHouseController>();
     house->mPopupController = popups;
+    auto* jobs = engine.createObject("ArbeitController")->addComponent<csArbeitController>();
+    jobs->mHouseControler = eng::Ref<csHouseController>(house);
+    house->mArbeitController = eng::Ref<csArbeitController>(jobs);
 
     auto* cameraObject = engine.createObject("Main Camera");
     cameraObject->setTag("MainCamera");

@@ -25,6 +25,8 @@
 #include "scenes/csLoadingSceneController.h"
 #include "scenes/csMapButtonController_New.h"
 #include "scenes/csPopup_BattleFieldInfo.h"
+#include "scenes/csPopup_RankReward.h"
+#include "scenes/csPopup_VillageWork.h"
 #include "scenes/csStorySceneController.h"
 #include "scenes/csTutorialController.h"
 #include "scenes/csTutorialTemplates.h"
@@ -168,6 +170,8 @@ void csSceneBuilders::Register(Engine& engine) {
         [] { return &eng::Engine::current().runScoped<LaunchChat>(); });
     csUi_MainChatView::RegisterTemplates(engine);
     csPopup_BattleFieldInfo::Register(engine);
+    csPopup_VillageWork::Register(engine);
+    csPopup_RankReward::Register(engine);
     csHeroScreenTemplates::Register(engine);
     csSocialScreenTemplates::Register(engine);
     links::ServiceLink<links::MailScenes>::Provide(
