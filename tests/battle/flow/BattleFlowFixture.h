@@ -18,6 +18,7 @@
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
+#include "social/csPopup_Menu.h"
 #include "state/playerdata/csPlayerSecure.h"
 #include "tests/state/MemoryPlayer.h"
 
@@ -93,6 +94,7 @@ protected:
         memory_player::Start(engine);
         SetValue("TutorialSate", "Y");
         csPopupStandIn::RegisterTemplates(engine);
+        csPopup_Menu::RegisterTemplate(engine);
         for (const char* name :
              {"Glassland", "Desert", "Cave", "Iceland", "Kingdom", "Lava", "Devilmap", "Havenmap", "Crack"})
             engine.registerTemplate(std::string("Prefabs/bg/") + name,
