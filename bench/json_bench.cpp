@@ -48,7 +48,8 @@ void operator delete(void* p, std::size_t) noexcept {
 namespace {
 
 struct CountingCrtAllocator {
-    static const bool kNeedFree = true;
+    // Read by RapidJSON's allocator concept, not by this file.
+    [[maybe_unused]] static const bool kNeedFree = true;
     void* Malloc(std::size_t size) {
         if (!size) return nullptr;
         gHeapAllocations.fetch_add(1, std::memory_order_relaxed);

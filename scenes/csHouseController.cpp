@@ -7,6 +7,7 @@
 #include "core/base/csNumberText.h"
 #include "core/clock/csTimerCheckedUtill.h"
 #include "core/events/csSingleton.h"
+#include "core/links/ChangeNotices.h"
 #include "core/popups/csPopupController.h"
 #include "core/settings/csStaticGameSetting.h"
 #include "core/text/LO.h"
@@ -59,6 +60,7 @@ eng::Color LeaderBackground(const std::string& code) {
 } // namespace
 
 csHouseController::csHouseController() {
+    bind("RefreshMailMarkState", [this] { RefreshMailMarkState(); });
     struct Entry {
         const char* name;
         void (csHouseController::*method)();
@@ -214,9 +216,16 @@ void csHouseController::MyOnEnable() {
         sync->AddTimeTableDelegator(
             {this, "TimerDoneMethod", [this](const std::string& key) { TimerDoneMethod(key); }});
     RefreshMailMarkState();
+    // A claim of all deletes its mails one by one: the mark reloads once, at the next timer phase.
+    eng::Ref<csHouseController> self(this);
+    mMailboxHeard = links::MailboxChanged::Listen([self] {
+        if (auto* town = self.get(); town && !town->isInvoking("RefreshMailMarkState"))
+            town->invoke("RefreshMailMarkState", 0);
+    });
 }
 
 void csHouseController::MyOnDisable() {
+    mMailboxHeard.Reset();
     // The town goes with its scene or the run; neither may make the clock again.
     if (auto* sync = csSingletonExisting<csZavikTimeSyncManager>())
         sync->RemoveTimeTableDelegator({this, "TimerDoneMethod", nullptr});

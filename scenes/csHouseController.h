@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "battle/flow/csBattleLinks.h"
+#include "core/events/csNotice.h"
 #include "core/scene/csGameController.h"
 #include "core/screen/csBatterySafeMode.h"
 #include "engine/Ref.h"
@@ -63,7 +64,8 @@ public:
     /// Gold, then gems and badges from the wallet (rainbow gems only change by event).
     void OnCashChangeEventDelegate() override;
 
-    /// Hides the mail mark and shows it again once the mailbox has loaded at least one mail.
+    /// Hides the mail mark and shows it again once the mailbox has loaded at least one mail. The
+    /// mark follows every change of the mailbox while the town is enabled.
     void RefreshMailMarkState();
     /// "Hero", "Item" or "Map": the bottom tab bar recounts that tab.
     void TapCountRefresh(const std::string& type);
@@ -137,4 +139,6 @@ private:
     void RefreshGoldLabel();
     /// Sets "VexoAddState" and shows an ad; when it was watched, logs the event and pays.
     void AdThenPay(const std::string& kind, const std::string& analyticsEvent, bool payFirst);
+
+    csNoticeSubscription mMailboxHeard;
 };

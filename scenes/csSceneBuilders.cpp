@@ -1,9 +1,11 @@
 #include "scenes/csSceneBuilders.h"
-#include "core/links/SceneRoots.h"
+#include "core/links/ItemBars.h"
 #include "core/links/TutorialGuide.h"
+#include "core/scene/SceneRoots.h"
 
 #include <string>
 
+#include "battle/flow/csBattleSceneController.h"
 #include "battle/flow/csChristmasPixie.h"
 #include "battle/flow/csMainGameController.h"
 #include "battle/hud/csBattleSceneTemplates.h"
@@ -27,6 +29,8 @@
 #include "scenes/csStorySceneController.h"
 #include "scenes/csTutorialController.h"
 #include "scenes/csTutorialTemplates.h"
+#include "social/csMailLinks.h"
+#include "social/csSocialScreenTemplates.h"
 #include "social/csUi_MainChatView.h"
 #include "social/csZavikSimpleChatManager.h"
 #include "state/platform/csAndroidEventListener.h"
@@ -34,6 +38,7 @@
 #include "state/platform/csInAppItemController.h"
 #include "state/platform/csNativePluginManager.h"
 #include "state/platform/csZavikInAppManager.h"
+#include "state/stores/csQuestManager.h"
 
 namespace {
 
@@ -127,6 +132,28 @@ struct LaunchChat : links::LaunchServices::Chat {
     void TryTo_Report_Refresh() override { csZavikSimpleChatManager::GetInstance()->TryTo_Report_Refresh(); }
 };
 
+// Where the mailbox files a mailed chest: the battle's bar, or the town's lists.
+struct SceneMailScreens : links::MailScenes {
+    bool CanFileChests() override {
+        return csMainGameController::GetInstance() || csHouseController::GetInstance();
+    }
+    bool BoxGet(const std::string& grade, int mapNumber, const std::string& mapName, bool noWait) override {
+        if (auto* battle = csMainGameController::GetInstance())
+            return battle->BoxGet(nullptr, grade, mapNumber, mapName, noWait);
+        if (!csHouseController::GetInstance()) return false;
+        // The town shows no item bar of its own; its chests wait in the lists for the battle's.
+        return !csBattleSceneController::FileChest(grade, mapNumber, mapName, noWait).empty();
+    }
+};
+
+// The battle's item bar, for the chest screens.
+struct SceneItemBars : links::ItemBars {
+    void RefreshItemBars() override {
+        if (auto* battle = csBattleSceneController::GetBattleSceneController())
+            if (auto* bar = battle->mItemButtonController.get()) bar->RefreshList();
+    }
+};
+
 } // namespace
 
 void csSceneBuilders::Register(Engine& engine) {
@@ -135,6 +162,7 @@ void csSceneBuilders::Register(Engine& engine) {
     // The quit steps release the in-app store and the review opens the store page through these.
     links::ServiceLink<links::TutorialGuide>::Provide(BattleTutorialGuide);
     csZavikInAppManager::ProvidePlatformLinks();
+    csQuestManager::Provide();
     csPopupTemplates::RegisterCore(engine);
     csLaunchNickName::Register(engine);
     links::ServiceLink<links::LaunchServices::Chat>::Provide(
@@ -142,8 +170,13 @@ void csSceneBuilders::Register(Engine& engine) {
     csUi_MainChatView::RegisterTemplates(engine);
     csPopup_BattleFieldInfo::Register(engine);
     csHeroScreenTemplates::Register(engine);
+    csSocialScreenTemplates::Register(engine);
+    links::ServiceLink<links::MailScenes>::Provide(
+        [] { return &eng::Engine::current().runScoped<SceneMailScreens>(); });
     links::ServiceLink<links::HeroScreenScenes>::Provide(
         [] { return &eng::Engine::current().runScoped<SceneHeroScreens>(); });
+    links::ServiceLink<links::ItemBars>::Provide(
+        [] { return &eng::Engine::current().runScoped<SceneItemBars>(); });
     engine.registerScene("SceneLoading", BuildLoading);
     engine.registerScene("SceneIntro", BuildIntro);
     engine.registerScene("SceneStory", csStorySceneController::BuildScene);

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential g++ libtsan2 cmake ninja-build pkg-config git
-  clang libclang-rt-14-dev llvm clang-16 libclang-rt-16-dev
+  clang clang-format-14 libclang-rt-14-dev llvm clang-16 libclang-rt-16-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libgmp-dev libssl-dev libcurl4-openssl-dev libpugixml-dev
   libcpp-httplib-dev libboost-dev libsqlite3-dev sqlite3 rapidjson-dev nlohmann-json3-dev libzip-dev

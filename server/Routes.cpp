@@ -211,6 +211,7 @@ GameServer::GameServer(Config config, Store& store, Clock& clock)
         admin("/admin/chat", &GameServer::admin_chat);
         admin("/admin/coupon", &GameServer::admin_coupon);
         admin("/admin/user", &GameServer::admin_user);
+        admin("/admin/mailDeletes", &GameServer::admin_mail_deletes);
     }
 
     HttpOptions options;
@@ -734,12 +735,14 @@ GameServer::Reply GameServer::mail_read(Call& c) {
 }
 
 GameServer::Reply GameServer::mail_delete(Call& c) {
+    if (refuse_mail_deletes_) return status_reply(kFail, "mail deletion refused");
     const int64_t no = whole_field(c, "mailNo", 1, INT64_MAX / 2);
     int n = store_.mark_mails(c.user->id, {no}, true, clock_.now());
     return reply({{"status", kSuccess}, {"result", {{"count", n}}}});
 }
 
 GameServer::Reply GameServer::mail_delete_list(Call& c) {
+    if (refuse_mail_deletes_) return status_reply(kFail, "mail deletion refused");
     int n = store_.mark_mails(c.user->id, mail_numbers(required(c, "mailNoArr")), true, clock_.now());
     return reply({{"status", kSuccess}, {"result", {{"count", n}}}});
 }
@@ -820,6 +823,14 @@ GameServer::Reply GameServer::admin_user(Call& c) {
 }
 GameServer::Reply GameServer::admin_coupon(Call& c) {
     return reply(admin::put_coupons(store_, clock_, admin_body(c)));
+}
+
+GameServer::Reply GameServer::admin_mail_deletes(Call& c) {
+    json body = admin_body(c);
+    const auto it = body.find("refuse");
+    if (it == body.end() || !it->is_boolean()) throw admin::AdminError("refuse must be true or false");
+    refuse_mail_deletes_ = it->get<bool>();
+    return reply({{"status", kSuccess}, {"refuse", refuse_mail_deletes_.load()}});
 }
 
 GameServer::Reply GameServer::admin_state(Call& c) {

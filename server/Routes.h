@@ -105,6 +105,7 @@ private:
     Reply admin_chat(Call&);
     Reply admin_coupon(Call&);
     Reply admin_user(Call&);
+    Reply admin_mail_deletes(Call&);
 
     Config config_;
     Store& store_;
@@ -123,6 +124,8 @@ private:
     std::mutex state_mutex_; ///< guards the two auth/state values
     std::string android_open_;
     std::string android_ver_;
+    /// While set, mail deletions are refused and change nothing (a test peer's way to say no).
+    std::atomic<bool> refuse_mail_deletes_{false};
 };
 
 } // namespace gs

@@ -1,8 +1,8 @@
 #include "social/csPopup_Menu.h"
 
 #include "core/assets/csBGMManager.h"
-#include "core/links/SceneRoots.h"
 #include "core/popups/csTemplateParts.h"
+#include "core/scene/SceneRoots.h"
 #include "core/screen/csBatterySafeMode.h"
 #include "core/text/LO.h"
 #include "engine/Device.h"

@@ -4,9 +4,9 @@
 
 #include "core/assets/csBGMManager.h"
 #include "core/clock/csTimerCheckedUtill.h"
-#include "core/links/SceneRoots.h"
 #include "core/logging/Debug.h"
 #include "core/popups/csTemplateParts.h"
+#include "core/scene/SceneRoots.h"
 #include "core/settings/csStaticGameSetting.h"
 #include "core/text/LO.h"
 #include "core/text/csStringUtill.h"

@@ -3,10 +3,13 @@
 #include <cmath>
 
 #include "battle/flow/csChestButtonSetting.h"
+#include "battle/flow/csHeroBattleValues.h"
 #include "battle/flow/csMonsterFactoryController.h"
 #include "battle/flow/csStageController.h"
 #include "battle/flow/csStageManager.h"
+#include "battle/units/csHeroBase.h"
 #include "battle/units/csItemBattleValue.h"
+#include "battle/units/csSynergyController.h"
 #include "core/assets/csBGMManager.h"
 #include "core/assets/csTableInfoManager.h"
 #include "core/base/csNumberText.h"
@@ -86,6 +89,11 @@ void csBattleSceneController::FadeOutCover() {
 
 void csBattleSceneController::Init() {
     mHeroControlState = true;
+    // An item that joins, leaves or changes reaches the heroes already fighting.
+    eng::Ref<csBattleSceneController> self(this);
+    mItemsHeard = links::InventoryChanged::Listen([self] {
+        if (auto* root = self.get()) root->HeroItemRefresh();
+    });
     FadeOutCover();
     SetValue("BattleHeroCount", "Count_0");
 
@@ -321,12 +329,12 @@ std::optional<int> csBattleSceneController::BoxOpenSeconds(const std::string& gr
     return entry->seconds < 0 ? 0 : entry->seconds;
 }
 
-bool csBattleSceneController::BoxGet(eng::SceneObject* chest, const std::string& grade, int mapNumber,
-                                     const std::string& name, bool noWait) {
+std::string csBattleSceneController::FileChest(const std::string& grade, int mapNumber,
+                                               const std::string& name, bool noWait) {
     const ChestGrade* entry = FindGrade(grade);
     if (!entry) {
         Debug::LogError("A chest of the unknown grade " + grade + " was refused");
-        return false;
+        return {};
     }
     auto* lists = csGameInfoController::GetInstance();
     std::string list;
@@ -339,13 +347,7 @@ bool csBattleSceneController::BoxGet(eng::SceneObject* chest, const std::string&
                          csItemInfoManager::GetInstance()->GetItemCount(csItemInfoManager::ItemState_Battle);
         if (used < slots) list = "Box";
     }
-    if (list.empty()) {
-        ToastText("Text_1_122", 2);
-        return false;
-    }
-    if (chest)
-        if (auto* field = chest->getComponent<csChestButtonSetting>())
-            if (auto* animator = field->mAnim.get()) animator->setTrigger("Get");
+    if (list.empty()) return {};
 
     std::string key = CreateBoxKey(grade);
     if (key.empty()) key = "Box_" + std::to_string(mapNumber) + entry->suffix;
@@ -357,7 +359,7 @@ bool csBattleSceneController::BoxGet(eng::SceneObject* chest, const std::string&
                level != 0) {
         const float chance = GameItemFloat("Item_10", "Value") +
                              GameItemFloat("Item_10", "Value_Add") * static_cast<float>(level - 1);
-        if (engine().random().range(0.0f, 100.0f) <= chance) endTime = "0";
+        if (eng::Engine::current().random().range(0.0f, 100.0f) <= chance) endTime = "0";
     }
     std::string start = "0";
     std::string state = "Ready";
@@ -377,6 +379,22 @@ bool csBattleSceneController::BoxGet(eng::SceneObject* chest, const std::string&
                           {"Name", name},
                           {"Class", grade}};
     lists->AddItemInfo(list, record, false);
+    return list;
+}
+
+bool csBattleSceneController::BoxGet(eng::SceneObject* chest, const std::string& grade, int mapNumber,
+                                     const std::string& name, bool noWait) {
+    if (!FindGrade(grade)) {
+        Debug::LogError("A chest of the unknown grade " + grade + " was refused");
+        return false;
+    }
+    if (FileChest(grade, mapNumber, name, noWait).empty()) {
+        ToastText("Text_1_122", 2);
+        return false;
+    }
+    if (chest)
+        if (auto* field = chest->getComponent<csChestButtonSetting>())
+            if (auto* animator = field->mAnim.get()) animator->setTrigger("Get");
     if (auto* bar = mItemButtonController.get()) bar->RefreshList();
     auto* tabs = mBottomTapController.get();
     if (!tabs || tabs->GetSelectIndex() != 1)
@@ -397,6 +415,44 @@ void csBattleSceneController::AllHeroRespawn() {
     for (int i = 0; i < count; ++i)
         heroes->AllRespawn(i);
     heroes->RefreshList(false);
+}
+
+namespace {
+
+const std::vector<eng::Ref<eng::SceneObject>>& StageHeroes() {
+    static const std::vector<eng::Ref<eng::SceneObject>> kNone;
+    auto* stage = csStageController::GetInstance();
+    return stage ? stage->mHeroObj : kNone;
+}
+
+} // namespace
+
+void csBattleSceneController::HeroSynergyRefresh(const std::string& classKey) {
+    if (classKey != "Class_2") return;
+    for (const auto& ref : StageHeroes())
+        if (auto* hero = ref ? ref->getComponent<csHeroBase>() : nullptr) hero->HeroHpItemAdd(false);
+}
+
+void csBattleSceneController::HeroItemRefresh() {
+    ItemValueAdd(StageHeroes());
+    if (auto* synergy = csSynergyController::GetInstance()) synergy->RefreshAddValues();
+}
+
+void csBattleSceneController::ItemValueAdd(const std::vector<eng::Ref<eng::SceneObject>>& heroes) {
+    // A copy: a hero's HP refresh must not see the list change under it.
+    const std::vector<eng::Ref<eng::SceneObject>> listed = heroes;
+    for (const auto& ref : listed) {
+        auto* hero = ref ? ref->getComponent<csHeroBase>() : nullptr;
+        if (!hero) continue;
+        const std::string type = hero->ClassKey();
+        if (type.empty()) {
+            Debug::LogError("Hero " + hero->mHeroKey + " has no row: its items stay as they were");
+            continue;
+        }
+        hero->SetItemBonus(csHeroBattleValues::ItemValueAdd(type, hero->mClass));
+        hero->HeroHpItemAdd(false);
+        hero->HeroMoneyAdd();
+    }
 }
 
 void csBattleSceneController::TapCountRefresh(const std::string& tab) {

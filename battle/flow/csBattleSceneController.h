@@ -10,6 +10,7 @@
 #include "battle/units/csEnemyBattleLinks.h"
 #include "battle/units/csHeroBattleLinks.h"
 #include "core/json/BigAmount.h"
+#include "core/links/ChangeNotices.h"
 #include "core/scene/csGameController.h"
 #include "engine/Camera.h"
 #include "engine/Ref.h"
@@ -83,12 +84,14 @@ public:
     eng::Animator* MapAnimator() override;
     void NoticeGateDestroyed() override;
     eng::SceneObject* DamageLayer() override { return mDamageUITransform.get(); }
+    eng::SceneObject* DamageUi() override { return mDamageUITransform.get(); }
     eng::SceneObject* InGameUiLayer() override { return mIngameUiTransform.get(); }
     eng::SceneObject* InterfaceCanvas() override { return mUICanvasTransform.get(); }
     bool GetHeroControlState() const { return mHeroControlState; }
     void SetHeroControlState(bool state) { mHeroControlState = state; }
 
-    /// The scene's start-up, in its fixed order (ending with the recent normal stage).
+    /// The scene's start-up, in its fixed order (ending with the recent normal stage); from then on
+    /// an inventory change gives the items again to the heroes on the field.
     void Init() override;
     void MyOnEnable() override { RefreshFieldNoticeMark(); }
     /// Gold: drops the count-up still running; the other kinds are ignored here.
@@ -109,6 +112,10 @@ public:
     /// record does not know. A tapped field chest (`chest`) then plays its pick-up.
     bool BoxGet(eng::SceneObject* chest, const std::string& grade, int mapNumber, const std::string& name,
                 bool noWait);
+    /// The filing of BoxGet without the scene: the chest record goes into "AddBox" or "Box" and the
+    /// list's name is returned; "" when both are full or the grade is unknown. The town files through it.
+    static std::string FileChest(const std::string& grade, int mapNumber, const std::string& name,
+                                 bool noWait);
     /// The Box table key of the six dropping grades; "" for every other grade.
     static std::string CreateBoxKey(const std::string& grade);
     /// Bottom sprite, top sprite and key suffix of a grade; empty for an unknown grade.
@@ -119,6 +126,14 @@ public:
 
     void HeroDie(eng::SceneObject* hero) override;
     void AllHeroRespawn();
+    /// Only for "Class_2": every hero on the field recomputes its maximum HP (the Devil tier's cut).
+    void HeroSynergyRefresh(const std::string& classKey);
+    /// The battle items' bonuses again on every hero on the field, then the class items' synergy
+    /// values; after an item changes.
+    void HeroItemRefresh();
+    /// Each listed hero takes the battle items' bonuses afresh (by its own class and grade), then
+    /// recomputes its maximum HP, bag, walking speed and attack interval.
+    static void ItemValueAdd(const std::vector<eng::Ref<eng::SceneObject>>& heroes);
     /// "Hero", "Item" or "Map": the bottom tab bar recounts that tab.
     void TapCountRefresh(const std::string& tab);
     void ShowHeroInfo(int index);
@@ -212,6 +227,7 @@ protected:
     void FadeOutCover();
 
 private:
+    csNoticeSubscription mItemsHeard;
     /// The named timers of the boosts and the ad rewards' buttons.
     void BindAdRewards();
     /// Gold or badges for an ad: one of the five daily ads of that currency.

@@ -361,6 +361,8 @@ void csStageController::InfoReset() {
 }
 
 void csStageController::ChangeStage(const std::string& stageKey) {
+    // A boss fight left for another stage takes its timer along, or it would restart the old stage.
+    if (auto* info = mStageInfoBase.get()) info->CancelTimer();
     StopStage();
     auto* cover = mBlackCoverController.get();
     if (!cover) {

@@ -57,6 +57,38 @@ eng::ScrollView* Scroll(Engine& engine, SceneObject* panel, SceneObject*& conten
     return view;
 }
 
+/// One item bar slot: its four faces, the chest's buttons, countdown and prices.
+csHeroItemButton* BuildItemSlot(Engine& engine, SceneObject* object, csItemButtonController* items) {
+    auto* slot = object->addComponent<csHeroItemButton>();
+    slot->mItemController = items;
+    auto* box = Hidden(engine, object, "Box");
+    slot->mBoxObj = box;
+    slot->mItemObj = Hidden(engine, object, "Item");
+    slot->mEmptyObj = Hidden(engine, object, "Empty");
+    slot->mCloseObj = Hidden(engine, object, "Close");
+    slot->mNameLabel = Label(engine, object, "Name");
+    slot->mCountLabel = Label(engine, object, "SlotCount");
+    slot->mTimeLabel = Label(engine, box, "Time");
+    slot->mTimeBar = engine.createObject("TimeBar", box)->addComponent<eng::Image>();
+    auto button = [&](SceneObject* parent, const char* name, const char* method, eng::Vec2 at) {
+        auto* control = Rect(engine, parent, name, {60, 30}, at);
+        control->addComponent<eng::Button>()->addBinding(slot, method);
+        return control;
+    };
+    slot->mDropButton = button(box, "Button_Drop", "BoxDrop", {-30, 60});
+    slot->mStartButton = button(box, "Button_Start", "BoxOpen", {0, -50});
+    slot->mVexoButton = button(box, "Button_Ad", "ButtonActionVexoOpen", {-30, -50});
+    slot->mGemButton = button(box, "Button_Gem", "ButtonActionGemOpen", {30, -50});
+    slot->mGemPriceLabel = Label(engine, slot->mGemButton.get(), "Price");
+    slot->mBigGemButton = button(box, "Button_BigGem", "ButtonActionGemOpen", {0, -50});
+    slot->mBigGemPriceLabel = Label(engine, slot->mBigGemButton.get(), "Price");
+    slot->mCollectButton = button(box, "Button_Collect", "RealBoxOpen", {0, -50});
+    button(slot->mItemObj.get(), "Button_ItemInfo", "ShowItemInfo", {0, 0});
+    button(slot->mCloseObj.get(), "Button_SlotOpen", "ButtonActionSlotOpen", {0, 0});
+    slot->mPriceLabel = Label(engine, slot->mCloseObj.get(), "Price");
+    return slot;
+}
+
 eng::Vec2 CellPosition(int i) {
     return {static_cast<float>(i) * (kCellWidth + kSpacing) - 800 + kCellWidth / 2, 0};
 }
@@ -203,13 +235,7 @@ void Build(Engine& engine, SceneObject* ui, csBattleSceneController* root, csSta
     for (int i = 0; i < csItemButtonController::kSlotCount; ++i) {
         auto* object =
             Rect(engine, itemRow, "ItemSlot_" + std::to_string(i), {kCellWidth, 170}, CellPosition(i));
-        auto* button = object->addComponent<csHeroItemButton>();
-        button->mBoxObj = Hidden(engine, object, "Box");
-        button->mItemObj = Hidden(engine, object, "Item");
-        button->mEmptyObj = Hidden(engine, object, "Empty");
-        button->mCloseObj = Hidden(engine, object, "Close");
-        button->mNameLabel = Label(engine, object, "Name");
-        items->mListButton.push_back(button);
+        items->mListButton.push_back(BuildItemSlot(engine, object, items));
     }
     auto* storage = Rect(engine, itemPanel, "Button_AddBox", {120, 40}, {720, 80});
     storage->addComponent<eng::Button>()->addBinding(items, "ButtonActionAddBox");
@@ -233,12 +259,14 @@ void Build(Engine& engine, SceneObject* ui, csBattleSceneController* root, csSta
     root->mBottomTapController = eng::Ref<csBottomTabs>(tabs, tabs->liveness());
     root->mItemButtonController = eng::Ref<csItemBar>(items, items->liveness());
 
-    // What the tutorial's pointer walk points at: the item tab, the first chest slot (pressed to
-    // open it), the recruit button and the map tab.
+    // What the tutorial's pointer walk points at: the item tab, the first chest slot's start and
+    // gem buttons, the recruit button and the map tab.
     if (!main) return;
     main->mTutorial_2_Obj = tabsObject->find("Tab_Item");
-    main->mTutorial_3_Obj = items->mListButton.front()->gameObject();
-    main->mTutorial_3_1_Obj = main->mTutorial_3_Obj;
+    // The first chest's face: its start button while it waits, its gem button once it counts
+    // down (the practice chest is a "B", opened with the small gem button).
+    main->mTutorial_3_Obj = items->mListButton.front()->mBoxObj.get();
+    main->mTutorial_3_1_Obj = items->mListButton.front()->mGemButton.get();
     main->mTutorial_5_Obj = heroPanel->find("Button_HeroBuy");
     main->mTutorial_8_Obj = tabsObject->find("Tab_Map");
 }

@@ -19,6 +19,28 @@ void csBottomTapController::SetCount(int tab, const std::string& text) {
     if (auto* label = mListCountLabel[static_cast<std::size_t>(tab)].get()) label->text = text;
 }
 
+void csBottomTapController::start() {
+    HeroCount();
+    ItemCount();
+    MapCount();
+    eng::Ref<csBottomTapController> self(this);
+    mRosterHeard = links::RosterChanged::Listen([self] {
+        if (auto* tabs = self.get()) tabs->HeroCount();
+    });
+    mItemsHeard = links::InventoryChanged::Listen([self] {
+        if (auto* tabs = self.get()) tabs->ItemCount();
+    });
+    mChestsHeard = links::ChestListChanged::Listen([self](const std::string&) {
+        if (auto* tabs = self.get()) tabs->ItemCount();
+    });
+}
+
+void csBottomTapController::onDestroy() {
+    mRosterHeard.Reset();
+    mItemsHeard.Reset();
+    mChestsHeard.Reset();
+}
+
 void csBottomTapController::HeroCount() {
     SetCount(Tab_Hero, csBottomBarCounts::HeroText(csPlayerInfoManager::GetInstance()->GetHeroCount()));
 }

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "battle/flow/csBattleLinks.h"
+#include "core/links/ChangeNotices.h"
 #include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/SceneObject.h"
@@ -33,14 +34,21 @@ public:
     void HeroCount() override;
     void ItemCount() override;
     void MapCount() override;
-    void ButtonActionTapHero() { SelectTab(Tab_Hero); }
+    void ButtonActionTapHero() override { SelectTab(Tab_Hero); }
     void ButtonActionTapItem() { SelectTab(Tab_Item); }
     void ButtonActionTapMap() { SelectTab(Tab_Map); }
     void ButtonActionRePositionEnd();
 
-    void start() override { HeroCount(); }
+    /// Every counter at once (the Item panel starts hidden, so its bar would not count it before
+    /// the tab is opened), then the Hero counter on each roster change and the Item counter on each
+    /// inventory or chest list change.
+    void start() override;
+    void onDestroy() override;
 
 private:
+    csNoticeSubscription mRosterHeard;
+    csNoticeSubscription mItemsHeard;
+    csNoticeSubscription mChestsHeard;
     void SelectTab(int tab);
     void SetCount(int tab, const std::string& text);
     /// The tutorial listener of the battle scene while the tutorial runs, else none.

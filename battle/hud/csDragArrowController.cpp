@@ -99,7 +99,11 @@ bool csDragArrowController::GridShown() {
 }
 
 void csDragArrowController::BeginDrag(float heroX) {
-    if (auto* grid = mDragGrid.get()) grid->setActive(true);
+    if (auto* grid = mDragGrid.get()) {
+        const eng::Vec3 at = grid->position();
+        grid->setPosition({heroX, at.y, at.z});
+        grid->setActive(true);
+    }
     if (auto* cover = mUnderBlackCover.get()) cover->setActive(true);
     // The arrows spread from the hero held.
     const eng::Vec3 anchor = gameObject()->position();
@@ -117,11 +121,29 @@ void csDragArrowController::HoldOverField(eng::Vec3 point, eng::Vec3, bool enemy
 }
 
 void csDragArrowController::HoldOverBar(eng::Vec3 point, const std::string& iconName) {
-    auto* icon = mCharacterDrag.get();
-    if (!icon) return;
-    icon->setActive(true);
-    icon->setPosition({point.x, point.y, 0});
-    if (auto* image = icon->getComponent<eng::Image>()) image->sprite = iconName;
+    mDragPos = point;
+    if (auto* icon = mCharacterDrag.get()) {
+        if (!icon->activeSelf()) {
+            icon->setActive(true);
+            if (auto* image = icon->getComponent<eng::Image>()) image->sprite = iconName;
+        }
+        icon->setPosition({point.x, point.y, 0});
+    }
+    for (auto* object : {mTargetObj.get(), mDragGrid.get(), mInfoObj.get()})
+        if (object) object->setActive(false);
+    mIsPlay = false;
+    RefreshList();
+}
+
+void csDragArrowController::BackOverField(eng::Vec3 heroPosition) {
+    if (auto* icon = mCharacterDrag.get()) icon->setActive(false);
+    if (auto* grid = mDragGrid.get()) {
+        grid->setPosition(heroPosition);
+        grid->setActive(true);
+    }
+    if (auto* info = mInfoObj.get()) info->setActive(true);
+    mIsPlay = true;
+    mLastOpenIndex = 0;
 }
 
 void csDragArrowController::EndDrag() {

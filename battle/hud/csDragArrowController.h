@@ -49,6 +49,7 @@ public:
     void BeginDrag(float heroX) override;
     void HoldOverField(eng::Vec3 point, eng::Vec3 heroPosition, bool enemyForm) override;
     void HoldOverBar(eng::Vec3 point, const std::string& iconName) override;
+    void BackOverField(eng::Vec3 heroPosition) override;
     bool MoveMode() override { return mMoveState; }
     void EndDrag() override;
     void ReleaseOverBar(eng::SceneObject* hero) override;

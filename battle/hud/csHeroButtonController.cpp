@@ -83,6 +83,10 @@ void csHeroButtonController::SetCurrentDragingItem(csHeroButtonDragDrop* slot) {
     mCurrentDragingItem = slot;
 }
 
+void csHeroButtonController::RefreshValue() {
+    if (auto* root = csBattleSceneController::GetBattleSceneController()) root->HeroItemRefresh();
+}
+
 void csHeroButtonController::ShowHeroBuyPopup() {
     if (engine().activeScene() == "SceneCrack") {
         if (auto* root = csBattleSceneController::GetBattleSceneController())

@@ -35,6 +35,9 @@ public:
     void AllRespawn(int index) override;
     void SetCurrentDragingItem(csHeroButtonDragDrop* slot);
     void ShowHeroBuyPopup();
+    /// The battle items' bonuses again on the heroes on the field of the running battle scene
+    /// (normal or crack); the item screens call it after an item changes.
+    void RefreshValue();
     void DieTimeRefresh() {}
     /// "(" slot heroes "/" unlocked slots ")".
     static std::string CountText(int heroes);

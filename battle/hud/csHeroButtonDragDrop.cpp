@@ -20,9 +20,9 @@
 #include "core/assets/csTableInfoManager.h"
 #include "core/base/csNumberText.h"
 #include "core/clock/csTimerCheckedUtill.h"
-#include "core/links/SceneRoots.h"
 #include "core/logging/Debug.h"
 #include "core/popups/csPopupController.h"
+#include "core/scene/SceneRoots.h"
 #include "core/settings/csStaticGameSetting.h"
 #include "core/text/LO.h"
 #include "core/text/csConvertToClickerString.h"
@@ -634,56 +634,8 @@ void csHeroButtonDragDrop::ButtonActionBattle() {
 std::string csHeroButtonDragDrop::HeroValueSetting(csHeroBase& hero) {
     auto values = csHeroBattleValues::HeroValueSetting(mHeroKey);
     if (!values) return "0";
-    hero.mItemMaxHp = values->mHp;
-    hero.SetMaxHp(hero.MakeVideoBuff_HP(values->mHp), true);
-    hero.mAttack = values->mAttack;
-    hero.mCri = values->mCri;
-    hero.mAttackSpeed = values->mAttackSpeed;
-    hero.mItemAttackSpeed = values->mAttackSpeed;
-    hero.mRange = values->mRange;
-    hero.mMoveSpeed = values->mMoveSpeed;
-    hero.mItemMoveSpeed = values->mMoveSpeed;
-    hero.mMaxMoney = values->mMaxMoney;
-    hero.mItemMaxMoney = values->mMaxMoney;
-    hero.mIconName = values->mIconName;
-    hero.mClass = values->mClass;
-    hero.mSkillKey = values->mSkillKey;
-    if (values->mSkillKey_1) hero.mSkillKey_1 = *values->mSkillKey_1;
-    if (values->mSkillKey_2) hero.mSkillKey_2 = *values->mSkillKey_2;
-    if (values->mSkillPer) hero.mSkillPer = *values->mSkillPer;
-    hero.mAttackType = values->mAttackType;
-    hero.mNormalAttackType = values->mNormalAttackType;
-    hero.mImageIndex = values->mImageIndex;
-    hero.mIndex = mIndex;
-    if (auto* animation = hero.mAnimation.get()) {
-        animation->mAttackType = values->mAnimAttackType;
-        animation->mAttackCount = values->mAttackCount;
-    }
-    const auto bonus = csHeroBattleValues::ItemValueAdd(values->mType, values->mClass);
-    hero.mAllAttAdd = bonus.mAllAttAdd;
-    hero.mAllCriValueAdd = bonus.mAllCriValueAdd;
-    hero.mAllCriAdd = bonus.mAllCriAdd;
-    hero.mAllHpAdd = bonus.mAllHpAdd;
-    hero.mAllHealAdd = bonus.mAllHealAdd;
-    hero.mAllSkillPerAdd = bonus.mAllSkillPerAdd;
-    hero.mAllBossAttAdd = bonus.mAllBossAttAdd;
-    hero.mAllAttSpeedAdd = bonus.mAllAttSpeedAdd;
-    hero.mAllSpeedAdd = bonus.mAllSpeedAdd;
-    hero.mAllGoldMaxAttAdd = bonus.mAllGoldMaxAttAdd;
-    hero.mGetGoldAdd = bonus.mGetGoldAdd;
-    hero.mStunPerAdd = bonus.mStunPerAdd;
-    hero.mAddRange = bonus.mAddRange;
-    hero.mGoldMaxMoveSpeed = bonus.mGoldMaxMoveSpeed;
-    hero.mAngelSkillOff = bonus.mAngelSkillOff;
-    hero.mAllHitDamageSub = bonus.mAllHitDamageSub;
-    hero.mLightSwordAuraAdd = bonus.mLightSwordAuraAdd;
-    hero.mAgainSwordAuraAdd = bonus.mAgainSwordAuraAdd;
-    hero.mDarkSwordAuraAdd = bonus.mDarkSwordAuraAdd;
-    hero.mHellBoomAdd = bonus.mHellBoomAdd;
-    hero.mMeteorAdd = bonus.mMeteorAdd;
-    hero.mSkillPer += bonus.mSkillPer;
-    hero.HeroMoveSpeedAdd();
-    hero.HeroAttSpeedAdd();
+    hero.SetBattleValues(*values, mIndex);
+    hero.SetItemBonus(csHeroBattleValues::ItemValueAdd(values->mType, values->mClass));
     return std::to_string(static_cast<long long>(values->mMaxMoney));
 }
 

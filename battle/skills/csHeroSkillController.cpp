@@ -19,6 +19,7 @@
 #include "battle/units/csHeroAnimation.h"
 #include "battle/units/csHeroBase.h"
 #include "battle/units/csItemBattleValue.h"
+#include "battle/units/csSkillTable.h"
 #include "battle/units/csSynergyController.h"
 #include "core/assets/csBGMManager.h"
 #include "core/assets/csGameObjectManager.h"
@@ -108,12 +109,10 @@ void csHeroSkillController::onDestroy() {
 
 // --- Shared rules ---
 
-bool csHeroSkillController::Handles(const char* action, const std::string& type,
-                                    std::initializer_list<const char*> keys) {
-    for (const char* key : keys)
-        if (type == key) return true;
-    if (mLoggedKeys.insert(std::string(action) + "/" + type).second)
-        Debug::LogWarning(std::string(action) + ": no skill " + type);
+bool csHeroSkillController::Handles(csSkillTable::Action action, const std::string& type) {
+    if (csSkillTable::GoesTo(type, action)) return true;
+    const std::string name = csSkillTable::ActionName(action);
+    if (mLoggedKeys.insert(name + "/" + type).second) Debug::LogWarning(name + ": no skill " + type);
     return false;
 }
 
@@ -222,9 +221,7 @@ void csHeroSkillController::SetRepeat(csHeroBase* hero, int count) {
 
 void csHeroSkillController::ActionSkillHeal(const std::string& _type, eng::SceneObject* _target, double _att,
                                             float _healAdd, csHeroBase* _healingObj) {
-    if (!Handles("ActionSkillHeal", _type,
-                 {"Skill_1", "Skill_2", "Skill_3", "Skill_4", "Skill_37", "Skill_57"}))
-        return;
+    if (!Handles(csSkillTable::Action::Heal, _type)) return;
     const auto per = csSkillShares::ReadPer(_type);
     if (!per) return;
     auto healAdd = [_healAdd](double x) { return _healAdd <= 0 ? x : x + x * _healAdd; };
@@ -272,7 +269,7 @@ void csHeroSkillController::ActionSkillHeal(const std::string& _type, eng::Scene
 void csHeroSkillController::ActionShield(const std::string& _type,
                                          const std::vector<eng::Ref<eng::SceneObject>>& _heroList,
                                          eng::SceneObject* _hero) {
-    if (!Handles("ActionShield", _type, {"Skill_33", "Skill_55", "Skill_62"})) return;
+    if (!Handles(csSkillTable::Action::Shield, _type)) return;
     const auto time = csSkillShares::ReadTime(_type);
     if (!time) return;
     if (_type == "Skill_33") {
@@ -372,7 +369,7 @@ void csHeroSkillController::ActionSpeedUp(csHeroBase* _base) {
 }
 
 void csHeroSkillController::ActionSkillAggro(const std::string& _type, eng::SceneObject* _hero) {
-    if (!Handles("ActionSkillAggro", _type, {"Skill_40"})) return;
+    if (!Handles(csSkillTable::Action::Aggro, _type)) return;
     auto* caster = HeroOf(_hero);
     if (!caster) return;
     const auto per = csSkillShares::ReadPer(_type);
@@ -401,9 +398,7 @@ void csHeroSkillController::AngelShieldEnd() {
 void csHeroSkillController::ActionSkillBash(const std::string& _type, bool _dir, eng::SceneObject* _target,
                                             eng::SceneObject* _hero, double _att, bool _cri,
                                             const AddDamageMethod& _addDamageMethod) {
-    if (!Handles("ActionSkillBash", _type,
-                 {"Skill_5", "Skill_6", "Skill_7", "Skill_82", "Skill_98", "Skill_98_EXPANSION"}))
-        return;
+    if (!Handles(csSkillTable::Action::Bash, _type)) return;
     if (!_hero) return;
     if (_type == "Skill_98") {
         auto* caster = HeroOf(_hero);
@@ -456,14 +451,14 @@ void csHeroSkillController::ActionSkillSwordAura(const std::string& _type, bool 
                                                  double _att, float _criPer, float _criDamage,
                                                  float _skillUpItem,
                                                  const AddDamageMethod& _addDamageMethod) {
-    if (!Handles("ActionSkillSwordAura", _type, {"Skill_8", "Skill_9", "Skill_10", "Skill_11"})) return;
+    if (!Handles(csSkillTable::Action::SwordAura, _type)) return;
     auto* caster = HeroOf(_hero);
     if (!caster || !caster->IsMeleeHero()) return;
     const auto per = csSkillShares::ReadPer(_type);
     if (!per) return;
     const float roll = engine().random().range(0.0f, 100.0f);
-    // The dark aura's chance comes 20 above the capped one; it still acts as the cap of 90.
-    const float chance = std::min(_criPer, 90.0f);
+    // The dark aura's chance comes 20 above the capped one (up to 110), so it may always strike hard.
+    const float chance = _criPer;
     const double hit = caster->AttackDamageSetting(_att);
     double damage = chance > roll ? Whole(static_cast<float>(hit) * _criDamage) : hit;
     const double plus = CallPlus(_addDamageMethod, damage);
@@ -500,11 +495,11 @@ void csHeroSkillController::ActionSkillSwordAura(const std::string& _type, bool 
 
 void csHeroSkillController::ActionSkillWhirlwind(const std::string& _type) {
     // The melee hero spins by itself; the action only knows the two keys.
-    Handles("ActionSkillWhirlwind", _type, {"Skill_12", "Skill_13"});
+    Handles(csSkillTable::Action::Whirlwind, _type);
 }
 
 std::optional<double> csHeroSkillController::WhirlwindDamage(const std::string& _type, double _att) {
-    if (!Handles("WhirlwindDamage", _type, {"Skill_12", "Skill_13"})) return std::nullopt;
+    if (!Handles(csSkillTable::Action::Whirlwind, _type)) return std::nullopt;
     const auto per = csSkillShares::ReadPer(_type);
     if (!per) return std::nullopt;
     double damage = static_cast<double>((*per * 0.01f) * static_cast<float>(_att));
@@ -517,10 +512,7 @@ std::optional<double> csHeroSkillController::WhirlwindDamage(const std::string& 
 void csHeroSkillController::ActionSkillArrow(const std::string& _type, eng::SceneObject* _target, double _att,
                                              eng::SceneObject* _hero, bool _cri, bool _dir,
                                              float _skillUpItem, const AddDamageMethod& _addDamageMethod) {
-    if (!Handles("ActionSkillArrow", _type,
-                 {"Skill_14", "Skill_15", "Skill_16", "Skill_17", "Skill_18", "Skill_19", "Skill_49",
-                  "Skill_66", "Skill_84", "Skill_96"}))
-        return;
+    if (!Handles(csSkillTable::Action::Arrow, _type)) return;
     auto* caster = HeroOf(_hero);
     if (!_hero || (caster && !Alive(caster))) return;
     const bool needsTarget = _type == "Skill_18" || _type == "Skill_19" || _type == "Skill_49" ||
@@ -622,10 +614,7 @@ void csHeroSkillController::ActionSkillHellBoom(const std::string& _type, double
 void csHeroSkillController::ActionSkillMagic(const std::string& _type, double _att, eng::SceneObject* _hero,
                                              eng::SceneObject* _target, bool _cri, bool _dir,
                                              float _skillUpItem, const AddDamageMethod& _addDamageMethod) {
-    if (!Handles(
-            "ActionSkillMagic", _type,
-            {"Skill_20", "Skill_21", "Skill_22", "Skill_23", "Skill_24", "Skill_52", "Skill_65", "Skill_81"}))
-        return;
+    if (!Handles(csSkillTable::Action::Magic, _type)) return;
     auto* caster = HeroOf(_hero);
     if (!_hero || (caster && !Alive(caster))) return;
     if ((_type == "Skill_24" || _type == "Skill_52") && !_target) return;
@@ -703,7 +692,7 @@ void csHeroSkillController::ActionSkillMagic(const std::string& _type, double _a
 void csHeroSkillController::ActionSkillEtc(const std::string& _type, double _att, eng::SceneObject* _hero,
                                            bool _cri, eng::SceneObject* _target,
                                            const AddDamageMethod& _addDamageMethod) {
-    if (!Handles("ActionSkillEtc", _type, {"Skill_27", "Skill_28", "Skill_42"})) return;
+    if (!Handles(csSkillTable::Action::Etc, _type)) return;
     auto* caster = HeroOf(_hero);
     if (!Alive(caster)) return;
     const auto per = csSkillShares::ReadPer(_type);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "battle/units/csHeroBattleLinks.h"
+#include "battle/units/csSkillTable.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
@@ -92,8 +93,8 @@ public:
     void AttackAddDonw();
 
 private:
-    /// False, logged once per key and action, for a key the action does not handle.
-    bool Handles(const char* action, const std::string& type, std::initializer_list<const char*> keys);
+    /// False, logged once per key and action, for a key the skill table does not send to `action`.
+    bool Handles(csSkillTable::Action action, const std::string& type);
     eng::SceneObject* Effect(const std::string& name);
     /// An effect at a world point, turned (rotation) or mirrored (x scale) to the facing side.
     eng::SceneObject* EffectAt(const std::string& name, eng::Vec3 at, bool right, bool mirror);

@@ -7,6 +7,7 @@
 #include "battle/units/csBattleNumbers.h"
 #include "battle/units/csEnemyBase.h"
 #include "battle/units/csEnemyBattleLinks.h"
+#include "battle/units/csFieldPlane.h"
 #include "battle/units/csHeroBase.h"
 #include "battle/units/csHeroBattleLinks.h"
 #include "battle/units/csItemBattleValue.h"
@@ -123,8 +124,8 @@ void csArrowController::Strike(csEnemyBase& enemy) {
             if (const auto* enemies = field->LivingEnemies())
                 for (const auto& ref : *enemies)
                     if (auto* other = ref.get()) {
-                        const eng::Vec3 at = other->gameObject()->position();
-                        if (std::fabs(at.x - struck.x) <= 0.3f && std::fabs(at.y - struck.y) <= 0.3f)
+                        // Within a distance of 0.3 on the field's plane, not a square around it.
+                        if (csFieldPlane::Planar(other->gameObject()->position(), struck) <= 0.3f)
                             near.push_back(ref);
                     }
         // A unit removed by an earlier hit of the splash is skipped.

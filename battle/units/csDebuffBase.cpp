@@ -205,13 +205,12 @@ void csDebuffBase::End() {
 }
 
 void csDebuffBase::NoticeHeroDie(csHeroBase* hero) {
-    for (const auto& ref : Kept().heroes.Take(hero))
-        if (auto* debuff = ref.get()) debuff->End();
+    // Only the entry goes: each debuff runs on to its own end, or goes with the unit's object.
+    Kept().heroes.Take(hero);
 }
 
 void csDebuffBase::NoticeEnemyDie(csEnemyBase* enemy) {
-    for (const auto& ref : Kept().enemies.Take(enemy))
-        if (auto* debuff = ref.get()) debuff->End();
+    Kept().enemies.Take(enemy);
 }
 
 const std::vector<eng::Ref<csDebuffBase>>* csDebuffBase::HeroDebuffs(const csHeroBase* hero) {

@@ -18,8 +18,9 @@ class SceneObject;
 /// application of a kind finds the first one.
 ///
 /// A change is on the unit at most once: a refresh of an enemy debuff swaps the old value for the
-/// new one, and the change is given back once, at the end or when the unit dies, whichever comes
-/// first.
+/// new one, and the change is given back once, at the debuff's own end. A unit's death only takes
+/// its entry out of the registry, so a unit that stands again gets new debuffs beside the running
+/// ones; a debuff whose unit's object goes first goes with it.
 class csDebuffBase : public eng::Component {
 public:
     eng::Ref<csHeroBase> mUseCharacter;
@@ -53,7 +54,7 @@ public:
     void RefreshTimer(float lifetime);
     const std::string& GetBuffType() const { return mBuffType; }
 
-    /// The unit died: each of its debuffs gives its change back and ends, and its entry goes.
+    /// The unit died: its entry goes from the registry; its debuffs run on to their own ends.
     static void NoticeHeroDie(csHeroBase* hero);
     static void NoticeEnemyDie(csEnemyBase* enemy);
 

@@ -22,7 +22,7 @@ public:
 
     void SettingAttack();
     /// Its own range check, run as the named timer "DistanceCheck".
-    void DistanceCheck();
+    void DistanceCheck() override;
     void AttackTiming() override;
     void AttackEnd() override;
 

@@ -19,7 +19,7 @@ public:
     void onTriggerEnter2D(eng::Collider2D& other) override;
 
     /// Its own range check, run as the named timer "DistanceCheck" (the base's stays virtual).
-    void DistanceCheck();
+    void DistanceCheck() override;
     void SettingAttack();
     void AttackTiming() override;
     void AttackEnd() override;

@@ -11,6 +11,7 @@
 #include "battle/units/csHeroBattleLinks.h"
 #include "battle/units/csHeroRules.h"
 #include "battle/units/csRootController.h"
+#include "battle/units/csSkillTable.h"
 #include "battle/units/csSynergyController.h"
 #include "battle/units/csWhirlwindController.h"
 #include "core/assets/csBGMManager.h"
@@ -264,23 +265,17 @@ void csHeroArrowController::ActiveSkill() {
 
 void csHeroArrowController::DispatchSkill(csHeroSkillActions& _skills, double _att, bool _cri, float _chance,
                                           float _multiplier) {
-    const std::string& k = mSkillKey;
-    if (k == "Skill_12" || k == "Skill_13") {
-        Whirlwind(_skills, _att, _cri);
-    } else if (k == "Skill_84" || k == "Skill_96") {
-        _skills.ActionSkillArrow(k, mSelectEnemy.get(), _att, gameObject(), _cri, mCurrentDir, mHellBoomAdd,
-                                 ExtraDamageMethod());
-        if (k == "Skill_96") {
-            // The volley empties the magazine.
-            mReroadedCount = 0;
-            std::ostringstream line;
-            line << "딜레이 들어간다" << mReroadedCount;
-            Debug::Log(line.str());
-            cancelInvoke("ReloadingType_Delay");
-            invoke("ReloadingType_Delay", kReloadIntervals * mAttackSpeed);
-            Effect("Pistol_Reload", "skill", gameObject()->position(), mDirection ? 1.0f : -1.0f);
-        }
-    } else {
-        CastSharedSkill(_skills, _att, _cri, _chance, _multiplier);
-    }
+    if (!CastSharedSkill(_skills, _att, _cri, _chance, _multiplier) || mSkillKey != "Skill_96") return;
+    // The volley empties the magazine.
+    mReroadedCount = 0;
+    std::ostringstream line;
+    line << "딜레이 들어간다" << mReroadedCount;
+    Debug::Log(line.str());
+    cancelInvoke("ReloadingType_Delay");
+    invoke("ReloadingType_Delay", kReloadIntervals * mAttackSpeed);
+    Effect("Pistol_Reload", "skill", gameObject()->position(), mDirection ? 1.0f : -1.0f);
+}
+
+unsigned csHeroArrowController::SkillCaster() const {
+    return csSkillTable::kRanged;
 }

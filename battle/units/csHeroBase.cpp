@@ -5,6 +5,7 @@
 #include <limits>
 #include <sstream>
 
+#include "battle/units/csBattleNumbers.h"
 #include "battle/units/csDebuffBase.h"
 #include "battle/units/csEnemyBase.h"
 #include "battle/units/csFieldPlane.h"
@@ -12,6 +13,7 @@
 #include "battle/units/csHeroBattleLinks.h"
 #include "battle/units/csHeroProgressBarController.h"
 #include "battle/units/csHeroRules.h"
+#include "battle/units/csSkillTable.h"
 #include "battle/units/csSynergyController.h"
 #include "battle/units/csTeamAuras.h"
 #include "battle/units/csWhirlwindController.h"
@@ -25,6 +27,7 @@
 #include "core/screen/csMyFollowUI.h"
 #include "core/settings/csStaticGameSetting.h"
 #include "core/text/LO.h"
+#include "core/text/csConvertToClickerString.h"
 #include "engine/Animator.h"
 #include "engine/Audio.h"
 #include "engine/Camera.h"
@@ -166,6 +169,10 @@ void csHeroBase::Listener(const std::string& tag, const csInfoMap*, eng::SceneOb
 
 void csHeroBase::SkillButtonPressed() {
     if (csPlayerSecure::GetInstance()->GetString("Boss_Skill_7") == "Y" && !mAbsoluteObj) return;
+    if (csSkillTable::GoesTo(mSkillKey, csSkillTable::Action::Whirlwind)) {
+        WhirlwindAtPress();
+        return;
+    }
     auto toast = [](const char* key) {
         if (auto* field = csHeroBattleField::Get()) field->ShowToast(LO::UILabelString(key), 2.0f);
     };
@@ -304,6 +311,7 @@ void csHeroBase::RefreshHeroHpAdd() {
     if (isInvoking("RefreshHeroHpAdd") || !mSkill_68_State) return;
     const double heal =
         static_cast<double>(static_cast<long long>(mMaxHp * static_cast<double>(mSkill_68_Value) * 0.01));
+    ShowHealLabel(heal);
     AddHp(heal);
     if (mProgressController) RefreshHpBar();
     if (mSkill_68_State) invoke("RefreshHeroHpAdd", 1.0f);
@@ -336,6 +344,72 @@ void csHeroBase::RefreshSpeedUp(bool _state) {
     const float factor = _state ? 0.5f : 2.0f;
     mAttackSpeed *= factor;
     mItemAttackSpeed *= factor;
+}
+
+void csHeroBase::SetBattleValues(const csHeroValues& _values, int _slotIndex) {
+    if (!_values.mHeroKey.empty()) mHeroKey = _values.mHeroKey;
+    mItemMaxHp = _values.mHp;
+    SetMaxHp(MakeVideoBuff_HP(_values.mHp), true);
+    mAttack = _values.mAttack;
+    mCri = _values.mCri;
+    mItemAttackSpeed = _values.mAttackSpeed;
+    // Values written under the battle speed-up keep its halving; its end doubles them back.
+    if (mSpeedUpState) mItemAttackSpeed *= 0.5f;
+    mAttackSpeed = mItemAttackSpeed;
+    mRange = _values.mRange;
+    mMoveSpeed = mItemMoveSpeed = _values.mMoveSpeed;
+    mMaxMoney = mItemMaxMoney = _values.mMaxMoney;
+    mIconName = _values.mIconName;
+    mClass = _values.mClass;
+    mSkillKey = _values.mSkillKey;
+    if (_values.mSkillKey_1) mSkillKey_1 = *_values.mSkillKey_1;
+    if (_values.mSkillKey_2) mSkillKey_2 = *_values.mSkillKey_2;
+    if (_values.mSkillPer) {
+        mSkillPer = *_values.mSkillPer;
+        mItemSkillPer = 0;
+    }
+    mAttackType = _values.mAttackType;
+    mNormalAttackType = _values.mNormalAttackType;
+    mImageIndex = _values.mImageIndex;
+    mIndex = _slotIndex;
+    if (auto* animation = mAnimation.get()) {
+        animation->mAttackType = _values.mAnimAttackType;
+        animation->mAttackCount = _values.mAttackCount;
+    }
+}
+
+void csHeroBase::SetItemBonus(const csHeroItemBonus& _bonus) {
+    ResetAddValue();
+    mAllAttAdd = _bonus.mAllAttAdd;
+    mAllCriValueAdd = _bonus.mAllCriValueAdd;
+    mAllCriAdd = _bonus.mAllCriAdd;
+    mAllHpAdd = _bonus.mAllHpAdd;
+    mAllHealAdd = _bonus.mAllHealAdd;
+    mAllSkillPerAdd = _bonus.mAllSkillPerAdd;
+    mAllBossAttAdd = _bonus.mAllBossAttAdd;
+    mAllAttSpeedAdd = _bonus.mAllAttSpeedAdd;
+    mAllSpeedAdd = _bonus.mAllSpeedAdd;
+    mAllGoldMaxAttAdd = _bonus.mAllGoldMaxAttAdd;
+    mGetGoldAdd = _bonus.mGetGoldAdd;
+    mStunPerAdd = _bonus.mStunPerAdd;
+    mAddRange = _bonus.mAddRange;
+    mSwordSplashDamage = _bonus.mSwordSplashDamage;
+    mMagicSplashDamage = _bonus.mMagicSplashDamage;
+    mGoldMaxMoveSpeed = _bonus.mGoldMaxMoveSpeed;
+    mLightSwordAuraAdd = _bonus.mLightSwordAuraAdd;
+    mAgainSwordAuraAdd = _bonus.mAgainSwordAuraAdd;
+    mDarkThunderAdd = _bonus.mDarkThunderAdd;
+    mHellBoomAdd = _bonus.mHellBoomAdd;
+    mMeteorAdd = _bonus.mMeteorAdd;
+    mDarkSwordAuraAdd = _bonus.mDarkSwordAuraAdd;
+    mArrowPassAdd = _bonus.mArrowPassAdd;
+    mAngelSkillOff = _bonus.mAngelSkillOff;
+    mAllHitDamageSub = _bonus.mAllHitDamageSub;
+    // The items' skill chance replaces what they gave before, so applying them again adds nothing.
+    mSkillPer += _bonus.mSkillPer - mItemSkillPer;
+    mItemSkillPer = _bonus.mSkillPer;
+    HeroMoveSpeedAdd();
+    HeroAttSpeedAdd();
 }
 
 void csHeroBase::ResetAddValue() {
@@ -567,10 +641,12 @@ void csHeroBase::KnockBackMoveEnd() {
 
 void csHeroBase::StunSetting() {
     if (!mStunObj) {
-        auto* stun = engine().createObject("Fx_Sturn");
-        const eng::Vec3 anchor = mDamagePosition ? mDamagePosition->position() : gameObject()->position();
-        stun->setPosition({anchor.x, anchor.y - 0.2f, anchor.z});
-        mStunObj = stun;
+        if (auto* stun =
+                csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Fx_Sturn", "etc")) {
+            const eng::Vec3 anchor = mDamagePosition ? mDamagePosition->position() : gameObject()->position();
+            stun->setPosition({anchor.x, anchor.y - 0.2f, anchor.z});
+            mStunObj = stun;
+        }
     }
     ResetInfo();
     cancelInvoke("RefreshStun");
@@ -598,85 +674,62 @@ void csHeroBase::ResetInfo() {
 
 bool csHeroBase::CastSharedSkill(csHeroSkillActions& _skills, double _att, bool _cri, float _chance,
                                  float _multiplier) {
+    using csSkillTable::Action;
     const std::string& k = mSkillKey;
-    auto is = [&k](std::initializer_list<const char*> keys) {
-        return std::any_of(keys.begin(), keys.end(), [&k](const char* key) { return k == key; });
-    };
+    const csSkillTable::Skill* skill = csSkillTable::Find(k);
+    if (!skill || skill->action == Action::None || !(skill->casters & SkillCaster())) return false;
+    if (skill->action == Action::Whirlwind) {
+        Whirlwind(_skills, _att, _cri);
+        return true;
+    }
     const csHeroSkillActions::AddDamageMethod extra = ExtraDamageMethod();
     auto* own = gameObject();
     // A target destroyed meanwhile is handed on as none; the actions skip its strike.
-    auto* target = mSelectEnemy.get();
-    const double att = _att;
-    const bool cri = _cri;
-    const bool dir = mCurrentDir;
+    eng::SceneObject* target = nullptr;
+    if (skill->target == csSkillTable::Target::Selected) target = mSelectEnemy.get();
+    if (skill->target == csSkillTable::Target::Weakest) target = WeakestFieldHero();
+    const bool dir = skill->facesRight || mCurrentDir;
+    const float skillUp = skill->skillUp ? this->*(skill->skillUp) : 0.0f;
+    if (skill->shake) Shake();
 
-    if (is({"Skill_1", "Skill_2", "Skill_3"})) {
-        _skills.ActionSkillHeal(k, WeakestFieldHero(), att, mHealerHealAdd, nullptr);
-    } else if (is({"Skill_4", "Skill_57"})) {
-        _skills.ActionSkillHeal(k, WeakestFieldHero(), att, mHealerHealAdd, this);
-    } else if (k == "Skill_37") {
-        _skills.ActionSkillHeal(k, nullptr, att, mHealerHealAdd, nullptr);
-    } else if (is({"Skill_5", "Skill_6", "Skill_7"})) {
-        Shake();
-        _skills.ActionSkillBash(k, dir, target, own, att, cri, extra);
-    } else if (k == "Skill_82") {
-        _skills.ActionSkillBash(k, dir, target, own, att, cri, extra);
-        ++mCurrentAgainAttack;
-    } else if (k == "Skill_8") {
-        Shake();
-        _skills.ActionSkillSwordAura(k, dir, own, mAttack, _chance, _multiplier, 0, extra);
-    } else if (k == "Skill_9") {
-        Shake();
-        _skills.ActionSkillSwordAura(k, dir, own, mAttack, _chance + 20, _multiplier, mDarkSwordAuraAdd,
+    switch (skill->action) {
+    case Action::Heal:
+        _skills.ActionSkillHeal(k, target, _att, mHealerHealAdd, skill->ownObject ? this : nullptr);
+        break;
+    case Action::Bash:
+        _skills.ActionSkillBash(k, dir, target, own, _att, _cri, extra);
+        break;
+    case Action::SwordAura:
+        // The blade makes its own roll from the plain attack value.
+        _skills.ActionSkillSwordAura(k, dir, own, mAttack, _chance + skill->chanceAdd, _multiplier, skillUp,
                                      extra);
-    } else if (k == "Skill_10") {
-        Shake();
-        _skills.ActionSkillSwordAura(k, dir, own, mAttack, _chance, _multiplier, mAgainSwordAuraAdd, extra);
-        ++mCurrentAgainAttack;
-    } else if (k == "Skill_11") {
-        Shake();
-        _skills.ActionSkillSwordAura(k, dir, own, mAttack, _chance, _multiplier, mLightSwordAuraAdd, extra);
-    } else if (is({"Skill_14", "Skill_15"})) {
-        _skills.ActionSkillArrow(k, target, att, own, cri, dir, 0, extra);
-        ++mCurrentAgainAttack;
-    } else if (is({"Skill_16", "Skill_17", "Skill_49"})) {
-        _skills.ActionSkillArrow(k, target, att, own, cri, dir, 0, extra);
-    } else if (is({"Skill_18", "Skill_19"})) {
-        _skills.ActionSkillArrow(k, target, att, own, cri, true, 0, extra);
-    } else if (k == "Skill_66") {
-        _skills.ActionSkillArrow(k, target, att, own, cri, dir, mHellBoomAdd, extra);
-    } else if (k == "Skill_20") {
-        Shake();
-        _skills.ActionSkillMagic(k, att, own, target, cri, dir, 0, extra);
-    } else if (is({"Skill_65", "Skill_81"})) {
-        _skills.ActionSkillMagic(k, att, own, target, cri, dir, 0, extra);
-    } else if (is({"Skill_21", "Skill_22", "Skill_23"})) {
-        _skills.ActionSkillMagic(k, att, own, nullptr, cri, true, 0, extra);
-    } else if (k == "Skill_24") {
-        Shake();
-        _skills.ActionSkillMagic(k, att, own, target, cri, true, mMeteorAdd, extra);
-    } else if (k == "Skill_52") {
-        _skills.ActionSkillMagic(k, att, own, target, cri, true, 0, extra);
-    } else if (k == "Skill_32") {
-        Shake();
-        _skills.ActionSkillHellBoom(k, att, cri, own, mHellBoomAdd, extra);
-    } else if (is({"Skill_27", "Skill_28"})) {
-        Shake();
-        _skills.ActionSkillEtc(k, att, own, cri, target, extra);
-    } else if (k == "Skill_42") {
-        _skills.ActionSkillEtc(k, att, own, cri, target, extra);
-    } else if (k == "Skill_33") {
-        Shake();
-        _skills.ActionShield(k, FieldHeroes(), nullptr);
-    } else if (is({"Skill_55", "Skill_62"})) {
-        _skills.ActionShield(k, FieldHeroes(), own);
-    } else if (k == "Skill_40") {
+        break;
+    case Action::Arrow:
+        _skills.ActionSkillArrow(k, target, _att, own, _cri, dir, skillUp, extra);
+        break;
+    case Action::Magic:
+        _skills.ActionSkillMagic(k, _att, own, target, _cri, dir, skillUp, extra);
+        break;
+    case Action::HellBoom:
+        _skills.ActionSkillHellBoom(k, _att, _cri, own, skillUp, extra);
+        break;
+    case Action::Etc:
+        _skills.ActionSkillEtc(k, _att, own, _cri, target, extra);
+        break;
+    case Action::Shield:
+        _skills.ActionShield(k, FieldHeroes(), skill->ownObject ? own : nullptr);
+        break;
+    case Action::Aggro:
         _skills.ActionSkillAggro(k, own);
-    } else if (k == "Skill_46") {
+        break;
+    case Action::SpeedUp:
         _skills.ActionSpeedUp(this);
-    } else {
+        break;
+    case Action::None:
+    case Action::Whirlwind:
         return false;
     }
+    if (skill->repeats) ++mCurrentAgainAttack;
     return true;
 }
 
@@ -760,7 +813,10 @@ bool csHeroBase::HoldOverBar(eng::Vec3 _point, csHeroDragGuide* guide) {
         if (guide) guide->HoldOverBar(_point, mIconName);
         return true;
     }
-    mArrowState = true;
+    if (!mArrowState) {
+        mArrowState = true;
+        if (guide) guide->BackOverField(gameObject()->position());
+    }
     return false;
 }
 
@@ -942,6 +998,45 @@ void csHeroBase::BeginActiveSkill() {
     Effect("Fx_SkillStart", "etc", gameObject()->position(), 1);
 }
 
+void csHeroBase::WhirlwindAtPress() {
+    const auto per = csNumberText::ParseFloat(
+        csGameInfoController::GetInstance()->GetItemXmlInfo("Skill", mSkillKey, "SkillPer"));
+    if (!per) {
+        // Without its row the press is refused and the button stays.
+        Debug::LogError("Skill " + mSkillKey + " has no SkillPer");
+        return;
+    }
+    csBGMManager::PlayEffect("Sound_1_09_skill_whirlwind");
+    if (auto* field = csHeroBattleField::Get())
+        if (auto* map = field->MapAnimator()) map->setTrigger("Skill");
+    Effect("Fx_SkillStart", "etc", gameObject()->position(), 1);
+    const CriticalRoll roll = RollCriticalHit(1.5f, true, true);
+    double att = roll.mAtt;
+    const double plus = AddDamage(att);
+    auto* spin = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("skill_Whirlwind",
+                                                                                   gameObject(), "skill");
+    auto* controller = spin ? spin->getComponent<csWhirlwindController>() : nullptr;
+    if (!controller) {
+        Debug::LogError("The whirlwind template has no spin");
+        if (spin) engine().destroy(spin);
+        return;
+    }
+    spin->localScale = {3.8f, 3.8f, 1};
+    spin->localPosition = {0, 0, 0};
+    mWhirlwindObj = spin;
+    if (auto* image = mHeroImageObj.get()) image->setActive(false);
+    double tick = WholePart(std::ceil(*per * 0.01f * static_cast<float>(att)));
+    if (mAllSkillDamageUp > 0) tick += WholePart(std::ceil(mAllSkillDamageUp * static_cast<float>(tick)));
+    mWhirldwindPos = {};
+    controller->ShowWhirlwind(tick, gameObject(), roll.mCri, plus, false, false);
+    mMoveState = false;
+    mRandomMoveState = false;
+    mIsAttack = false;
+    mWhirlwindState = true;
+    if (auto* button = mSkillButtonObj.get()) engine().destroy(button);
+    mSkillButtonObj = nullptr;
+}
+
 void csHeroBase::Whirlwind(csHeroSkillActions& _skills, double _att, bool _cri) {
     // The damage first: a missing row abandons the spin before anything shows.
     const auto damage = _skills.WhirlwindDamage(mSkillKey, _att);
@@ -1101,9 +1196,15 @@ void csHeroBase::HeroSilence() {
     if (auto* button = mSkillButtonObj.get()) engine().destroy(button);
     mSkillButtonObj = nullptr;
     if (!mSilenceObj) {
-        // The icon's look comes with the battle HUD; it follows the damage anchor.
-        auto* icon = engine().createObject("Ui_St_Silenc");
-        icon->setPosition(mDamagePosition ? mDamagePosition->position() : gameObject()->position());
+        auto* field = csHeroBattleField::Get();
+        auto* layer = field ? field->IngameUi() : nullptr;
+        auto* icon = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Ui_St_Silenc", layer,
+                                                                                       "ui_new");
+        if (!icon) return;
+        icon->localScale = {1, 1, 1};
+        eng::SceneObject* anchor = mDamagePosition ? mDamagePosition.get() : gameObject();
+        icon->setPosition(anchor->position());
+        if (auto* follow = icon->getComponent<csMyFollowUI>()) follow->mTarget = anchor;
         mSilenceObj = icon;
     } else {
         cancelInvoke("HeroSilenceEnd");
@@ -1138,7 +1239,7 @@ void csHeroBase::InvokeChecker_Skill_98() {
 
 // --- Damage intake ---
 
-csCharacterBase::AliveState csHeroBase::SubHp(double _damage, bool, eng::SceneObject* _obj, bool,
+csCharacterBase::AliveState csHeroBase::SubHp(double _damage, bool _cri, eng::SceneObject* _obj, bool,
                                               bool _knockback, float, bool _stun, double, float, bool,
                                               bool _reflect, bool, bool _damageUp, bool) {
     if (mCurrentAliveState != AliveState_Alive) return AliveState_AlreadyDie;
@@ -1194,7 +1295,12 @@ csCharacterBase::AliveState csHeroBase::SubHp(double _damage, bool, eng::SceneOb
     if (mSkillKey == "Skill_98" && isInvoking("InvokeChecker_Skill_98")) {
         if (mHitDamageTotal < 0) mHitDamageTotal = 1;
         mHitDamageTotal = v + mHitDamageTotal;
+        std::ostringstream line;
+        line << "올랜도 데미지 누적합니다. " << mHitDamageTotal;
+        Debug::Log(line.str());
     }
+    ShowLabel(_cri ? "Ui_Damage_Cri" : "Ui_Damage",
+              "<Color=#FF0000FF>" + csConvertToClickerString::DoubleToStringNumber(v) + "</Color>");
     if (mImmortalityOn) {
         const double floor = static_cast<double>(
             static_cast<long long>(std::ceil(SkillValue("Skill_62") * static_cast<float>(mMaxHp) * 0.01f)));
@@ -1206,7 +1312,27 @@ csCharacterBase::AliveState csHeroBase::SubHp(double _damage, bool, eng::SceneOb
     return state;
 }
 
+void csHeroBase::ShowLabel(const char* _template, const std::string& _text) {
+    if (csPlayerSecure::GetInstance()->GetString("DamageLabelState") != "Y") return;
+    auto* field = csHeroBattleField::Get();
+    auto* layer = field ? field->DamageUi() : nullptr;
+    auto* label =
+        csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(_template, layer, "ui_new");
+    if (!label) return;
+    label->localScale = {1, 1, 1};
+    if (auto* follow = label->getComponent<csMyFollowUI>()) {
+        follow->mTarget = mDamagePosition ? mDamagePosition.get() : gameObject();
+        follow->mOnecFollow = true;
+    }
+    if (auto* text = label->getComponentInChildren<eng::Label>(true)) text->text = _text;
+}
+
+void csHeroBase::ShowHealLabel(double _amount) {
+    ShowLabel("Ui_Heal", "+ " + csBattleNumbers::DoubleText(_amount));
+}
+
 void csHeroBase::ShieldHeal(double _damage) {
+    ShowHealLabel(_damage);
     AddHp(_damage);
     if (auto* bar = mProgressController.get()) {
         bar->SetHpProgressBar(mMaxHp, mCurrHp);
@@ -1237,6 +1363,7 @@ void csHeroBase::SkillHeal(double _heal) {
     if (mAllHealAdd > 0)
         amount +=
             static_cast<double>(static_cast<long long>(std::ceil(mAllHealAdd * static_cast<float>(_heal))));
+    ShowHealLabel(amount);
     AddHp(amount);
     RefreshAfterHeal(false);
 }
@@ -1244,6 +1371,7 @@ void csHeroBase::SkillHeal(double _heal) {
 void csHeroBase::NaturalHeal(int _heal, bool, bool) {
     if (mCurrentAliveState != AliveState_Alive) return;
     const int amount = _heal + static_cast<int>(mRefreshHpAdd * static_cast<float>(_heal));
+    ShowLabel("Ui_Heal", "+ " + std::to_string(amount));
     AddHp(amount);
     RefreshAfterHeal(true);
 }
@@ -1252,12 +1380,14 @@ void csHeroBase::SkillBloodSucking(double _atk) {
     if (mCurrentAliveState != AliveState_Alive) return;
     const double amount = static_cast<double>(
         static_cast<long long>(TenthsOf(SkillValue("Skill_28")) * static_cast<float>(_atk)));
+    ShowHealLabel(amount);
     AddHp(amount);
     RefreshAfterHeal(false);
 }
 
 void csHeroBase::SkillBlood(double _value, bool, bool) {
     if (mCurrentAliveState != AliveState_Alive) return;
+    ShowHealLabel(_value);
     AddHp(_value);
     RefreshAfterHeal(false);
 }
@@ -1275,6 +1405,18 @@ void csHeroBase::AddMoney(int _money) {
         paid = _money * (buffs->GetBuffInfo(links::VideoBuffs::VideoBuff_GOLD).mBuffValue + 100) / 100;
     wallet->AddItemCount_Cash(links::CashWallet::CashStateType_GOLD, BigAmount(paid), true);
     engine().audio().playSound("Sound_0_17_retro_coin");
+    const eng::Vec3 here = gameObject()->position();
+    auto* templates = csGameObjectManager::GetInstance();
+    if (auto* coin = templates->GetGameObjectFromPrefabString("FX_Coin_get", "etc")) coin->setPosition(here);
+    auto* field = csHeroBattleField::Get();
+    if (auto* label = templates->GetGameObjectFromPrefabString("Ui_Get", field ? field->DamageUi() : nullptr,
+                                                               "ui_new")) {
+        label->localScale = {1, 1, 1};
+        label->setPosition(here);
+        // The label shows the capped amount, before the gold buff.
+        if (auto* text = label->getComponentInChildren<eng::Label>(true))
+            text->text = "+" + std::to_string(_money);
+    }
 }
 
 void csHeroBase::ResetMoney() {
@@ -1301,6 +1443,9 @@ void csHeroBase::AttackListener(csEnemyBase* _target, bool _isCri, bool _isNorma
         _target->mCurrentMonsterType != csEnemyBase::MonsterType_Castle &&
         _target->mCurrentMonsterType != csEnemyBase::MonsterType_Normal_Mine) {
         if (engine().random().range(0.0f, 100.0f) < chance) {
+            if (auto* blood =
+                    csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Skill_blood", "skill"))
+                blood->setPosition(gameObject()->position());
             AddMoney(_target->mRewardMoney * 10);
             _target->Die(false);
             if (HasPassive("Skill_87")) mSkill_87_Value = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "battle/units/csCharacterBase.h"
+#include "battle/units/csHeroValues.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
 #include "engine/Tweens.h"
@@ -192,6 +193,13 @@ public:
     virtual void HeroMoneyAdd();
     /// The battle speed-up: on doubles the animation and halves the attack intervals.
     void RefreshSpeedUp(bool _state);
+    /// The slot's battle values onto the unit in one step (maximum and current HP with the HP video
+    /// buff, attack, speeds, range, bag, skills, attack type, clip); under the battle speed-up the
+    /// attack interval keeps its halving.
+    void SetBattleValues(const csHeroValues& _values, int _slotIndex);
+    /// The equipment items' bonuses onto the unit in one step: the item fields cleared, every bonus
+    /// set, then the walking speed and attack interval recomputed.
+    void SetItemBonus(const csHeroItemBonus& _bonus);
     /// Clears the item bonus fields before the items are applied again; the auras stay.
     void ResetAddValue();
     /// Takes the hero's team auras back as it leaves the field; the argument is not used.
@@ -210,9 +218,9 @@ public:
     virtual void MoveToTartget();
     virtual void MoveToRandom();
     virtual void HeroThouch();
-    /// Casts the active skills the melee and ranged heroes cast alike, with the skill's attack value
-    /// and critical flag and the critical chance and multiplier the sword auras take; false for any
-    /// other key.
+    /// Casts the active skill as the skill table hands it on for this kind of hero, with the skill's
+    /// attack value and critical flag and the critical chance and multiplier the sword auras take;
+    /// false for a key the table has no action of this kind for.
     bool CastSharedSkill(csHeroSkillActions& _skills, double _att, bool _cri, float _chance,
                          float _multiplier);
     /// The finger's field point when this hero may take a touch this frame (a press, or a hold of
@@ -253,6 +261,9 @@ public:
     virtual double AttackDamageSetting(double _att);
     /// The melee hero answers true: the sword auras swing only from it.
     virtual bool IsMeleeHero() const { return false; }
+    /// Which kind of hero this is for the skill table (`csSkillTable::Caster`); a plain hero casts
+    /// nothing.
+    virtual unsigned SkillCaster() const { return 0; }
     /// The melee hero's follow-up hits after a double strike (`_back`: it was a back strike).
     virtual void SkillCheck_Skill_83(csEnemyBase* /*_target*/, bool /*_cri*/, bool /*_back*/) {}
     virtual double AddDamage(double& _att);
@@ -357,8 +368,16 @@ protected:
     /// The start of an active skill: counted, and on the first hit of a series its sound, the
     /// map's flash and the start effect.
     void BeginActiveSkill();
+    /// The spin of "Skill_12" and "Skill_13" at the press of its button, with or without an enemy
+    /// in reach: its own critical roll and tick damage from the attack value.
+    void WhirlwindAtPress();
     /// The hero's own spin of "Skill_12" and "Skill_13".
     void Whirlwind(csHeroSkillActions& _skills, double _att, bool _cri);
+    /// A number over the hero ("Ui_Damage", "Ui_Heal"...) in the battle's damage layer, following
+    /// its damage anchor once; only while the player shows damage numbers.
+    void ShowLabel(const char* _template, const std::string& _text);
+    /// "+ " and the healed amount.
+    void ShowHealLabel(double _amount);
     /// This hero's extra damage for the skill actions, none once the hero is gone.
     std::function<double(double&)> ExtraDamageMethod();
     /// The factory's listed enemies within `_radius` of `_centre`, gathered before any of them is
@@ -386,5 +405,7 @@ private:
     /// The HP refresh after a heal: bar, saved percent and slot, in the order the heal asks.
     void RefreshAfterHeal(bool saveFirst);
     bool mAurasTakenBack = false;
+    /// The skill chance the battle items last added to `mSkillPer`.
+    float mItemSkillPer = 0;
     eng::Tween mKnockBackTween;
 };

@@ -33,6 +33,8 @@ public:
     /// The layer of the battle HUD over the field, where a hero's skill button floats; none
     /// outside a battle.
     virtual eng::SceneObject* IngameUi() { return nullptr; }
+    /// The layer of the floating numbers over the field; none outside a battle.
+    virtual eng::SceneObject* DamageUi() { return nullptr; }
     /// The stage's heroes on the field in list order; none outside a battle.
     virtual const std::vector<eng::Ref<eng::SceneObject>>* HeroesOnField() { return nullptr; }
     /// The stage's map animator (a skill's flash over the field), or none.
@@ -51,8 +53,12 @@ public:
     virtual void BeginDrag(float heroX) = 0;
     /// The finger at a world point over the field; `enemyForm` when it is over an enemy.
     virtual void HoldOverField(eng::Vec3 point, eng::Vec3 heroPosition, bool enemyForm) = 0;
-    /// The finger over the hero bar: the drag icon with the hero's icon at the point.
+    /// The finger over the hero bar: the drag icon with the hero's icon at the point; the grid,
+    /// marker and info hidden and the arrow stopped.
     virtual void HoldOverBar(eng::Vec3 point, const std::string& iconName) = 0;
+    /// The finger back over the field from the bar: the icon hidden, the grid at the hero's
+    /// position with the info, and the arrow running again from its first step.
+    virtual void BackOverField(eng::Vec3 /*heroPosition*/) {}
     /// The arrow points at a spot to walk to (rather than at nothing).
     virtual bool MoveMode() = 0;
     /// Everything of the drag hidden and the arrow stopped.

@@ -9,6 +9,7 @@
 #include "battle/units/csHeroAnimation.h"
 #include "battle/units/csHeroBattleLinks.h"
 #include "battle/units/csHeroRules.h"
+#include "battle/units/csSkillTable.h"
 #include "battle/units/csSynergyController.h"
 #include "battle/units/csWhirlwindController.h"
 #include "core/assets/csBGMManager.h"
@@ -64,6 +65,10 @@ void csHeroController::HeroAttack(bool _direction) {
         return;
     }
     Swing();
+}
+
+unsigned csHeroController::SkillCaster() const {
+    return csSkillTable::kMelee;
 }
 
 float csHeroController::SkillChance() {
@@ -122,16 +127,8 @@ void csHeroController::ActiveSkill() {
 bool csHeroController::DispatchSkill(csHeroSkillActions& _skills, const CriticalRoll& _roll) {
     if (mSkillKey == "Skill_98") {
         // Refused while the window runs or damage is stored: the swing's hit is lost.
-        if (!isInvoking("InvokeChecker_Skill_98") && mHitDamageTotal < 0) {
-            invoke("InvokeChecker_Skill_98", 10.0f);
-            _skills.ActionSkillBash(mSkillKey, mCurrentDir, mSelectEnemy.get(), gameObject(), _roll.mAtt,
-                                    _roll.mCri, ExtraDamageMethod());
-        }
-        return true;
-    }
-    if (mSkillKey == "Skill_12" || mSkillKey == "Skill_13") {
-        Whirlwind(_skills, _roll.mAtt, _roll.mCri);
-        return true;
+        if (isInvoking("InvokeChecker_Skill_98") || mHitDamageTotal >= 0) return true;
+        invoke("InvokeChecker_Skill_98", 10.0f);
     }
     return CastSharedSkill(_skills, _roll.mAtt, _roll.mCri, _roll.mChance, _roll.mMultiplier);
 }

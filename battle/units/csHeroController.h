@@ -24,7 +24,8 @@ public:
     csHeroController();
 
     /// The sword auras swing only from a melee hero.
-    bool IsMeleeHero() const { return true; }
+    bool IsMeleeHero() const override { return true; }
+    unsigned SkillCaster() const override;
 
     void start() override;
     /// The contact rules of the hero's trigger area: a chosen enemy reached while walking, a first
@@ -54,7 +55,7 @@ public:
     /// k in [0, 99] stuns when the stun chance is at least k; no draw without a chance.
     bool RollStun();
     /// Starts the follow-up hits after a critical or back-strike hit: two when both hold.
-    void SkillCheck_Skill_83(csEnemyBase* _target, bool _cri, bool _backStrike);
+    void SkillCheck_Skill_83(csEnemyBase* _target, bool _cri, bool _backStrike) override;
     /// `_count` hits 0.1 s apart at 1.5 times the attack value, while the target lives.
     eng::Routine AttackLoop_Skill_83(int _count, eng::Ref<csEnemyBase> _target);
     /// The hit moment of a skill swing: the start effects on the first hit of a series, the

@@ -1,5 +1,6 @@
 #pragma once
 #include "battle/units/csHeroBase.h"
+#include "battle/units/csSkillTable.h"
 
 /// The mining hero: it digs the mine rocks of the field (the first one the enemy factory lists),
 /// striking with its plain attack, no skill and no critical hit, and wanders while there is none.
@@ -23,6 +24,7 @@ public:
     /// The first mine rock of the factory's list, living or not.
     void FindTarget() override;
     void SettingAttack() override;
+    unsigned SkillCaster() const override { return csSkillTable::kMiner; }
 
 private:
     void ReleaseOverBar();

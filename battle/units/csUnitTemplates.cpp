@@ -384,7 +384,11 @@ void csUnitTemplates::Register(eng::Engine& engine) {
     // The stun mark stays until its enemy's stun ends.
     RegisterOnce(engine, "Prefabs/etc/Fx_Sturn",
                  [](Engine& e, SceneObject* parent) { return BuildEffect(e, parent, "Fx_Sturn", 0); });
-    for (const char* name : {"Ui_Damage", "Ui_Damage_Cri", "Ui_Heal"})
+    // A kill's coin and its "+N" over the hero that made it.
+    RegisterOnce(engine, "Prefabs/etc/FX_Coin_get", [](Engine& e, SceneObject* parent) {
+        return BuildEffect(e, parent, "FX_Coin_get", kHitEffectSeconds);
+    });
+    for (const char* name : {"Ui_Damage", "Ui_Damage_Cri", "Ui_Heal", "Ui_Get"})
         RegisterOnce(engine, std::string("Prefabs/ui_new/") + name, [name](Engine& e, SceneObject* parent) {
             return BuildFollower(e, parent, name, kDamageLabelSeconds);
         });

@@ -8,8 +8,8 @@
 #include "core/links/PlatformLinks.h"
 #include "core/links/PlayerDataUpload.h"
 #include "core/links/PlayerValues.h"
-#include "core/links/SceneRoots.h"
 #include "core/logging/Debug.h"
+#include "core/popups/PopupScenes.h"
 #include "core/popups/csCheckEventPopup.h"
 #include "core/popups/csPopupBase.h"
 #include "core/popups/csPopupStandIn.h"
@@ -21,7 +21,6 @@
 #include "core/popups/csPopup_MessageDefault.h"
 #include "core/popups/csScreenArgs.h"
 #include "core/popups/csToastMessage.h"
-#include "core/scene/csGameController.h"
 #include "core/text/LO.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
@@ -119,7 +118,7 @@ std::vector<std::string> csPopupController::CurrentStackNames() {
     auto* engine = eng::Engine::currentOrNull();
     if (!engine) return {};
     csPopupController* manager = nullptr;
-    if (auto* controller = csGameController::GetCurrent()) manager = controller->mPopupController.get();
+    if (auto* scenes = links::PopupScenes::Get()) manager = scenes->CurrentPopups();
     if (!manager) manager = engine->findFirst<csPopupController>(true);
     return manager ? manager->StackNames() : std::vector<std::string>{};
 }
@@ -255,7 +254,8 @@ csPopupBase* csPopupController::ShowPopup_Shop(int tabType, const std::string& e
 
 csPopupBase* csPopupController::ShowPopup_HeroRecruit() {
     // Only the town and the battle recruit; any other scene (the crack dungeon too) opens nothing.
-    if (!links::SceneRoots::HouseRoot() && !links::SceneRoots::BattleRoot()) return nullptr;
+    auto* scenes = links::PopupScenes::Get();
+    if (!scenes || !scenes->TownOrBattle()) return nullptr;
     return OpenScreen("Popup_HeroRecruit_New");
 }
 csPopupBase* csPopupController::ShowPopup_HeroRecruit_New() {

@@ -1,5 +1,28 @@
 #include "core/scene/csGameController.h"
 
+#include "core/popups/PopupScenes.h"
+#include "core/scene/SceneRoots.h"
+
+namespace {
+
+struct RootPopupScenes : links::PopupScenes {
+    csPopupController* CurrentPopups() override {
+        auto* current = csGameController::GetCurrent();
+        return current ? current->mPopupController.get() : nullptr;
+    }
+    bool TownOrBattle() override { return links::SceneRoots::HouseRoot() || links::SceneRoots::BattleRoot(); }
+};
+
+} // namespace
+
+csGameController::csGameController() {
+    if (!eng::Engine::currentOrNull()) return;
+    links::ServiceLink<links::PopupScenes>::Provide([]() -> links::PopupScenes* {
+        static RootPopupScenes scenes;
+        return &scenes;
+    });
+}
+
 void csGameController::awake() {
     SetInstance();
     if (engine().activeScene() == "SceneLoading" || csLoadingFlag::IsLoaded())

@@ -25,6 +25,9 @@ public:
     /// The scene's popup manager; the scene builder sets it before the controller comes alive.
     eng::Ref<csPopupController> mPopupController;
 
+    /// Tells the popup managers below where the current scene's manager is.
+    csGameController();
+
     /// Creation: SetInstance, then SceneMover in the loading scene or once it has run (otherwise
     /// "SceneLoading" is loaded at once), then Init in both cases.
     void awake() override;

@@ -8,9 +8,9 @@
 
 #include "core/assets/csTableInfoManager.h"
 #include "core/events/csSingleton.h"
-#include "core/links/SceneRoots.h"
 #include "core/logging/Debug.h"
 #include "core/popups/csPopupController.h"
+#include "core/scene/SceneRoots.h"
 #include "core/scene/csGameController.h"
 #include "core/text/LO.h"
 #include "engine/Engine.h"

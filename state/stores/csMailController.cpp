@@ -46,13 +46,14 @@ bool ServerConfirmed(const JSONObject& reply) {
     return status->Text() == "1";
 }
 
-/// The server's answer tells the listener "DONE" once the server confirms.
-/// A confirmed change is a change of the mailbox.
+/// The server's answer tells the listener "DONE" once the server confirms, and "FAIL" for a
+/// refusal or no answer, so that a screen waiting on it can stop waiting. A confirmed change is a
+/// change of the mailbox.
 auto DoneWhenConfirmed(const csMailController::AsycActionDoneListener& listener) {
     return [listener](JSONObject& reply, csZavikHttpManager::ResponseStatus) {
-        if (!ServerConfirmed(reply)) return;
-        links::MailboxChanged::Raise();
-        if (listener) listener(csMailController::kDone);
+        const bool confirmed = ServerConfirmed(reply);
+        if (confirmed) links::MailboxChanged::Raise();
+        if (listener) listener(confirmed ? csMailController::kDone : csMailController::kFail);
     };
 }
 

@@ -22,7 +22,8 @@ public:
     using JSONObject = Raradivav::JSON::JSONObject;
     /// The joined list: unread mails newest first, then read mails newest first.
     using LoadMailListener = csMulticast<const std::vector<csRecord>&>;
-    /// An action ended; the text is "DONE".
+    /// An action ended: "DONE" when it took effect, "FAIL" when the server refused it or did not
+    /// answer.
     using AsycActionDoneListener = csMulticast<const std::string&>;
 
     /// Creates and stores a local mail; returns its number.
@@ -34,7 +35,7 @@ public:
     /// are listed.
     static void LoadMailData(LoadMailListener listener);
     /// Deletes one mail. "DONE" comes for a local mail that was stored, and for a server mail only
-    /// when the server confirmed the deletion.
+    /// when the server confirmed the deletion; "FAIL" for a server mail it did not.
     static void DeleteMail(const std::string& mailNo, AsycActionDoneListener listener);
     /// Deletes several mails; "DONE" at once when all are local, else once the server confirmed.
     static void DeleteMail_List(const std::vector<std::string>& mailNos, AsycActionDoneListener listener);
@@ -64,6 +65,7 @@ public:
     static inline const std::string kLocalMailKey = "GetLocalMailListJson";
     static inline const std::string kHistoryKey = "LocalMailListJson_History";
     static inline const std::string kDone = "DONE";
+    static inline const std::string kFail = "FAIL";
 
 private:
     static std::vector<csRecord> ServerMails(const JSONObject& reply);

@@ -164,12 +164,12 @@ TEST_F(HeroBookTest, ComingBackFromAScreenAboveRedrawsAHeroOpenedByIndex) {
 }
 
 TEST_F(HeroBookTest, SkillSlotsShowSwitchesLevelLocksAndCoveredAlternates) {
-    // Hero_41: Skill_98 / Skill_92 from level 10 / Skill_100 from level 30; alternates NULL, Skill_87,
+    // Hero_41: Skill_22 / Skill_92 from level 10 / Skill_100 from level 30; alternates NULL, Skill_87,
     // Skill_28.
     Own("Hero_41", {{"Level", "12"}});
     SetValue("Hero_41_IsSkillChange_1", "Y");
     auto* book = OpenOn(0);
-    EXPECT_EQ(book->mSkillIcon[0]->sprite, "Icon_Skill_98");
+    EXPECT_EQ(book->mSkillIcon[0]->sprite, "Icon_Skill_22");
     EXPECT_FALSE(book->mSubSkillIcon[0]->gameObject()->activeSelf());
     EXPECT_EQ(book->mSkillIcon[1]->sprite, "Icon_Skill_87");
     EXPECT_EQ(book->mSubSkillIcon[1]->sprite, "Icon_Skill_92");

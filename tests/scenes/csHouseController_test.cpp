@@ -18,9 +18,12 @@
 #include "engine/Widgets.h"
 #include "scenes/csHouseController.h"
 #include "scenes/csSceneBuilders.h"
+#include "social/csPopup_Mail.h"
+#include "social/csPopup_QuestBook.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csPlayerSecure.h"
 #include "state/stores/csGameInfoController.h"
+#include "state/stores/csMailController.h"
 #include "state/stores/csPlayerInfoManager.h"
 #include "tests/state/MemoryPlayer.h"
 
@@ -222,6 +225,35 @@ TEST_F(HouseTest, ButtonsOpenTheirScreensOnTheTownsPopupManager) {
         EXPECT_EQ(Popups(), c.stack) << c.method;
         CloseAll(town);
     }
+}
+
+TEST_F(HouseTest, TheMailButtonOpensTheMailboxWhoseClaimTheMailMarkFollows) {
+    SetValue("Popup_Attendance_New_NotShowToday", "Y");
+    SetValue("Popup_Attendance_NotShowToday", "Y");
+    csMailController::CreateLocalMail("Gift", "For you", "Gem", "", "7");
+    auto* town = OpenTown();
+    ASSERT_TRUE(town->mMailNotiMarkObj->activeSelf());
+    auto press = [this](const std::string& path) {
+        auto* object = engine.find(path);
+        return object && object->getComponent<eng::Button>()->click();
+    };
+    ASSERT_TRUE(press("Canvas_UI/Safe/Right/Button_Mail"));
+    Frame();
+    auto* mailbox = town->mPopupController->mCurrentShowedObject.get();
+    ASSERT_NE(mailbox->getComponent<csPopup_Mail>(), nullptr);
+    ASSERT_TRUE(mailbox->find("List/Mail_C1/Button_Read")->getComponent<eng::Button>()->click());
+    ASSERT_TRUE(mailbox->find("ReadPopup/Button_Claim")->getComponent<eng::Button>()->click());
+    EXPECT_EQ(csCashItemInfoManager::GetInstance()->GetItemCount_Cash(links::CashWallet::CashStateType_GEM),
+              BigAmount(7));
+    mailbox->getComponent<csPopup_Mail>()->ButtonActionEscape();
+    mailbox->getComponent<csPopup_Mail>()->ButtonActionEscape();
+    Frame();
+    EXPECT_TRUE(Popups().empty());
+    EXPECT_FALSE(town->mMailNotiMarkObj->activeSelf());
+
+    ASSERT_TRUE(press("Canvas_UI/Safe/Right/Button_Quest"));
+    Frame();
+    EXPECT_NE(town->mPopupController->mCurrentShowedObject->getComponent<csPopup_QuestBook>(), nullptr);
 }
 
 TEST_F(HouseTest, ShareOfferOpensUntilItIsDone) {

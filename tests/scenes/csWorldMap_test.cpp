@@ -149,7 +149,7 @@ TEST_F(WorldMapTest, GradeTabsAndArrowsResetTheSelectionAndRedraw) {
 
 TEST_F(WorldMapTest, TheSelectedStagesRewardsShowEachPresentColumnAndTheClearMark) {
     auto* popup = OpenSelection();
-    popup->SetSelectedIndex(0); // 1-1: gold 500, gem "NULL", badges 10, one ticket
+    popup->SetSelectedIndex(0); // 1-1: gold 500, gem "NULL", badges 10, a hero, an item, one ticket
     auto reward = [](int i) { return In("Rewards/Reward_" + std::to_string(i)); };
     EXPECT_TRUE(Shown(reward(0)));
     EXPECT_EQ(Text(reward(0) + "/Cash/Amount"), "500");
@@ -157,8 +157,9 @@ TEST_F(WorldMapTest, TheSelectedStagesRewardsShowEachPresentColumnAndTheClearMar
     EXPECT_FALSE(Shown(reward(1)));
     EXPECT_EQ(Text(reward(2) + "/Cash/Amount"), "10");
     EXPECT_EQ(Find(reward(2) + "/Cash/Small")->getComponent<eng::Image>()->sprite, "Ui_Icon_Badge");
-    for (int i : {3, 4, 5})
-        EXPECT_FALSE(Shown(reward(i))) << i;
+    EXPECT_FALSE(Shown(reward(3)));
+    EXPECT_TRUE(Shown(reward(4)));
+    EXPECT_TRUE(Shown(reward(5)));
     EXPECT_TRUE(Shown(reward(6) + "/Ticket"));
     EXPECT_EQ(Text(reward(6) + "/Ticket/Count"), "x1");
     EXPECT_FALSE(Shown(reward(0) + "/ClearMark"));

@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # The new player's road end to end against the local game server: the intro, the nickname, the
-# story and the tutorial up to its pointer walk, which waits at the chest in the item bar until the
-# chest screens are in the game; then, with the tutorial put behind the player, a second start
-# that lands in the town.
+# story, the whole tutorial and the first stage in the first battle, then a second start that lands
+# in the town.
 # Usage: tutorial_end_to_end.sh GAME GAME_SERVER
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -10,15 +9,20 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../support/local_server.sh"
 open_local_session "$1" "$2"
 
-echo "== first run: a new player through the story and the tutorial's lines and practice battle"
+echo "== first run: a new player through the story, the tutorial and the first stage"
 run_game "$here/tutorial_new_player.script"
 first=$(player_data)
 expect_value "$first" UserNickName Ann
-[ "$(value "$first" TutorialSate)" != Y ] || { echo "the tutorial ended before its walk did"; exit 1; }
-set_values '{"TutorialSate": "Y"}'
+expect_value "$first" TutorialSate Y
+# The tutorial's five tickets and the first clear's one.
+expect_value "$first" Ticket_GetRandomHero 6
+expect_value "$first" DoevCreateTime Time_1
+expect_value "$first" Normal_Stage_Clear_Map_01_01 Y
+expect_value "$first" recent_normal_play_stage Map_01_02
 
 echo "== second run: the same player lands in the town"
 run_game "$here/tutorial_returning_player.script"
 second=$(player_data)
 expect_value "$second" TutorialSate Y
+expect_value "$second" Ticket_GetRandomHero 6
 echo "tutorial end to end: ok"

@@ -188,6 +188,14 @@ TEST_F(ServerTest, ACouponAndAMailReadCountOnceHoweverOftenTheyArrive) {
     const std::string twice = "[\"" + no + "\"," + no + "]";
     EXPECT_EQ(post("/drovel/mail/readIndividual", {{"mailNoArr", twice}}, token).j["result"]["count"], 1);
     EXPECT_EQ(post("/drovel/mail/readIndividual", {{"mailNoArr", twice}}, token).j["result"]["count"], 0);
+    // While deletions are refused the mail stays, whichever request asks.
+    ASSERT_EQ(admin("mailDeletes", {{"refuse", true}}).status(), "1");
+    EXPECT_EQ(post("/drovel/mail/delete", {{"mailNo", no}}, token).status(), "-3");
+    EXPECT_EQ(post("/drovel/mail/deleteIndividual", {{"mailNoArr", "[\"" + no + "\"]"}}, token).status(),
+              "-3");
+    EXPECT_EQ(post("/drovel/mail/getList", {}, token).j["result"].size(), 1u);
+    EXPECT_EQ(admin("mailDeletes", {{"refuse", "yes"}}).status(), "-1");
+    ASSERT_EQ(admin("mailDeletes", {{"refuse", false}}).status(), "1");
     EXPECT_EQ(post("/drovel/mail/delete", {{"mailNo", no}}, token).j["result"]["count"], 1);
     EXPECT_EQ(post("/drovel/mail/delete", {{"mailNo", no}}, token).j["result"]["count"], 0);
 }

@@ -1,6 +1,6 @@
 #include "ScreenTestSupport.h"
 
-#include "core/links/SceneRoots.h"
+#include "core/scene/SceneRoots.h"
 #include "core/scene/csGameController.h"
 #include "core/screen/csBatterySafeMode.h"
 #include "core/text/LO.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/links/SceneRoots.h"
+#include "core/scene/SceneRoots.h"
 #include "core/scene/csGameController.h"
 #include "engine/Engine.h"
 

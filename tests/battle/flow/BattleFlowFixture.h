@@ -18,7 +18,6 @@
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
-#include "social/csPopup_Menu.h"
 #include "state/playerdata/csPlayerSecure.h"
 #include "tests/state/MemoryPlayer.h"
 
@@ -94,7 +93,6 @@ protected:
         memory_player::Start(engine);
         SetValue("TutorialSate", "Y");
         csPopupStandIn::RegisterTemplates(engine);
-        csPopup_Menu::RegisterTemplate(engine);
         for (const char* name :
              {"Glassland", "Desert", "Cave", "Iceland", "Kingdom", "Lava", "Devilmap", "Havenmap", "Crack"})
             engine.registerTemplate(std::string("Prefabs/bg/") + name,

@@ -103,7 +103,10 @@ TEST_F(csStageControllerTest, ChangingStageRunsBehindTheCover) {
     log.clear();
     stage->ChangeStage("Map_01_02");
     EXPECT_EQ(stage->mCurrentMapKey, "Map_01_01");
-    ASSERT_EQ(log.size(), 1u);
+    // A boss timer of the stage left goes first, then the cover comes in.
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0], "info.cancel");
+    EXPECT_EQ(log[1].rfind("cover.show", 0), 0u);
     cover->shown();
     EXPECT_EQ(stage->mCurrentMapKey, "Map_01_02");
     EXPECT_EQ(log.back().rfind("cover.hide@", 0), 0u);

@@ -12,11 +12,15 @@
 #include "battle/flow/csStageTemplates.h"
 #include "battle/units/csHeroBase.h"
 #include "engine/Input.h"
+#include "engine/Widgets.h"
+#include "social/csSocialScreenTemplates.h"
 #include "state/links/QuestStore.h"
 #include "state/playerdata/csCashItemInfoManager.h"
+#include "state/playerdata/csPlayerSecure.h"
 #include "state/stores/csGameInfoController.h"
 #include "state/stores/csItemInfoManager.h"
 #include "state/stores/csMailController.h"
+#include "state/stores/csQuestManager.h"
 #include "tests/battle/flow/BattleFlowFixture.h"
 
 namespace {
@@ -461,6 +465,57 @@ TEST_F(StageKills, AKillAdvancesEveryMonsterQuestOfItsEnemyUpToItsGoal) {
     EXPECT_EQ(quests.held[2]["CurrentCount"], "2");
     EXPECT_EQ(quests.held[3]["CurrentCount"], "0");
     EXPECT_EQ(quests.held[4]["CurrentCount"], "4");
+    EXPECT_TRUE(marker->activeSelf());
+}
+
+TEST_F(StageKills, AQuestCompletedByKillsIsClaimedInTheQuestBookAndRemoved) {
+    NoChests();
+    csQuestManager::Provide();
+    csSocialScreenTemplates::Register(engine);
+    csPlayerSecure::GetInstance()->SetString("QuestSlotOpen_0", "Y");
+    auto* quests = csQuestManager::GetInstance();
+    // Monster1 names Monster01 in the Quest table.
+    quests->AddQuestInfo(std::make_shared<csRecord>(csRecord{{"Type", "Monster"},
+                                                             {"Key", "Monster1"},
+                                                             {"Count", "2"},
+                                                             {"CurrentCount", "0"},
+                                                             {"EnemyKey", "Monster01"},
+                                                             {"RewardValue", "300"}}));
+    Kill(Enemy(0.5f, Type::MonsterType_Normal, "Monster01"));
+    Kill(Enemy(0.5f, Type::MonsterType_Normal, "Monster02"));
+    EXPECT_EQ(quests->GetQuestInfo(0, "CurrentCount"), "1");
+    Kill(Enemy(0.5f, Type::MonsterType_Normal, "Monster01"));
+    EXPECT_EQ(quests->GetQuestInfo(0, "CurrentCount"), "2");
+    const std::string before = Gold();
+
+    auto* popups = root->mPopupController.get();
+    popups->ShowPopup_QuestBook();
+    engine.step(1.0f / 60);
+    auto* book = popups->mCurrentShowedObject.get();
+    ASSERT_NE(book, nullptr);
+    ASSERT_TRUE(book->find("List/QuestSlot_0/Button_Show")->getComponent<eng::Button>()->click());
+    ASSERT_TRUE(book->find("Detail/Button_Claim")->getComponent<eng::Button>()->click());
+    EXPECT_EQ(BigAmount::Parse(Gold()), BigAmount::Parse(before) + BigAmount(300));
+    EXPECT_EQ(quests->GetQuestCount(), 0);
+    const auto saved = csPlayerSecure::GetInstance()->GetJsonObject("QuestInfo");
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->Count(), 0);
+}
+
+TEST_F(StageKills, TheTowersTimeUpAdvancesTheTowerQuestsToTheFloorReached) {
+    csQuestManager::Provide();
+    auto* quests = csQuestManager::GetInstance();
+    for (const char* goal : {"3", "10"})
+        quests->AddQuestInfo(std::make_shared<csRecord>(
+            csRecord{{"Type", "Wave"}, {"Key", "Wave1"}, {"Count", goal}, {"CurrentCount", "0"}}));
+    auto* marker = engine.createObject("QuestNew");
+    marker->setActive(false);
+    root->mPopupController->mQuestNewObj = marker;
+    csPlayerSecure::GetInstance()->SetString("WaveStage", "Wave_4");
+    stage->mIngTimer = csStageController::kTowerTime - 1;
+    stage->CastleTimeRefresh();
+    EXPECT_EQ(quests->GetQuestInfo(0, "CurrentCount"), "4");
+    EXPECT_EQ(quests->GetQuestInfo(1, "CurrentCount"), "4");
     EXPECT_TRUE(marker->activeSelf());
 }
 

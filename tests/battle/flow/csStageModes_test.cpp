@@ -33,7 +33,7 @@ protected:
     void Build(const char* scene, const char* type) {
         BuildScene<Root>(scene, type);
         factory = engine.createObject(csMonsterFactoryController::kObjectName)
-                      ->addComponent<csMonsterFactoryController>();
+                      ->template addComponent<csMonsterFactoryController>();
         csPopupTemplates::RegisterCore(engine);
         factory->mDamageUITransform = engine.createObject("DamageUI");
         stage->mEnemyField = LinkTo<csEnemyField>(factory);

@@ -34,4 +34,26 @@ TEST(BossTimer, SixtyRealSecondsThenTheStageStartsAgainBehindTheCover) {
     EXPECT_FALSE(info->mTargetMonster);
 }
 
+TEST(BossTimer, AStageChangeDuringTheBossFightEndsTheTimer) {
+    battleplay::Battle battle(1);
+    auto* stage = battle.Stage();
+    auto* factory = battle.Factory();
+    stage->ButtonActionBossCreate();
+    battle.Frames(static_cast<int>(csStageTemplates::kBossWarningSeconds * 60) + 6);
+    ASSERT_EQ(Bosses(*factory), 1);
+    auto* info = dynamic_cast<csStageInfoBase*>(stage->mStageInfoBase.get());
+    ASSERT_NE(info, nullptr);
+
+    stage->ChangeStage("Map_01_02");
+    EXPECT_LT(info->mTimeCurrent, 0);
+    battle.Frames(2 * 60);
+    EXPECT_FALSE(info->mTargetMonster);
+    EXPECT_EQ(stage->mCurrentMapKey, "Map_01_02");
+    // Long after the old minute would have run out, the new stage is still the one played.
+    battle.Frames(61 * 60);
+    EXPECT_EQ(stage->mCurrentMapKey, "Map_01_02");
+    EXPECT_FALSE(info->mTargetMonster);
+    EXPECT_LT(stage->mEnemyDieCount, 10);
+}
+
 } // namespace

@@ -213,6 +213,44 @@ TEST_F(HudTest, DragArrowsLightOnePerFrameAndGoOutOnTheWayBack) {
     EXPECT_EQ(guide->mRightList[0]->getComponent<eng::Image>()->sprite, "Ui_Icon_Castle_Stage_Big");
 }
 
+TEST_F(HudTest, TheDragGuideFollowsThePressTheBarAndTheWayBack) {
+    LoadBattle();
+    auto* guide = engine.findFirst<csDragArrowController>(true);
+    ASSERT_NE(guide, nullptr);
+    auto* grid = guide->mDragGrid.get();
+    ASSERT_NE(grid, nullptr);
+    const eng::Vec3 gridAt = grid->position();
+
+    // The press: the grid under the hero's x at its own height, the arrow running.
+    guide->BeginDrag(0.7f);
+    EXPECT_TRUE(grid->activeSelf());
+    EXPECT_FLOAT_EQ(grid->position().x, 0.7f);
+    EXPECT_FLOAT_EQ(grid->position().y, gridAt.y);
+    EXPECT_TRUE(guide->mIsPlay);
+    engine.step(1.0f / 60);
+    EXPECT_TRUE(guide->mTargetObj->activeSelf());
+
+    // Over the hero bar: only the hero's icon shows; the arrow stops.
+    guide->mLastOpenIndex = 2;
+    guide->HoldOverBar({0.2f, -0.5f, 0}, "Icon_Hero_01");
+    EXPECT_FALSE(grid->activeSelf());
+    EXPECT_FALSE(guide->mTargetObj->activeSelf());
+    EXPECT_FALSE(guide->mInfoObj->activeSelf());
+    EXPECT_FALSE(guide->mIsPlay);
+    ASSERT_TRUE(guide->mCharacterDrag);
+    EXPECT_TRUE(guide->mCharacterDrag->activeSelf());
+    EXPECT_EQ(guide->mCharacterDrag->getComponent<eng::Image>()->sprite, "Icon_Hero_01");
+
+    // Back over the field: the grid at the hero, the arrow from its first step.
+    guide->BackOverField({-0.4f, 0.02f, 0});
+    EXPECT_FALSE(guide->mCharacterDrag->activeSelf());
+    EXPECT_TRUE(grid->activeSelf());
+    EXPECT_FLOAT_EQ(grid->position().x, -0.4f);
+    EXPECT_TRUE(guide->mInfoObj->activeSelf());
+    EXPECT_TRUE(guide->mIsPlay);
+    EXPECT_EQ(guide->mLastOpenIndex, 0);
+}
+
 } // namespace
 
 namespace {

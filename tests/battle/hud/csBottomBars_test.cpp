@@ -374,6 +374,79 @@ TEST_F(BottomBarsTest, LevelUpPaysTheShownPriceUpToTheCap) {
     }
 }
 
+TEST_F(BottomBarsTest, ALevelUpUnderTheSpeedUpKeepsTheHalvedIntervalAndItsEndGivesItBack) {
+    SetValue("HeroSpeedUpState", "Y");
+    csCashItemInfoManager::GetInstance()->SetItemCount_Cash(Gold::CashStateType_GOLD, 10000);
+    auto* slot = Slot("Hero_02"); // "AttSpeed" 1.2
+    slot->ButtonActionBattle();
+    auto* hero = OnField("Hero_02");
+    ASSERT_NE(hero, nullptr);
+    EXPECT_FLOAT_EQ(hero->mAttackSpeed, 0.6f);
+    slot->ButtonActionHeroLevelUp();
+    ASSERT_EQ(csPlayerInfoManager::GetInstance()->GetHeroInfo("Hero_02", "Level"), "2");
+    EXPECT_FLOAT_EQ(hero->mAttackSpeed, 0.6f);
+    hero->RefreshSpeedUp(false); // the speed-up ends
+    EXPECT_FLOAT_EQ(hero->mAttackSpeed, 1.2f);
+    EXPECT_FLOAT_EQ(hero->mItemAttackSpeed, 1.2f);
+}
+
+TEST_F(BottomBarsTest, TheSplashThunderAndPierceItemsReachTheHeroesOnTheField) {
+    auto* inventory = csItemInfoManager::GetInstance();
+    auto toBattle = [&](const char* key) {
+        auto& item = inventory->AddItemInfo(csRecord{{"Key", key}, {"Level", "1"}});
+        inventory->MoveItemState(csRecordJson::Field(item, "PID"), "BATTLE");
+    };
+    toBattle("Item_Type_88");              // knights' sword splash
+    toBattle("Item_Type_89");              // wizards' magic splash
+    Slot("Hero_09")->ButtonActionBattle(); // a knight, placed with the first two
+    auto* knight = OnField("Hero_09");
+    ASSERT_NE(knight, nullptr);
+    EXPECT_TRUE(knight->mSwordSplashDamage);
+    EXPECT_FALSE(knight->mMagicSplashDamage);
+    EXPECT_FLOAT_EQ(knight->mDarkThunderAdd, 0);
+
+    // Items that come later reach the heroes already fighting.
+    toBattle("Item_Type_93");              // dark thunder: 10 % as a fraction
+    toBattle("Item_Type_97");              // arrow pierce: 10, a chance in percent
+    Slot("Hero_05")->ButtonActionBattle(); // a wizard
+    auto* wizard = OnField("Hero_05");
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_TRUE(wizard->mMagicSplashDamage);
+    EXPECT_FALSE(wizard->mSwordSplashDamage);
+    EXPECT_FLOAT_EQ(wizard->mDarkThunderAdd, 0.1f);
+    EXPECT_FLOAT_EQ(wizard->mArrowPassAdd, 10);
+    // The inventory's change notice already gave them to the knight fighting since before.
+    EXPECT_TRUE(knight->mSwordSplashDamage);
+    EXPECT_FLOAT_EQ(knight->mDarkThunderAdd, 0.1f);
+    EXPECT_FLOAT_EQ(knight->mArrowPassAdd, 10);
+    // The item screens' own refresh through the hero bar gives them again.
+    knight->mArrowPassAdd = 0;
+    bar->RefreshValue();
+    EXPECT_FLOAT_EQ(knight->mArrowPassAdd, 10);
+    EXPECT_TRUE(knight->mSwordSplashDamage);
+}
+
+TEST_F(BottomBarsTest, TheTabsCountAfterARecruitAndAfterARestart) {
+    auto* tabs = engine.find("Canvas_UI/Bottom/Tabs")->getComponent<csBottomTapController>();
+    EXPECT_EQ(tabs->mListCountLabel[0]->text, "(6/8)");
+    csPlayerInfoManager::GetInstance()->AddHeroCount("Hero_19"); // a recruit
+    EXPECT_EQ(tabs->mListCountLabel[0]->text, "(7/8)");
+    // The Item panel was never opened, yet its count follows the chests filed.
+    csGameInfoController::GetInstance()->AddItemInfo(
+        "Box", csRecord{{"Class", "B"}, {"Name", "Red"}, {"OpenState", "Ready"}});
+    EXPECT_EQ(tabs->mListCountLabel[1]->text, "(1/4)");
+
+    auto* chests = csGameInfoController::GetInstance();
+    for (int i = 0; i < 3; ++i)
+        chests->AddItemInfo("Box", csRecord{{"Class", "B"}, {"Name", "Red"}, {"OpenState", "Ready"}});
+    battleplay::LoadBattleScene(engine, 2);
+    auto* again = engine.find("Canvas_UI/Bottom/Tabs")->getComponent<csBottomTapController>();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetSelectIndex(), 0); // the Item panel was never opened
+    EXPECT_EQ(again->mListCountLabel[1]->text, "(4/4)");
+    EXPECT_EQ(again->mListCountLabel[0]->text, "(7/8)");
+}
+
 TEST_F(BottomBarsTest, TheItemBarShowsChestsThenItemsThenEmptySlotsThenTheLockedOne) {
     auto* items = engine.find("Canvas_UI/Bottom/ItemPanel")->getComponent<csItemButtonController>();
     auto* chests = csGameInfoController::GetInstance();

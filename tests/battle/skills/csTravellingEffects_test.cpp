@@ -392,13 +392,14 @@ TEST(csBlueFireController, WithoutAContactItIsGoneAtItsPoint) {
 
 namespace {
 
-TEST(csHeroSwordAuraController, TheDarkAurasRaisedChanceActsAsTheCap) {
+TEST(csHeroSwordAuraController, TheDarkAurasRaisedChanceGoesPastTheCap) {
     struct Case {
         float chance;
         float roll;
         bool critical;
     };
-    const Case cases[] = {{110, 95, false}, {110, 89, true}, {50, 49, true}, {50, 51, false}};
+    const Case cases[] = {
+        {110, 100, true}, {110, 95, true}, {110, 89, true}, {50, 49, true}, {50, 51, false}};
     for (const auto& c : cases) {
         Field f;
         SkillField::SetSkill("Skill_9", "100");

@@ -97,7 +97,7 @@ template <class SceneType = Scene> struct HeroField : battletest::Field {
         auto* object = engine.instantiate("Prefabs/char/" + templateName);
         object->localPosition = {x, 0.02f, 0};
         object->localScale = {0.26f, 0.26f, 1};
-        return object->getComponent<Hero>();
+        return object->template getComponent<Hero>();
     }
     /// A hero of a unit template at x with the plain values the hero tests start from: attack 100,
     /// a walk of 0.5 a second, one attack a second, no active skill and 1000 HP.
@@ -126,10 +126,10 @@ template <class SceneType = Scene> struct HeroField : battletest::Field {
         auto* object = engine.createObject(name);
         object->setTag("enemy");
         object->localPosition = {x, y, 0};
-        auto* enemy = object->addComponent<Enemy>();
+        auto* enemy = object->template addComponent<Enemy>();
         enemy->SetMaxHp(hp, true);
         if (body.x > 0) {
-            auto* box = object->addComponent<eng::BoxCollider2D>();
+            auto* box = object->template addComponent<eng::BoxCollider2D>();
             box->size = body;
             box->offset = {0, body.y / 2};
         }

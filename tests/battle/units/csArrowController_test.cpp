@@ -160,6 +160,24 @@ TEST(csArrowController, ASplashingBoltStrikesEveryUnitNearItsTargetOnce) {
     EXPECT_TRUE(shot->gameObject()->destroyed());
 }
 
+TEST(csArrowController, ASplashReachesByDistanceNotByASquare) {
+    Shots f;
+    auto* hero = f.Hero(-1.0f);
+    hero->mMagicSplashDamage = true;
+    auto* struck = f.Enemy("Enemy_Base", 0.5f, 1000);
+    auto* beside = f.Enemy("Enemy_Base", 0.75f, 1000);
+    // 0.25 across and 0.25 up: inside the square of 0.3, yet 0.35 away.
+    auto* diagonal = f.Enemy("Enemy_Base", 0.75f, 1000);
+    const eng::Vec3 at = struck->gameObject()->position();
+    diagonal->gameObject()->setPosition({at.x + 0.25f, at.y + 0.25f, at.z});
+    auto* shot = f.HeroShot(*hero, "Magic");
+    f.engine.random().scriptInts({99, 99, 99});
+    shot->onTriggerEnter2D(Shots::Box(*struck));
+    EXPECT_DOUBLE_EQ(struck->GetCurrentHP(), 900);
+    EXPECT_DOUBLE_EQ(beside->GetCurrentHP(), 900);
+    EXPECT_DOUBLE_EQ(diagonal->GetCurrentHP(), 1000);
+}
+
 TEST(csArrowControllerEnemy, PassesTheDeadAndAFallenGateAndStrikesTheLivingBehind) {
     Shots f;
     auto* dead = f.Hero(0.3f, 100);

@@ -6,9 +6,12 @@
 
 #include "battle/units/csEnemyBase.h"
 #include "battle/units/csHeroAnimation.h"
+#include "battle/units/csHeroArrowController.h"
 #include "battle/units/csHeroBattleLinks.h"
 #include "battle/units/csHeroController.h"
+#include "battle/units/csSkillTable.h"
 #include "battle/units/csWhirlwindController.h"
+#include "core/assets/csTableInfoManager.h"
 #include "engine/Animator.h"
 #include "engine/Audio.h"
 #include "engine/Camera.h"
@@ -259,6 +262,17 @@ TEST(csHeroActiveSkill, EachKeyReachesItsActionWithTheHerosValues) {
     }
 }
 
+TEST(csHeroActiveSkill, TheDarkAuraGetsTwentyAboveTheCappedChanceUpTo110) {
+    Skills f;
+    auto* hero = f.Hero(0, "Skill_9");
+    hero->mCri = 80;
+    hero->mAllCriAdd = 30; // capped at 90
+    f.Critical();
+    hero->ActiveSkill();
+    ASSERT_EQ(f.executor.calls.size(), 1u);
+    EXPECT_FLOAT_EQ(f.executor.calls[0].criPer, 110);
+}
+
 TEST(csHeroActiveSkill, DirectionFollowsTheHerosFacing) {
     Skills f;
     auto* hero = f.Hero(0, "Skill_16");
@@ -468,6 +482,117 @@ TEST(csHeroActiveSkill, WhirlwindOfAFallenHeroStrikesNoMore) {
     hero->mCurrentAliveState = csCharacterBase::AliveState_Die;
     f.Seconds(1.0f);
     EXPECT_EQ(near->hits.size(), 1u);
+}
+
+std::string CellOf(const csTableRow& row, const char* column) {
+    const std::string* cell = row.Find(column);
+    return cell ? *cell : "NULL";
+}
+
+/// The authored rows of a table, read in a world of their own.
+std::vector<std::pair<std::string, csTableRow>> RowsOf(csTableInfoManager::TABLEKEY table) {
+    battletest::Field f;
+    std::vector<std::pair<std::string, csTableRow>> out;
+    if (const auto* rows = csTableInfoManager::GetInstance()->GetTableDataContainer(table))
+        for (const auto& key : rows->Keys())
+            out.emplace_back(key, *rows->Find(key));
+    return out;
+}
+
+TEST(csSkillTable, EverySkillRowOfTheDataIsKnownWithItsKind) {
+    const auto rows = RowsOf(csTableInfoManager::TABLEKEY_Skill);
+    ASSERT_FALSE(rows.empty());
+    const std::pair<const char*, csSkillTable::Kind> kinds[] = {{"Active", csSkillTable::Kind::Active},
+                                                                {"Passive", csSkillTable::Kind::Passive},
+                                                                {"Debuff", csSkillTable::Kind::Debuff},
+                                                                {"Buff", csSkillTable::Kind::Buff}};
+    for (const auto& [key, row] : rows) {
+        const auto* skill = csSkillTable::Find(key);
+        ASSERT_NE(skill, nullptr) << key;
+        const std::string type = CellOf(row, "Type");
+        bool matched = false;
+        for (const auto& [name, kind] : kinds)
+            if (type == name) matched = skill->kind == kind;
+        EXPECT_TRUE(matched) << key << " " << type;
+        // An active row has an action; a passive one may have one too (the blood skill).
+        if (skill->kind == csSkillTable::Kind::Active) {
+            EXPECT_NE(skill->action, csSkillTable::Action::None) << key;
+        }
+    }
+}
+
+/// Casts `key` through a hero of the kind its row's "AttackType" makes; the recorded actions, or
+/// none when the kind casts nothing. A spin shows as its effect object instead.
+struct KindCast {
+    bool spun = false;
+    size_t actions = 0;
+};
+KindCast CastAsKind(const std::string& attackType, const std::string& key) {
+    Skills f;
+    csHeroBase* hero = nullptr;
+    if (attackType == "Short" || attackType == "Sturn" || attackType == "Spear")
+        hero = f.Hero(0, key);
+    else if (attackType == "Gold")
+        return {};
+    else {
+        auto* ranged = f.PlaceFighter<csHeroArrowController>("CharacterArrow_Base", 0, "Hero_12", 1.2f,
+                                                             attackType, "AD", "Arrow");
+        ranged->mSkillKey = key;
+        f.scene.heroes.emplace_back(ranged->gameObject());
+        hero = ranged;
+    }
+    hero->mSelectEnemy = f.Enemy(0.2f)->gameObject();
+    hero->mIsSkill = true;
+    f.Critical();
+    hero->ActiveSkill();
+    return {static_cast<bool>(hero->mWhirlwindObj), f.executor.calls.size()};
+}
+
+TEST(csSkillTable, EveryHeroCastsItsActiveSkillThroughItsOwnKind) {
+    const auto heroes = RowsOf(csTableInfoManager::TABLEKEY_TableSoldier);
+    ASSERT_FALSE(heroes.empty());
+    for (const auto& [heroKey, row] : heroes) {
+        const std::string attackType = CellOf(row, "AttackType");
+        // The active skill and its memory switch; a passive there is allowed and does nothing.
+        for (const char* column : {"SkillType", "Sub_Skill_1"}) {
+            const std::string key = CellOf(row, column);
+            if (key == "NULL") continue;
+            const auto* skill = csSkillTable::Find(key);
+            ASSERT_NE(skill, nullptr) << heroKey << " " << column << " " << key;
+            if (skill->kind != csSkillTable::Kind::Active) continue;
+            // A ranged hero hands a sword aura on, but the aura makes no blade for it.
+            const bool ranged = attackType == "Long" || attackType == "Magic" || attackType == "Bullet";
+            EXPECT_FALSE(ranged && skill->action == csSkillTable::Action::SwordAura) << heroKey << " " << key;
+            const KindCast cast = CastAsKind(attackType, key);
+            EXPECT_TRUE(cast.spun || cast.actions == 1)
+                << heroKey << " (" << attackType << ") casts nothing of " << key;
+        }
+        // The passive slots and their switches hold passives only.
+        for (const char* column : {"SkillType2", "SkillType3", "Sub_Skill_2", "Sub_Skill_3"}) {
+            const std::string key = CellOf(row, column);
+            if (key == "NULL") continue;
+            const auto* skill = csSkillTable::Find(key);
+            ASSERT_NE(skill, nullptr) << heroKey << " " << column << " " << key;
+            EXPECT_NE(skill->kind, csSkillTable::Kind::Active) << heroKey << " " << column << " " << key;
+        }
+    }
+}
+
+TEST(csSkillTable, EachKindCastsOnlyItsOwnKeys) {
+    struct Case {
+        const char* attackType;
+        const char* key;
+        bool casts;
+    };
+    const Case cases[] = {
+        {"Short", "Skill_98", true}, {"Long", "Skill_98", false},  {"Magic", "Skill_98", false},
+        {"Long", "Skill_84", true},  {"Short", "Skill_84", false}, {"Long", "Skill_16", true},
+        {"Short", "Skill_16", true}, {"Gold", "Skill_16", false},  {"Long", "Skill_12", true},
+    };
+    for (const auto& c : cases) {
+        const KindCast cast = CastAsKind(c.attackType, c.key);
+        EXPECT_EQ(cast.spun || cast.actions == 1, c.casts) << c.attackType << " " << c.key;
+    }
 }
 
 } // namespace

@@ -6,11 +6,15 @@
 #include "battle/units/csHeroBase.h"
 #include "battle/units/csHeroBattleLinks.h"
 #include "battle/units/csSynergyController.h"
+#include "battle/units/csWhirlwindController.h"
 #include "core/links/VideoBuffs.h"
+#include "core/screen/csMyFollowUI.h"
 #include "core/settings/csStaticGameSetting.h"
 #include "core/text/LO.h"
 #include "engine/Collider2D.h"
 #include "engine/Input.h"
+#include "engine/SceneObject.h"
+#include "engine/Widgets.h"
 #include "state/clock/csZavikTimeSyncManager.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/stores/csGameInfoController.h"
@@ -37,6 +41,8 @@ struct Scene : csHeroBattleField {
     bool HeroTouchBlocked() override { return false; }
     std::vector<std::string> toasts;
     void ShowToast(const std::string& text, float) override { toasts.push_back(text); }
+    eng::Ref<eng::SceneObject> numbers;
+    eng::SceneObject* DamageUi() override { return numbers.get(); }
 };
 
 using GoldBuff = herotest::OneVideoBuff<links::VideoBuffs::VideoBuff_GOLD, 50, true>;
@@ -45,6 +51,21 @@ struct HeroField : battletest::Field {
     Scene scene;
     HeroField() {
         links::ServiceLink<csHeroBattleField>::Provide([this]() -> csHeroBattleField* { return &scene; });
+        scene.numbers = engine.createObject("DamageUi");
+    }
+    /// The texts of the numbers shown over heroes, as "template text".
+    std::vector<std::string> Numbers() {
+        std::vector<std::string> out;
+        for (auto* label : scene.numbers->children())
+            if (auto* text = label->getComponentInChildren<eng::Label>(true))
+                out.push_back(label->name() + " " + text->text);
+        return out;
+    }
+    int Count(const std::string& name) {
+        int n = 0;
+        for (auto* object : engine.roots())
+            if (object->name() == name && !object->destroyed()) ++n;
+        return n;
     }
     void Knights(int count) {
         auto* synergy = engine.createObject("Synergy")->addComponent<csSynergyController>();
@@ -213,7 +234,9 @@ TEST(csHeroBase, StunLastsThreeSeconds) {
     hero->mIsAttack = true;
     hero->mIsAttackState = false;
     Hit(*hero, 10, nullptr, false, true);
-    EXPECT_TRUE(hero->mStunObj);
+    ASSERT_TRUE(hero->mStunObj);
+    // The mark is its template's (with its picture), not a bare object.
+    EXPECT_NE(hero->mStunObj->getComponent<eng::Image>(), nullptr);
     EXPECT_FALSE(hero->mIsAttack);
     f.Seconds(2.9f);
     EXPECT_TRUE(hero->mStunObj);
@@ -380,11 +403,53 @@ TEST(csHeroBase, GoldFromAKillBelowTheBagCap) {
         ASSERT_EQ(csGameInfoController::GetInstance()->GetMaxGoldBagValue(), 1000);
         auto* wallet = csCashItemInfoManager::GetInstance();
         wallet->SetItemCount_Cash(links::CashWallet::CashStateType_GOLD, BigAmount(c.wallet));
+        battletest::Field::SetValue("DamageLabelState", "Y");
         auto* hero = f.MakeHero(0);
         hero->AddMoney(50);
         EXPECT_EQ(wallet->GetItemCount_Cash(links::CashWallet::CashStateType_GOLD).ToInt64(), c.after)
             << c.wallet;
+        // The coin and the label show what the cap let through, before the buff; a full bag shows neither.
+        const bool paid = c.after > c.wallet;
+        EXPECT_EQ(f.Count("FX_Coin_get"), paid ? 1 : 0) << c.wallet;
+        const std::vector<std::string> shown = f.Numbers();
+        if (paid) {
+            ASSERT_EQ(shown.size(), 1u) << c.wallet;
+            EXPECT_EQ(shown[0], std::string("Ui_Get +") + (c.wallet == 990 ? "10" : "50")) << c.wallet;
+        } else {
+            EXPECT_TRUE(shown.empty()) << c.wallet;
+        }
     }
+}
+
+TEST(csHeroBase, NumbersOverAHeroOnlyWithTheDamageLabelsOn) {
+    for (const bool on : {true, false}) {
+        HeroField f;
+        battletest::Field::SetValue("DamageLabelState", on ? "Y" : "N");
+        auto* hero = f.MakeHero(0, 1000);
+        Hit(*hero, 100);
+        hero->SubHp(100, true, nullptr, true, false, 0, false, 0, 0, false, false, false, false, false);
+        hero->SkillHeal(50);
+        hero->NaturalHeal(20, false, false);
+        hero->mShieldObj = f.engine.createObject("Shield");
+        Hit(*hero, 100); // "Skill_33" turns it into a heal of 50
+        const std::vector<std::string> expected = {"Ui_Damage <Color=#FF0000FF>100</Color>",
+                                                   "Ui_Damage_Cri <Color=#FF0000FF>100</Color>",
+                                                   "Ui_Heal + 50", "Ui_Heal + 20", "Ui_Heal + 50"};
+        EXPECT_EQ(f.Numbers(), on ? expected : std::vector<std::string>{}) << on;
+        EXPECT_DOUBLE_EQ(hero->GetCurrentHP(), 920);
+    }
+}
+
+TEST(csHeroBase, StoredDamageIsLoggedAsItGrows) {
+    HeroField f;
+    auto* hero = f.MakeHero(0, 1000);
+    hero->mSkillKey = "Skill_98";
+    hero->invoke("InvokeChecker_Skill_98", 10.0f);
+    Hit(*hero, 100);
+    Hit(*hero, 50);
+    EXPECT_DOUBLE_EQ(hero->mHitDamageTotal, 151);
+    EXPECT_TRUE(f.Logged("올랜도 데미지 누적합니다. 101"));
+    EXPECT_TRUE(f.Logged("올랜도 데미지 누적합니다. 151"));
 }
 
 TEST(csHeroBase, AHeroWithoutItsRowDiesWithoutACountdown) {
@@ -429,6 +494,7 @@ TEST(csHeroBase, InstantKillOnSkillHits) {
         const auto gold =
             csCashItemInfoManager::GetInstance()->GetItemCount_Cash(links::CashWallet::CashStateType_GOLD);
         EXPECT_EQ(gold.ToInt64(), c.killed ? 70 : 0);
+        EXPECT_EQ(f.Count("Skill_blood"), c.killed ? 1 : 0) << c.roll;
     }
     HeroField f;
     auto* hero = f.MakeHero(0);
@@ -479,6 +545,38 @@ TEST(csHeroBase, SkillButtonPress) {
     }
 }
 
+TEST(csHeroBase, WhirlwindButtonSpinsAtThePressWithOrWithoutAnEnemyNear) {
+    struct Case {
+        float enemyX; // the hero stands at 0 with a range of 0.3; 0: no enemy chosen
+        float roll;
+        double tick; // "Skill_12" at 150 % of 1000, critical × 1.5
+    };
+    const Case cases[] = {{0, 95, 1500}, {0.2f, 95, 1500}, {0.2f, 10, 2250}};
+    for (const auto& c : cases) {
+        HeroField f;
+        auto* hero = f.MakeHero(0);
+        hero->mRange = 0.3f;
+        hero->mAttack = 1000;
+        hero->mCri = 20;
+        hero->mSkillKey = "Skill_12";
+        if (c.enemyX != 0) hero->mSelectEnemy = f.MakeEnemy(c.enemyX)->gameObject();
+        hero->mSkillButtonObj = f.engine.createObject("SkillButton");
+        f.engine.random().scriptFloats({c.roll});
+        f.engine.random().scriptInts({99}); // no extra damage
+        hero->Listener("ActionSkill");
+        EXPECT_TRUE(f.scene.toasts.empty()) << c.enemyX;
+        EXPECT_FALSE(hero->mSkillButtonObj) << c.enemyX;
+        EXPECT_FALSE(hero->mIsSkill) << c.enemyX; // no wait for the next hit frame
+        EXPECT_TRUE(hero->mWhirlwindState) << c.enemyX;
+        ASSERT_TRUE(hero->mWhirlwindObj) << c.enemyX;
+        auto* spin = hero->mWhirlwindObj->getComponent<csWhirlwindController>();
+        ASSERT_NE(spin, nullptr);
+        EXPECT_DOUBLE_EQ(spin->mAtt, c.tick) << c.enemyX << " " << c.roll;
+        EXPECT_EQ(spin->mCri, c.roll < 20) << c.enemyX;
+        EXPECT_EQ(f.Count("Fx_SkillStart"), 1) << c.enemyX;
+    }
+}
+
 TEST(csHeroBase, SpeedUpRunsThenCoolsDownThreeSeconds) {
     HeroField f;
     auto* hero = f.MakeHero(0);
@@ -498,9 +596,15 @@ TEST(csHeroBase, SilenceTakesTheSkillButtonUntilItEnds) {
     HeroField f;
     auto* hero = f.MakeHero(0);
     hero->mSkillButtonObj = f.engine.createObject("SkillButton");
+    hero->mDamagePosition = f.engine.createObject("DamagePos", hero->gameObject());
     hero->HeroSilence();
     EXPECT_FALSE(hero->mSkillButtonObj);
     ASSERT_TRUE(hero->mSilenceObj);
+    // The icon is its template's and follows the hero's damage anchor.
+    auto* follow = hero->mSilenceObj->getComponent<csMyFollowUI>();
+    ASSERT_NE(follow, nullptr);
+    EXPECT_EQ(follow->mTarget.get(), hero->mDamagePosition.get());
+    EXPECT_FALSE(follow->mOnecFollow);
     hero->HeroSilenceEndTimeSet(2);
     hero->HeroSilenceEndTimeSet(10); // one end only
     f.Seconds(2.1f);

@@ -306,12 +306,10 @@ TEST(csDebuffBase, StackingHeroDebuffEndsEachOnItsOwnTime) {
     EXPECT_NEAR(hero->mAllCriAddSkill, 0.0f, 1e-6);
 }
 
-TEST(csDebuffBase, EnemyCutIsOnOnceAndGoesBackOnceAtDeath) {
+TEST(csDebuffBase, EnemyCutIsOnOnceAndRunsToItsOwnEnd) {
     AuraField f;
     auto* hero = f.MakeHero("Skill_80");
     auto* enemy = f.MakeEnemy();
-    // A dragon lives on through its deaths, so the end of the debuff can be watched after one.
-    enemy->mCurrentMonsterType = csEnemyBase::MonsterType_Dragon;
     enemy->mDamageDown = 0.3f;
     enemy->mMagicDamageDown = 0.3f;
     hero->AttackListener(enemy, false, true);
@@ -324,24 +322,50 @@ TEST(csDebuffBase, EnemyCutIsOnOnceAndGoesBackOnceAtDeath) {
     for (auto* child : enemy->gameObject()->children())
         if (child->name() == "Particle_A_Res_Down") ++marks;
     EXPECT_EQ(marks, 1);
-    enemy->Die(false);
-    EXPECT_NEAR(enemy->mDamageDown, 0.3f, 1e-6);
-    EXPECT_EQ(csDebuffBase::EnemyDebuffs(enemy), nullptr);
-    f.Seconds(6); // the debuff's own end gives nothing back a second time
+    f.Seconds(5.2f); // "Skill_80" lasts 5 s from its last start
     EXPECT_NEAR(enemy->mDamageDown, 0.3f, 1e-6);
     EXPECT_NEAR(enemy->mMagicDamageDown, 0.3f, 1e-6);
+    EXPECT_TRUE(csDebuffBase::EnemyDebuffs(enemy)->empty());
 }
 
-TEST(csDebuffBase, HeroDeathTakesTheBonusBackAndANewOneStartsAfresh) {
+TEST(csDebuffBase, ACastleThatFallsAndStandsAgainKeepsEachCutToItsTimer) {
+    AuraField f;
+    auto* hero = f.MakeHero("Skill_80");
+    auto* castle = f.MakeEnemy();
+    castle->mCurrentMonsterType = csEnemyBase::MonsterType_Castle;
+    castle->mDamageDown = 0.5f;
+    hero->AttackListener(castle, false, true); // 0.5 − 0.2
+    castle->Die(false);
+    EXPECT_EQ(csDebuffBase::EnemyDebuffs(castle), nullptr);
+    EXPECT_NEAR(castle->mDamageDown, 0.3f, 1e-6); // the death gives nothing back
+    f.Seconds(3);
+    castle->SetMaxHp(castle->mMaxHp, true);
+    castle->mCurrentAliveState = csCharacterBase::AliveState_Alive; // the castle stands again
+    hero->AttackListener(castle, false, true);
+    // The registry no longer knows the first cut, so a second one runs beside it.
+    EXPECT_EQ(csDebuffBase::EnemyDebuffs(castle)->size(), 1u);
+    EXPECT_NEAR(castle->mDamageDown, 0.1f, 1e-6);
+    f.Seconds(2.2f); // the first ends 5 s after it began
+    EXPECT_NEAR(castle->mDamageDown, 0.3f, 1e-6);
+    f.Seconds(3);
+    EXPECT_NEAR(castle->mDamageDown, 0.5f, 1e-6);
+    EXPECT_TRUE(csDebuffBase::EnemyDebuffs(castle)->empty());
+}
+
+TEST(csDebuffBase, HeroDeathKeepsTheBonusToItsTimerAndANewOneStartsBeside) {
     AuraField f;
     auto* hero = f.MakeHero("Skill_90");
     auto* enemy = f.MakeEnemy();
     hero->AttackListener(enemy, true, false);
     csDebuffBase::NoticeHeroDie(hero);
-    EXPECT_FLOAT_EQ(hero->mAllCriValueAdd, 0.0f);
-    hero->AttackListener(enemy, true, false);
+    EXPECT_EQ(csDebuffBase::HeroDebuffs(hero), nullptr);
     EXPECT_FLOAT_EQ(hero->mAllCriValueAdd, 0.15f);
-    f.Seconds(5.2f);
+    f.Seconds(2);
+    hero->AttackListener(enemy, true, false);
+    EXPECT_FLOAT_EQ(hero->mAllCriValueAdd, 0.3f); // both apply until each ends
+    f.Seconds(3.2f);
+    EXPECT_FLOAT_EQ(hero->mAllCriValueAdd, 0.15f);
+    f.Seconds(2);
     EXPECT_FLOAT_EQ(hero->mAllCriValueAdd, 0.0f);
 }
 

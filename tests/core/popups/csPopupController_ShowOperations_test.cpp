@@ -2,9 +2,9 @@
 
 #include <functional>
 
-#include "core/links/SceneRoots.h"
 #include "core/popups/csPopupStandIn.h"
 #include "core/popups/csScreenArgs.h"
+#include "core/scene/SceneRoots.h"
 #include "core/scene/csGameController.h"
 #include "engine/Audio.h"
 #include "tests/core/PopupTestSupport.h"

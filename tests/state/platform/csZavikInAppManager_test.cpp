@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/links/SceneRoots.h"
 #include "core/popups/csPopupStandIn.h"
+#include "core/scene/SceneRoots.h"
 
 #include <set>
 #include <string>

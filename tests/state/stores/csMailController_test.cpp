@@ -162,6 +162,20 @@ TEST_F(csMailControllerTest, ServerActionsAreDoneOnlyWhenConfirmed) {
     }
 }
 
+TEST_F(csMailControllerTest, ARefusedOrUnansweredServerDeletionReportsFail) {
+    for (auto answer : {eng::HttpAnswer::reply(200, R"({"status":"-3","message":"refused"})"),
+                        eng::HttpAnswer::networkError()}) {
+        std::vector<std::string> reports;
+        http->queue(answer);
+        csMailController::DeleteMail("12", [&](const std::string& text) { reports.push_back(text); });
+        http->queue(answer);
+        csMailController::DeleteMail_List({"12", "13"},
+                                          [&](const std::string& text) { reports.push_back(text); });
+        Frames();
+        EXPECT_EQ(reports, (std::vector<std::string>{"FAIL", "FAIL"}));
+    }
+}
+
 TEST_F(csMailControllerTest, DeletingOnlyLocalMailsIsDoneAtOnce) {
     csMailController::CreateLocalMail("a", "", "Gold", "C", "1");
     csMailController::CreateLocalMail("b", "", "Gold", "C", "1");

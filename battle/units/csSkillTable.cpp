@@ -1,0 +1,189 @@
+#include "battle/units/csSkillTable.h"
+
+#include <algorithm>
+
+#include "battle/units/csHeroBase.h"
+
+namespace csSkillTable {
+
+namespace {
+
+constexpr unsigned kFighters = kMelee | kRanged;
+
+Skill Row(std::string_view key, Kind kind, unsigned casters, Action action) {
+    return Skill{key, kind, casters, action};
+}
+Skill Passive(std::string_view key, Kind kind = Kind::Passive) {
+    return Row(key, kind, 0, Action::None);
+}
+
+std::vector<Skill> Build() {
+    using A = Action;
+    using K = Kind;
+    std::vector<Skill> rows;
+    auto add = [&rows](Skill s) -> Skill& { return rows.emplace_back(s); };
+
+    // Heals.
+    for (auto key : {"Skill_1", "Skill_2", "Skill_3"})
+        add(Row(key, K::Active, kFighters, A::Heal)).target = Target::Weakest;
+    for (auto key : {"Skill_4", "Skill_57"}) {
+        auto& s = add(Row(key, K::Active, kFighters, A::Heal));
+        s.target = Target::Weakest;
+        s.ownObject = true;
+    }
+    add(Row("Skill_37", K::Active, kFighters, A::Heal)).target = Target::Nothing;
+
+    // Strikes.
+    for (auto key : {"Skill_5", "Skill_6", "Skill_7"})
+        add(Row(key, K::Active, kFighters, A::Bash)).shake = true;
+    add(Row("Skill_82", K::Active, kFighters, A::Bash)).repeats = true;
+    // The stored-damage shield; its window is the melee hero's own.
+    add(Row("Skill_98", K::Active, kMelee, A::Bash));
+    add(Row("Skill_98_EXPANSION", K::Inner, 0, A::Bash));
+
+    // Sword auras: both kinds hand them on, but only a melee hero's swing makes a blade.
+    {
+        auto& s = add(Row("Skill_8", K::Active, kFighters, A::SwordAura));
+        s.target = Target::Nothing;
+        s.shake = true;
+    }
+    {
+        auto& s = add(Row("Skill_9", K::Active, kFighters, A::SwordAura));
+        s.target = Target::Nothing;
+        s.shake = true;
+        s.chanceAdd = 20;
+        s.skillUp = &csHeroBase::mDarkSwordAuraAdd;
+    }
+    {
+        auto& s = add(Row("Skill_10", K::Active, kFighters, A::SwordAura));
+        s.target = Target::Nothing;
+        s.shake = true;
+        s.repeats = true;
+        s.skillUp = &csHeroBase::mAgainSwordAuraAdd;
+    }
+    {
+        auto& s = add(Row("Skill_11", K::Active, kFighters, A::SwordAura));
+        s.target = Target::Nothing;
+        s.shake = true;
+        s.skillUp = &csHeroBase::mLightSwordAuraAdd;
+    }
+    for (auto key : {"Skill_12", "Skill_13"})
+        add(Row(key, K::Active, kFighters, A::Whirlwind));
+
+    // Arrows.
+    for (auto key : {"Skill_14", "Skill_15"})
+        add(Row(key, K::Active, kFighters, A::Arrow)).repeats = true;
+    for (auto key : {"Skill_16", "Skill_17", "Skill_49"})
+        add(Row(key, K::Active, kFighters, A::Arrow));
+    for (auto key : {"Skill_18", "Skill_19"})
+        add(Row(key, K::Active, kFighters, A::Arrow)).facesRight = true;
+    add(Row("Skill_66", K::Active, kFighters, A::Arrow)).skillUp = &csHeroBase::mHellBoomAdd;
+    // The gunners' volleys; "Skill_96" also empties the magazine (the ranged hero's own).
+    for (auto key : {"Skill_84", "Skill_96"})
+        add(Row(key, K::Active, kRanged, A::Arrow)).skillUp = &csHeroBase::mHellBoomAdd;
+
+    // Magic.
+    add(Row("Skill_20", K::Active, kFighters, A::Magic)).shake = true;
+    for (auto key : {"Skill_65", "Skill_81"})
+        add(Row(key, K::Active, kFighters, A::Magic));
+    for (auto key : {"Skill_21", "Skill_22", "Skill_23"}) {
+        auto& s = add(Row(key, K::Active, kFighters, A::Magic));
+        s.target = Target::Nothing;
+        s.facesRight = true;
+    }
+    {
+        auto& s = add(Row("Skill_24", K::Active, kFighters, A::Magic));
+        s.facesRight = true;
+        s.shake = true;
+        s.skillUp = &csHeroBase::mMeteorAdd;
+    }
+    add(Row("Skill_52", K::Active, kFighters, A::Magic)).facesRight = true;
+    {
+        auto& s = add(Row("Skill_32", K::Active, kFighters, A::HellBoom));
+        s.target = Target::Nothing;
+        s.shake = true;
+        s.skillUp = &csHeroBase::mHellBoomAdd;
+    }
+    add(Row("Skill_27", K::Active, kFighters, A::Etc)).shake = true;
+    // Both the blood skill a hero casts and the life steal of its passives.
+    add(Row("Skill_28", K::Passive, kFighters, A::Etc)).shake = true;
+    add(Row("Skill_42", K::Active, kFighters, A::Etc));
+
+    // Shields, aggro, speed-up.
+    {
+        auto& s = add(Row("Skill_33", K::Active, kFighters, A::Shield));
+        s.target = Target::Nothing;
+        s.shake = true;
+    }
+    for (auto key : {"Skill_55", "Skill_62"}) {
+        auto& s = add(Row(key, K::Active, kFighters, A::Shield));
+        s.target = Target::Nothing;
+        s.ownObject = true;
+    }
+    add(Row("Skill_40", K::Active, kFighters, A::Aggro)).target = Target::Nothing;
+    add(Row("Skill_46", K::Active, kFighters, A::SpeedUp)).target = Target::Nothing;
+
+    // Passives: team auras, on-hit passives and the kinds' own.
+    for (auto key :
+         {"Skill_25", "Skill_29", "Skill_30", "Skill_31", "Skill_34",  "Skill_35", "Skill_36", "Skill_38",
+          "Skill_39", "Skill_41", "Skill_43", "Skill_44", "Skill_45",  "Skill_47", "Skill_48", "Skill_50",
+          "Skill_51", "Skill_53", "Skill_54", "Skill_56", "Skill_58",  "Skill_59", "Skill_60", "Skill_61",
+          "Skill_63", "Skill_64", "Skill_67", "Skill_68", "Skill_83",  "Skill_85", "Skill_86", "Skill_87",
+          "Skill_89", "Skill_91", "Skill_97", "Skill_99", "Skill_100", "Skill_101"})
+        add(Passive(key));
+    for (auto key : {"Skill_79", "Skill_80"})
+        add(Passive(key, K::Debuff));
+    for (auto key : {"Skill_90", "Skill_92"})
+        add(Passive(key, K::Buff));
+    return rows;
+}
+
+} // namespace
+
+const std::vector<Skill>& All() {
+    static const std::vector<Skill> rows = Build();
+    return rows;
+}
+
+const Skill* Find(std::string_view key) {
+    const auto& rows = All();
+    const auto it = std::find_if(rows.begin(), rows.end(), [key](const Skill& s) { return s.key == key; });
+    return it == rows.end() ? nullptr : &*it;
+}
+
+bool GoesTo(std::string_view key, Action action) {
+    const Skill* skill = Find(key);
+    return skill && skill->action == action;
+}
+
+const char* ActionName(Action action) {
+    switch (action) {
+    case Action::None:
+        return "None";
+    case Action::Heal:
+        return "ActionSkillHeal";
+    case Action::Bash:
+        return "ActionSkillBash";
+    case Action::SwordAura:
+        return "ActionSkillSwordAura";
+    case Action::Whirlwind:
+        return "ActionSkillWhirlwind";
+    case Action::Arrow:
+        return "ActionSkillArrow";
+    case Action::Magic:
+        return "ActionSkillMagic";
+    case Action::HellBoom:
+        return "ActionSkillHellBoom";
+    case Action::Etc:
+        return "ActionSkillEtc";
+    case Action::Shield:
+        return "ActionShield";
+    case Action::Aggro:
+        return "ActionSkillAggro";
+    case Action::SpeedUp:
+        return "ActionSpeedUp";
+    }
+    return "None";
+}
+
+} // namespace csSkillTable

@@ -1,0 +1,224 @@
+#include "social/csPopup_Mail.h"
+
+#include "core/assets/csBGMManager.h"
+#include "core/logging/Debug.h"
+#include "core/popups/csPopupController.h"
+#include "core/popups/csPopup_Indicator.h"
+#include "core/text/LO.h"
+#include "core/text/csStringUtill.h"
+#include "social/csPopup_Mail_GetItem.h"
+#include "social/csPopup_Mail_List.h"
+#include "state/playerdata/csDataReadWriteManager.h"
+#include "state/stores/csMailController.h"
+
+using csRecordJson::Field;
+
+namespace {
+
+void Upload() {
+    csDataReadWriteManager::GetInstance()->SaveDataAll_Server();
+}
+
+} // namespace
+
+csPopup_Mail::csPopup_Mail() {
+    bind("CancelMailInfoLoad", [this] { CancelMailInfoLoad(); });
+    bind("ButtonActionGetItem", [this] { ButtonActionGetItem(); });
+    bind("ButtonAction_GetRewardAll_CashType", [this] { ButtonAction_GetRewardAll_CashType(); });
+    bind("ReadPopupClose", [this] { ReadPopupClose(); });
+    bind("ButtonAcionDeleteMail", [this] { ButtonAcionDeleteMail(); });
+}
+
+void csPopup_Mail::ShowPopup(csPopupController* popupController) {
+    csPopupBase::ShowPopup(popupController);
+    if (popupController) mIndicator = popupController->mIndicator;
+    if (auto* list = mScrollView.get()) list->setRowCount(0);
+    LoadAndRefresh();
+}
+
+void csPopup_Mail::Toast(const std::string& text) {
+    if (auto* popups = GetPopupController()) popups->ShowToastMessage(text, 2);
+}
+
+void csPopup_Mail::SetProcessingState(bool processing) {
+    mIsProcessing = processing;
+    if (auto* indicator = mIndicator.get()) {
+        if (processing)
+            indicator->ShowPopup("Loading", 8);
+        else
+            indicator->SetOff();
+    }
+}
+
+void csPopup_Mail::LoadAndRefresh() {
+    if (mIsProcessing) return;
+    SetProcessingState(true);
+    cancelInvoke("CancelMailInfoLoad");
+    invoke("CancelMailInfoLoad", kLoadTimeout);
+    eng::Ref<csPopup_Mail> self(this);
+    csMailController::LoadMailData([self](const std::vector<csRecord>& mails) {
+        auto* screen = self.get();
+        if (!screen) return;
+        screen->mMailDataContailner.clear();
+        for (const auto& mail : mails)
+            screen->mMailDataContailner.push_back(std::make_shared<csRecord>(mail));
+        screen->RefreshList();
+        screen->SetProcessingState(false);
+        screen->cancelInvoke("CancelMailInfoLoad");
+    });
+}
+
+void csPopup_Mail::CancelMailInfoLoad() {
+    Toast(LO::String("Text_1_2236"));
+    SetProcessingState(false);
+    CloseObject();
+}
+
+void csPopup_Mail::RefreshList() {
+    const int count = static_cast<int>(mMailDataContailner.size());
+    if (auto* list = mScrollView.get()) {
+        list->setRowCount(count);
+        list->refresh();
+    }
+    if (auto* empty = mEmptyLabel.get()) empty->setActive(count == 0);
+    if (auto* label = mListLabel.get()) label->text = std::to_string(count);
+}
+
+bool csPopup_Mail::IsReadPopupShown() const {
+    const auto* read = mReadPopupObj.get();
+    return read && read->activeSelf();
+}
+
+void csPopup_Mail::ShowReadPopup(const std::shared_ptr<csRecord>& mail) {
+    if (!mail) return;
+    for (const auto& slot : mItemInfoContainer)
+        if (auto* shown = slot.get()) shown->setActive(false);
+    mSelectMail = mail;
+    if (auto* read = mReadPopupObj.get()) read->setActive(true);
+    if (auto* message = mMessageLabel.get())
+        message->text = csStringUtill::DecodeEncodedNonAsciiCharacters(Field(*mail, "message"));
+    auto* button = mGetButton.get();
+    if (button) button->sprite = "Ui_Button_List_Popup_able";
+    if (Field(*mail, "readState") == "Y") return;
+    if (Field(*mail, "item") == "NOTICE") {
+        if (button) button->sprite = "Ui_Button_Popup_01";
+        return;
+    }
+    csPopup_Mail_List::ShowReward(mItemInfoContainer, *mail, true);
+}
+
+void csPopup_Mail::ButtonActionGetItem() {
+    if (mIsProcessing) return;
+    if (!csPopup_Mail_List::CheckNetwork()) {
+        Toast(LO::UILabelString("Text_1_388"));
+        return;
+    }
+    const std::shared_ptr<csRecord> mail = mSelectMail;
+    const csMailClaim::Refusal refusal = csMailClaim::CheckClaim(*mail);
+    if (refusal == csMailClaim::Refusal::Nothing) {
+        // A random item of no grade is not claimed, yet the claim still uploads.
+        if (Field(*mail, "readState") == "N" && Field(*mail, "item") == "RandomItem") Upload();
+        return;
+    }
+    if (Field(*mail, "mailNo").find("key_") != std::string::npos)
+        mail->Set("mailNo", csMailClaim::DeleteNumber(Field(*mail, "mailNo")));
+    if (refusal == csMailClaim::Refusal::Broken) {
+        Debug::LogError("A mail of " + Field(*mail, "item") +
+                        " cannot be granted; it is kept: " + Field(*mail, "mailNo"));
+        return;
+    }
+    csBGMManager::PlayEffect("Sound_0_03_boxopen_itemget");
+    if (refusal != csMailClaim::Refusal::None) {
+        Toast(LO::UILabelString("Text_1_122"));
+        Upload();
+        return;
+    }
+    DeleteAndRefresh(Field(*mail, "mailNo"), [mail] { return csMailClaim::GrantMail(*mail); });
+}
+
+void csPopup_Mail::DeleteAndRefresh(const std::string& mailNo, std::function<csMailClaim::Granted()> grant) {
+    SetProcessingState(true);
+    eng::Ref<csPopup_Mail> self(this);
+    auto answered = std::make_shared<bool>(false);
+    csMailController::DeleteMail(mailNo, [self, grant, answered](const std::string& report) {
+        *answered = true;
+        if (report != csMailController::kDone) {
+            if (auto* screen = self.get()) screen->RequestFailed();
+            return;
+        }
+        // The mail is gone: what it brings is the player's even when the screen has closed.
+        const csMailClaim::Granted granted = grant ? grant() : csMailClaim::Granted{};
+        if (grant) Upload();
+        auto* screen = self.get();
+        if (!screen) return;
+        screen->ShowGranted(granted);
+        screen->SetProcessingState(false);
+        screen->LoadAndRefresh();
+    });
+    // A local mail that is no longer stored is never answered for.
+    if (!*answered && csMailController::IsLocalMail(mailNo)) RequestFailed();
+}
+
+void csPopup_Mail::ShowGranted(const csMailClaim::Granted& granted) {
+    if (!granted.overlayType.empty())
+        if (auto* overlay = mGetPopup.get())
+            overlay->ShowGetPopup(granted.overlayType, granted.overlayCount, granted.overlayKey);
+    if (granted.toastReceived) Toast(LO::UILabelString("Text_1_155"));
+    if (granted.closeRead)
+        if (auto* read = mReadPopupObj.get()) read->setActive(false);
+}
+
+void csPopup_Mail::RequestFailed() {
+    SetProcessingState(false);
+    Toast(LO::UILabelString("Mail_NoAnswer"));
+    LoadAndRefresh();
+}
+
+void csPopup_Mail::ButtonAction_GetRewardAll_CashType() {
+    if (mIsProcessing) return;
+    std::vector<csRecord> mails;
+    for (const auto& mail : mMailDataContailner)
+        mails.push_back(*mail);
+    const csMailClaim::ClaimAll plan = csMailClaim::PlanClaimAll(mails);
+    if (plan.numbers.empty()) {
+        Toast(LO::String("Text_1_2159"));
+        return;
+    }
+    // The server's mails go first: the local ones are deleted only once the server's are, so a
+    // refusal keeps every mail of the claim.
+    std::vector<std::string> server, local;
+    for (const auto& number : plan.numbers)
+        (csMailController::IsLocalMail(number) ? local : server).push_back(number);
+    SetProcessingState(true);
+    eng::Ref<csPopup_Mail> self(this);
+    csMailController::DeleteMail_List(server, [self, plan, local](const std::string& report) {
+        const bool done = report == csMailController::kDone;
+        if (done) {
+            csMailController::DeleteMail_List(local, {});
+            csMailClaim::GrantClaimAll(plan);
+        }
+        auto* screen = self.get();
+        if (!screen) return;
+        screen->SetProcessingState(false);
+        if (!done) screen->Toast(LO::UILabelString("Mail_NoAnswer"));
+        screen->LoadAndRefresh();
+    });
+}
+
+void csPopup_Mail::ReadPopupClose() {
+    if (auto* read = mReadPopupObj.get()) read->setActive(false);
+    RefreshList();
+}
+
+void csPopup_Mail::CloseObject() {
+    if (IsReadPopupShown()) {
+        ReadPopupClose();
+        return;
+    }
+    csPopupBase::CloseObject();
+}
+
+void csPopup_Mail::ButtonActionEscape() {
+    csPopupBase::ButtonActionEscape();
+    CloseObject();
+}

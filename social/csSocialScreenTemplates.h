@@ -1,0 +1,13 @@
+#pragma once
+
+namespace eng {
+class Engine;
+}
+
+/// The object templates of the social screens: the mailbox "Popup_Mail" and the quest book
+/// "Popup_QuestBook", registered over their stand-ins (after the popup manager's core templates)
+/// so that the popup manager's show operations open them.
+class csSocialScreenTemplates {
+public:
+    static void Register(eng::Engine& engine);
+};

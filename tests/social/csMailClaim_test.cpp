@@ -1,0 +1,145 @@
+#include "social/csMailClaim.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "tests/social/SocialTestSupport.h"
+
+namespace {
+
+using social_test::SocialTest;
+using Refusal = csMailClaim::Refusal;
+
+class csMailClaimTest : public SocialTest {};
+
+csRecord Mail(const std::string& no, const std::string& item, const std::string& count = "1",
+              const std::string& desc = "", const std::string& read = "N") {
+    return {{"mailNo", no}, {"item", item}, {"itemdesc", desc}, {"itemCount", count}, {"readState", read}};
+}
+
+TEST(csMailClaimRules, CopyCapacityCountsTheRemainingUpgradeSteps) {
+    struct Case {
+        int upgrades, gradeMax;
+        bool badges;
+        int capacity;
+    };
+    const Case cases[] = {{0, 3, false, 6}, {8, 11, false, 29}, {8, 11, true, 42},
+                          {0, 0, false, 0}, {5, 5, true, 0},    {9, 10, true, 14}};
+    for (const Case& c : cases)
+        EXPECT_EQ(csMailClaim::CopyCapacity(c.upgrades, c.gradeMax, c.badges), c.capacity)
+            << c.upgrades << "," << c.gradeMax << (c.badges ? " HONOR" : "");
+}
+
+TEST(csMailClaimRules, RefundChipsByGrade) {
+    const std::tuple<const char*, const char*, int> cases[] = {
+        {"C", "N", 1},   {"B", "N", 2},    {"A", "N", 4},   {"S", "Normal", 7}, {"SS", "N", 10},
+        {"SS", "L", 15}, {"SS", "LR", 20}, {"SS", "U", 10}, {"X", "L", 0},      {"", "", 0}};
+    for (const auto& [grade, limited, chips] : cases)
+        EXPECT_EQ(csMailClaim::RefundChips(grade, limited), chips) << grade << " " << limited;
+}
+
+TEST(csMailClaimRules, NumbersAndTicketsAndWideSums) {
+    EXPECT_EQ(csMailClaim::DeleteNumber("key_123"), "123");
+    EXPECT_EQ(csMailClaim::DeleteNumber("C7"), "C7");
+    EXPECT_EQ(csMailClaim::DungeonTicketsAfter("", 2), "Count_5");
+    EXPECT_EQ(csMailClaim::DungeonTicketsAfter("Count_0", 4), "Count_4");
+    EXPECT_EQ(csMailClaim::DungeonTicketsAfter("Count_2147483000", 1000), "Count_2147483647");
+    EXPECT_EQ(csMailClaim::Clamp32(std::int64_t{1} << 40), std::numeric_limits<std::int32_t>::max());
+}
+
+TEST(csMailClaimRules, ChestsFileByTheirGrade) {
+    const std::tuple<const char*, int, const char*, bool> cases[] = {
+        {"SS", 7, "EVENT", true}, {"D_B", 10, "Blue", false},           {"DDR", 10, "Red", true},
+        {"PVP", 12, "PVP", true}, {"Christmas", 11, "Christmas", true}, {"C", 0, "EVENT", true}};
+    for (const auto& [grade, number, name, now] : cases) {
+        const auto filing = csMailClaim::ChestFilingOf(grade);
+        EXPECT_EQ(filing.mapNumber, number) << grade;
+        EXPECT_EQ(filing.mapName, name) << grade;
+        EXPECT_EQ(filing.noWaitingTime, now) << grade;
+    }
+}
+
+TEST(csMailClaimRules, ClaimAllTakesUnreadSimpleKindsAndSumsWithoutWrapping) {
+    const std::vector<csRecord> mails = {Mail("1", "Gold", "2000000000"),
+                                         Mail("2", "Gold", "2000000000"),
+                                         Mail("3", "NOTICE"),
+                                         Mail("4", "Item", "1", "Item_Type_01"),
+                                         Mail("5", "Hero", "1", "Hero_01"),
+                                         Mail("6", "Gem", "5", "", "Y"),
+                                         Mail("C7", "Memory_Chip", "3"),
+                                         Mail("8", "Hero", "1", "Hero_01"),
+                                         Mail("9", "Ticket_GetRandomHero", "x")};
+    const auto plan = csMailClaim::PlanClaimAll(mails);
+    EXPECT_EQ(plan.numbers, (std::vector<std::string>{"1", "2", "5", "C7", "8", "9"}));
+    EXPECT_EQ(plan.sums.at("Gold"), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(plan.sums.at("Gem"), 0);
+    EXPECT_EQ(plan.sums.at("Memory_Chip"), 3);
+    EXPECT_EQ(plan.sums.at("Ticket_GetRandomHero"), 0);
+    EXPECT_EQ(plan.heroes, (std::vector<std::string>{"Hero_01", "Hero_01"}));
+}
+
+TEST_F(csMailClaimTest, AMailedHeroTakesItsLevelOrACopyOrPaysChips) {
+    // Hero_43 is an SS of limit "L": top level 80 and the grade's level-plus counter.
+    Wallet().SetItemCount("Class_SS_MaxLevelPlus", std::string("5"));
+    EXPECT_EQ(csMailClaim::HeroGet("Hero_43", "MAX", false), "Hero");
+    EXPECT_EQ(Roster().GetHeroInfo("Hero_43", "Level"), "85");
+    EXPECT_EQ(Roster().GetHeroInfo("Hero_43", "State"), "HousePopup");
+    EXPECT_EQ(Value("CurrentHp_Hero_43"), "100");
+    EXPECT_EQ(csMailClaim::HeroGet("Hero_01", "200", false), "Hero");
+    EXPECT_EQ(Roster().GetHeroInfo("Hero_01", "Level"), "30");
+
+    // Hero_01 (C, grade max 5) takes 15 copies from no upgrades; then it is full.
+    Roster().SetHeroInfo("Hero_01", "Level", "3");
+    Roster().SetHeroInfo("Hero_01", "HeroCount", "14");
+    EXPECT_EQ(csMailClaim::HeroGet("Hero_01", "1", false), "Hero");
+    EXPECT_EQ(Roster().GetHeroInfo("Hero_01", "HeroCount"), "15");
+    EXPECT_FALSE(csMailClaim::IsEnableGetHero("Hero_01"));
+    EXPECT_EQ(csMailClaim::HeroGet("Hero_01", "9", false), "");
+    EXPECT_EQ(Roster().GetHeroInfo("Hero_01", "HeroCount"), "15");
+    EXPECT_EQ(Roster().GetHeroInfo("Hero_01", "Level"), "9");
+    EXPECT_EQ(csMailClaim::HeroRefundChipCount("Hero_44"), 20);
+}
+
+TEST_F(csMailClaimTest, AClaimIsCheckedBeforeAnythingIsGiven) {
+    struct Case {
+        const char* name;
+        csRecord mail;
+        Refusal refusal;
+    };
+    const Case cases[] = {
+        {"read", Mail("1", "Gold", "5", "", "Y"), Refusal::Nothing},
+        {"notice", Mail("1", "NOTICE"), Refusal::Nothing},
+        {"random item of no grade", Mail("1", "RandomItem", "1", ""), Refusal::Nothing},
+        {"gold", Mail("1", "Gold", "5"), Refusal::None},
+        {"gold of no number", Mail("1", "Gold", "five"), Refusal::Broken},
+        {"unknown hero", Mail("1", "Hero", "1", "Hero_999"), Refusal::Broken},
+        {"unknown item", Mail("1", "Item", "1", "Item_Type_999"), Refusal::Broken},
+        {"four chests in four slots", Mail("1", "ItemBox", "4", "C"), Refusal::None},
+        {"five chests in four slots", Mail("1", "ItemBox", "5", "C"), Refusal::NoRoom},
+        {"a word outside the vocabulary", Mail("1", "RandomHero"), Refusal::None},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(csMailClaim::CheckClaim(c.mail), c.refusal) << c.name;
+    scenes.chestScene = false;
+    EXPECT_EQ(csMailClaim::CheckClaim(Mail("1", "ItemBox", "1", "C")), Refusal::NoScene);
+}
+
+TEST_F(csMailClaimTest, GrantsByTheVocabulary) {
+    auto grant = [](const csRecord& mail) { return csMailClaim::GrantMail(mail); };
+    grant(Mail("1", "DungeonTicket", "2"));
+    EXPECT_EQ(Value("DungeonTicketCount"), "Count_5");
+    grant(Mail("1", "Memory_Hero", "3", "Hero_47"));
+    EXPECT_EQ(Wallet().GetItemCount("Memory_Hero_47").ToString(), "3");
+    const auto chests = grant(Mail("1", "ItemBox", "2", "D_B"));
+    EXPECT_EQ(scenes.filed, (std::vector<std::string>{"D_B 10 Blue wait", "D_B 10 Blue wait"}));
+    EXPECT_EQ(chests.overlayType, "ItemBox");
+    EXPECT_EQ(chests.overlayCount, "D_B");
+    const auto item = grant(Mail("1", "Item", "1", "Item_Type_01"));
+    EXPECT_EQ(csItemInfoManager::GetInstance()->GetItemCount(csItemInfoManager::ItemState_Battle), 1);
+    EXPECT_EQ(item.overlayKey, "Item_Type_01");
+    grant(Mail("1", "Gem", "12"));
+    EXPECT_EQ(Cash(links::CashWallet::CashStateType_GEM), "12");
+}
+
+} // namespace
