@@ -16,12 +16,13 @@
 #include "engine/Widgets.h"
 #include "heroes/csHeroScreenLinks.h"
 #include "heroes/csHeroScreenTemplates.h"
+#include "scenes/LaunchLinks.h"
 #include "scenes/csAnimationStorySceneController.h"
 #include "scenes/csCrackSceneBuilder.h"
 #include "scenes/csHouseController.h"
 #include "scenes/csHouseSceneTemplate.h"
 #include "scenes/csIntroGameController.h"
-#include "scenes/csLaunchNickNamePopup.h"
+#include "scenes/csLaunchNickName.h"
 #include "scenes/csLoadingSceneController.h"
 #include "scenes/csMapButtonController_New.h"
 #include "scenes/csPopup_BattleFieldInfo.h"
@@ -165,7 +166,7 @@ void csSceneBuilders::Register(Engine& engine) {
     csZavikInAppManager::ProvidePlatformLinks();
     csQuestManager::Provide();
     csPopupTemplates::RegisterCore(engine);
-    csLaunchNickNamePopup::Register(engine);
+    csLaunchNickName::Register(engine);
     links::ServiceLink<links::LaunchServices::Chat>::Provide(
         [] { return &eng::Engine::current().runScoped<LaunchChat>(); });
     csUi_MainChatView::RegisterTemplates(engine);

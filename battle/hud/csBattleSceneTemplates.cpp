@@ -35,6 +35,9 @@
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
 #include "items/csPopup_ChestOpen.h"
+#include "social/csPopup_Menu.h"
+#include "social/csPopup_NickNameSet.h"
+#include "social/csPopup_Setting.h"
 
 namespace {
 
@@ -115,6 +118,10 @@ void csBattleSceneTemplates::RegisterTemplates(Engine& engine) {
     csPopup_HeroSave::RegisterTemplate(engine);
     csPopup_Respawn::RegisterTemplate(engine);
     csPopup_ChestOpen::RegisterTemplate(engine);
+    // The option button's screens, shared by the town, the battle and the crack dungeon.
+    csPopup_Menu::RegisterTemplate(engine);
+    csPopup_Setting::RegisterTemplate(engine);
+    csPopup_NickNameSet::RegisterTemplate(engine);
 }
 
 void csBattleSceneTemplates::BuildSceneBattle(Engine& engine) {

@@ -34,6 +34,8 @@ public:
         /// page elsewhere. Neither host is known here yet.
         std::string shareLinkJapanese = "https://share-post.invalid/drovel";
         std::string shareLinkOther = "https://share-video.invalid/drovel";
+        /// The players' forum that the settings' forum buttons open; no host is known here yet.
+        std::string forumLink = "https://forum.invalid/drovel";
         /// Seconds after which a game-server request gives up with a network error.
         double requestTimeoutSeconds = 30;
         /// The chat server the chat client connects to (tests and the driver may pick a port).

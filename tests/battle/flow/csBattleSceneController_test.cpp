@@ -152,6 +152,13 @@ TEST_F(BattleFlowTest, TheWhiteDoveCountsOnlyWhileQuestsRemain) {
 }
 
 TEST_F(BattleFlowTest, HudButtonsOpenTheirScreens) {
+    // The menu lives above the battle; a bare screen of its name stands for it here.
+    engine.registerTemplate(csPopupController::TemplatePath("Popup_Menu"),
+                            [](eng::Engine& e, eng::SceneObject* parent) {
+                                auto* menu = e.createObject("Popup_Menu", parent);
+                                menu->addComponent<csPopupBase>();
+                                return menu;
+                            });
     BuildScene<csMainGameController>("SceneBattle", "NormalBattle");
     auto* popups = root->mPopupController.get();
     popups->ClearPopup();
