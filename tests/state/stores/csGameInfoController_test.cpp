@@ -19,7 +19,7 @@ TEST_F(csGameInfoControllerTest, ViewsByKindWord) {
     EXPECT_EQ(Info().GetItemXmlInfo("Skill", "Skill_Absent", "Name"), "");
     EXPECT_EQ(Info().GetItemXmlInfo("Weapon", "Item_Type_02", "Class"), "");
     EXPECT_EQ(Info().GetItemXmlInfo("Item", "Item_Type_02", "Class"), "A");
-    EXPECT_EQ(Info().GetItemXmlInfo("Arbeit", "Item_Type_1", "Count"), "3");
+    EXPECT_EQ(Info().GetItemXmlInfo("Arbeit", "Item_Type_1", "Count"), "40");
     // A missing cell of another kind is an empty text too, not an abort.
     EXPECT_EQ(Info().GetItemXmlInfo("Item", "Item_Type_999", "Class"), "");
     EXPECT_TRUE(Info().GetItemXmlInfo("Item", "Item_Type_999").empty());
