@@ -119,11 +119,12 @@ TEST(BattleEvents, EachIsToldOnceAtItsMoment) {
     csEnemyBase* boss = b.awaitBoss();
     ASSERT_NE(boss, nullptr);
     b.driver.stepFrames(1);
+    const std::string bossKey = boss->mEnemyKey; // the boss is gone once it falls
     boss->SubHp(1e12);
     b.stage->EnemyDie(boss->gameObject());
     b.driver.stepFrames(1);
     EXPECT_EQ(b.told("boss warning"), 2) << b.out.str();
-    EXPECT_EQ(b.told("boss " + boss->mEnemyKey + " beaten\n"), 1) << b.out.str();
+    EXPECT_EQ(b.told("boss " + bossKey + " beaten\n"), 1) << b.out.str();
     EXPECT_EQ(b.told("stage cleared: Map_01_01, paid "), 1) << b.out.str();
     EXPECT_NE(b.out.str().find(", paid 500 gold"), std::string::npos) << b.out.str();
 

@@ -10,6 +10,8 @@ start_local_server() {
   local now zone_day_seconds
   now=$(date +%s)
   zone_day_seconds=$(((now + 9 * 3600) % 86400))
+  # The log is there before the server starts, so reading it for the port never races its creation.
+  (umask 077 && : >"$work/server.log")
   (umask 077 && exec "$1" --port 0 --db "$work/server.db" --admin-secret-file "$work/server.admin" \
     --time-offset $((15 * 3600 - zone_day_seconds)) >"$work/server.log" 2>&1) &
   server_pid=$!
