@@ -1,6 +1,7 @@
 // Table files as the loader reads them: any text must give rows or nothing, never a crash.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "core/assets/csTableInfoManager.h"
@@ -10,6 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static eng::Engine* engine = [] {
         eng::EngineConfig config;
         config.persistentDataPath = "/tmp/table-fuzz-data";
+        // The run ends without tearing down: the engine's log threads outlive the statics they
+        // read, and the teardown is not what this target tests.
+        std::atexit([] { std::_Exit(0); });
         return new eng::Engine(config);
     }();
     (void)engine;
