@@ -26,6 +26,7 @@
 #include "scenes/csLoadingSceneController.h"
 #include "scenes/csMapButtonController_New.h"
 #include "scenes/csPopup_BattleFieldInfo.h"
+#include "scenes/csPopup_GetDayDrovel.h"
 #include "scenes/csPopup_RankReward.h"
 #include "scenes/csPopup_VillageWork.h"
 #include "scenes/csStorySceneController.h"
@@ -142,17 +143,19 @@ struct SceneMailScreens : links::MailScenes {
     bool BoxGet(const std::string& grade, int mapNumber, const std::string& mapName, bool noWait) override {
         if (auto* battle = csMainGameController::GetInstance())
             return battle->BoxGet(nullptr, grade, mapNumber, mapName, noWait);
-        if (!csHouseController::GetInstance()) return false;
-        // The town shows no item bar of its own; its chests wait in the lists for the battle's.
-        return !csBattleSceneController::FileChest(grade, mapNumber, mapName, noWait).empty();
+        if (auto* town = csHouseController::GetInstance())
+            return town->BoxGet(nullptr, grade, mapNumber, mapName, noWait);
+        return false;
     }
 };
 
-// The battle's item bar, for the chest screens.
+// The battle's item bar or the town's, for the chest screens.
 struct SceneItemBars : links::ItemBars {
     void RefreshItemBars() override {
         if (auto* battle = csBattleSceneController::GetBattleSceneController())
             if (auto* bar = battle->mItemButtonController.get()) bar->RefreshList();
+        if (auto* town = csHouseController::GetInstance())
+            if (auto* bar = town->mItemButtonController.get()) bar->RefreshList();
     }
 };
 
@@ -173,6 +176,7 @@ void csSceneBuilders::Register(Engine& engine) {
     csPopup_BattleFieldInfo::Register(engine);
     csPopup_VillageWork::Register(engine);
     csPopup_RankReward::Register(engine);
+    csPopup_GetDayDrovel::Register(engine);
     csHeroScreenTemplates::Register(engine);
     csSocialScreenTemplates::Register(engine);
     links::ServiceLink<links::MailScenes>::Provide(
