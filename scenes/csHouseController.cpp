@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/flow/csAdRewardLinks.h"
 #include "battle/flow/csBuffVideoManager.h"
 #include "battle/flow/csChestButtonSetting.h"
 #include "core/assets/csBGMManager.h"
@@ -479,6 +480,19 @@ std::string Stripped(const std::string& key, const std::string& prefix) {
 
 } // namespace
 
+namespace {
+
+/// The component of kind T on the popup on top of the town's stack, or none.
+template <class T> T* TopPopupAs(csPopupController* popups) {
+    auto* top = popups ? popups->mCurrentShowedObject.get() : nullptr;
+    if (!top) return nullptr;
+    for (const auto& component : top->components())
+        if (auto* wanted = dynamic_cast<T*>(component.get())) return wanted;
+    return nullptr;
+}
+
+} // namespace
+
 int csHouseController::TakeAdCount(const std::string& key, int empty) {
     const std::string text = Stripped(key, "Count_");
     // The popup shows what is left; it never counts below nothing.
@@ -513,8 +527,13 @@ void csHouseController::VexoAddEnd() {
     } else if (state == "BoxOpen") {
         TakeAdCount("VexoAddBoxOpenCount", 10);
         const int index = csNumberText::ParseInt32Or(Stripped("VexoAddBoxOpenListIndex", "Index_"), -1);
-        if (Value("VexoAddBoxType") == "Box")
+        const std::string list = Value("VexoAddBoxType");
+        if (list == "Box") {
             if (auto* items = mItemButtonController.get()) items->OpenChestAtOnce(index);
+        } else if (list == "AddBox") {
+            if (auto* storage = TopPopupAs<csChestStorageScreen>(Popups()))
+                storage->OpenRowChestAtOnce(index);
+        }
     } else if (state == "Skill") {
         AutoSkillVexoAdsOn();
     } else if (state == "Respawn") {
@@ -531,10 +550,12 @@ void csHouseController::VexoAddEnd() {
         SetValue("HeroSpeedUpTime", "Time_1200");
         RefreshHeroSpeedUp(false);
         SetValue("EventSlot_1", "Y");
+        if (auto* rows = TopPopupAs<csAutoPlayRows>(Popups())) rows->ShowRowOn(1);
     }
 }
 
 void csHouseController::AutoSkillVexoAdsOn() {
+    if (auto* rows = TopPopupAs<csAutoPlayRows>(Popups())) rows->ShowRowOn(0);
     SetValue("SkillAutoState", "Y");
     if (!isInvoking("AutoSkillTime")) invoke("AutoSkillTime", 1.0f);
 }

@@ -232,6 +232,19 @@ TEST_F(TownBarsTest, AdsWatchedInTheTownReviveTheSlotsHeroAndOpenTheSlotsChest) 
     WatchTheAd(ads);
     EXPECT_EQ(Value("VexoAddBoxOpenCount"), "Count_9");
     EXPECT_EQ(Popups(), std::vector<std::string>{"Popup_ChestOpen"}) << "the chest opens at once";
+    town->mPopupController->ClearPopup();
+
+    // A chest of the extra storage opens from the storage on top of the stack.
+    SetValue("GetIncentiveState_12", "Y");
+    ASSERT_TRUE(town->BoxGet(nullptr, "B", 2, "Green", false));
+    ASSERT_EQ(csGameInfoController::GetInstance()->mAddBoxContainer.size(), 1u);
+    town->ButtonActionAddBox();
+    ASSERT_EQ(Popups(), std::vector<std::string>{"Popup_AddBoxSlot"});
+    SetValue("VexoAddState", "BoxOpen");
+    SetValue("VexoAddBoxType", "AddBox");
+    SetValue("VexoAddBoxOpenListIndex", "Index_0");
+    town->VexoAddEnd();
+    EXPECT_EQ(Popups(), (std::vector<std::string>{"Popup_AddBoxSlot", "Popup_ChestOpen"}));
 }
 
 /// The chest record the town filed last, from the list it went into.
