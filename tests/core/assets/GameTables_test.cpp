@@ -232,3 +232,10 @@ TEST(GameTables, EveryDoveMissionHasARowWhoseEnemyAStageSends) {
         }
     }
 }
+
+TEST(GameTables, EveryGradeHasADispatchRowForEveryLength) {
+    const auto& dispatch = Table("Dispatch");
+    for (const char* grade : {"C", "B", "A", "S", "SS"})
+        for (const char* hours : {"1", "3", "5", "10"})
+            EXPECT_NE(dispatch.Find(std::string(grade) + "_" + hours), nullptr) << grade << "_" << hours;
+}
