@@ -222,12 +222,18 @@ void csPopup_HeroHouse_List::BuySlot() {
     if (!csTimerCheckedUtill::GetInstance()->CheckNetwork()) return;
     const int open = rules::OpenSlots();
     if (open >= rules::kRows) return;
+    const rules::SlotPrice price = rules::PriceOfSlot(open);
+    const auto kind = price.gems ? Wallet::CashStateType_GEM : Wallet::CashStateType_BADGE;
+    auto* wallet = csCashItemInfoManager::GetInstance();
+    // The balance is taken again at the yes: a wallet that fell short meanwhile buys nothing.
+    if (wallet->GetItemCount_Cash(kind) < BigAmount(price.amount)) {
+        Toast(price.gems ? "Text_1_127" : "Text_1_128");
+        return;
+    }
     const std::string count = "Count_" + std::to_string(open + 1);
     SetValue("HousePopupCount", count);
     SetValue("HousePopupMaxCount", count);
-    const rules::SlotPrice price = rules::PriceOfSlot(open);
-    csCashItemInfoManager::GetInstance()->SubItemCount_Cash(
-        price.gems ? Wallet::CashStateType_GEM : Wallet::CashStateType_BADGE, BigAmount(price.amount));
+    wallet->SubItemCount_Cash(kind, BigAmount(price.amount));
     if (auto* house = mController.get()) house->RefreshList();
 }
 

@@ -177,9 +177,15 @@ void csPopup_Newdeal::Listener(const std::string& tag, const csInfoMap*, eng::Sc
 
 void csPopup_Newdeal::GemDealYes() {
     if (!NetworkUp()) return;
+    // The balance is taken again at the yes: a wallet that fell short meanwhile rolls nothing.
+    auto* wallet = csCashItemInfoManager::GetInstance();
+    if (wallet->GetItemCount_Cash(Wallet::CashStateType_GEM) < BigAmount(mGemPrice)) {
+        Toast("Text_1_127");
+        return;
+    }
     Show(mRollMarkObj[1], true);
     mIsCloseState = false;
-    csCashItemInfoManager::GetInstance()->SubItemCount_Cash(Wallet::CashStateType_GEM, BigAmount(mGemPrice));
+    wallet->SubItemCount_Cash(Wallet::CashStateType_GEM, BigAmount(mGemPrice));
     ShowWaiting();
     const std::int32_t pay = rules::YearPay();
     const int u = pay >= rules::kHighPay ? 2 : engine().random().range(3, 6);

@@ -141,6 +141,14 @@ TEST_F(HeroHouseTest, BuyingASlotAsksThenTakesThePriceAndTheNextCostsBadges) {
     EXPECT_EQ(Toast(), "Not enough badges.");
     EXPECT_EQ(Value("HousePopupCount"), "Count_4");
     EXPECT_EQ(Cash(Kind::CashStateType_BADGE), "1999");
+    // Enough when asked, short at the yes: nothing is bought.
+    SetCash(Kind::CashStateType_BADGE, 2000);
+    Row(4)->ButtonActionSlotOpen();
+    Frames(1);
+    SetCash(Kind::CashStateType_BADGE, 10);
+    Yes();
+    EXPECT_EQ(Value("HousePopupCount"), "Count_4");
+    EXPECT_EQ(Cash(Kind::CashStateType_BADGE), "10");
 }
 
 TEST_F(HeroHouseTest, MoreHeroesThanSlotsAllShowAndAStoredCountOfSevenCostsForty) {

@@ -229,6 +229,16 @@ TEST_F(DoveScreens, AGemRollAsksFirstAndNeverFails) {
     Seconds(3);
     EXPECT_EQ(Label("Raised/Percent"), "Pay raise: 6%");
     EXPECT_EQ(Value("DealCount"), "Count_1");
+    // Enough when asked, short at the yes: no roll.
+    ASSERT_TRUE(Press("Raised/Button_Back"));
+    SetCash(Kind::CashStateType_GEM, 15);
+    ASSERT_TRUE(Press("Offer/Button_GemDeal"));
+    SetCash(Kind::CashStateType_GEM, 2);
+    ASSERT_TRUE(Press("Button_Yes"));
+    EXPECT_EQ(Cash(Kind::CashStateType_GEM), "2");
+    EXPECT_TRUE(Shown("Offer"));
+    Seconds(3);
+    EXPECT_EQ(Value("DealCount"), "Count_1");
 }
 
 TEST_F(DoveScreens, TheDoveCallShowsTheCountdownAndCallsForGems) {
