@@ -27,6 +27,9 @@
 #include "scenes/csMapButtonController_New.h"
 #include "scenes/csPopup_BattleFieldInfo.h"
 #include "scenes/csPopup_GetDayDrovel.h"
+#include "scenes/csPopup_InGameAskMission.h"
+#include "scenes/csPopup_JustDove.h"
+#include "scenes/csPopup_Newdeal.h"
 #include "scenes/csPopup_RankReward.h"
 #include "scenes/csPopup_VillageWork.h"
 #include "scenes/csStorySceneController.h"
@@ -177,6 +180,9 @@ void csSceneBuilders::Register(Engine& engine) {
     csPopup_VillageWork::Register(engine);
     csPopup_RankReward::Register(engine);
     csPopup_GetDayDrovel::Register(engine);
+    csPopup_Newdeal::Register(engine);
+    csPopup_JustDove::Register(engine);
+    csPopup_InGameAskMission::Register(engine);
     csHeroScreenTemplates::Register(engine);
     csSocialScreenTemplates::Register(engine);
     links::ServiceLink<links::MailScenes>::Provide(
