@@ -231,6 +231,17 @@ TEST_F(ShopScreenTest, TheFreeChestComesEvery8HoursAndNeedsBarRoom) {
     EXPECT_EQ(page->mFreeBoxTime->text, "08:00:00") << "the next period starts now";
 }
 
+TEST_F(ShopScreenTest, StoredFreeChestsOpenOneATime) {
+    auto* shop = Open(csPopup_Shop::TabType_Box);
+    Press(shop, "Pages/Page_Box/Buttons/Button_StoredFreeBox");
+    EXPECT_EQ(Toast(), LO::UILabelString("Text_1_149"));
+    csCashItemInfoManager::GetInstance()->SetItemCount("ShopFreeBox", BigAmount(2));
+    Press(shop, "Pages/Page_Box/Buttons/Button_StoredFreeBox");
+    EXPECT_EQ(Counter("ShopFreeBox"), 1);
+    EXPECT_EQ(Text(shop, "Pages/Page_Box/FreeBox_Count"), "1");
+    EXPECT_EQ(popups->StackNames().back(), "Popup_ChestOpen");
+}
+
 TEST_F(ShopScreenTest, FiveDragonChestsADayAt240Gems) {
     Give(Cash::CashStateType_GEM, 240 * 6);
     auto* shop = Open(csPopup_Shop::TabType_Box);
