@@ -13,6 +13,7 @@
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csPlayerSecure.h"
 #include "state/server/csZavikFireBaseAnalytics.h"
+#include "state/stores/csPlayerInfoManager.h"
 
 namespace {
 
@@ -321,7 +322,8 @@ bool csPopup_Shop_Package::HeroKeySettig(std::vector<int> list, int index, bool 
     const std::string candidate = "Hero_" + csShopRules::NumberText(list[index]);
     // A hero without its row cannot be given, so it counts as full.
     const auto left = csShopRules::CopiesLeft(candidate);
-    if (left && *left - (sub ? 3 : 0) > 0) return mRandomHeroState = true;
+    const bool owned = csPlayerInfoManager::GetInstance()->HaveHeroState(candidate);
+    if (left && (!owned || *left - (sub ? 3 : 0) > 0)) return mRandomHeroState = true;
     if (list.size() < 2) return mRandomHeroState = false;
     list.erase(list.begin() + index);
     const int next = Draw(0, static_cast<int>(list.size()));

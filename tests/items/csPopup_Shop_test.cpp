@@ -7,6 +7,8 @@
 #include "items/csPopup_Shop_Incentive.h"
 #include "items/csPopup_Shop_Package.h"
 #include "items/csPopup_Shop_Rotation.h"
+#include "items/csShopRules.h"
+#include "state/platform/csADXManager.h"
 #include "state/platform/csZavikInAppManager.h"
 #include "state/stores/csGameInfoController.h"
 #include "state/stores/csPlayerInfoManager.h"
@@ -147,8 +149,32 @@ TEST_F(ShopScreenTest, SpeedUpsCostTheirGemsAndAnActiveOneRefusesAll) {
 TEST_F(ShopScreenTest, TheAdSpeedUpIsPaidByTheSceneOnlyOnceWatched) {
     auto* shop = Open(csPopup_Shop::TabType_Package);
     auto* page = PageOf<csPopup_Shop_Package>(shop, 0);
-    // No ad ready when asked: the 20 minutes come for free.
+    csADXManager::GetInstance();
+    Run(0.1f);
+    ASSERT_TRUE(engine.platform().ads().fill());
+    Run(0.1f);
     page->ButtonActionVexoAdsSlot_1();
+    Yes(shop);
+    EXPECT_EQ(Value("VexoAddState"), "HeroSpeedUp");
+    ASSERT_TRUE(engine.platform().ads().close());
+    Run(0.2f);
+    EXPECT_EQ(Scenes().adPayments, 0) << "closed early";
+    EXPECT_NE(Value("HeroSpeedUpState"), "Y");
+
+    Run(0.5f);
+    engine.platform().ads().fill();
+    Run(0.1f);
+    page->ButtonActionVexoAdsSlot_1();
+    Yes(shop);
+    ASSERT_TRUE(engine.platform().ads().earnReward());
+    engine.platform().ads().close();
+    Run(0.2f);
+    EXPECT_EQ(Scenes().adPayments, 1);
+}
+
+TEST_F(ShopScreenTest, NoAdReadyGivesTheTwentyMinutesForFree) {
+    auto* shop = Open(csPopup_Shop::TabType_Package);
+    PageOf<csPopup_Shop_Package>(shop, 0)->ButtonActionVexoAdsSlot_1();
     Yes(shop);
     EXPECT_EQ(Value("HeroSpeedUpState"), "Y");
     EXPECT_EQ(Value("HeroSpeedUpTime"), "Time_1200");
@@ -194,6 +220,33 @@ TEST_F(ShopScreenTest, TheThreeTimePackagePicksItsHeroAndItem) {
     EXPECT_EQ(popups->StackNames().back(), "Popup_RandomPack");
     PageOf<csPopup_Shop_Package>(shop, 0)->ButtonActionSlot_12();
     EXPECT_EQ(engine.platform().store().purchases().size(), 1u);
+}
+
+TEST_F(ShopScreenTest, MultiPackagesTakeAnOwnedHeroOnlyWithMoreThanThreeCopiesToGo) {
+    SetValue("Map_6_1_State", "Y");
+    auto* roster = csPlayerInfoManager::GetInstance();
+    const std::vector<std::string> heroes = {"Hero_36", "Hero_40", "Hero_41", "Hero_42",
+                                             "Hero_43", "Hero_44", "Hero_45"};
+    for (const auto& hero : heroes) {
+        const int cap = *csShopRules::CopiesLeft(hero); // not owned yet: the whole capacity
+        roster->AddHeroInfoDic({{"Key", hero},
+                                {"HeroCount", std::to_string(cap - 3)},
+                                {"HeroUpGradeCount", "0"},
+                                {"State", "Slot"}});
+    }
+    auto* shop = Open(csPopup_Shop::TabType_Package);
+    Press(shop, "Pages/Page_Package/Content/Offer_Random_SS3/Get_Button");
+    std::string full = LO::UILabelString("Text_1_325");
+    full.replace(full.find("[VALUE]"), 7, "SS");
+    EXPECT_EQ(Toast(), full);
+    EXPECT_TRUE(engine.platform().store().purchases().empty());
+
+    roster->SetHeroInfo("Hero_43", "HeroCount", "0");
+    const int cap = *csShopRules::CopiesLeft("Hero_43");
+    roster->SetHeroInfo("Hero_43", "HeroCount", std::to_string(cap - 4));
+    Press(shop, "Pages/Page_Package/Content/Offer_Random_SS3/Get_Button");
+    EXPECT_EQ(Value("RandomHero_3_GetKey_0"), "43");
+    EXPECT_EQ(engine.platform().store().purchases().back(), "vozuvored_package_rank_ss3");
 }
 
 TEST_F(ShopScreenTest, BeforeStage6_1BothMultiPackagesAreCovered) {
