@@ -206,6 +206,7 @@ std::string commandHelp() {
            "  message OBJECT METHOD [TEXT]  a message from the device side to a root object's method\n"
            "  ad fill|fail|reward|close the rewarded ad service answers: the loading ad fills or fails,\n"
            "                            the ad on screen pays its reward or closes\n"
+           "  store confirm|cancel|fail the in-app store answers the next purchase so\n"
            "  watch                     in a battle or the town, its summary every second until Enter\n"
            "  chat TEXT                 send a chat line (received lines show as * chat events)\n"
            "  quit                      save and leave\n"
@@ -866,6 +867,21 @@ Driver::Result Driver::run(const std::string& line) {
                         (what == "fill" || what == "fail" ? "loading" : "showing"));
         stepFrames(1); // the game hears it in the next frame
         return {true, "ad " + what};
+    }
+    if (cmd == "store") {
+        // The in-app store's side: how it answers the next purchase the game starts.
+        const std::string what = nextWord(rest);
+        const std::string text = restOfLine(rest);
+        auto& store = mEngine.platform().store();
+        if (what == "confirm")
+            store.queueResult(eng::StorePurchase::Result::Purchased);
+        else if (what == "cancel")
+            store.queueResult(eng::StorePurchase::Result::Cancelled, text.empty() ? "cancelled" : text);
+        else if (what == "fail")
+            store.queueResult(eng::StorePurchase::Result::Failed, text.empty() ? "failed" : text);
+        else
+            return fail("usage: store confirm|cancel|fail [ERROR]");
+        return {true, "the store will " + what + " the next purchase"};
     }
     if (cmd == "chat") {
         if (!mGame.sendChat) return fail("the game has no chat");

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "driver/Driver.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/Platform.h"
 #include "engine/PointerEvent.h"
 #include "engine/Resources.h"
 #include "engine/Widgets.h"
@@ -244,3 +246,13 @@ void attachGame(eng::Engine& engine, Driver& driver) {
 }
 
 } // namespace drv
+
+void drv::listStoreProducts(eng::Engine& engine, const std::string& path) {
+    std::istringstream lines(engine.resources().loadText(path));
+    std::string line;
+    while (std::getline(lines, line)) {
+        const auto space = line.find(' ');
+        if (space == std::string::npos || space == 0 || space + 1 >= line.size()) continue;
+        engine.platform().store().setProduct(line.substr(0, space), line.substr(space + 1));
+    }
+}

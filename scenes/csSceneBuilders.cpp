@@ -1,5 +1,6 @@
 #include "scenes/csSceneBuilders.h"
 #include "core/links/ItemBars.h"
+#include "core/links/ShopScenes.h"
 #include "core/links/TutorialGuide.h"
 #include "core/scene/SceneRoots.h"
 
@@ -139,6 +140,24 @@ struct LaunchChat : links::LaunchServices::Chat {
 };
 
 // Where the mailbox files a mailed chest: the battle's bar, or the town's lists.
+struct SceneShopScreens : links::ShopScenes {
+    void RefreshHeroSpeedUp() override {
+        if (auto* battle = csMainGameController::GetInstance()) battle->RefreshHeroSpeedUp(true);
+        if (auto* town = csHouseController::GetInstance()) town->RefreshHeroSpeedUp(true);
+    }
+    void VexoAddEnd() override {
+        if (auto* battle = csMainGameController::GetInstance()) battle->VexoAddEnd();
+        if (auto* town = csHouseController::GetInstance()) town->VexoAddEnd();
+    }
+    bool BoxGet(const std::string& grade, int mapNumber, const std::string& mapName, bool noWait) override {
+        if (auto* battle = csMainGameController::GetInstance())
+            return battle->BoxGet(nullptr, grade, mapNumber, mapName, noWait);
+        if (!csHouseController::GetInstance()) return false;
+        return !csBattleSceneController::FileChest(grade, mapNumber, mapName, noWait).empty();
+    }
+    bool InBattle() override { return csMainGameController::GetInstance() != nullptr; }
+};
+
 struct SceneMailScreens : links::MailScenes {
     bool CanFileChests() override {
         return csMainGameController::GetInstance() || csHouseController::GetInstance();
@@ -185,6 +204,8 @@ void csSceneBuilders::Register(Engine& engine) {
     csPopup_InGameAskMission::Register(engine);
     csHeroScreenTemplates::Register(engine);
     csSocialScreenTemplates::Register(engine);
+    links::ServiceLink<links::ShopScenes>::Provide(
+        [] { return &eng::Engine::current().runScoped<SceneShopScreens>(); });
     links::ServiceLink<links::MailScenes>::Provide(
         [] { return &eng::Engine::current().runScoped<SceneMailScreens>(); });
     links::ServiceLink<links::HeroScreenScenes>::Provide(
