@@ -13,6 +13,7 @@
 #include "heroes/csPopup_HeroBook_New_List.h"
 #include "heroes/csPopup_HeroBook_UpgradeSuccess.h"
 #include "heroes/csPopup_HeroRecruit.h"
+#include "heroes/csPopup_HeroRecruit_New_ContractInfo.h"
 
 namespace {
 
@@ -53,6 +54,72 @@ eng::AnimatorController CoverClips() {
         clips.addAnyTransition(state, state);
     }
     return clips;
+}
+
+/// The random page: the three recruit buttons, the level with its odds page, and the mileages.
+void BuildRandomPage(Engine& engine, SceneObject* root, csPopup_HeroRecruit* popup) {
+    auto* page = Object(engine, root, "RandomRecruitBase", false);
+    popup->mRandomRecruitBase = page;
+    auto* buttons = Object(engine, page, "Recruit");
+    auto recruit = [&](const char* name, const char* method, const char* count, const char* key) {
+        auto* button = Button(engine, buttons, name, popup, method, count);
+        KeyLabel(engine, button->gameObject(), "Label", key);
+        return button->gameObject();
+    };
+    popup->mRandomGetheroButton_Gem_1 =
+        recruit("Button_Gem_1", "ButtonActionGetRandomHero_Gem", "1", "Recruit_Gem_1");
+    popup->mRandomGetheroButton_Gem_11 =
+        recruit("Button_Gem_11", "ButtonActionGetRandomHero_Gem", "10", "Recruit_Gem_11");
+    popup->mRandomGetheroButton_Ticket_1 =
+        recruit("Button_Ticket_1", "ButtonActionGetRandomHero_Ticket", "1", "Recruit_Ticket_1");
+    csTemplateParts::Place(buttons, {0.5f, 0.2f}, {660, 80}, {200, 80}, {220, 0});
+    popup->mTicketCountText = Label(engine, page, "TicketCount");
+    Button(engine, page, "Button_HowTicket", popup, "ButtonActionHow_GetTicket");
+
+    auto* level = Object(engine, page, "Level");
+    popup->mTitleText = Label(engine, level, "Title");
+    popup->mExpText = Label(engine, level, "Exp");
+    popup->mProgressRecruitExp = Image(engine, level, "Bar");
+    Button(engine, level, "Button_Percent", popup, "ButtonAction_Recruit_Percent");
+
+    auto* odds = Object(engine, page, "ContractInfo", false);
+    auto* info = odds->addComponent<csPopup_HeroRecruit_New_ContractInfo>();
+    popup->mRecruit_InfoController = info;
+    info->mTextLevelInfo = Label(engine, odds, "Title");
+    info->mTextLevelInfo_C = Label(engine, odds, "Line_C");
+    info->mTextLevelInfo_B = Label(engine, odds, "Line_B");
+    info->mTextLevelInfo_A = Label(engine, odds, "Line_A");
+    info->mTextLevelInfo_S = Label(engine, odds, "Line_S");
+    info->mTextLevelInfo_SS = Label(engine, odds, "Line_SS");
+    info->mTextLevelInfo_L = Label(engine, odds, "Line_L");
+    info->mTextLevelInfo_LH = Label(engine, odds, "Line_LH");
+    Button(engine, odds, "Button_Left", info, "ButtonAction_Left");
+    Button(engine, odds, "Button_Right", info, "ButtonAction_Right");
+    Button(engine, odds, "Button_Close", info, "ButtonActionClose");
+
+    auto* info2 = Object(engine, page, "RandomGetHeroInfo", false);
+    popup->mRandomGetHeroInfoBase = info2;
+    KeyLabel(engine, info2, "Label", "Recruit_RandomHelp");
+    Button(engine, page, "Button_RandomInfo", popup, "ShowRandomGetHeroInfo");
+
+    auto* mileage = Object(engine, page, "Mileage");
+    popup->mTicketMileageSliderImage = Image(engine, mileage, "TicketGauge");
+    popup->mTicketMileageSliderText = Label(engine, mileage, "TicketGaugeLabel");
+    popup->mBonusGetHeroText_L = Label(engine, mileage, "Mileage_L");
+    popup->mBonusGetHeroText_LH = Label(engine, mileage, "Mileage_LH");
+    auto exchange = [&](const char* name, const char* method, const char* key) {
+        auto* button = Button(engine, mileage, name, popup, method);
+        KeyLabel(engine, button->gameObject(), "Label", key);
+        button->gameObject()->setActive(false);
+        return button->gameObject();
+    };
+    popup->mBonusGetButtonBase_Enable_L =
+        exchange("Button_Exchange_L", "ButtonActionUseMileage_L", "Recruit_Exchange");
+    popup->mBonusGetButtonBase_Enable_LH =
+        exchange("Button_Exchange_LH", "ButtonActionUseMileage_LH", "Recruit_Exchange");
+    auto* disabled = Object(engine, mileage, "Exchange_Disabled");
+    KeyLabel(engine, disabled, "Label", "Recruit_Exchange");
+    popup->mBonusGetButtonBase_Disable = disabled;
 }
 
 SceneObject* BuildRecruit(Engine& engine, SceneObject* parent) {
@@ -116,7 +183,7 @@ SceneObject* BuildRecruit(Engine& engine, SceneObject* parent) {
     }
     Button(engine, list, "Button_Reset", popup, "ButtonActionListReset");
     Button(engine, list, "Button_ResetAD", popup, "ButtonActionRefres_AD");
-    popup->mRandomRecruitBase = Object(engine, root, "RandomRecruitBase", false);
+    BuildRandomPage(engine, root, popup);
 
     auto* info = Object(engine, root, "InfoLayer", false);
     popup->mInfoLayer = info;

@@ -115,6 +115,12 @@ csPopup_HeroRecruit::csPopup_HeroRecruit() {
     bind("AnimationReset", [this] { AnimationReset(); });
     bind("ButtonActionClose_Custom", [this] { ButtonActionClose_Custom(); });
     bind("ButtonActionBuyPopupClose", [this] { ButtonActionBuyPopupClose(); });
+    // The random page's info panel, which the close action hides first.
+    bind("ShowRandomGetHeroInfo", [this] { Show(mRandomGetHeroInfoBase, true); });
+    bind("ButtonAction_Recruit_Percent", [this] { ButtonAction_Recruit_Percent(); });
+    bind("ButtonActionHow_GetTicket", [this] { ButtonActionHow_GetTicket(); });
+    bind("ButtonActionUseMileage_L", [this] { ButtonActionUseMileage_L(); });
+    bind("ButtonActionUseMileage_LH", [this] { ButtonActionUseMileage_LH(); });
     auto slotMethod = [this](const char* name, void (csPopup_HeroRecruit::*method)(int)) {
         bindText(name, [this, method](const std::string& slot) {
             (this->*method)(csNumberText::ParseInt32Or(slot, -1));
@@ -124,6 +130,8 @@ csPopup_HeroRecruit::csPopup_HeroRecruit() {
     slotMethod("ButtonActionBuySlot", &csPopup_HeroRecruit::ButtonActionBuySlot);
     slotMethod("ButtonActionBuy", &csPopup_HeroRecruit::ButtonActionBuy);
     slotMethod("ButtonActionShowInfo", &csPopup_HeroRecruit::ButtonActionShowInfo);
+    slotMethod("ButtonActionGetRandomHero_Gem", &csPopup_HeroRecruit::ButtonActionGetRandomHero_Gem);
+    slotMethod("ButtonActionGetRandomHero_Ticket", &csPopup_HeroRecruit::ButtonActionGetRandomHero_Ticket);
 }
 
 bool csPopup_HeroRecruit::TutorialDone() const {
@@ -159,6 +167,12 @@ void csPopup_HeroRecruit::ShowPopup(csPopupController* popupController) {
             guide->Listener("");
         }
     }
+    if (mTicketCountText) {
+        RefreshTicketCount();
+        RefreshRandomGetHeroTab();
+        RefreshTicketMileageSlider();
+    }
+    RefreshLevelText();
 }
 
 void csPopup_HeroRecruit::CustomOnEnable() {
@@ -332,6 +346,7 @@ void csPopup_HeroRecruit::TimeReset() {
     ListReset();
     ShowHeroBuy();
     Wallet()->AddItemCount("Mileage_RandomHeroTicket", BigAmount(1));
+    RefreshTicketMileageSlider();
 }
 
 void csPopup_HeroRecruit::TimeLabelSetting(int maxTime, int counted) {
