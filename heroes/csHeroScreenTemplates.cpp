@@ -8,6 +8,8 @@
 #include "engine/Engine.h"
 #include "engine/ListViews.h"
 #include "engine/Widgets.h"
+#include "heroes/csHeroRollingController.h"
+#include "heroes/csPopupGetHeroChain.h"
 #include "heroes/csPopup_HeroBook_Choice.h"
 #include "heroes/csPopup_HeroBook_New.h"
 #include "heroes/csPopup_HeroBook_New_List.h"
@@ -364,6 +366,99 @@ SceneObject* BuildHeroBook(Engine& engine, SceneObject* parent) {
     return root;
 }
 
+/// A card's reveals by grade and kind.
+eng::AnimatorController CardClips() {
+    eng::AnimatorController clips;
+    clips.addState("Idle", 1, true);
+    for (const char* grade : {"C", "B", "A", "S", "SS", "SSL", "SSH"}) {
+        const std::string state = std::string("Open_") + grade;
+        clips.addState(state, 0.5f, false);
+        clips.addAnyTransition(state, state);
+    }
+    return clips;
+}
+
+SceneObject* BuildHeroChain(Engine& engine, SceneObject* parent) {
+    auto* root = csTemplateParts::FillRoot(engine, parent, csPopupGetHeroChain::kTemplateName);
+    auto* popup = root->addComponent<csPopupGetHeroChain>();
+    KeyLabel(engine, root, "Title", "Text_1_2153");
+    auto* top = Object(engine, root, "TopRow");
+    auto* bottom = Object(engine, root, "BottomRow", false);
+    popup->mBottomHeroListBase = bottom;
+    for (int i = 0; i < 11; ++i) {
+        auto* cardObject = Object(engine, i < 5 ? top : bottom, "Card_" + std::to_string(i));
+        auto* card = cardObject->addComponent<csPopupGetHeroChain_Item>();
+        card->mPopupController = popup;
+        auto* anim = cardObject->addComponent<eng::Animator>();
+        anim->setController(CardClips());
+        card->mAnimator = anim;
+        card->mHeroImage = Image(engine, cardObject, "HeroImage");
+        card->mHeroGradeBadgeImage = Image(engine, cardObject, "Badge");
+        card->mGradeText = Label(engine, cardObject, "Grade");
+        card->mNameText = Label(engine, cardObject, "Name");
+        card->mSynergyIconImage = Image(engine, cardObject, "Synergy");
+        Button(engine, cardObject, "Button_Select", card, "ButtonActionSelect");
+        popup->mItemList.emplace_back(card);
+    }
+    csTemplateParts::Place(top, {0.5f, 0.7f}, {1100, 200}, {200, 200}, {220, 0});
+    csTemplateParts::Place(bottom, {0.5f, 0.4f}, {1320, 200}, {200, 200}, {220, 0});
+    auto* buttons = Object(engine, root, "Buttons");
+    auto* skip = Button(engine, buttons, "Button_Skip", popup, "ButtonActionSkip");
+    KeyLabel(engine, skip->gameObject(), "Label", "Recruit_Skip");
+    popup->mSkipButton = skip->gameObject();
+    auto* ok = Button(engine, buttons, "Button_OK", popup, "CloseObject");
+    KeyLabel(engine, ok->gameObject(), "Label", "Recruit_OK");
+    ok->gameObject()->setActive(false);
+    popup->mOkButtonBase = ok->gameObject();
+    auto* again = Button(engine, buttons, "Button_Continue", popup, "ButtonActionContinue");
+    KeyLabel(engine, again->gameObject(), "Label", "Recruit_Continue");
+    popup->mContinueButtonBase = again->gameObject();
+    popup->mPriceTypeImage_Continue = Image(engine, again->gameObject(), "PriceType");
+    popup->mPriceText_Continue = Label(engine, again->gameObject(), "Price");
+    csTemplateParts::Place(buttons, {0.5f, 0.1f}, {660, 80}, {200, 80}, {220, 0});
+    return root;
+}
+
+/// The roll: about two seconds of names and portraits, ending with "RollingHeroEnd".
+eng::AnimatorController RollClips() {
+    eng::AnimatorController clips;
+    clips.addState("Idle", 1, true);
+    clips.addState("Start", 2.0f, false, "Idle").tag(2.0f, "RollingHeroEnd");
+    clips.addAnyTransition("Start", "Start");
+    return clips;
+}
+
+SceneObject* BuildRandomHero(Engine& engine, SceneObject* parent) {
+    auto* root = csTemplateParts::FillRoot(engine, parent, csHeroRollingController::kTemplateName);
+    auto* popup = root->addComponent<csHeroRollingController>();
+    auto* rolling = Object(engine, root, "Rolling");
+    popup->mBaseHeroObj = rolling;
+    for (int i = 0; i < 8; ++i) {
+        auto* slot = Object(engine, rolling, "Roll_" + std::to_string(i));
+        popup->mClassImageList.emplace_back(Image(engine, slot, "Image"));
+        popup->mClassSubImageList.emplace_back(Image(engine, slot, "SubImage"));
+        popup->mClassNameList.emplace_back(Label(engine, slot, "Name"));
+    }
+    auto* roll = Button(engine, rolling, "Button_Roll", popup, "ButtonActionRolling");
+    KeyLabel(engine, roll->gameObject(), "Label", "Recruit_Roll");
+    auto* animObject = Object(engine, root, "RollAnimation", false);
+    auto* anim = animObject->addComponent<eng::Animator>();
+    anim->setController(RollClips());
+    eng::Ref<csHeroRollingController> self(popup);
+    anim->setTagListener([self](const std::string& tag) {
+        if (auto* screen = self.get()) screen->Listener(tag);
+    });
+    popup->mAnimator = anim;
+    auto* result = Object(engine, root, "Result", false);
+    popup->mGetHeroObj = result;
+    popup->mGetHeroClassLabel = Label(engine, result, "Class");
+    popup->mGetHeroSprite = Image(engine, result, "HeroImage");
+    popup->mGetHeroNameLabel = Label(engine, result, "Name");
+    auto* close = Button(engine, result, "Button_Close", popup, "ButtonActionClose");
+    KeyLabel(engine, close->gameObject(), "Label", "Recruit_OK");
+    return root;
+}
+
 } // namespace
 
 void csHeroScreenTemplates::Register(eng::Engine& engine) {
@@ -371,4 +466,8 @@ void csHeroScreenTemplates::Register(eng::Engine& engine) {
                             BuildRecruit);
     engine.registerTemplate(csPopupController::TemplatePath(csPopup_HeroBook_New::kTemplateName),
                             BuildHeroBook);
+    engine.registerTemplate(csPopupController::TemplatePath(csPopupGetHeroChain::kTemplateName),
+                            BuildHeroChain);
+    engine.registerTemplate(csPopupController::TemplatePath(csHeroRollingController::kTemplateName),
+                            BuildRandomHero);
 }

@@ -16,6 +16,7 @@
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "heroes/csHeroGrowth.h"
+#include "heroes/csHeroScreenArt.h"
 #include "heroes/csHeroScreenLinks.h"
 #include "state/platform/csVexoAdsController.h"
 #include "state/playerdata/csCashItemInfoManager.h"
@@ -73,15 +74,7 @@ void SetInteractable(const eng::Ref<eng::Button>& ref, bool on) {
     if (auto* button = ref.get()) button->interactable = on;
 }
 
-const char* SynergySprite(const std::string& type) {
-    if (type == "Class_1") return "Synergy_Miner";
-    if (type == "Class_2") return "Synergy_Devil";
-    if (type == "Class_3") return "Synergy_Wizard";
-    if (type == "Class_4") return "Synergy_Knight";
-    if (type == "Class_5") return "Synergy_Assassin";
-    if (type == "Class_6") return "Synergy_Ranger";
-    return nullptr;
-}
+using csHeroScreenArt::SynergySprite;
 
 std::string PriceSprite(const std::string& priceType) {
     if (priceType == "HONOR") return "Reword_popup_";

@@ -2,6 +2,7 @@
 
 #include "engine/HttpScripted.h"
 #include "engine/Random.h"
+#include "heroes/csPopupGetHeroChain.h"
 #include "heroes/csPopup_HeroRecruit.h"
 #include "heroes/csPopup_HeroRecruit_New_ContractInfo.h"
 #include "state/server/csZavikHttpManager.h"
@@ -97,8 +98,15 @@ TEST_F(RandomRecruitPageTest, TicketsShowTheirButtonUntilTheLastOneIsSpent) {
     EXPECT_EQ(screen->mTicketCountText->text, "1");
     EXPECT_EQ(MailedHeroes().size(), 1u);
     Frames(3);
+    EXPECT_EQ(popups->mCurrentShowedObject->getComponent<csPopupGetHeroChain>()->mPriceType, "Ticket");
     popups->CloseObject(popups->mCurrentShowedObject.get(), true);
     screen->ButtonActionGetRandomHero_Ticket(1);
+    Frames(3);
+    // The last ticket: the reveal offers the next hero for gems.
+    auto* reveal = popups->mCurrentShowedObject->getComponent<csPopupGetHeroChain>();
+    ASSERT_NE(reveal, nullptr);
+    EXPECT_EQ(reveal->mPriceType, "Gem");
+    EXPECT_EQ(reveal->mPrice, 30);
     EXPECT_EQ(screen->mTicketCountText->text, "0");
     EXPECT_FALSE(screen->mRandomGetheroButton_Ticket_1->activeSelf());
     EXPECT_TRUE(screen->mRandomGetheroButton_Gem_1->activeSelf());
