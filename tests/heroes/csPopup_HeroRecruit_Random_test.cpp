@@ -143,4 +143,56 @@ TEST_F(RandomRecruitPageTest, OddsPageStepsFromOneToSeven) {
     EXPECT_EQ(page->mTextLevelInfo_L->text, "Limited SS : 2%");
 }
 
+TEST_F(RandomRecruitPageTest, RefreshMileageTurnsEachFiftyPointsIntoATicket) {
+    Wallet().SetItemCount("Mileage_RandomHeroTicket", BigAmount(49));
+    auto* screen = Open();
+    EXPECT_EQ(Count("Ticket_GetRandomHero"), 0);
+    EXPECT_EQ(screen->mTicketMileageSliderText->text, "(49/50)");
+    EXPECT_FLOAT_EQ(screen->mTicketMileageSliderImage->fillAmount(), 0.98f);
+    popups->ClearPopup();
+
+    Wallet().SetItemCount("Mileage_RandomHeroTicket", BigAmount(120));
+    screen = Open();
+    EXPECT_EQ(Count("Ticket_GetRandomHero"), 2);
+    EXPECT_EQ(Count("Mileage_RandomHeroTicket"), 20);
+    EXPECT_EQ(screen->mTicketCountText->text, "2");
+    // The gauge shows the points as they were until the next refresh.
+    EXPECT_EQ(screen->mTicketMileageSliderText->text, "(120/50)");
+    EXPECT_FLOAT_EQ(screen->mTicketMileageSliderImage->fillAmount(), 1.0f);
+    EXPECT_TRUE(screen->mRandomGetheroButton_Ticket_1->activeSelf());
+}
+
+TEST_F(RandomRecruitPageTest, HeroMileagesExchangeLhFirstForOneLimitedHero) {
+    Wallet().SetItemCount("RandomGetHeroMileage_L", BigAmount(150));
+    Wallet().SetItemCount("RandomGetHeroMileage_LH", BigAmount(210));
+    auto* screen = Open();
+    EXPECT_EQ(screen->mBonusGetHeroText_L->text, "Limited hero mileage (150/100)");
+    EXPECT_EQ(screen->mBonusGetHeroText_LH->text, "Hidden hero mileage (210/200)");
+    EXPECT_TRUE(screen->mBonusGetButtonBase_Enable_LH->activeSelf());
+    EXPECT_FALSE(screen->mBonusGetButtonBase_Enable_L->activeSelf());
+    EXPECT_FALSE(screen->mBonusGetButtonBase_Disable->activeSelf());
+
+    ASSERT_TRUE(Press("RandomRecruitBase/Mileage/Button_Exchange_LH"));
+    EXPECT_EQ(Count("RandomGetHeroMileage_LH"), 10);
+    EXPECT_EQ(Count("RandomGetHeroMileage_L"), 150);
+    EXPECT_EQ(MailedHeroes(), (std::vector<std::string>{"Hero_44"}));
+    // Opened at once, with no continue.
+    auto* reveal = popups->mCurrentShowedObject->getComponent<csPopupGetHeroChain>();
+    ASSERT_NE(reveal, nullptr);
+    EXPECT_EQ(reveal->mUnknownCardCount, 1);
+    EXPECT_FALSE(reveal->mContinueButtonBase->activeSelf());
+    EXPECT_TRUE(screen->mBonusGetButtonBase_Enable_L->activeSelf());
+    EXPECT_FALSE(screen->mBonusGetButtonBase_Enable_LH->activeSelf());
+
+    reveal->ButtonActionSkip();
+    reveal->CloseObject();
+    ASSERT_TRUE(Press("RandomRecruitBase/Mileage/Button_Exchange_L"));
+    EXPECT_EQ(Count("RandomGetHeroMileage_L"), 50);
+    EXPECT_EQ(MailedHeroes(), (std::vector<std::string>{"Hero_44", "Hero_43"}));
+    EXPECT_TRUE(screen->mBonusGetButtonBase_Disable->activeSelf());
+    // Below its cost an exchange takes nothing.
+    screen->ButtonActionUseMileage_L();
+    EXPECT_EQ(Count("RandomGetHeroMileage_L"), 50);
+}
+
 } // namespace
