@@ -76,7 +76,8 @@ void BuildRandomPage(Engine& engine, SceneObject* root, csPopup_HeroRecruit* pop
         recruit("Button_Ticket_1", "ButtonActionGetRandomHero_Ticket", "1", "Recruit_Ticket_1");
     csTemplateParts::Place(buttons, {0.5f, 0.2f}, {660, 80}, {200, 80}, {220, 0});
     popup->mTicketCountText = Label(engine, page, "TicketCount");
-    Button(engine, page, "Button_HowTicket", popup, "ButtonActionHow_GetTicket");
+    auto* how = Button(engine, page, "Button_HowTicket", popup, "ButtonActionHow_GetTicket");
+    KeyLabel(engine, how->gameObject(), "Label", "Recruit_HowTicket");
 
     auto* level = Object(engine, page, "Level");
     popup->mTitleText = Label(engine, level, "Title");
@@ -102,7 +103,8 @@ void BuildRandomPage(Engine& engine, SceneObject* root, csPopup_HeroRecruit* pop
     auto* info2 = Object(engine, page, "RandomGetHeroInfo", false);
     popup->mRandomGetHeroInfoBase = info2;
     KeyLabel(engine, info2, "Label", "Recruit_RandomHelp");
-    Button(engine, page, "Button_RandomInfo", popup, "ShowRandomGetHeroInfo");
+    auto* infoButton = Button(engine, page, "Button_RandomInfo", popup, "ShowRandomGetHeroInfo");
+    KeyLabel(engine, infoButton->gameObject(), "Label", "Recruit_Info");
 
     auto* mileage = Object(engine, page, "Mileage");
     popup->mTicketMileageSliderImage = Image(engine, mileage, "TicketGauge");
@@ -304,10 +306,33 @@ SceneObject* BuildHeroBook(Engine& engine, SceneObject* parent) {
 
     auto* sell = Object(engine, page, "Sell");
     book->mSellPriceLabel = Label(engine, sell, "PriceLabel");
+    auto* sellButton = Button(engine, sell, "Button_Sell", book, "ButtonActionSellPopup");
+    KeyLabel(engine, sellButton->gameObject(), "Label", "HeroBook_Sell");
+    auto* lockButton = Button(engine, sell, "Button_Lock", book, "ButtonActionLock");
+    KeyLabel(engine, lockButton->gameObject(), "Label", "HeroBook_Lock");
     book->mSellCover = Object(engine, sell, "SellCover", false);
+    Button(engine, book->mSellCover.get(), "Button_Cover", book, "ButtonActionCoverMessage_Sell");
     book->mLockMark = Object(engine, sell, "LockMark", false);
     book->mUnlockMark = Object(engine, sell, "UnlockMark");
     book->mStatusCover = Object(engine, page, "StatusCover", false);
+    Button(engine, book->mStatusCover.get(), "Button_Cover", book, "ButtonActionCoverMessage_Ability");
+    Button(engine, book->mUpgradeCover.get(), "Button_Cover", book, "ButtonActionCoverMessage_Upgrade");
+
+    auto* place = Object(engine, page, "Place");
+    auto move = [&](const char* name, const char* method, const char* key) {
+        auto* button = Button(engine, place, name, book, method);
+        KeyLabel(engine, button->gameObject(), "Label", key);
+        button->gameObject()->setActive(false);
+        return button->gameObject();
+    };
+    book->mButton_Hero_To_Village =
+        move("Button_ToVillage", "ButtonAction_Hero_To_Village", "HeroBook_ToTown");
+    book->mButton_Hero_To_Battle =
+        move("Button_ToBattle", "ButtonAction_Hero_To_Battle", "HeroBook_ToBattle");
+    book->mButton_Hero_To_Home = move("Button_ToHome", "ButtonAction_Hero_To_Home", "HeroBook_ToHouse");
+    book->mVillageStateIcon = Object(engine, place, "VillageIcon", false);
+    book->mBattleStateIcon = Object(engine, place, "BattleIcon", false);
+    csTemplateParts::Place(place, {1, 0.2f}, {220, 300}, {200, 80}, {0, 90});
     book->mAcquisitionImage = Image(engine, page, "Acquisition");
     Button(engine, book->mAcquisitionImage->gameObject(), "Button_Show", book,
            "ButtonActionShow_Acquisition");
