@@ -127,6 +127,21 @@ TEST_F(RandomRecruitPageTest, LevelTitleAndBarFollowTheExperience) {
     EXPECT_FLOAT_EQ(screen->mProgressRecruitExp->fillAmount(), 1.0f);
 }
 
+TEST_F(RandomRecruitPageTest, ARecruitRaisesTheLevelByOneAtMost) {
+    Wallet().SetItemCount("Hero_Recruit_Level_EXP", BigAmount(95));
+    SetCash(Kind::CashStateType_GEM, 600);
+    auto* screen = Open();
+    screen->ButtonActionGetRandomHero_Gem(10);
+    EXPECT_EQ(Count("Hero_Recruit_Level"), 2);
+    EXPECT_EQ(Count("Hero_Recruit_Level_EXP"), 5);
+    EXPECT_EQ(screen->mTitleText->text, "Recruit Lv.2");
+    // Enough for two levels still gives one.
+    Wallet().SetItemCount("Hero_Recruit_Level_EXP", BigAmount(5000));
+    screen->ButtonActionGetRandomHero_Gem(10);
+    EXPECT_EQ(Count("Hero_Recruit_Level"), 3);
+    EXPECT_EQ(Count("Hero_Recruit_Level_EXP"), 4610);
+}
+
 TEST_F(RandomRecruitPageTest, OddsPageStepsFromOneToSeven) {
     auto* screen = Open();
     ASSERT_TRUE(Press("RandomRecruitBase/Level/Button_Percent"));
