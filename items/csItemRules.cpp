@@ -59,6 +59,18 @@ std::string csItemRules::ShownValue(float total) {
     return FloatText(hundredths / 100.0f);
 }
 
+std::string csItemRules::ReplaceValue(std::string text, const std::string& value) {
+    static const std::string kPlaceholder = "[VALUE]";
+    for (auto at = text.find(kPlaceholder); at != std::string::npos;
+         at = text.find(kPlaceholder, at + value.size()))
+        text.replace(at, kPlaceholder.size(), value);
+    return text;
+}
+
+std::string csItemRules::Describe(const std::string& text, const std::string& value) {
+    return ReplaceValue("<Color=#4A4137FF>" + text + "</Color>", "<Color=#D23303FF>" + value + "</Color>");
+}
+
 csItemRules::Option csItemRules::RollOption(eng::Random& random) {
     switch (random.range(0, 5)) {
     case 0:

@@ -35,6 +35,11 @@ std::string FloatText(float v);
 /// An item's value as the detail screen prints it: to the hundredth, halves to the even neighbour.
 std::string ShownValue(float total);
 
+/// An item's description line: the text in its colour, "[VALUE]" replaced by the value in its own.
+std::string Describe(const std::string& text, const std::string& value);
+/// Every "[VALUE]" of the text replaced.
+std::string ReplaceValue(std::string text, const std::string& value);
+
 // Enchant.
 struct Option {
     std::string type; ///< "Atk", "Cri", "Hp", "AtkSpeed" or "SkillPer"

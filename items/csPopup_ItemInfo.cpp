@@ -10,6 +10,8 @@
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "items/csItemRules.h"
+#include "items/csPopup_ItemInfo_Book.h"
+#include "items/csPopup_ItemInfo_Enchance.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csDataReadWriteManager.h"
 #include "state/playerdata/csPlayerSecure.h"
@@ -45,12 +47,6 @@ int StoredCount(const std::string& key) {
     std::string text = csPlayerSecure::GetInstance()->GetString(key);
     if (text.rfind("Count_", 0) == 0) text.erase(0, 6);
     return csNumberText::ParseInt32Or(text, 0);
-}
-
-std::string Replace(std::string text, const std::string& what, const std::string& with) {
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-        text.replace(at, what.size(), with);
-    return text;
 }
 
 const char* OptionLineKey(const std::string& type) {
@@ -107,12 +103,11 @@ void csPopup_ItemInfo::Toast(const std::string& key) const {
 std::string csPopup_ItemInfo::Description(csRecord& item) {
     const std::string key = Field(item, "Key");
     const std::string value = csItemRules::ShownValue(csItemValue::Total(item));
-    std::string text = "<Color=#4A4137FF>" + LO::String(ItemColumn(key, "Dec")) + "</Color>";
-    text = Replace(text, "[VALUE]", "<Color=#D23303FF>" + value + "</Color>");
+    std::string text = csItemRules::Describe(LO::String(ItemColumn(key, "Dec")), value);
     if (const std::string* type = item.Find("StatusType")) {
         const char* lineKey = OptionLineKey(*type);
         const std::string line = lineKey ? LO::UILabelString(lineKey) : *type;
-        text += "\n" + Replace(line, "[VALUE]", Field(item, "StatusValue"));
+        text += "\n" + csItemRules::ReplaceValue(line, Field(item, "StatusValue"));
     }
     return text;
 }
@@ -322,16 +317,34 @@ void csPopup_ItemInfo::ButtonActionBreak() {
     CloseObject();
 }
 
-void csPopup_ItemInfo::ButtonActionStatusOpen() {}
-
-void csPopup_ItemInfo::ShowItemBook(csPopupController* popups, const std::string&) {
-    csPopupBase::ShowPopup(popups);
+void csPopup_ItemInfo::ButtonActionStatusOpen() {
+    auto* panel = mStatusController.get();
+    if (!panel || !Item()) return;
+    Show(mStatusObj, true);
+    panel->ShowItemStatus(mIsHouseInventory ? "HouseItem" : "Item", mPid);
 }
 
-void csPopup_ItemInfo::ShowItemBook() {}
+void csPopup_ItemInfo::ShowItemBook(csPopupController* popups, const std::string& itemKey) {
+    csPopupBase::ShowPopup(popups);
+    mPid.clear();
+    Show(mInfoObj, false);
+    if (auto* book = mBookController.get()) book->ShowItemBook(itemKey);
+}
+
+void csPopup_ItemInfo::ShowItemBook() {
+    if (auto* book = mBookController.get()) book->ShowBookPopup();
+}
 
 void csPopup_ItemInfo::ButtonActionEscape() {
     csBGMManager::PlayEffect("Sound_0_01_button1");
+    if (auto* book = mBookController.get(); book && book->IsOpen()) {
+        book->ButtonActionClose();
+        return;
+    }
+    if (auto* panel = mStatusController.get(); panel && panel->gameObject()->activeSelf()) {
+        panel->ButtonActionClose();
+        return;
+    }
     CloseObject();
     ItemRefresh();
 }
@@ -372,6 +385,11 @@ void csPopup_ItemInfo::RegisterTemplate(eng::Engine& engine) {
         Button(e, buttons, "Button_Book", popup, "ShowItemBook");
         Button(e, buttons, "Button_Close", popup, "ButtonActionEscape");
         Place(buttons, {1, 0}, {400, 500}, {380, 50}, {0, 55});
+        auto* panel = csPopup_ItemInfo_Enchance::Build(e, root, popup);
+        popup->mStatusController = eng::Ref<csPopup_ItemInfo_Enchance>(panel, panel->liveness());
+        popup->mStatusObj = panel->gameObject();
+        auto* book = csPopup_ItemInfo_Book::Build(e, root, popup);
+        popup->mBookController = eng::Ref<csPopup_ItemInfo_Book>(book, book->liveness());
         return root;
     });
 }

@@ -6,6 +6,7 @@
 #include "battle/hud/csHeroItemButton.h"
 #include "battle/hud/csItemButtonController.h"
 #include "battle/units/csHeroBase.h"
+#include "battle/units/csSynergyController.h"
 #include "core/popups/csPopupController.h"
 #include "core/popups/csPopupTemplates.h"
 #include "core/popups/csPopup_Choice.h"
@@ -14,6 +15,8 @@
 #include "engine/Device.h"
 #include "items/csPopup_Enhance.h"
 #include "items/csPopup_ItemInfo.h"
+#include "items/csPopup_ItemInfo_Enchance.h"
+#include "items/csPopup_ItemInfo_Success.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csRecordJson.h"
 #include "state/stores/csGameInfoController.h"
@@ -291,6 +294,116 @@ TEST_F(ItemScreensTest, AHeroOnTheFieldTakesTheNewBonusWithoutBeingPlacedAgain) 
     ASSERT_NE(info, nullptr);
     info->ButtonActionLevelUp();
     EXPECT_NEAR(hero->mAllAttAdd, 0.06f, 1e-6f);
+    CloseResult();
+
+    // A class item's synergy follows too: the Ranger item 70 gives 10, then 12.
+    const std::string ranger = AddItem("Item_Type_70", "1");
+    auto* synergy = csSynergyController::GetInstance();
+    ASSERT_NE(synergy, nullptr);
+    EXPECT_FLOAT_EQ(synergy->GetSynergyAddValue("Class_6"), 10.0f);
+    Wallet().SetItemCount_Cash(Cash::CashStateType_GEM, 4);
+    csPopup_ItemInfo* rangerInfo = Open(ranger);
+    ASSERT_NE(rangerInfo, nullptr);
+    rangerInfo->ButtonActionGemLevelUp();
+    EXPECT_FLOAT_EQ(synergy->GetSynergyAddValue("Class_6"), 12.0f);
+    // Leaving the bar takes the bonus off the hero as well.
+    CloseResult();
+    rangerInfo->ButtonActionToHouse();
+    EXPECT_FLOAT_EQ(synergy->GetSynergyAddValue("Class_6"), 0.0f);
+}
+
+TEST_F(ItemScreensTest, AnEnchantAtTheTopCostsTenRainbowGemsAndShowsItsOption) {
+    const std::string pid = AddItem("Item_Type_02", "10");
+    Wallet().SetItemCount_Cash(Cash::CashStateType_RAINBOW_GEM, 10);
+    auto* info = Open(pid);
+    ASSERT_NE(info, nullptr);
+    ASSERT_TRUE(Press(info->gameObject(), "Info/Buttons/Button_Enchant"));
+    auto* panel = info->mStatusController.get();
+    ASSERT_TRUE(panel->gameObject()->activeSelf());
+    EXPECT_EQ(panel->mStatusLabel->text, LO::UILabelString("Text_1_407"));
+    EXPECT_EQ(panel->mType, "Item");
+
+    ASSERT_TRUE(Press(panel->gameObject(), "Buttons/Button_Enchance"));
+    auto* choice = Screen<csPopup_Choice>();
+    ASSERT_NE(choice, nullptr);
+    engine.random().scriptInts({0, 6});
+    choice->ButtonActionResult(true);
+    // Exactly ten are enough, and leave none.
+    EXPECT_EQ(Wallet().GetItemCount_Cash(Cash::CashStateType_RAINBOW_GEM), BigAmount(0));
+    EXPECT_EQ(Field(Item(pid), "StatusType"), "Atk");
+    EXPECT_EQ(Field(Item(pid), "StatusValue"), "6");
+    const std::string line = "\n" + LO::UILabelString("Text_1_1835");
+    EXPECT_NE(Text(info->mItemInfoLabel).find("\n"), std::string::npos);
+    EXPECT_EQ(Text(info->mItemInfoLabel).substr(Text(info->mItemInfoLabel).find('\n') + 1), "Attack +6%");
+
+    Seconds(2);
+    const std::string shown = LO::UILabelString("Text_1_402") + " + 6%";
+    EXPECT_TRUE(panel->mSuccessView->gameObject()->activeSelf());
+    EXPECT_EQ(panel->mSuccessView->mDescText->text, shown);
+    EXPECT_EQ(panel->mStatusLabel->text, shown);
+
+    // The back key closes the panel first, then the screen.
+    info->ButtonActionEscape();
+    EXPECT_FALSE(panel->gameObject()->activeSelf());
+    EXPECT_EQ(Screen<csPopup_ItemInfo>(), info);
+}
+
+TEST_F(ItemScreensTest, EnchantRollsAreRefusedAndARangeItemTakesOneOptionOnly) {
+    // Too few rainbow gems, and too few again by the time "yes" is pressed.
+    const std::string plain = AddItem("Item_Type_02", "10");
+    Wallet().SetItemCount_Cash(Cash::CashStateType_RAINBOW_GEM, 9);
+    auto* info = Open(plain);
+    ASSERT_NE(info, nullptr);
+    info->ButtonActionStatusOpen();
+    auto* panel = info->mStatusController.get();
+    panel->ButtonActionEnchance();
+    EXPECT_EQ(Toast(), LO::UILabelString("Text_1_371"));
+    EXPECT_EQ(Screen<csPopup_ItemInfo>(), info);
+    Wallet().SetItemCount_Cash(Cash::CashStateType_RAINBOW_GEM, 10);
+    panel->ButtonActionEnchance();
+    auto* choice = Screen<csPopup_Choice>();
+    ASSERT_NE(choice, nullptr);
+    Wallet().SetItemCount_Cash(Cash::CashStateType_RAINBOW_GEM, 9);
+    choice->ButtonActionResult(true);
+    EXPECT_FALSE(Item(plain).Contains("StatusType"));
+    EXPECT_EQ(Wallet().GetItemCount_Cash(Cash::CashStateType_RAINBOW_GEM), BigAmount(9));
+
+    // A fixed item rolled twice keeps the second option.
+    Wallet().SetItemCount_Cash(Cash::CashStateType_RAINBOW_GEM, 20);
+    for (auto draws : {std::vector<int>{2, 16}, std::vector<int>{3, 7}}) {
+        panel->ButtonActionEnchance();
+        choice = Screen<csPopup_Choice>();
+        ASSERT_NE(choice, nullptr);
+        engine.random().scriptInts(draws);
+        choice->ButtonActionResult(true);
+        Seconds(2);
+    }
+    EXPECT_EQ(Field(Item(plain), "StatusType"), "AtkSpeed");
+    EXPECT_EQ(Field(Item(plain), "StatusValue"), "7");
+    info->ButtonActionEscape();
+    info->ButtonActionEscape();
+
+    // A range item without an option rolls once; the refill closes further rolls.
+    const std::string range = AddItem("Item_Type_55", "10");
+    Wallet().SetItemCount_Cash(Cash::CashStateType_RAINBOW_GEM, 20);
+    info = Open(range);
+    ASSERT_NE(info, nullptr);
+    info->ButtonActionStatusOpen();
+    panel = info->mStatusController.get();
+    EXPECT_TRUE(panel->mUpgradeState);
+    panel->ButtonActionEnchance();
+    choice = Screen<csPopup_Choice>();
+    ASSERT_NE(choice, nullptr);
+    engine.random().scriptInts({1});
+    engine.random().scriptFloats({0.1f});
+    choice->ButtonActionResult(true);
+    EXPECT_EQ(Field(Item(range), "StatusType"), "Cri");
+    EXPECT_EQ(Field(Item(range), "StatusValue"), "0.1");
+    Seconds(2);
+    EXPECT_FALSE(panel->mUpgradeState);
+    panel->ButtonActionEnchance();
+    EXPECT_EQ(Toast(), LO::UILabelString("Text_1_668"));
+    EXPECT_EQ(Wallet().GetItemCount_Cash(Cash::CashStateType_RAINBOW_GEM), BigAmount(10));
 }
 
 } // namespace
