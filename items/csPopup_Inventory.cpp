@@ -9,6 +9,8 @@
 #include "engine/Engine.h"
 #include "engine/ListViews.h"
 #include "items/csItemRules.h"
+#include "items/csPopup_Inventory_List.h"
+#include "items/csPopup_Inventory_List_Cell.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/stores/csGameInfoController.h"
 #include "state/stores/csItemInfoManager.h"
@@ -209,70 +211,4 @@ void csPopup_Inventory::RegisterTemplate(eng::Engine& engine) {
             popup->mMemoryInfoPopup = Hidden(e, memory, "MemoryInfo");
             return root;
         });
-}
-
-csPopup_Inventory_List::csPopup_Inventory_List() {
-    bind("ButtonActionBuyCell", [this] { ButtonActionBuyCell(); });
-}
-
-void csPopup_Inventory_List::Reload(int index) {
-    mSelectedIndex = index;
-    RefreshState();
-}
-
-void csPopup_Inventory_List::RefreshState() {
-    if (mSelectedIndex < 0) return;
-    auto* screen = mPopupController.get();
-    if (!screen) return;
-    const int owned = csPopup_Inventory::RowsOwned();
-    if (mSelectedIndex >= owned) {
-        Show(mDisableBaseObject, true);
-        SetText(mPriceText, std::to_string(csItemRules::InventoryRowPrice(owned)));
-        for (auto& cell : mCellListContainer)
-            if (cell) cell->DisableItem();
-        return;
-    }
-    Show(mDisableBaseObject, false);
-    const auto& items = screen->mItemInfoContainer;
-    for (int k = 0; k < mPrivateCellCount; ++k) {
-        auto* cell = mCellListContainer[static_cast<std::size_t>(k)].get();
-        if (!cell) continue;
-        const int index = mPrivateCellCount * mSelectedIndex + k;
-        if (index < static_cast<int>(items.size()))
-            cell->RefreshItemInfo(index, *items[static_cast<std::size_t>(index)]);
-        else
-            cell->DisableItem();
-    }
-}
-
-void csPopup_Inventory_List::ButtonActionBuyCell() {
-    if (auto* screen = mPopupController.get()) screen->ButtonActionBuyCell();
-}
-
-csPopup_Inventory_List_Cell::csPopup_Inventory_List_Cell() {
-    bind("ButtonActionShowInfoPopup", [this] { ButtonActionShowInfoPopup(); });
-}
-
-void csPopup_Inventory_List_Cell::RefreshItemInfo(int index, const csRecord& item) {
-    Show(mEnableBaseObject, true);
-    mCurrentIndex = index;
-    gameObject()->setName("Item_" + Field(item, "PID"));
-    const std::string key = Field(item, "Key");
-    auto* info = csGameInfoController::GetInstance();
-    const std::string grade = info->GetItemXmlInfo("Item", key, "Class");
-    if (auto* icon = mItemIconImage.get()) icon->sprite = info->GetItemXmlInfo("Item", key, "Icon");
-    if (auto* bg = mItemIconImageBG.get()) bg->sprite = "Item_Bg_" + grade;
-    SetText(mGradeText, csETCUtill::ConverterClass(grade));
-    SetText(mLevelText, "Lv. " + Field(item, "Level"));
-}
-
-void csPopup_Inventory_List_Cell::DisableItem() {
-    Show(mEnableBaseObject, false);
-    mCurrentIndex = -1;
-    gameObject()->setName("Place_" + std::to_string(mPlace));
-}
-
-void csPopup_Inventory_List_Cell::ButtonActionShowInfoPopup() {
-    if (mCurrentIndex < 0) return;
-    if (auto* screen = mPopupController.get()) screen->ShowInfoPopup(mCurrentIndex);
 }

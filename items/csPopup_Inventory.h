@@ -62,38 +62,3 @@ private:
     void SetMemoryScrollView();
     csPopup_Inventory_List* AddRow(int index);
 };
-
-/// One row of seven places; past the rows owned it is locked under the next row's price.
-class csPopup_Inventory_List : public eng::Component {
-public:
-    static constexpr int mPrivateCellCount = 7;
-    eng::Ref<csPopup_Inventory> mPopupController;
-    std::vector<eng::Ref<class csPopup_Inventory_List_Cell>> mCellListContainer;
-    eng::Ref<eng::SceneObject> mDisableBaseObject;
-    eng::Ref<eng::Label> mPriceText;
-    int mSelectedIndex = -1;
-
-    csPopup_Inventory_List();
-    void Reload(int index);
-    void RefreshState();
-    void ButtonActionBuyCell();
-};
-
-/// One place of a row: the item's picture, grade and level; named after the item it shows.
-class csPopup_Inventory_List_Cell : public eng::Component {
-public:
-    eng::Ref<csPopup_Inventory> mPopupController;
-    eng::Ref<eng::SceneObject> mEnableBaseObject;
-    eng::Ref<eng::Image> mItemIconImage;
-    eng::Ref<eng::Image> mItemIconImageBG;
-    eng::Ref<eng::Label> mGradeText;
-    eng::Ref<eng::Label> mLevelText;
-    int mCurrentIndex = -1;
-    /// The place in its row, for the name it takes when empty.
-    int mPlace = 0;
-
-    csPopup_Inventory_List_Cell();
-    void RefreshItemInfo(int index, const csRecord& item);
-    void DisableItem();
-    void ButtonActionShowInfoPopup();
-};

@@ -9,6 +9,7 @@
 #include "core/text/csETCUtill.h"
 #include "engine/Animator.h"
 #include "engine/Engine.h"
+#include "items/csItemBreakAnimation.h"
 #include "items/csItemRules.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/stores/csGameInfoController.h"
@@ -188,22 +189,4 @@ void csPopup_ItemCrash::RegisterTemplate(eng::Engine& engine) {
             Place(buttons, {0.5f, 0}, {400, 60}, {190, 50}, {200, 0});
             return root;
         });
-}
-
-csItemBreakAnimation::csItemBreakAnimation() {
-    bind("AnimationIng", [this] { AnimationIng(); });
-    bind("AnimationEnd", [this] { AnimationEnd(); });
-    bind("Sound_1", [] { csBGMManager::PlayEffect("Sound_0_20_close"); });
-    bind("Sound_2", [] { csBGMManager::PlayEffect("Sound_0_21_Progress"); });
-    bind("Sound_3", [] { csBGMManager::PlayEffect("Sound_0_03_boxopen_itemget"); });
-}
-
-void csItemBreakAnimation::AnimationIng() {
-    if (auto* screen = mItemController.get()) screen->BreakIng();
-    if (auto* memory = mMemoryController.get()) memory->Listener("ShowReward");
-}
-
-void csItemBreakAnimation::AnimationEnd() {
-    if (auto* screen = mItemController.get()) screen->BreakEnd();
-    if (auto* memory = mMemoryController.get()) memory->Listener("AnimationDone");
 }

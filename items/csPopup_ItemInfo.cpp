@@ -11,6 +11,7 @@
 #include "engine/Engine.h"
 #include "items/csItemRules.h"
 #include "items/csPopup_ItemInfo_Book.h"
+#include "items/csPopup_ItemInfo_Book_Detail.h"
 #include "items/csPopup_ItemInfo_Enchance.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csDataReadWriteManager.h"

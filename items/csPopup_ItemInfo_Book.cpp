@@ -9,6 +9,9 @@
 #include "engine/Engine.h"
 #include "items/csItemRules.h"
 #include "items/csPopup_ItemInfo.h"
+#include "items/csPopup_ItemInfo_Book_Cell.h"
+#include "items/csPopup_ItemInfo_Book_Detail.h"
+#include "items/csPopup_ItemInfo_Book_Row.h"
 #include "state/stores/csGameInfoController.h"
 #include "state/stores/csItemValue.h"
 
@@ -25,23 +28,6 @@ int GradeIndex(const std::string& grade) {
     if (grade == "S") return 3;
     if (grade == "SS") return 4;
     return -1;
-}
-
-const char* GradeText(const std::string& grade) {
-    if (grade == "C") return "<color=#E8CA97FF>C</color>";
-    if (grade == "B") return "<color=#21BFFAFF>B</color>";
-    if (grade == "A") return "<color=#FA4826FF>A</color>";
-    if (grade == "S") return "<color=#FDB349FF>S</color>";
-    if (grade == "SS") return "<color=#FE27E8FF>SS</color>";
-    return nullptr;
-}
-
-void Show(eng::SceneObject* object, bool shown) {
-    if (object) object->setActive(shown);
-}
-
-float Number(const std::string& text) {
-    return csNumberText::ParseFloat(text).value_or(0.0f);
 }
 
 } // namespace
@@ -137,75 +123,4 @@ csPopup_ItemInfo_Book* csPopup_ItemInfo_Book::Build(eng::Engine& e, eng::SceneOb
     Button(e, pageObject, "Button_Close", page, "ButtonActionClose");
     book->mDetailPopup = eng::Ref<csPopup_ItemInfo_Book_Detail>(page, page->liveness());
     return book;
-}
-
-void csPopup_ItemInfo_Book_Row::Reload(int index) {
-    auto* book = mPopupController.get();
-    if (!book) return;
-    const auto& keys = book->GetItemKeyList();
-    if (keys.empty()) {
-        gameObject()->setActive(false);
-        return;
-    }
-    gameObject()->setActive(true);
-    const int cells = static_cast<int>(mItemList.size());
-    for (int k = 0; k < cells; ++k) {
-        const int at = k + index * cells;
-        const std::string key = at < static_cast<int>(keys.size()) ? keys[static_cast<std::size_t>(at)] : "";
-        if (auto* cell = mItemList[static_cast<std::size_t>(k)].get()) cell->SetItem(key, k);
-    }
-}
-
-csPopup_ItemInfo_Book_Cell::csPopup_ItemInfo_Book_Cell() {
-    bind("ButtonActionShowItemInfo", [this] { ButtonActionShowItemInfo(); });
-}
-
-void csPopup_ItemInfo_Book_Cell::SetItem(const std::string& itemKey, int place) {
-    mItemKey = itemKey;
-    gameObject()->setName(itemKey.empty() ? "Empty_" + std::to_string(place) : itemKey);
-    Show(gameObject(), !itemKey.empty());
-    if (itemKey.empty()) return;
-    if (auto* icon = mIconImage.get()) icon->sprite = ItemColumn(itemKey, "Icon");
-    if (const char* text = GradeText(ItemColumn(itemKey, "Class")))
-        if (auto* label = mGradeText.get()) label->text = text;
-}
-
-void csPopup_ItemInfo_Book_Cell::ButtonActionShowItemInfo() {
-    if (mItemKey.empty()) return;
-    if (auto* book = mPopupController.get()) book->ShowItemBook(mItemKey);
-}
-
-csPopup_ItemInfo_Book_Detail::csPopup_ItemInfo_Book_Detail() {
-    bind("ButtonActionClose", [this] { ButtonActionClose(); });
-}
-
-std::string csPopup_ItemInfo_Book_Detail::MaxLevelValue(const std::string& itemKey) {
-    const float value = Number(ItemColumn(itemKey, "Value"));
-    const std::string valueAdd = ItemColumn(itemKey, "ValueAdd");
-    const float steps =
-        static_cast<float>(csNumberText::ParseInt32Or(ItemColumn(itemKey, "MaxLevel"), 1) - 1);
-    float perLevel = Number(valueAdd);
-    if (csItemValue::HasRange(valueAdd)) {
-        const auto bounds = csItemRules::RangeBounds(valueAdd);
-        perLevel = bounds ? bounds->second : 0.0f;
-    }
-    return csItemRules::ShownValue(value + perLevel * steps);
-}
-
-void csPopup_ItemInfo_Book_Detail::ShowItemDetail(const std::string& itemKey) {
-    gameObject()->setActive(true);
-    const std::string grade = ItemColumn(itemKey, "Class");
-    if (auto* icon = mItemSprite.get()) icon->sprite = ItemColumn(itemKey, "Icon");
-    if (auto* label = mItemClassLabel.get()) label->text = csETCUtill::ConverterClass(grade);
-    if (auto* bg = mItemClassBg.get()) bg->sprite = "Item_Bg_" + grade;
-    if (auto* label = mNameText.get()) label->text = LO::String(ItemColumn(itemKey, "Name"));
-    if (auto* label = mDescText.get())
-        label->text = csItemRules::Describe(LO::String(ItemColumn(itemKey, "Dec")), MaxLevelValue(itemKey));
-    if (auto* label = mFromText.get()) label->text = LO::String(ItemColumn(itemKey, "GetMapName"));
-}
-
-void csPopup_ItemInfo_Book_Detail::ButtonActionClose() {
-    gameObject()->setActive(false);
-    auto* screen = mPopupController.get();
-    if (screen && screen->mPid.empty()) screen->CloseObject();
 }
