@@ -52,7 +52,7 @@ public:
     /// Opens the detail of the item at the list index.
     void ShowInfoPopup(int index);
 
-    /// The rows owned, at least 1.
+    /// The rows owned: "HouseItemInventoryCount", at least 1 (start-up makes an unset count 1).
     static int RowsOwned();
 
     static void RegisterTemplate(eng::Engine& engine);

@@ -10,6 +10,7 @@
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "items/csItemRules.h"
+#include "items/csPopup_Inventory.h"
 #include "items/csPopup_ItemInfo_Book.h"
 #include "items/csPopup_ItemInfo_Book_Detail.h"
 #include "items/csPopup_ItemInfo_Enchance.h"
@@ -160,8 +161,7 @@ void csPopup_ItemInfo::ButtonActionToHouse() {
         if (used >= StoredCount("OpenHeroItemButtonSlotCount")) return Toast("Text_1_122");
         inventory->MoveItemState(mPid, "BATTLE");
     } else {
-        const int rows = static_cast<int>(
-            csCashItemInfoManager::GetInstance()->GetItemCount("HouseItemInventoryCount").ToInt64());
+        const int rows = csPopup_Inventory::RowsOwned();
         if (inventory->GetItemCount(csItemInfoManager::ItemState_House) >=
             csItemRules::kInventoryRowSize * rows)
             return Toast("Text_1_352");
