@@ -154,6 +154,9 @@ struct SceneItemBars : links::ItemBars {
         if (auto* battle = csBattleSceneController::GetBattleSceneController())
             if (auto* bar = battle->mItemButtonController.get()) bar->RefreshList();
     }
+    void ReopenChestStorage() override {
+        if (auto* battle = csBattleSceneController::GetBattleSceneController()) battle->ButtonActionAddBox();
+    }
 };
 
 } // namespace
