@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "battle/flow/csAdRewardLinks.h"
 #include "battle/flow/csBuffVideoManager.h"
 #include "core/assets/csBGMManager.h"
 #include "core/assets/csGameObjectManager.h"
@@ -12,7 +11,6 @@
 #include "core/clock/csTimerCheckedUtill.h"
 #include "core/events/csSingleton.h"
 #include "core/links/ChangeNotices.h"
-#include "core/logging/Debug.h"
 #include "core/popups/csPopupController.h"
 #include "core/settings/csStaticGameSetting.h"
 #include "core/text/LO.h"
@@ -512,7 +510,6 @@ void csHouseController::VexoAddEnd() {
         const int index = csNumberText::ParseInt32Or(Stripped("VexoAddBoxOpenListIndex", "Index_"), -1);
         if (Value("VexoAddBoxType") == "Box")
             if (auto* items = mItemButtonController.get()) items->OpenChestAtOnce(index);
-        if (Value("VexoAddBoxType") == "AddBox") OpenStorageChestForAd(index);
     } else if (state == "Skill") {
         AutoSkillVexoAdsOn();
     } else if (state == "Respawn") {
@@ -618,17 +615,6 @@ void csHouseController::ButtonActionBlackMarket() {
 
 void csHouseController::ButtonActionHouseInventory() {
     if (auto* popups = Popups()) popups->HouseItemPopupCreate();
-}
-
-void csHouseController::OpenStorageChestForAd(int index) {
-    // Only the storage on top still shows the row the ad was for.
-    if (auto* top = Popups() ? Popups()->mCurrentShowedObject.get() : nullptr)
-        for (const auto& component : top->components())
-            if (auto* storage = dynamic_cast<csChestStorageScreen*>(component.get())) {
-                storage->OpenRowChestAtOnce(index);
-                return;
-            }
-    Debug::LogWarning("The chest storage is not on top: its chest is not opened");
 }
 
 void csHouseController::ButtonActionAddBox() {

@@ -92,9 +92,7 @@ public:
     void TimerDoneMethod(const std::string& key);
     /// Pays the rewarded ad of the kind in "VexoAddState" (gold, badges, a chest opened, auto
     /// skill, a revive, job runs, hero speed-up).
-    void VexoAddEnd() override;
-    /// The watched ad's chest of the extra storage, opened by its row when the storage is on top.
-    void OpenStorageChestForAd(int index);
+    virtual void VexoAddEnd();
     /// Auto skill on, counted down each second.
     virtual void AutoSkillVexoAdsOn();
     /// One second of auto skill.

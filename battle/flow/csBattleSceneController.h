@@ -192,7 +192,7 @@ public:
     // The five virtual operations are what the auto play popups ask of the scene.
     /// Pays the watched ad named by "VexoAddState". A counted reward with none left, or one whose
     /// slot or list index is out of range, pays nothing, takes nothing and is logged.
-    void VexoAddEnd() override;
+    virtual void VexoAddEnd();
     /// Stores the reward kind and shows a rewarded ad: once watched it records the analytics event
     /// (when one is given) and the current battle scene pays; not watched, nothing is paid and a
     /// toast says so. `done` then hears whether the ad was watched.

@@ -8,7 +8,6 @@
 #include "core/base/csNumberText.h"
 #include "core/clock/csTimerCheckedUtill.h"
 #include "core/links/TutorialGuide.h"
-#include "core/logging/Debug.h"
 #include "core/popups/csPopupController.h"
 #include "core/text/LO.h"
 #include "items/csChestRules.h"
@@ -18,7 +17,6 @@
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csDataReadWriteManager.h"
 #include "state/playerdata/csPlayerSecure.h"
-#include "state/server/csZavikFireBaseAnalytics.h"
 #include "state/stores/csGameInfoController.h"
 
 namespace {
@@ -430,20 +428,11 @@ void csAddBoxList::Listener(const std::string& tag, const csInfoMap*, eng::Scene
         SetValue("VexoAddBoxOpenListIndex", "Index_" + std::to_string(mIndex));
         SetValue("VexoAddState", "BoxOpen");
         SetValue("VexoAddBoxType", "AddBox");
-        auto* ads = csVexoAdsController::GetVexoAdsController();
-        if (!ads) return;
         SetCloseGuard(false);
         eng::Ref<csAddBoxPopupController> storage = mController;
-        ads->ShowAD([storage](bool watched) {
-            if (watched) {
-                if (auto* analytics = csZavikFireBaseAnalytics::GetInstance())
-                    analytics->AddLoging("VEXO_AD_BOX_OPEN");
-                if (auto* root = csGameController::GetCurrent()) root->VexoAddEnd();
-            } else {
-                Debug::LogWarning("The storage chest's ad was not watched: nothing is opened");
-            }
-            // Once the ad is over nothing is pending, so the storage may close again even when
-            // no chest was handed over.
+        csBattleSceneController::ShowRewardedAd("BoxOpen", "VEXO_AD_BOX_OPEN", [storage](bool) {
+            // Once the ad is over nothing is pending, so the storage may close again, also when it
+            // was not watched and no chest was handed over.
             if (auto* popup = storage.get()) popup->mCloseStat = true;
         });
     } else if (tag == "BoxDropYes") {

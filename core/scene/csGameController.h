@@ -46,9 +46,6 @@ public:
     virtual void OnCashChangeEventDelegate(CashStateType /*kind*/, const BigAmount& /*amount*/) {}
     /// Refreshes every currency label of the scene.
     virtual void OnCashChangeEventDelegate() {}
-    /// Pays the watched rewarded ad named by the player value "VexoAddState"; a scene without ad
-    /// rewards pays nothing.
-    virtual void VexoAddEnd() {}
 
     /// The current scene controller, or none. After a scene ends it is that scene's controller,
     /// which reads as none once destroyed, until the next scene's controller stores itself.
