@@ -50,6 +50,10 @@ struct GameHooks {
     std::function<std::optional<std::string>(const std::string& text)> sendChat;
     /// Where a point of the battle field (world units) is on the screen; none outside a battle.
     std::function<std::optional<eng::Vec2>(float x, float y)> fieldPoint;
+    /// Where town hero N (from 1) stands on the screen and where the town's point x, y (world
+    /// units) is; why not, when the town has no such hero.
+    std::function<std::optional<std::string>(int hero, float x, float y, eng::Vec2& from, eng::Vec2& to)>
+        townHeroPoints;
 };
 
 struct Options {
@@ -136,6 +140,7 @@ private:
     Result slide(const std::string& path, const std::string& value);
     Result tap(float x, float y);
     Result dragHero(int slot, float x, float y);
+    Result dragTownHero(int hero, float x, float y);
     /// False (and the reason) for a point outside the screen.
     bool onScreen(float x, float y, std::string& error) const;
     /// In live pacing, runs frames until the command stops failing or the wait runs out.

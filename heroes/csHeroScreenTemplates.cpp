@@ -12,6 +12,7 @@
 #include "heroes/csPopup_HeroBook_New.h"
 #include "heroes/csPopup_HeroBook_New_List.h"
 #include "heroes/csPopup_HeroBook_UpgradeSuccess.h"
+#include "heroes/csPopup_HeroHouse.h"
 #include "heroes/csPopup_HeroRecruit.h"
 
 namespace {
@@ -304,4 +305,5 @@ void csHeroScreenTemplates::Register(eng::Engine& engine) {
                             BuildRecruit);
     engine.registerTemplate(csPopupController::TemplatePath(csPopup_HeroBook_New::kTemplateName),
                             BuildHeroBook);
+    csPopup_HeroHouse::Register(engine);
 }

@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
               {},
               {}},
         Grant{"vozuvored_rotation_9000", 0, 0, 90, {"Shop_Rotate_Today_Purchase"}, {}, {}, {}}, // index 3
-        Grant{"vozuvored_rotation_30000", 1400, 0, 300, {}, {}, {}, {}},
+        Grant{"vozuvored_rotation_30000", 1400, 0, 300, {"Shop_Rotate_Today_Purchase"}, {}, {}, {}},
         Grant{"vozuvored_rotation_15000",
               300,
               0,
