@@ -5,6 +5,7 @@
 #include "core/logging/Debug.h"
 #include "core/logging/MCommandItem.h"
 #include "core/logging/MWatchItem.h"
+#include "devtools/SceneLoom.h"
 #include "devtools/overlay/MDeveloperBuild.h"
 #include "devtools/overlay/MTiskelSkinManager.h"
 #include "engine/Device.h"
@@ -182,5 +183,10 @@ void MTiskelMain::Install() {
         if (!v) return nullptr;
         MLogOverlay::SetErrorPopup(v->errorPopup());
         return v->gui();
+    });
+    // What the log threads write reaches the tabs and the error windows through the main-thread queue.
+    MLogOverlay::SetWorkQueue([]() -> MLogOverlay::WorkQueue {
+        std::shared_ptr<SceneLoom::ILoom> loom = SceneLoom::GetInstance()->Loom();
+        return [loom](std::function<void()> work) { loom->QueueOnMainThread(std::move(work)); };
     });
 }

@@ -276,6 +276,7 @@ TEST(OverlayThreads, RecordsFromOtherThreadsReachTheListOnlyInStep) {
     logger.join();
     engine.step(0.016f);
     EXPECT_EQ(tab.rowsOf("ALL").size(), 50u);
+    EXPECT_NE(engine.find("MainThreadManager"), nullptr) << "the hand-off goes through the main-thread queue";
 }
 
 TEST(OverlayHost, TheGameLogSettingsFeedTheLogTabAndOpenAnErrorWindow) {
