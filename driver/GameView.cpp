@@ -1,6 +1,7 @@
 #include "driver/GameView.h"
 #include "devtools/csChatPrototypeScene.h"
 #include "devtools/overlay/MViewer.h"
+#include "devtools/tiles/csTileGridScene.h"
 #include "driver/ChatLines.h"
 
 #include <memory>
@@ -104,6 +105,8 @@ void attachGame(eng::Engine& engine, Driver& driver) {
     auto state = std::make_shared<GameState>();
     // The chat prototypes are reached only from here: game --scene DevChatPrototypes.
     csChatPrototypeScene::Register(engine);
+    // The grid prototype likewise: game --scene DevTileGrid.
+    csTileGridScene::Register(engine);
     MTiskelMain::Install(); // the log settings' overlay writer finds the debug overlay
     eng::Engine* e = &engine;
 

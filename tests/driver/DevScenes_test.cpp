@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "devtools/tiles/csTileGridScene.h"
+#include "driver/Driver.h"
+#include "engine/Engine.h"
+
+namespace {
+
+/// A developer scene opened as `game --scene NAME` opens it, played through the driver.
+struct DevScene {
+    eng::Engine engine;
+    std::ostringstream out;
+    drv::Driver driver{engine, out};
+    explicit DevScene(const char* scene, void (*registerScene)(eng::Engine&)) {
+        registerScene(engine);
+        engine.load(scene);
+        driver.stepFrames(1);
+    }
+    int script(const std::string& text) {
+        std::istringstream in(text);
+        return driver.runScript(in, "dev.script");
+    }
+};
+
+} // namespace
+
+TEST(DevScenes, TheTileGridFindsAPathWalksItAndAWallCutsIt) {
+    DevScene s(csTileGridScene::kScene, csTileGridScene::Register);
+    EXPECT_EQ(s.script("expect-scene DevTileGrid\n"
+                       "press Button_FindPath\n"
+                       "step 200\n"
+                       "expect 9 nodes: 0,0 \n"
+                       "expect walker at 0,0\n"
+                       "press Button_Walk\n"
+                       "expect-not walker at 0,0\n"
+                       "press Button_Wall\n"
+                       "expect [label \"...#..\"]\n"
+                       "press Button_FindPath\n"
+                       "step 200\n"
+                       "expect No path found :(\n"),
+              0)
+        << s.out.str();
+}
