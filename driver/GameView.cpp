@@ -2,6 +2,7 @@
 #include "devtools/csChatPrototypeScene.h"
 #include "devtools/overlay/MViewer.h"
 #include "devtools/tiles/csTileGridScene.h"
+#include "devtools/tiles/csTileMapScene.h"
 #include "driver/ChatLines.h"
 
 #include <memory>
@@ -107,6 +108,7 @@ void attachGame(eng::Engine& engine, Driver& driver) {
     csChatPrototypeScene::Register(engine);
     // The grid prototype likewise: game --scene DevTileGrid.
     csTileGridScene::Register(engine);
+    csTileMapScene::Register(engine);
     MTiskelMain::Install(); // the log settings' overlay writer finds the debug overlay
     eng::Engine* e = &engine;
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "devtools/tiles/csTileGridScene.h"
+#include "devtools/tiles/csTileMapScene.h"
 #include "driver/Driver.h"
 #include "engine/Engine.h"
 
@@ -41,6 +42,21 @@ TEST(DevScenes, TheTileGridFindsAPathWalksItAndAWallCutsIt) {
                        "press Button_FindPath\n"
                        "step 200\n"
                        "expect No path found :(\n"),
+              0)
+        << s.out.str();
+}
+
+TEST(DevScenes, TheTileMapLaysATileWhereThePointerPressesAndLiftsItOnASecondPress) {
+    DevScene s(csTileMapScene::kScene, csTileMapScene::Register);
+    EXPECT_EQ(s.script("step 2\n"
+                       "overlay press [1,2]\n"
+                       "expect pointer at cell 4,5 left Up\n"
+                       "expect tiles: 1, Ground orders 2..2\n"
+                       "overlay press [3,0]\n"
+                       "expect tiles: 2, Ground orders 0..2\n"
+                       "expect pointer at cell 6,3 left Up\n"
+                       "overlay press [1,2]#\n"
+                       "expect tiles: 1, Ground orders 0..2\n"),
               0)
         << s.out.str();
 }
