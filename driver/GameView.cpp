@@ -1,6 +1,7 @@
 #include "driver/GameView.h"
 #include "devtools/csChatPrototypeScene.h"
 #include "devtools/overlay/MViewer.h"
+#include "devtools/testcomponents/csTestComponentsScene.h"
 #include "devtools/tiles/csTileGridScene.h"
 #include "devtools/tiles/csTileMapScene.h"
 #include "driver/ChatLines.h"
@@ -109,6 +110,7 @@ void attachGame(eng::Engine& engine, Driver& driver) {
     // The grid prototype likewise: game --scene DevTileGrid.
     csTileGridScene::Register(engine);
     csTileMapScene::Register(engine);
+    csTestComponentsScene::Register(engine);
     MTiskelMain::Install(); // the log settings' overlay writer finds the debug overlay
     eng::Engine* e = &engine;
 

@@ -3,6 +3,7 @@
 #include <sstream>
 #include <string>
 
+#include "devtools/testcomponents/csTestComponentsScene.h"
 #include "devtools/tiles/csTileGridScene.h"
 #include "devtools/tiles/csTileMapScene.h"
 #include "driver/Driver.h"
@@ -57,6 +58,24 @@ TEST(DevScenes, TheTileMapLaysATileWhereThePointerPressesAndLiftsItOnASecondPres
                        "expect pointer at cell 6,3 left Up\n"
                        "overlay press [1,2]#\n"
                        "expect tiles: 1, Ground orders 0..2\n"),
+              0)
+        << s.out.str();
+}
+
+TEST(DevScenes, TheTestComponentsEscapeATextAndLoadAnXmlFile) {
+    DevScene s(csTestComponentsScene::kScene, csTestComponentsScene::Register);
+    EXPECT_EQ(s.script("type TextInput a\xEA\xB0\x80"
+                       "b\n"
+                       "press Button_Escape\n"
+                       "expect escaped: a\\uac00b\n"
+                       "expect decoded: a\xEA\xB0\x80"
+                       "b\n"
+                       "type TextInput DevSample.xml\n"
+                       "press Button_LoadXml\n"
+                       "expect xml root: DevSample\n"
+                       "type TextInput Nothing.xml\n"
+                       "press Button_LoadXml\n"
+                       "expect xml: nothing at XML/Nothing.xml\n"),
               0)
         << s.out.str();
 }
