@@ -1,6 +1,7 @@
 #include "driver/GameView.h"
 #include "devtools/csChatPrototypeScene.h"
 #include "devtools/overlay/MViewer.h"
+#include "devtools/sprites/csSpriteCheckerScene.h"
 #include "devtools/testcomponents/csTestComponentsScene.h"
 #include "devtools/tiles/csTileGridScene.h"
 #include "devtools/tiles/csTileMapScene.h"
@@ -111,6 +112,7 @@ void attachGame(eng::Engine& engine, Driver& driver) {
     csTileGridScene::Register(engine);
     csTileMapScene::Register(engine);
     csTestComponentsScene::Register(engine);
+    csSpriteCheckerScene::Register(engine);
     MTiskelMain::Install(); // the log settings' overlay writer finds the debug overlay
     eng::Engine* e = &engine;
 

@@ -3,6 +3,7 @@
 #include <sstream>
 #include <string>
 
+#include "devtools/sprites/csSpriteCheckerScene.h"
 #include "devtools/testcomponents/csTestComponentsScene.h"
 #include "devtools/tiles/csTileGridScene.h"
 #include "devtools/tiles/csTileMapScene.h"
@@ -76,6 +77,21 @@ TEST(DevScenes, TheTestComponentsEscapeATextAndLoadAnXmlFile) {
                        "type TextInput Nothing.xml\n"
                        "press Button_LoadXml\n"
                        "expect xml: nothing at XML/Nothing.xml\n"),
+              0)
+        << s.out.str();
+}
+
+TEST(DevScenes, TheSpriteCheckerReportsMissingAndBlankPictures) {
+    DevScene s(csSpriteCheckerScene::kScene, csSpriteCheckerScene::Register);
+    EXPECT_EQ(s.script("press Button_Check\n"
+                       "expect missing (2): Ghost_Sprite, Not_A_Sprite\n"
+                       "expect differing (0):\n"
+                       "expect countTest: 1\n"
+                       "press Button_FindMissing\n"
+                       "expect blank images: CheckRoot=Blank\n"
+                       "expect countTest: 2\n"
+                       "press Button_Popups\n"
+                       "expect missing (2)\n"),
               0)
         << s.out.str();
 }
