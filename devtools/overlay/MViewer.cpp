@@ -151,7 +151,8 @@ MTiskelMain* MTiskelMain::instance() {
         if (auto* found = eng::Engine::current().findFirst<MTiskelMain>(true))
             slot.host = found;
         else
-            eng::Engine::current().createObject("[M Tiskel]")->addComponent<MTiskelMain>();
+            // Recorded at once: inside a scene's build its awake waits until the build is done.
+            slot.host = eng::Engine::current().createObject("[M Tiskel]")->addComponent<MTiskelMain>();
     }
     MTiskelMain* host = slot.host.get();
     if (host) host->gameObject()->keepAcrossLoads();
