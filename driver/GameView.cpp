@@ -1,5 +1,6 @@
 #include "driver/GameView.h"
 #include "devtools/csChatPrototypeScene.h"
+#include "devtools/demo/csDemoShooterScene.h"
 #include "devtools/overlay/MViewer.h"
 #include "devtools/sprites/csSpriteCheckerScene.h"
 #include "devtools/testcomponents/csTestComponentsScene.h"
@@ -108,11 +109,13 @@ void attachGame(eng::Engine& engine, Driver& driver) {
     auto state = std::make_shared<GameState>();
     // The chat prototypes are reached only from here: game --scene DevChatPrototypes.
     csChatPrototypeScene::Register(engine);
-    // The grid prototype likewise: game --scene DevTileGrid.
+    // The other prototypes and developer components likewise, each by its scene's name: DevTileGrid,
+    // DevTileMap, DevTestComponents, DevSpriteChecker and the demo shooter's MLogExample_game.
     csTileGridScene::Register(engine);
     csTileMapScene::Register(engine);
     csTestComponentsScene::Register(engine);
     csSpriteCheckerScene::Register(engine);
+    csDemoShooterScene::Register(engine);
     MTiskelMain::Install(); // the log settings' overlay writer finds the debug overlay
     eng::Engine* e = &engine;
 

@@ -3,6 +3,7 @@
 #include <sstream>
 #include <string>
 
+#include "devtools/demo/csDemoShooterScene.h"
 #include "devtools/sprites/csSpriteCheckerScene.h"
 #include "devtools/testcomponents/csTestComponentsScene.h"
 #include "devtools/tiles/csTileGridScene.h"
@@ -94,4 +95,22 @@ TEST(DevScenes, TheSpriteCheckerReportsMissingAndBlankPictures) {
                        "expect missing (2)\n"),
               0)
         << s.out.str();
+}
+
+TEST(DevScenes, TheDemoShooterPlaysItsSlimesAndFireBallsAndItsLogPanelWrites) {
+    DevScene s(csDemoShooterScene::kScene, csDemoShooterScene::Register);
+    EXPECT_EQ(s.script("expect [label \"x 3\"]\n"
+                       "run 12s\n"
+                       "expect distance: 300\n"
+                       "expect-not killed: 0\n"
+                       "overlay press Add 10 logs\n"
+                       "expect player x: 0\"\n"
+                       "drag 1320 135 1100 135 30\n"
+                       "expect player x: -\n"),
+              0)
+        << s.out.str();
+    int logged = 0;
+    for (const auto& line : s.engine.console().lines())
+        logged += line.text.find("AddInfo10() : ") != std::string::npos;
+    EXPECT_EQ(logged, 10);
 }
