@@ -187,6 +187,7 @@ void MTiskelMain::Install() {
     });
     // What the log threads write reaches the tabs and the error windows through the main-thread queue.
     MLogOverlay::SetWorkQueue([]() -> MLogOverlay::WorkQueue {
+        if (eng::Engine::current().shuttingDown()) return nullptr; // no kept object is made then
         std::shared_ptr<SceneLoom::ILoom> loom = SceneLoom::GetInstance()->Loom();
         return [loom](std::function<void()> work) { loom->QueueOnMainThread(std::move(work)); };
     });

@@ -42,12 +42,13 @@ TEST(DemoShooter, ASlimeOfTwoHitPointsTakesTwoFireBallsAndUsesBothUp) {
     Demo d;
     auto* slime = d.engine.instantiate("Slime");
     slime->setPosition({0, 0, -1});
+    const auto slimeRef = slime->ref();
     const auto first = d.fireBall({0, -30, -1}, 1)->ref();
     const auto second = d.fireBall({0, -60, -1}, 1)->ref();
     d.steps(40);
     EXPECT_EQ(d.lines("Slime <color=yellow>Hit</color>   damage : 1"), 2);
     EXPECT_EQ(d.lines("Slime <color=red>Dead</color>"), 1);
-    EXPECT_TRUE(slime->destroyed());
+    EXPECT_FALSE(slimeRef.get());
     EXPECT_FALSE(first.get());
     EXPECT_FALSE(second.get());
 }
