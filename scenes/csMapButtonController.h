@@ -95,7 +95,15 @@ public:
     static csMapButtonController* Create(eng::Engine& engine, eng::SceneObject* parent,
                                          csMainGameController* root);
 
+    /// The map the battle is on: the current map number, or the gold mine (11), the tower (12) or
+    /// the tree (20) while the stage runs one.
+    int CurrentMapNumber() const;
+
 private:
     void Refuse();
+    /// The gold mine entry, whose chosen level starts the stage's gold mine.
+    void OpenGoldMineEntry();
+    /// Every hero on the field goes back to its slot on the bar.
+    static void HeroesBackToBar();
     bool mStarted = false;
 };
