@@ -25,6 +25,7 @@
 #include "scenes/csLaunchNickName.h"
 #include "scenes/csLoadingSceneController.h"
 #include "scenes/csMapButtonController_New.h"
+#include "scenes/csMapEntryScreens.h"
 #include "scenes/csPopup_BattleFieldInfo.h"
 #include "scenes/csPopup_RankReward.h"
 #include "scenes/csPopup_VillageWork.h"
@@ -171,6 +172,7 @@ void csSceneBuilders::Register(Engine& engine) {
         [] { return &eng::Engine::current().runScoped<LaunchChat>(); });
     csUi_MainChatView::RegisterTemplates(engine);
     csPopup_BattleFieldInfo::Register(engine);
+    csMapEntryScreens::Register(engine);
     csPopup_VillageWork::Register(engine);
     csPopup_RankReward::Register(engine);
     csHeroScreenTemplates::Register(engine);

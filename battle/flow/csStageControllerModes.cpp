@@ -133,6 +133,10 @@ int csStageController::GoldMineGold(const std::string& level) {
                  csNumberText::ParseInt32Or(info->GetItemXmlInfo("GameItem", "Item_14", "Value_Add"), 0) *
                      (itemLevel - 1);
     }
+    return GoldWithBonus(base, points);
+}
+
+int csStageController::GoldWithBonus(int base, int points) {
     const float fraction = csItemBattleValue::Fraction(static_cast<float>(points));
     if (!(fraction > 0)) return base;
     return base + static_cast<int>(fraction * static_cast<float>(base));
@@ -173,12 +177,11 @@ void csStageController::GoldMineTimeRefresh() {
     auto* popups = csBattleSceneController::GetBattlePopups();
     if (!popups) return;
     eng::Ref<csStageController> self(this);
-    auto* dialog = popups->ShowPopup_DungeonFail(
+    popups->ShowPopup_DungeonFail(
         [self] {
             if (auto* stage = self.get()) stage->GoldMineClear();
         },
         LO::String("Text_1_53"), LO::String("Text_1_54"), LO::String("Text_1_29"));
-    GoOnWhenStandInCloses(dialog, *this, "GoldMineClear");
 }
 
 void csStageController::GoldMineDie() {
@@ -198,12 +201,11 @@ void csStageController::GoldMineDie() {
     auto* popups = csBattleSceneController::GetBattlePopups();
     if (!popups) return;
     eng::Ref<csStageController> self(this);
-    auto* dialog = popups->ShowPopup_GoldMineClear(
+    popups->ShowPopup_GoldMineClear(
         [self] {
             if (auto* stage = self.get()) stage->GoldMineClear();
         },
         LO::String("Text_1_47"), std::to_string(gold) + "G", LO::String("Text_1_29"));
-    GoOnWhenStandInCloses(dialog, *this, "GoldMineClear");
 }
 
 void csStageController::GoldMineClear() {

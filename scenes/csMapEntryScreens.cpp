@@ -1,0 +1,11 @@
+#include "scenes/csMapEntryScreens.h"
+
+#include "scenes/csPopup_DungeonFail.h"
+#include "scenes/csPopup_GoldMineClear.h"
+#include "scenes/csPopup_GoldMineEnter.h"
+
+void csMapEntryScreens::Register(eng::Engine& engine) {
+    csPopup_GoldMineEnter::Register(engine);
+    csPopup_GoldMineClear::Register(engine);
+    csPopup_DungeonFail::Register(engine);
+}
