@@ -3,9 +3,11 @@
 #include "scenes/csPopup_DungeonFail.h"
 #include "scenes/csPopup_GoldMineClear.h"
 #include "scenes/csPopup_GoldMineEnter.h"
+#include "scenes/csPopup_Tower.h"
 
 void csMapEntryScreens::Register(eng::Engine& engine) {
     csPopup_GoldMineEnter::Register(engine);
     csPopup_GoldMineClear::Register(engine);
     csPopup_DungeonFail::Register(engine);
+    csPopup_Tower::Register(engine);
 }

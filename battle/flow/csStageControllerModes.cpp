@@ -20,7 +20,6 @@
 #include "core/text/csStringUtill.h"
 #include "engine/Engine.h"
 #include "state/clock/csZavikTimeSyncManager.h"
-#include "state/links/QuestStore.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csPlayerSecure.h"
 #include "state/playerdata/csRecordJson.h"
@@ -300,19 +299,9 @@ void csStageController::CastleTimeRefresh() {
     }
     ResetHeroesOnField();
     mIngTimer = 0;
-    // The floor reached advances the tower quests as the castle's result shows it; the tree's
-    // floors count for none.
-    if (!mChristmasTree)
-        if (auto* quests = links::QuestStore::Get();
-            quests && quests->TowerFloorReached(NumberOf("WaveStage", "Wave_", 1)))
-            if (auto* popups = csBattleSceneController::GetBattlePopups())
-                if (auto* mark = popups->mQuestNewObj.get()) mark->setActive(true);
-    if (auto* popups = csBattleSceneController::GetBattlePopups()) {
-        // The tree has no result screen of its own: it shows the tower's, whose end button ends
-        // the run as it does the castle's.
-        auto* screen = popups->ShowPopup_Tower(mChristmasTree);
-        GoOnWhenStandInCloses(screen, *this, "WaveMapEnd");
-    }
+    // The tree has no result screen of its own: it shows the tower's, whose end button ends the
+    // run as it does the castle's; the result pays the run and advances the tower quests.
+    if (auto* popups = csBattleSceneController::GetBattlePopups()) popups->ShowPopup_Tower(mChristmasTree);
     EnemyAllDelete(false, true);
     cancelInvoke("WaveCreateEnemy");
 }

@@ -5,22 +5,25 @@
 
 #include "battle/flow/csStageController.h"
 #include "battle/flow/csStageManager.h"
+#include "core/text/csConvertToClickerString.h"
 #include "scenes/csMapButtonController.h"
 #include "scenes/csPopup_DungeonFail.h"
 #include "scenes/csPopup_GoldMineClear.h"
 #include "scenes/csPopup_GoldMineEnter.h"
+#include "scenes/csPopup_Tower.h"
 #include "state/clock/csZavikTimeSyncManager.h"
 #include "state/playerdata/csCashItemInfoManager.h"
+#include "state/stores/csQuestManager.h"
 #include "tests/scenes/WorldMapTestSupport.h"
 
 namespace {
 
 using Cash = links::CashWallet;
 
-[[maybe_unused]] std::string Cash_(Cash::CashStateType kind) {
+std::string Cash_(Cash::CashStateType kind) {
     return csCashItemInfoManager::GetInstance()->GetItemCount_Cash(kind).ToString();
 }
-[[maybe_unused]] void SetCash(Cash::CashStateType kind, int amount) {
+void SetCash(Cash::CashStateType kind, int amount) {
     auto* wallet = csCashItemInfoManager::GetInstance();
     wallet->SubItemCount_Cash(kind, wallet->GetItemCount_Cash(kind));
     wallet->AddItemCount_Cash(kind, BigAmount(amount), false);
@@ -156,6 +159,169 @@ TEST_F(EntryTest, TheBackKeyOnAResultRunsItsCallbackAndLeavesItOpen) {
     ASSERT_TRUE(PressOnTop("Button_Done"));
     EXPECT_EQ(heard, 2);
     EXPECT_TRUE(Stack().empty());
+}
+
+// ---- Tower ----
+
+class TowerTest : public EntryTest {
+protected:
+    csPopup_Tower* OpenTower() {
+        Popups()->ClearPopup();
+        if (!Press("Canvas_UI/WorldMap/Button_Tower")) return nullptr;
+        return Top<csPopup_Tower>();
+    }
+    void Yes() {
+        ASSERT_EQ(Stack().back(), "Popup_Choice");
+        ASSERT_TRUE(Press("Canvas_Popup/Popups/Popup_Choice/Button_Yes"));
+    }
+};
+
+TEST_F(TowerTest, AFreshDayShowsFloorOneThreeEntriesAndTheFirstResetPrice) {
+    auto* tower = OpenTower();
+    ASSERT_NE(tower, nullptr);
+    EXPECT_TRUE(Shown(TopPath() + "/StartPage"));
+    EXPECT_FALSE(Shown(TopPath() + "/ClearPage"));
+    EXPECT_EQ(TextOnTop("StartPage/Floor"), "1F Challenge");
+    EXPECT_EQ(TextOnTop("StartPage/Entries"), "Entries (3/3)");
+    EXPECT_EQ(TextOnTop("StartPage/Button_Reset/Price"), "100");
+    EXPECT_EQ(tower->mHpBar->fillAmount(), 1.0f);
+    SetValue("WaveStage", "Wave_2");
+    SetValue("CastleCurrentHp", "Hp_5000");
+    tower->ShowStartPopup();
+    EXPECT_EQ(TextOnTop("StartPage/Floor"), "2F Challenge");
+    EXPECT_EQ(tower->mHpBar->fillAmount(), 0.5f);
+}
+
+TEST_F(TowerTest, ResetsCostMoreEachTimeTheSameDayAndRestoreTheRun) {
+    SetCash(Cash::CashStateType_GEM, 260);
+    SetValue("WaveStage", "Wave_7");
+    SetValue("WaveEnterCount", "Count_0");
+    SetValue("WaveGetGem", "Count_9");
+    SetValue("WaveStageAllClear", "Y");
+    ASSERT_NE(OpenTower(), nullptr);
+    for (int left : {160, 10}) {
+        ASSERT_TRUE(PressOnTop("StartPage/Button_Reset"));
+        Yes();
+        EXPECT_EQ(Cash_(Cash::CashStateType_GEM), std::to_string(left));
+        EXPECT_EQ(TextOnTop("StartPage/Entries"), "Entries (3/3)");
+    }
+    EXPECT_EQ(Value("WaveClearCount"), "Count_2");
+    EXPECT_EQ(TextOnTop("StartPage/Button_Reset/Price"), "200");
+    EXPECT_EQ(Value("WaveStage"), "Wave_1");
+    EXPECT_EQ(Value("WaveEnterCount"), "Count_3");
+    EXPECT_EQ(Value("WaveGetGem"), "Count_0");
+    EXPECT_EQ(Value("WaveStageAllClear"), "N");
+    EXPECT_EQ(Value("CastleCurrentHp"), "5000");
+    // Too few gems: refused before any question.
+    ASSERT_TRUE(PressOnTop("StartPage/Button_Reset"));
+    EXPECT_EQ(Toast(), "Not enough gems.");
+    EXPECT_EQ(Stack(), std::vector<std::string>{"Popup_Tower"});
+    // A new day starts the price again.
+    csZavikTimeSyncManager::GetInstance()->OnNewDay();
+    ASSERT_NE(OpenTower(), nullptr);
+    EXPECT_EQ(TextOnTop("StartPage/Button_Reset/Price"), "100");
+}
+
+TEST_F(TowerTest, EnteringSpendsAnEntryAndStartsTheRunUnlessRefused) {
+    struct Case {
+        const char* entries;
+        const char* allClear;
+        bool online;
+        const char* toast;
+    };
+    for (const Case& c : std::vector<Case>{{"Count_0", "", true, "No entries are left today."},
+                                           {"", "Y", true, "Every floor of the tower is cleared."},
+                                           {"", "", false, "Please check your network connection."}}) {
+        SCOPED_TRACE(c.toast);
+        SetValue("WaveEnterCount", c.entries);
+        SetValue("WaveStageAllClear", c.allClear);
+        engine.device().internetReachability =
+            c.online ? eng::Reachability::ViaLocalArea : eng::Reachability::NotReachable;
+        ASSERT_NE(OpenTower(), nullptr);
+        ASSERT_TRUE(PressOnTop("StartPage/Button_Enter"));
+        EXPECT_EQ(Toast(), c.toast);
+        EXPECT_EQ(Value("WaveEnterCount"), c.entries);
+        EXPECT_FALSE(stage->mIsWaveStage);
+    }
+    engine.device().internetReachability = eng::Reachability::ViaLocalArea;
+    SetValue("WaveEnterCount", "");
+    SetValue("WaveStageAllClear", "");
+    SetValue("MapNumber", "Number_3");
+    ASSERT_NE(OpenTower(), nullptr);
+    ASSERT_TRUE(PressOnTop("StartPage/Button_Enter"));
+    EXPECT_EQ(Value("WaveEnterCount"), "Count_2");
+    EXPECT_EQ(Value("AgoMapNumber"), "Number_2");
+    EXPECT_TRUE(Stack().empty());
+    EXPECT_TRUE(stage->mIsWaveStage);
+    EXPECT_FALSE(stage->mChristmasTree);
+    Covered();
+    EXPECT_EQ(stage->mCurrentMapKey, "Tower");
+}
+
+TEST_F(TowerTest, TheResultPaysTheRunOnceAdvancesTowerQuestsAndItsEndGoesBackToTheMap) {
+    csQuestManager::Provide();
+    auto* quests = csQuestManager::GetInstance();
+    for (const char* goal : {"3", "10"})
+        quests->AddQuestInfo(std::make_shared<csRecord>(
+            csRecord{{"Type", "Wave"}, {"Key", "Wave1"}, {"Count", goal}, {"CurrentCount", "0"}}));
+    auto* mark = engine.createObject("QuestNew");
+    mark->setActive(false);
+    Popups()->mQuestNewObj = mark;
+    SetCash(Cash::CashStateType_GEM, 0);
+    SetCash(Cash::CashStateType_BADGE, 0);
+    stage->EnterCastleBattle();
+    Covered();
+    SetValue("WaveStage", "Wave_4");
+    SetValue("WaveGetGem", "Count_35");
+    SetValue("WaveGetHonor", "");
+    stage->TowerGiveUp();
+    engine.run(1.1f);
+    auto* tower = Top<csPopup_Tower>();
+    ASSERT_NE(tower, nullptr);
+    EXPECT_TRUE(Shown(TopPath() + "/ClearPage"));
+    EXPECT_EQ(TextOnTop("ClearPage/Floor"), "4F");
+    EXPECT_EQ(TextOnTop("ClearPage/Gem"), "35");
+    EXPECT_EQ(TextOnTop("ClearPage/Honor"), "0");
+    EXPECT_EQ(Cash_(Cash::CashStateType_GEM), "35");
+    EXPECT_EQ(Cash_(Cash::CashStateType_BADGE), "0");
+    EXPECT_EQ(Value("WaveGetGem"), "Count_0");
+    EXPECT_EQ(Value("WaveGetHonor"), "Count_0");
+    EXPECT_EQ(quests->GetQuestInfo(0, "CurrentCount"), "4");
+    EXPECT_EQ(quests->GetQuestInfo(1, "CurrentCount"), "4");
+    EXPECT_TRUE(mark->activeSelf());
+    // A second showing finds nothing left to pay.
+    tower->ShowClearPopup(false);
+    EXPECT_EQ(Cash_(Cash::CashStateType_GEM), "35");
+    // The back key ends the run like the end button, rather than leaving the battle in the tower.
+    tower->ButtonActionEscape();
+    EXPECT_TRUE(Stack().empty());
+    EXPECT_FALSE(stage->mIsWaveStage);
+    Covered();
+    EXPECT_EQ(stage->mCurrentMapKey, "Map_01_01");
+}
+
+TEST_F(TowerTest, TheTreeReadsItsOwnKeysButAGemResetRestoresTheCastle) {
+    Popups()->ClearPopup();
+    auto* tower = dynamic_cast<csPopup_Tower*>(Popups()->ShowPopup_Tower());
+    ASSERT_NE(tower, nullptr);
+    tower->mIsTree = true;
+    SetValue("TreeStage", "Wave_3");
+    SetValue("TreeEnterCount", "Count_1");
+    SetValue("TreeCurrentHp", "");
+    SetValue("WaveStage", "Wave_9");
+    tower->ShowStartPopup();
+    EXPECT_EQ(TextOnTop("StartPage/Floor"), "3F Challenge");
+    EXPECT_EQ(TextOnTop("StartPage/Entries"), "Entries (1/3)");
+    EXPECT_EQ(TextOnTop("StartPage/Hp"), csConvertToClickerString::DoubleToStringNumber(2780) + "/" +
+                                             csConvertToClickerString::DoubleToStringNumber(2780));
+    SetCash(Cash::CashStateType_GEM, 100);
+    tower->Listener("TowerClearYes");
+    EXPECT_EQ(Value("WaveStage"), "Wave_1");
+    EXPECT_EQ(Value("TreeStage"), "Wave_3");
+    tower->ButtonActionTestClear();
+    EXPECT_EQ(Value("TreeStage"), "Wave_1");
+    EXPECT_EQ(Value("TreeEnterCount"), "Count_3");
+    EXPECT_EQ(Value("TreeCurrentHp"), "2000.0");
 }
 
 } // namespace

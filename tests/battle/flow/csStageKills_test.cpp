@@ -502,23 +502,6 @@ TEST_F(StageKills, AQuestCompletedByKillsIsClaimedInTheQuestBookAndRemoved) {
     EXPECT_EQ(saved->Count(), 0);
 }
 
-TEST_F(StageKills, TheTowersTimeUpAdvancesTheTowerQuestsToTheFloorReached) {
-    csQuestManager::Provide();
-    auto* quests = csQuestManager::GetInstance();
-    for (const char* goal : {"3", "10"})
-        quests->AddQuestInfo(std::make_shared<csRecord>(
-            csRecord{{"Type", "Wave"}, {"Key", "Wave1"}, {"Count", goal}, {"CurrentCount", "0"}}));
-    auto* marker = engine.createObject("QuestNew");
-    marker->setActive(false);
-    root->mPopupController->mQuestNewObj = marker;
-    csPlayerSecure::GetInstance()->SetString("WaveStage", "Wave_4");
-    stage->mIngTimer = csStageController::kTowerTime - 1;
-    stage->CastleTimeRefresh();
-    EXPECT_EQ(quests->GetQuestInfo(0, "CurrentCount"), "4");
-    EXPECT_EQ(quests->GetQuestInfo(1, "CurrentCount"), "4");
-    EXPECT_TRUE(marker->activeSelf());
-}
-
 TEST_F(StageKills, BossSilenceReachesEveryHeroOnTheField) {
     std::vector<csHeroBase*> heroes;
     for (int i = 0; i < 2; ++i) {

@@ -269,8 +269,9 @@ TEST_F(Tower, GivingUpOrRunningOutEndsTheRunAndTheTreeShowsTheTowerResult) {
         EXPECT_EQ(stage->mTimerLabel->text, "00:00");
         ASSERT_NE(TopName().find("Popup_Tower"), std::string::npos);
         EXPECT_EQ(TopArguments(), std::vector<std::string>{c.tree ? "True" : "False"});
-        // The result's end (here its close) takes the player back to the map.
+        // The result's end button takes the player back to the map.
         CloseTop();
+        stage->WaveMapEnd();
         EXPECT_FALSE(stage->mIsWaveStage);
         CoverIn();
         EXPECT_EQ(stage->mCurrentMapKey, "Map_02_01");
