@@ -3,6 +3,8 @@
 #include "scenes/csPopup_DungeonFail.h"
 #include "scenes/csPopup_GoldMineClear.h"
 #include "scenes/csPopup_GoldMineEnter.h"
+#include "scenes/csPopup_MapClear.h"
+#include "scenes/csPopup_MapInfo.h"
 #include "scenes/csPopup_Tower.h"
 
 void csMapEntryScreens::Register(eng::Engine& engine) {
@@ -10,4 +12,6 @@ void csMapEntryScreens::Register(eng::Engine& engine) {
     csPopup_GoldMineClear::Register(engine);
     csPopup_DungeonFail::Register(engine);
     csPopup_Tower::Register(engine);
+    csPopup_MapClear::Register(engine);
+    csPopup_MapInfo::Register(engine);
 }

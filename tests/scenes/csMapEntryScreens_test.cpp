@@ -6,13 +6,18 @@
 #include "battle/flow/csStageController.h"
 #include "battle/flow/csStageManager.h"
 #include "core/text/csConvertToClickerString.h"
+#include "core/text/csETCUtill.h"
 #include "scenes/csMapButtonController.h"
 #include "scenes/csPopup_DungeonFail.h"
 #include "scenes/csPopup_GoldMineClear.h"
 #include "scenes/csPopup_GoldMineEnter.h"
+#include "scenes/csPopup_MapClear.h"
+#include "scenes/csPopup_MapInfo.h"
 #include "scenes/csPopup_Tower.h"
 #include "state/clock/csZavikTimeSyncManager.h"
 #include "state/playerdata/csCashItemInfoManager.h"
+#include "state/playerdata/csRecordJson.h"
+#include "state/stores/csMailController.h"
 #include "state/stores/csQuestManager.h"
 #include "tests/scenes/WorldMapTestSupport.h"
 
@@ -322,6 +327,90 @@ TEST_F(TowerTest, TheTreeReadsItsOwnKeysButAGemResetRestoresTheCastle) {
     EXPECT_EQ(Value("TreeStage"), "Wave_1");
     EXPECT_EQ(Value("TreeEnterCount"), "Count_3");
     EXPECT_EQ(Value("TreeCurrentHp"), "2000.0");
+}
+
+// ---- Act clear and map info ----
+
+TEST_F(EntryTest, AnActClearPaysItsRewardsOnlyTheFirstTime) {
+    auto* wallet = csCashItemInfoManager::GetInstance();
+    SetCash(Cash::CashStateType_BADGE, 0);
+    SetCash(Cash::CashStateType_GEM, 0);
+    const BigAmount year = wallet->GetItemCount("YearDrovel");
+    for (int showing = 0; showing < 2; ++showing) {
+        SCOPED_TRACE(showing);
+        Popups()->ClearPopup();
+        Popups()->ShowPopup_MapClear("4");
+        EXPECT_EQ(TextOnTop("Title"), "ACT. 4 Clear");
+        EXPECT_EQ(TextOnTop("YearDrovel"), "800,000");
+        EXPECT_EQ(TextOnTop("Badge"), "2000");
+        EXPECT_EQ(TextOnTop("Gem"), "40");
+        EXPECT_EQ(TextOnTop("RewardName"), "Storm Knight");
+        EXPECT_EQ(wallet->GetItemCount("YearDrovel"), year + BigAmount(800000));
+        EXPECT_EQ(Cash_(Cash::CashStateType_BADGE), "2000");
+        EXPECT_EQ(Cash_(Cash::CashStateType_GEM), "40");
+        std::size_t count = 0;
+        for (const auto& mail : csMailController::GetLocalMailContainer().value_or(std::vector<csRecord>{}))
+            if (csRecordJson::Field(mail, "item") == "Hero" &&
+                csRecordJson::Field(mail, "itemdesc") == "Hero_48")
+                ++count;
+        EXPECT_EQ(count, 1u);
+    }
+    Popups()->ClearPopup();
+    Popups()->ShowPopup_MapClear("7");
+    EXPECT_EQ(TextOnTop("Title"), "ACT. 7 Clear");
+    EXPECT_EQ(TextOnTop("Badge"), "");
+    EXPECT_EQ(Cash_(Cash::CashStateType_GEM), "40");
+}
+
+TEST_F(EntryTest, ClosingAnActClearOffersTheReviewOnce) {
+    for (const char* today : {"Y", ""}) {
+        SetValue("TodaySuccess", today);
+        Popups()->ClearPopup();
+        Popups()->ShowPopup_MapClear("1");
+        ASSERT_TRUE(PressOnTop("Button_Close"));
+        EXPECT_EQ(Stack(), std::string(today) == "Y" ? std::vector<std::string>{}
+                                                     : std::vector<std::string>{"Popup_Comment"});
+    }
+    EXPECT_EQ(Value("ReviewPopupState"), "Y");
+    Popups()->ClearPopup();
+    Popups()->ShowPopup_MapClear("1");
+    ASSERT_TRUE(PressOnTop("Button_Close"));
+    EXPECT_TRUE(Stack().empty());
+}
+
+TEST_F(EntryTest, AnActIsClearedByItsLastNormalStage) {
+    EXPECT_EQ(csStageManager::ActClearedBy("Map_01_05"), 1);
+    EXPECT_EQ(csStageManager::ActClearedBy("Map_06_05"), 6);
+    EXPECT_EQ(csStageManager::ActClearedBy("Map_01_04"), 0);
+    EXPECT_EQ(csStageManager::ActClearedBy("Map_07_05"), 0);
+    EXPECT_EQ(csStageManager::ActClearedBy("Map_H_01_03"), 0);
+}
+
+TEST_F(EntryTest, TheMapInfoShowsTheActsItemAndItsFullLevelForThreeSeconds) {
+    auto* list = Find("Canvas_UI/WorldMap/MapList");
+    ASSERT_NE(list, nullptr);
+    list->setActive(true);
+    Frame();
+    // The second row of field 1 (rows 2 and 3 repeat maps 0 and 1).
+    ASSERT_TRUE(Press("Canvas_UI/WorldMap/MapList/Content/Row_2/MapInfo"));
+    ASSERT_EQ(Stack(), std::vector<std::string>{"Popup_MapInfo"});
+    auto* info = Top<csPopup_MapInfo>();
+    EXPECT_EQ(info->mItemKey, "Item_Type_03");
+    EXPECT_EQ(TextOnTop("ItemName"), "Keen ring");
+    EXPECT_EQ(info->mGradeBgImage->sprite, "Item_Bg_B");
+    EXPECT_EQ(TextOnTop("Grade"), csETCUtill::ConverterClass("B"));
+    EXPECT_EQ(csPopup_MapInfo::ItemOf(7), "Item_Type_");
+    EXPECT_FALSE(Shown(TopPath() + "/Info"));
+    ASSERT_TRUE(PressOnTop("Button_Info"));
+    // 5 + 1 x (10 - 1)
+    EXPECT_EQ(TextOnTop("Info/Text"), "Critical hit chance +14%");
+    engine.run(2.0f);
+    ASSERT_TRUE(PressOnTop("Button_Info"));
+    engine.run(2.0f);
+    EXPECT_TRUE(Shown(TopPath() + "/Info"));
+    engine.run(1.1f);
+    EXPECT_FALSE(Shown(TopPath() + "/Info"));
+    EXPECT_EQ(csPopup_MapInfo::FullLevelText("Item_Type_09"), "Gold bag +26%");
 }
 
 } // namespace
