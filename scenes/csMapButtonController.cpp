@@ -32,11 +32,12 @@ struct MapLine {
     int coolDown;
 };
 constexpr MapLine kMapLines[] = {
-    {0, "1.", "Text_1_136", "Icon_Map(1)", 0},       {1, nullptr, "Text_1_2305", "Icon_Map_Dungeon", 120},
-    {2, "3.", "Text_1_138", "Icon_Map(3)", 120},     {3, "4.", "Text_1_139", "Icon_Map(4)", 120},
-    {4, "5.", "Text_1_140", "Icon_Map(5)", 120},     {5, "6.", "Text_1_141", "Icon_Map(6)", 120},
-    {6, "7.", "Text_1_362", "Icon_Map(10)", 0},      {7, "8.", "Text_1_373", "Icon_Map(11)", 0},
-    {10, nullptr, "Text_1_49", "Icon_Map(8)", 3000}, {11, nullptr, "Text_1_112", "Icon_Map(7)", 0},
+    {0, "1.", "Text_1_136", "Icon_Map(1)", 0},         {1, nullptr, "Text_1_2305", "Icon_Map_Dungeon", 120},
+    {2, "3.", "Text_1_138", "Icon_Map(3)", 120},       {3, "4.", "Text_1_139", "Icon_Map(4)", 120},
+    {4, "5.", "Text_1_140", "Icon_Map(5)", 120},       {5, "6.", "Text_1_141", "Icon_Map(6)", 120},
+    {6, "7.", "Text_1_362", "Icon_Map(10)", 0},        {7, "8.", "Text_1_373", "Icon_Map(11)", 0},
+    {10, nullptr, "Text_1_49", "Icon_Map(8)", 3000},   {11, nullptr, "Text_1_112", "Icon_Map(7)", 0},
+    {30, nullptr, "LuckyBox_Title", "Icon_Map(9)", 0},
 };
 
 /// Rows of the battle scene's list: every map index from 0 to 11 after the list's two leading rows.
@@ -121,7 +122,8 @@ void csMapButtonList::SetIndex(int index) {
         TimeStart();
     } else if (index == 0) {
         ShowOnly(mReadyStateObj.get(), true);
-    } else if (index == 10 || index == 11) {
+    } else if (index == 10 || index == 11 || index == 30) {
+        // The special maps of the list open without a field to clear first.
         csMapProgress::SetMapState(index, csMapProgress::kReady);
         ShowOnly(mReadyStateObj.get(), true);
     } else if (state == csMapProgress::kBattle || csMapProgress::IsMapCleared(index)) {
@@ -235,6 +237,7 @@ void csMapButtonController::onEnable() {
 void csMapButtonController::RefreshList() {
     for (int k = 0; k < int(mMapListButton.size()); ++k)
         if (auto* row = mMapListButton[k].get()) row->SetIndex(k < 2 ? k : k - 2);
+    if (auto* row = mLuckyBoxRow.get()) row->SetIndex(kLuckyBoxIndex);
 }
 
 void csMapButtonController::Refuse() {
@@ -444,8 +447,10 @@ csMapButtonController* csMapButtonController::Create(Engine& engine, SceneObject
     list->mScrollView->vertical = false;
     auto* content = engine.createObject("Content", panel);
     list->mScrollView->content = content;
-    for (int k = 0; k < kRowCount; ++k) {
-        auto* object = engine.createObject("Row_" + std::to_string(k), content);
+    for (int k = 0; k <= kRowCount; ++k) {
+        const bool luckyBox = k == kRowCount;
+        auto* object =
+            engine.createObject(luckyBox ? std::string("Row_LuckyBox") : "Row_" + std::to_string(k), content);
         auto* row = object->addComponent<csMapButtonList>();
         row->mController = list;
         row->mBattleStateObj = StateButton(engine, object, "InBattle", row, "ButtonActionSelectCurrentMap");
@@ -457,7 +462,10 @@ csMapButtonController* csMapButtonController::Create(Engine& engine, SceneObject
         row->mMapImage = engine.createObject("Icon", object)->addComponent<eng::Image>();
         row->mTimeLabel = engine.createObject("Time", row->mWaitStateObj.get())->addComponent<eng::Label>();
         row->mNoticeMark = Hidden(engine, object, "New");
-        list->mMapListButton.emplace_back(row);
+        if (luckyBox)
+            list->mLuckyBoxRow = row;
+        else
+            list->mMapListButton.emplace_back(row);
     }
     auto* house = engine.createObject("Button_House", panel);
     house->addComponent<eng::Button>()->addBinding(list, "ButtonActionHouseMove");

@@ -68,6 +68,9 @@ public:
     eng::Ref<eng::SceneObject> mLoadingObj;
     eng::Ref<eng::Animator> mSceneMoveAnimator;
     std::vector<eng::Ref<csMapButtonList>> mMapListButton;
+    /// The lucky box's row after the maps' rows, always of its own index.
+    eng::Ref<csMapButtonList> mLuckyBoxRow;
+    static constexpr int kLuckyBoxIndex = 30;
     eng::Ref<eng::ScrollView> mScrollView;
     int mCurrentMapIndex = 1;
     int mCurrentStageIndex = 1;

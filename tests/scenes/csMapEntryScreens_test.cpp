@@ -11,6 +11,8 @@
 #include "scenes/csPopup_DungeonFail.h"
 #include "scenes/csPopup_GoldMineClear.h"
 #include "scenes/csPopup_GoldMineEnter.h"
+#include "scenes/csPopup_LuckyBoxClear.h"
+#include "scenes/csPopup_LuckyBoxEnter.h"
 #include "scenes/csPopup_MapClear.h"
 #include "scenes/csPopup_MapInfo.h"
 #include "scenes/csPopup_Tower.h"
@@ -411,6 +413,78 @@ TEST_F(EntryTest, TheMapInfoShowsTheActsItemAndItsFullLevelForThreeSeconds) {
     engine.run(1.1f);
     EXPECT_FALSE(Shown(TopPath() + "/Info"));
     EXPECT_EQ(csPopup_MapInfo::FullLevelText("Item_Type_09"), "Gold bag +26%");
+}
+
+// ---- Lucky box ----
+
+TEST_F(EntryTest, TheLuckyBoxRowOpensItsEntryWithItsStagesAndEntries) {
+    auto* list = Find("Canvas_UI/WorldMap/MapList")->getComponent<csMapButtonController>();
+    ASSERT_NE(list->mLuckyBoxRow.get(), nullptr);
+    list->gameObject()->setActive(true);
+    EXPECT_EQ(list->mLuckyBoxRow->mIndex, 30);
+    EXPECT_EQ(list->mLuckyBoxRow->mNameLabel->text, "Lucky Box");
+    SetValue("LuckBoxStage_2_Clear", "Y");
+    ASSERT_TRUE(list->mLuckyBoxRow->mReadyStateObj->getComponent<eng::Button>()->click());
+    ASSERT_EQ(Stack(), std::vector<std::string>{"Popup_LuckyBoxEnter"});
+    EXPECT_TRUE(stage->mChristmasTree);
+    EXPECT_EQ(TextOnTop("Entries"), "3/3");
+    EXPECT_EQ(TextOnTop("Stages/Stage_1/Name"), "Wooden box");
+    EXPECT_EQ(TextOnTop("Stages/Stage_4/Hp"), "135000");
+    EXPECT_FALSE(Shown(TopPath() + "/Stages/Stage_1/Clear"));
+    EXPECT_TRUE(Shown(TopPath() + "/Stages/Stage_2/Clear"));
+    // The reset writes every stage open again; a mark already shown stays while the entry is open.
+    auto* entry = Top<csPopup_LuckyBoxEnter>();
+    SetValue("LuckBoxEnterCount", "Count_1");
+    entry->ButtonActionTestReset();
+    EXPECT_EQ(Value("LuckBoxStage_2_Clear"), "N");
+    EXPECT_EQ(TextOnTop("Entries"), "3/3");
+    EXPECT_TRUE(Shown(TopPath() + "/Stages/Stage_2/Clear"));
+}
+
+TEST_F(EntryTest, TheTestResetsAreBoundToNoControl) {
+    Popups()->ShowPopup_LuckyBoxEnter();
+    Popups()->ShowPopup_Tower();
+    for (const char* screen : {"Popup_LuckyBoxEnter", "Popup_Tower"}) {
+        auto* root = Find(std::string("Canvas_Popup/Popups/") + screen);
+        ASSERT_NE(root, nullptr) << screen;
+        for (auto* button : root->getComponentsInChildren<eng::Button>(true))
+            for (const auto& binding : button->bindings())
+                EXPECT_EQ(binding.method.find("Test"), std::string::npos) << screen << " " << binding.method;
+    }
+}
+
+TEST_F(EntryTest, TheLuckyBoxResultShowsWhatTheLevelsBoxHolds) {
+    struct Case {
+        const char* level;
+        const char* gold;
+        bool honor, gem, gem2;
+        const char* gemAmount;
+        const char* gemSprite;
+    };
+    for (const Case& c : std::vector<Case>{{"1", "10000", false, false, false, "", ""},
+                                           {"3", "90000", true, true, false, "60", "Ui_Icon_Dia"},
+                                           {"4", "160000", true, true, false, "2", "Ui_Icon_RainDia"},
+                                           {"5", "250000", true, true, true, nullptr, "Ui_Icon_Dia"}}) {
+        SCOPED_TRACE(c.level);
+        Popups()->ClearPopup();
+        Popups()->ShowPopup_LuckyBoxClear(c.level);
+        auto* result = Top<csPopup_LuckyBoxClear>();
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(TextOnTop("Gold"), c.gold);
+        EXPECT_EQ(Shown(TopPath() + "/Honor"), c.honor);
+        EXPECT_EQ(Shown(TopPath() + "/Gem"), c.gem);
+        EXPECT_EQ(Shown(TopPath() + "/Gem_2"), c.gem2);
+        if (c.gem) {
+            EXPECT_EQ(result->mGemImage->sprite, c.gemSprite);
+        }
+        if (c.gemAmount && c.gem) {
+            EXPECT_EQ(TextOnTop("Gem/Amount"), c.gemAmount);
+        }
+    }
+    const std::string gold = Cash_(Cash::CashStateType_GOLD);
+    ASSERT_TRUE(PressOnTop("Button_Close"));
+    EXPECT_TRUE(Stack().empty());
+    EXPECT_EQ(Cash_(Cash::CashStateType_GOLD), gold);
 }
 
 } // namespace
