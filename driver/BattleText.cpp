@@ -16,9 +16,13 @@
 #include "battle/hud/csHeroButtonDragDrop.h"
 #include "battle/hud/csStageInfoBase.h"
 #include "battle/units/csHeroBase.h"
+#include "core/assets/csTableInfoManager.h"
 #include "core/settings/csStaticGameSetting.h"
+#include "core/text/LO.h"
 #include "driver/SceneText.h"
 #include "engine/Engine.h"
+#include "scenes/csHouseController.h"
+#include "scenes/csHouseHeroController.h"
 #include "state/clock/csZavikTimeSyncManager.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 
@@ -268,6 +272,35 @@ std::string drawBattle(eng::Engine& engine) {
             << Pad(formatNumber(row.x), 6) << " y " << Pad(formatNumber(row.y), 5) << " HP "
             << Pad(WholeHp(row.hp) + "/" + WholeHp(row.maxHp), 11) << " " << Pad(row.state, 8) << " target "
             << row.target << "\n";
+    }
+    drawBars(out);
+    return out.str();
+}
+
+std::string drawTown(eng::Engine&) {
+    auto* town = csHouseController::GetInstance();
+    if (!town) return {};
+    std::ostringstream out;
+    out << "town heroes: " << town->mHouseHeroList.size() << "\n";
+    int number = 0;
+    for (const auto& object : town->mHouseHeroList) {
+        auto* hero = object ? object->getComponent<csHouseHeroController>() : nullptr;
+        if (!hero) continue;
+        const auto name = csTableInfoManager::GetInstance()->GetTableData(
+            csTableInfoManager::TABLEKEY_TableSoldier, hero->mHeroKey, "Name");
+        std::string job = "idle";
+        if (!hero->mArbeitIndex.empty())
+            job = "job " + hero->mArbeitIndex + " " +
+                  (hero->mArbeitGetObj      ? std::string("done")
+                   : hero->mArbeitTimeLabel ? hero->mArbeitTimeLabel->text
+                                            : std::string());
+        out << "  " << ++number << " " << Pad(name ? LO::String(*name) : hero->mHeroKey, 13) << " x "
+            << Pad(formatNumber(object->position().x), 6) << " "
+            << Pad(hero->mClickMe  ? "held"
+                   : hero->mIsPlay ? "walking"
+                                   : "starting",
+                   8)
+            << " " << job << "\n";
     }
     drawBars(out);
     return out.str();

@@ -22,6 +22,10 @@ inline constexpr int kStripCells = 61;
 /// Empty when the scene has no stage.
 std::string drawBattle(eng::Engine& engine);
 
+/// The town of the current scene as text: its heroes (name, x, walking or held, the village job
+/// with its time or "done" when its pay waits) and the bottom bars. Empty outside the town.
+std::string drawTown(eng::Engine& engine);
+
 /// What happened in the battle since the last call, one line each: the boss warning, the boss's
 /// arrival with its timer, the boss timer running out, a boss beaten and the stage cleared with
 /// what it paid, a hero's fall with its revive time, the whole team down, a chest dropped, a

@@ -24,6 +24,7 @@
 #include "core/popups/csPopupController.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
+#include "engine/Http.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
@@ -169,6 +170,8 @@ std::string usage() {
            "                    waits up to 10 s for what it looks for (not with --script)\n"
            "  --realtime        pace frames to the wall clock while a command runs\n"
            "  --fast            run frames as fast as possible (default)\n"
+           "  --net-paced       as fast, but pace frames to the wall clock while a request is in\n"
+           "                    flight (scripts against a server run in moments)\n"
            "  --fps N           frames per second of step and run (default 60)\n"
            "  --data-dir DIR    persistent data folder (default: a fresh one)\n"
            "  --seed N          random seed\n"
@@ -193,6 +196,8 @@ std::string commandHelp() {
            "  drag-hero N X Y           drag the hero of slot N (from 1) of the hero bar onto the battle\n"
            "                            field at X,Y (world units: the field spans about -1.7 .. 1.7 in x,\n"
            "                            heroes stand at y 0; at or below y -0.2 is the bar)\n"
+           "  drag-town-hero N X Y      hold town hero N (from 1, as the town lists them) and let go at X,Y\n"
+           "                            (world units; below y 0 is the hero bar)\n"
            "  type PATH TEXT            type TEXT into the input field at PATH and end the edit\n"
            "  slide PATH VALUE          set the slider at PATH\n"
            "  step [N]                  run N frames (default 1)\n"
@@ -204,7 +209,8 @@ std::string commandHelp() {
            "  message OBJECT METHOD [TEXT]  a message from the device side to a root object's method\n"
            "  ad fill|fail|reward|close the rewarded ad service answers: the loading ad fills or fails,\n"
            "                            the ad on screen pays its reward or closes\n"
-           "  watch                     in a battle, its summary every second until Enter\n"
+           "  store confirm|cancel|fail the in-app store answers the next purchase so\n"
+           "  watch                     in a battle or the town, its summary every second until Enter\n"
            "  chat TEXT                 send a chat line (received lines show as * chat events)\n"
            "  quit                      save and leave\n"
            "A PATH is \"Root/Child/...\" or the end of one that names a single object; quote it when it has "
@@ -240,6 +246,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::o
             o.pacing = Pacing::RealTime;
         } else if (a == "--fast") {
             o.pacing = Pacing::Fast;
+        } else if (a == "--net-paced") {
+            o.pacing = Pacing::NetPaced;
         } else if (a == "--fps") {
             if (!value(v)) return std::nullopt;
             if (!parseFloat(v, o.fps) || o.fps <= 0 || o.fps > 1000) {
@@ -403,10 +411,9 @@ void Driver::stepFrames(int frames) {
     const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(mFrame));
     for (int i = 0; i < frames && !mEngine.quitRequested(); ++i) {
         stepOne();
-        if (mPacing != Pacing::Fast) {
-            next += frame;
-            std::this_thread::sleep_until(next);
-        }
+        next += frame;
+        if (mPacing == Pacing::NetPaced && mEngine.http().inFlight() == 0) next = Clock::now();
+        if (mPacing != Pacing::Fast) std::this_thread::sleep_until(next);
     }
 }
 
@@ -659,6 +666,26 @@ Driver::Result Driver::dragHero(int slot, float x, float y) {
     return {true, "dragged hero slot " + std::to_string(slot) + " to " + where};
 }
 
+Driver::Result Driver::dragTownHero(int hero, float x, float y) {
+    if (!mGame.townHeroPoints) return fail("no town in this game");
+    Vec2 from, to;
+    if (const auto why = mGame.townHeroPoints(hero, x, y, from, to))
+        return {false, "not dragged: " + *why, true};
+    // The finger holds the figure, moves to the point and lets go there.
+    Input& in = mEngine.input();
+    in.queuePointerDown(from);
+    stepFrames(1);
+    constexpr int kFrames = 10;
+    for (int k = 1; k <= kFrames; ++k) {
+        in.queuePointerMove(from + (to - from) * (float(k) / float(kFrames)));
+        stepFrames(1);
+    }
+    in.queuePointerUp(to);
+    stepFrames(2);
+    return {true,
+            "dragged town hero " + std::to_string(hero) + " to " + formatNumber(x) + "," + formatNumber(y)};
+}
+
 Driver::Result Driver::waitFor(const std::function<Result()>& attempt) {
     Result r = attempt();
     if (!mLive) return r;
@@ -700,7 +727,7 @@ Driver::Result Driver::run(const std::string& line) {
     }
     if (cmd == "watch") {
         const std::string summary = mGame.sceneView ? mGame.sceneView() : std::string();
-        if (summary.empty()) return fail("nothing to watch: no battle here");
+        if (summary.empty()) return fail("nothing to watch: no battle or town here");
         mWatching = mLive;
         return {true, summary + (mLive ? "(watching every second; Enter stops)\n" : "")};
     }
@@ -760,6 +787,14 @@ Driver::Result Driver::run(const std::string& line) {
         if (!parseInt(a, slot) || !parseFloat(b, x) || !parseFloat(c, y) || !nextWord(rest).empty())
             return fail("usage: drag-hero N X Y");
         return dragHero(slot, x, y);
+    }
+    if (cmd == "drag-town-hero") {
+        int hero = 0;
+        float x = 0, y = 0;
+        const std::string a = nextWord(rest), b = nextWord(rest), c = nextWord(rest);
+        if (!parseInt(a, hero) || !parseFloat(b, x) || !parseFloat(c, y) || !nextWord(rest).empty())
+            return fail("usage: drag-town-hero N X Y");
+        return dragTownHero(hero, x, y);
     }
     if (cmd == "step") {
         const std::string w = nextWord(rest);
@@ -836,6 +871,21 @@ Driver::Result Driver::run(const std::string& line) {
                         (what == "fill" || what == "fail" ? "loading" : "showing"));
         stepFrames(1); // the game hears it in the next frame
         return {true, "ad " + what};
+    }
+    if (cmd == "store") {
+        // The in-app store's side: how it answers the next purchase the game starts.
+        const std::string what = nextWord(rest);
+        const std::string text = restOfLine(rest);
+        auto& store = mEngine.platform().store();
+        if (what == "confirm")
+            store.queueResult(eng::StorePurchase::Result::Purchased);
+        else if (what == "cancel")
+            store.queueResult(eng::StorePurchase::Result::Cancelled, text.empty() ? "cancelled" : text);
+        else if (what == "fail")
+            store.queueResult(eng::StorePurchase::Result::Failed, text.empty() ? "failed" : text);
+        else
+            return fail("usage: store confirm|cancel|fail [ERROR]");
+        return {true, "the store will " + what + " the next purchase"};
     }
     if (cmd == "chat") {
         if (!mGame.sendChat) return fail("the game has no chat");

@@ -22,7 +22,10 @@ namespace drv {
 /// Frames run as fast as the machine allows, or are paced to the wall clock while a command runs,
 /// or (live) also go on in real time while the prompt waits. A script file is never live: it steps
 /// only on its commands, so that it replays the same way.
-enum class Pacing { Fast, RealTime, Live };
+/// Fast: frames as fast as they run; RealTime: kept to the wall clock; Live: real time while the
+/// prompt waits too; NetPaced: fast, but kept to the wall clock while a request is in flight, so
+/// an answer takes the game the time it takes the network and a script still runs in moments.
+enum class Pacing { Fast, RealTime, Live, NetPaced };
 
 /// What the game tells the driver about itself beyond the scene tree.
 struct GameHooks {
@@ -50,6 +53,10 @@ struct GameHooks {
     std::function<std::optional<std::string>(const std::string& text)> sendChat;
     /// Where a point of the battle field (world units) is on the screen; none outside a battle.
     std::function<std::optional<eng::Vec2>(float x, float y)> fieldPoint;
+    /// Where town hero N (from 1) stands on the screen and where the town's point x, y (world
+    /// units) is; why not, when the town has no such hero.
+    std::function<std::optional<std::string>(int hero, float x, float y, eng::Vec2& from, eng::Vec2& to)>
+        townHeroPoints;
 };
 
 struct Options {
@@ -136,6 +143,7 @@ private:
     Result slide(const std::string& path, const std::string& value);
     Result tap(float x, float y);
     Result dragHero(int slot, float x, float y);
+    Result dragTownHero(int hero, float x, float y);
     /// False (and the reason) for a point outside the screen.
     bool onScreen(float x, float y, std::string& error) const;
     /// In live pacing, runs frames until the command stops failing or the wait runs out.

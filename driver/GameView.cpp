@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,11 @@
 #include "driver/Driver.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/Platform.h"
 #include "engine/PointerEvent.h"
 #include "engine/Resources.h"
 #include "engine/Widgets.h"
+#include "scenes/csHouseController.h"
 #include "scenes/csTutorialController.h"
 
 namespace drv {
@@ -190,7 +193,7 @@ void attachGame(eng::Engine& engine, Driver& driver) {
             return state->lastToast;
         return std::string("the game quit without saying why");
     };
-    hooks.sceneView = [e] { return drawBattle(*e); };
+    hooks.sceneView = [e] { return drawBattle(*e) + drawTown(*e); };
     hooks.pressHeroSlot = [e](int slot, eng::Vec2& screen) -> std::optional<std::string> {
         auto bars = e->findAll<csHeroButtonController>();
         if (bars.empty()) return std::string("no hero bar on the screen");
@@ -223,7 +226,33 @@ void attachGame(eng::Engine& engine, Driver& driver) {
         const eng::Vec3 p = camera->worldToScreenPoint({x, y, 0});
         return eng::Vec2{p.x, p.y};
     };
+    hooks.townHeroPoints = [e](int hero, float x, float y, eng::Vec2& from,
+                               eng::Vec2& to) -> std::optional<std::string> {
+        auto* town = csHouseController::GetInstance();
+        auto* camera = eng::Camera::main(*e);
+        if (!town || !camera) return std::string("no town on the screen");
+        const auto& list = town->mHouseHeroList;
+        if (hero < 1 || hero > static_cast<int>(list.size()))
+            return "the town has heroes 1 to " + std::to_string(list.size());
+        auto* figure = list[static_cast<std::size_t>(hero - 1)].get();
+        if (!figure) return "town hero " + std::to_string(hero) + " has gone";
+        const eng::Vec3 at = camera->worldToScreenPoint(figure->position());
+        const eng::Vec3 point = camera->worldToScreenPoint({x, y, 0});
+        from = {at.x, at.y};
+        to = {point.x, point.y};
+        return std::nullopt;
+    };
     driver.setGame(std::move(hooks));
 }
 
 } // namespace drv
+
+void drv::listStoreProducts(eng::Engine& engine, const std::string& path) {
+    std::istringstream lines(engine.resources().loadText(path));
+    std::string line;
+    while (std::getline(lines, line)) {
+        const auto space = line.find(' ');
+        if (space == std::string::npos || space == 0 || space + 1 >= line.size()) continue;
+        engine.platform().store().setProduct(line.substr(0, space), line.substr(space + 1));
+    }
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 namespace eng {
 class Engine;
@@ -12,5 +13,10 @@ class Driver;
 /// popup manager, the texts of keyed labels in the player's language, failed requests, and why the
 /// game ended when the player did not choose to quit.
 void attachGame(eng::Engine& engine, Driver& driver);
+
+/// Lists the in-app store's products with their price texts from a resource file of lines
+/// "product-id price", as the store's own catalogue would; blank lines and lines without a price
+/// are skipped.
+void listStoreProducts(eng::Engine& engine, const std::string& path);
 
 } // namespace drv

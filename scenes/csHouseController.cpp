@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/flow/csAdRewardLinks.h"
 #include "battle/flow/csBuffVideoManager.h"
+#include "battle/flow/csChestButtonSetting.h"
 #include "core/assets/csBGMManager.h"
 #include "core/assets/csGameObjectManager.h"
 #include "core/assets/csTableInfoManager.h"
@@ -11,6 +13,7 @@
 #include "core/clock/csTimerCheckedUtill.h"
 #include "core/events/csSingleton.h"
 #include "core/links/ChangeNotices.h"
+#include "core/logging/Debug.h"
 #include "core/popups/csPopupController.h"
 #include "core/settings/csStaticGameSetting.h"
 #include "core/text/LO.h"
@@ -103,6 +106,11 @@ csHouseController::csHouseController() {
 
 // Start-up
 
+void csHouseController::SetInstance() {
+    csGameController::SetInstance();
+    links::ServiceLink<csTownRoot>::Provide([]() -> csTownRoot* { return csHouseController::GetInstance(); });
+}
+
 void csHouseController::Init() {
     csGameController::Init();
     csZavikInAppManager::GetInstance();
@@ -173,6 +181,10 @@ csHouseHeroController* csHouseController::CreateHouseHero(const std::string& key
     mHouseHeroList.push_back(figure->ref());
     hero->RefreshArbeitState();
     return hero;
+}
+
+void csHouseController::AddHouseHero(const std::string& heroKey, int order) {
+    CreateHouseHero(heroKey, order);
 }
 
 void csHouseController::HeroState() {
@@ -468,6 +480,19 @@ std::string Stripped(const std::string& key, const std::string& prefix) {
 
 } // namespace
 
+namespace {
+
+/// The component of kind T on the popup on top of the town's stack, or none.
+template <class T> T* TopPopupAs(csPopupController* popups) {
+    auto* top = popups ? popups->mCurrentShowedObject.get() : nullptr;
+    if (!top) return nullptr;
+    for (const auto& component : top->components())
+        if (auto* wanted = dynamic_cast<T*>(component.get())) return wanted;
+    return nullptr;
+}
+
+} // namespace
+
 int csHouseController::TakeAdCount(const std::string& key, int empty) {
     const std::string text = Stripped(key, "Count_");
     // The popup shows what is left; it never counts below nothing.
@@ -502,8 +527,13 @@ void csHouseController::VexoAddEnd() {
     } else if (state == "BoxOpen") {
         TakeAdCount("VexoAddBoxOpenCount", 10);
         const int index = csNumberText::ParseInt32Or(Stripped("VexoAddBoxOpenListIndex", "Index_"), -1);
-        if (Value("VexoAddBoxType") == "Box")
+        const std::string list = Value("VexoAddBoxType");
+        if (list == "Box") {
             if (auto* items = mItemButtonController.get()) items->OpenChestAtOnce(index);
+        } else if (list == "AddBox") {
+            if (auto* storage = TopPopupAs<csChestStorageScreen>(Popups()))
+                storage->OpenRowChestAtOnce(index);
+        }
     } else if (state == "Skill") {
         AutoSkillVexoAdsOn();
     } else if (state == "Respawn") {
@@ -520,10 +550,12 @@ void csHouseController::VexoAddEnd() {
         SetValue("HeroSpeedUpTime", "Time_1200");
         RefreshHeroSpeedUp(false);
         SetValue("EventSlot_1", "Y");
+        if (auto* rows = TopPopupAs<csAutoPlayRows>(Popups())) rows->ShowRowOn(1);
     }
 }
 
 void csHouseController::AutoSkillVexoAdsOn() {
+    if (auto* rows = TopPopupAs<csAutoPlayRows>(Popups())) rows->ShowRowOn(0);
     SetValue("SkillAutoState", "Y");
     if (!isInvoking("AutoSkillTime")) invoke("AutoSkillTime", 1.0f);
 }
@@ -613,7 +645,8 @@ void csHouseController::ButtonActionHouseInventory() {
 
 void csHouseController::ButtonActionAddBox() {
     if (Value("GetIncentiveState_12") == "Y") {
-        if (auto* popups = Popups()) popups->CreateAddBoxPopup(nullptr);
+        if (auto* popups = Popups())
+            popups->CreateAddBoxPopup(dynamic_cast<eng::Component*>(mItemButtonController.get()));
     } else {
         Toast(LO::UILabelString("Text_1_385"));
     }
@@ -684,6 +717,118 @@ void csHouseController::ButtonAction_Share_SNS() {
         if (auto* device = csAndroidPlugInManager::GetInstance())
             device->MoveOtherProcess(japanese ? settings.shareLinkJapanese : settings.shareLinkOther);
     });
+}
+
+// Chest filing
+
+namespace {
+
+struct TownChest {
+    const char* grade;
+    const char* bottom;
+    const char* top;
+    const char* suffix;
+    /// Seconds to open; 0 opens at once, -1 writes no open time.
+    int seconds;
+};
+
+const TownChest kTownChests[] = {
+    {"C", "box_D_1", "box_D_2", "_1", 60},     {"B", "box_C_1", "box_C_2", "_2", 300},
+    {"A", "box_B_1", "box_B_2", "_3", 1800},   {"S", "box_A_1", "box_A_2", "_4", 6000},
+    {"SS", "box_S_1", "box_S_2", "_5", 7200},  {"W", "box_W_1", "box_W_2", "_5", 7200},
+    {"X", "box_X_1", "box_X_2", "_5", 7200},   {"XX", "box_XX_1", "box_XX_2", "_6", 7200},
+    {"Y", "box_Y_1", "box_Y_2", "_7", 7200},   {"Q", "box_Y_1", "box_Y_2", "_5", 7200},
+    {"D_R", "box_R_1", "box_R_2", "_1", 7200}, {"D_B", "box_DB_1", "box_DB_2", "_2", 7200},
+    {"D_G", "box_G_1", "box_G_2", "_3", 7200}, {"D_W", "box_DW_1", "box_DW_2", "_4", 7200},
+    {"DDR", "box_R_1", "box_R_2", "_6", 7200}, {"D_E", "box_A_1", "box_A_2", "_7", -1},
+    {"J_E", "box_J_1", "box_J_2", "_1", 0},    {"J_D", "box_J_1", "box_J_2", "_2", 0},
+    {"PVP", "box_P_1", "box_P_2", "_1", 0},    {"Christmas", "box_X_1", "box_X_2", "_1", 0},
+};
+
+const TownChest* FindTownChest(const std::string& grade) {
+    for (const auto& chest : kTownChests)
+        if (grade == chest.grade) return &chest;
+    return nullptr;
+}
+
+/// A "Count_" value; empty (or not a number) reads as `empty`.
+int CountOf(const std::string& key, int empty) {
+    std::string text = Value(key);
+    if (text.rfind("Count_", 0) == 0) text.erase(0, 6);
+    return text.empty() ? empty : csNumberText::ParseInt32Or(text, empty);
+}
+
+} // namespace
+
+std::vector<std::string> csHouseController::SettingImage(const std::string& grade) {
+    const TownChest* chest = FindTownChest(grade);
+    if (!chest) return {};
+    return {chest->bottom, chest->top, chest->suffix};
+}
+
+bool csHouseController::BoxGet(eng::SceneObject* chest, const std::string& grade, int mapNumber,
+                               const std::string& mapName, bool noTime) {
+    const TownChest* entry = FindTownChest(grade);
+    if (!entry) {
+        Debug::LogError("A chest of the class " + grade + " has no pictures and was not filed");
+        return false;
+    }
+    auto* lists = csGameInfoController::GetInstance();
+    std::string list;
+    const int stored = static_cast<int>(lists->mAddBoxContainer.size());
+    const int onBar = static_cast<int>(lists->mBoxContainer.size()) +
+                      csItemInfoManager::GetInstance()->GetItemCount(csItemInfoManager::ItemState_Battle);
+    if (stored < CountOf("OpenAddBoxSlotCount", 1) && Value("GetIncentiveState_12") == "Y") {
+        list = "AddBox";
+    } else if (onBar < CountOf("OpenHeroItemButtonSlotCount", 0)) {
+        list = "Box";
+    } else {
+        Toast(LO::UILabelString("Text_1_122"));
+        return false;
+    }
+    if (chest)
+        if (auto* field = chest->getComponent<csChestButtonSetting>())
+            if (auto* animator = field->mAnim.get()) animator->setTrigger("Get");
+
+    csRecord record{{"Key", "Box_" + std::to_string(mapNumber) + entry->suffix},
+                    {"Top", entry->top},
+                    {"Bottom", entry->bottom},
+                    {"StartServerTime", "0"},
+                    {"OpenIngTime", "0"},
+                    {"OpenBoxPushIndex", "100"}};
+    if (entry->seconds == 0 || noTime) {
+        record.Set("EndTime", "0");
+    } else if (const int level = csNumberText::ParseInt32Or(
+                   csCashItemInfoManager::GetInstance()->GetItemCount("Item_10_Level").ToString(), 0);
+               level != 0 && InstantChest(level)) {
+        record.Set("EndTime", "0");
+    } else if (entry->seconds > 0) {
+        record.Set("EndTime", std::to_string(entry->seconds));
+    }
+    record.Set("OpenState", "Ready");
+    if (Value("BoxAutoOpenState") == "Y") {
+        record.Set("OpenState", "Ing");
+        if (const auto now = csTimerCheckedUtill::GetInstance()->GetTime(); now > 0)
+            record.Set("StartServerTime", std::to_string(now));
+    }
+    record.Set("Name", mapName);
+    record.Set("Class", grade);
+    lists->AddItemInfo(list, record, false);
+
+    if (auto* bar = mItemButtonController.get()) bar->RefreshList();
+    auto* tabs = mBottomTapController.get();
+    if (!tabs || tabs->GetSelectIndex() != 1)
+        if (auto* mark = mTapItemNewObj.get()) mark->setActive(true);
+    return true;
+}
+
+bool csHouseController::InstantChest(int level) {
+    auto* info = csGameInfoController::GetInstance();
+    const float value =
+        csNumberText::ParseFloat(info->GetItemXmlInfo("GameItem", "Item_10", "Value")).value_or(0.0f);
+    const float add =
+        csNumberText::ParseFloat(info->GetItemXmlInfo("GameItem", "Item_10", "Value_Add")).value_or(0.0f);
+    return engine().random().range(0.0f, 100.0f) <= value + add * static_cast<float>(level - 1);
 }
 
 void csHouseController::AutoBoxOpenStart() {

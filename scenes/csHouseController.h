@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "battle/flow/csBattleLinks.h"
+#include "battle/flow/csTownLinks.h"
 #include "core/events/csNotice.h"
 #include "core/scene/csGameController.h"
 #include "core/screen/csBatterySafeMode.h"
@@ -19,7 +20,7 @@ class csTutorialController;
 class csArbeitController;
 class csHouseHeroController;
 
-class csHouseController : public csGameController {
+class csHouseController : public csGameController, public csTownRoot {
 public:
     std::vector<eng::Ref<eng::SceneObject>> mHouseHeroList;
     eng::Ref<csBlackCover> mBlackCoverController;
@@ -56,7 +57,8 @@ public:
 
     /// The current scene controller when it is the town's, else none; creates nothing.
     static csHouseController* GetInstance() { return GetCurrentAs<csHouseController>(); }
-    void SetInstance() override { csGameController::SetInstance(); }
+    /// Also makes the town the one the bars and the ad screens reach while it is current.
+    void SetInstance() override;
     /// The town's start-up, in its fixed order (ending with the cover's fade-out).
     void Init() override;
     void MyOnEnable() override;
@@ -71,7 +73,7 @@ public:
     /// mark follows every change of the mailbox while the town is enabled.
     void RefreshMailMarkState();
     /// "Hero", "Item" or "Map": the bottom tab bar recounts that tab.
-    void TapCountRefresh(const std::string& type);
+    void TapCountRefresh(const std::string& type) override;
     /// The hero table's "User_Icon" of "LeaderCharacter" ("Hero_30" when empty) on one of six
     /// background colours (CECABC for any other code).
     void RefreshLeaderCharacterImage();
@@ -92,7 +94,7 @@ public:
     void TimerDoneMethod(const std::string& key);
     /// Pays the rewarded ad of the kind in "VexoAddState" (gold, badges, a chest opened, auto
     /// skill, a revive, job runs, hero speed-up).
-    virtual void VexoAddEnd();
+    void VexoAddEnd() override;
     /// Auto skill on, counted down each second.
     virtual void AutoSkillVexoAdsOn();
     /// One second of auto skill.
@@ -102,6 +104,12 @@ public:
     void RefreshHeroSpeedUp(bool) {}
     /// The chest bar, when the town has one.
     eng::Ref<csItemBar> mItemButtonController;
+
+    // What the bars and the hero slots ask of the town.
+    csPopupController* TownPopups() override { return mPopupController.get(); }
+    /// The walking figure of a hero the hero bar sent into the town, with its job restored.
+    void AddHouseHero(const std::string& heroKey, int order) override;
+    eng::SceneObject* ItemNewMark() override { return mTapItemNewObj.get(); }
 
     void Listener(const std::string& tag, const csInfoMap* info = nullptr,
                   eng::SceneObject* transform = nullptr) override;
@@ -135,6 +143,13 @@ public:
     /// Starts automatic chest opening: "AutoBoxOpenStartTime" = "Time_" + the game clock (only
     /// once the clock runs) and "AutoBoxOpenIngTime" = "Time_0".
     void AutoBoxOpenStart();
+    /// Files a chest that reached the player in the town (a mail, a shop reward) into the extra
+    /// storage or the item bar; false, after the toast "Text_1_122", when both are full, and false
+    /// for a class without pictures. A given chest object plays its pick-up.
+    bool BoxGet(eng::SceneObject* chest, const std::string& grade, int mapNumber, const std::string& mapName,
+                bool noTime);
+    /// Bottom picture, top picture and key suffix of a chest class; empty for any other class.
+    static std::vector<std::string> SettingImage(const std::string& grade);
     /// The day's share of the yearly pay, once a game day, by mail; returns the gold mailed
     /// (-1 when it was taken today).
     int ShowOneDayReward();
@@ -157,6 +172,8 @@ private:
     void RefreshGoldLabel();
     /// Sets "VexoAddState" and shows an ad; when it was watched, logs the event and pays.
     void AdThenPay(const std::string& kind, const std::string& analyticsEvent, bool payFirst);
+    /// The instant-open roll of the global item "Item_10" at its level.
+    bool InstantChest(int level);
     /// A daily ad counter falls by one, never below 0; returns what is left.
     static int TakeAdCount(const std::string& key, int empty);
 

@@ -173,6 +173,7 @@ void csHouseHeroController::Release(float worldY) {
         return;
     }
     if (auto* bar = town->mHeroButtonController.get()) bar->RefreshList(false);
+    town->TapCountRefresh("Hero");
     auto& list = town->mHouseHeroList;
     list.erase(
         std::remove_if(list.begin(), list.end(),

@@ -2,6 +2,10 @@
 
 #include <string>
 
+#include "battle/hud/csBottomBarTemplates.h"
+#include "battle/hud/csBottomTapController.h"
+#include "battle/hud/csHeroButtonController.h"
+#include "battle/hud/csItemButtonController.h"
 #include "battle/hud/csUIBlackCoverController.h"
 #include "core/popups/csPopupController.h"
 #include "core/popups/csPopupTemplates.h"
@@ -62,6 +66,7 @@ void BuildBackground(Engine& engine, SceneObject* field) {
 } // namespace
 
 void csHouseSceneTemplate::RegisterTemplates(Engine& engine) {
+    csBottomBarTemplates::RegisterTemplates(engine);
     if (!engine.hasTemplate("Prefabs/TouchPanel"))
         engine.registerTemplate("Prefabs/TouchPanel", [](Engine& e, SceneObject* parent) {
             auto* panel = e.createObject("TouchPanel", parent);
@@ -205,6 +210,17 @@ void csHouseSceneTemplate::BuildSceneHouse(Engine& engine) {
     csTemplateParts::Place(top, {0.5f, 1}, {1200, 60}, {160, 50}, {170, 0});
     csTemplateParts::Place(right, {1, 1}, {200, 960}, {190, 50}, {0, -53});
     csTemplateParts::Place(bottom, {0.5f, 0}, {800, 120}, {240, 100}, {260, 0});
+
+    // The bottom bars of the battle stand in the town too, with the town's buttons above them.
+    csBottomBarTemplates::Roots roots;
+    roots.town = eng::Ref<csTownRoot>(house);
+    const auto bars = csBottomBarTemplates::BuildBars(engine, safe, "BottomBars", roots, nullptr, nullptr,
+                                                      house->mIngameUIBase.get());
+    csTemplateParts::Place(bars.group, {0.5f, 0}, {1600, 260}, {0, 0}, {0, 0});
+    house->mHeroButtonController = eng::Ref<csHeroBar>(bars.heroes, bars.heroes->liveness());
+    house->mBottomTapController = eng::Ref<csBottomTabs>(bars.tabs, bars.tabs->liveness());
+    house->mItemButtonController = eng::Ref<csItemBar>(bars.items, bars.items->liveness());
+    if (auto* box = bottom->getComponent<eng::UiRect>()) box->anchoredPosition = {0, 260};
 
     // The shop's and events' buttons send their package tags here.
     engine.createObject("InAppItemController")->addComponent<csInAppItemController>();

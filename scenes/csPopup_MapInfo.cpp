@@ -53,9 +53,11 @@ std::string csPopup_MapInfo::FullLevelText(const std::string& itemKey) {
         return desc;
     }
     const std::string full = Plain(double(*value) + double(*add) * double(*maxLevel - 1));
+    // The item texts write the mark in capitals, as the item screens replace it.
     std::string text = desc;
-    for (auto at = text.find("[Value]"); at != std::string::npos; at = text.find("[Value]", at + full.size()))
-        text.replace(at, 7, full);
+    for (const char* mark : {"[Value]", "[VALUE]"})
+        for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at + full.size()))
+            text.replace(at, 7, full);
     return text;
 }
 

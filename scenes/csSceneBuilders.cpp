@@ -1,5 +1,6 @@
 #include "scenes/csSceneBuilders.h"
 #include "core/links/ItemBars.h"
+#include "core/links/ShopScenes.h"
 #include "core/links/TutorialGuide.h"
 #include "core/scene/SceneRoots.h"
 
@@ -20,6 +21,7 @@
 #include "scenes/csAnimationStorySceneController.h"
 #include "scenes/csCrackSceneBuilder.h"
 #include "scenes/csHouseController.h"
+#include "scenes/csHouseHeroController.h"
 #include "scenes/csHouseSceneTemplate.h"
 #include "scenes/csIntroGameController.h"
 #include "scenes/csLaunchNickName.h"
@@ -27,6 +29,10 @@
 #include "scenes/csMapButtonController_New.h"
 #include "scenes/csMapEntryScreens.h"
 #include "scenes/csPopup_BattleFieldInfo.h"
+#include "scenes/csPopup_GetDayDrovel.h"
+#include "scenes/csPopup_InGameAskMission.h"
+#include "scenes/csPopup_JustDove.h"
+#include "scenes/csPopup_Newdeal.h"
 #include "scenes/csPopup_RankReward.h"
 #include "scenes/csPopup_VillageWork.h"
 #include "scenes/csStorySceneController.h"
@@ -121,6 +127,23 @@ struct SceneHeroScreens : links::HeroScreenScenes {
         auto* battle = csMainGameController::GetInstance();
         return battle ? battle->mTutorialListener.get() : nullptr;
     }
+    void AddTownHero(const std::string& heroKey, int drawOrder) override {
+        if (auto* town = csHouseController::GetInstance()) town->CreateHouseHero(heroKey, drawOrder);
+    }
+    void RemoveTownHero(const std::string& heroKey) override {
+        auto* town = csHouseController::GetInstance();
+        if (!town) return;
+        auto& figures = town->mHouseHeroList;
+        for (auto it = figures.begin(); it != figures.end(); ++it) {
+            auto* figure = it->get();
+            auto* hero = figure ? figure->getComponent<csHouseHeroController>() : nullptr;
+            if (hero && hero->mHeroKey == heroKey) {
+                figures.erase(it);
+                town->engine().destroy(figure);
+                return;
+            }
+        }
+    }
 };
 
 /// The launch hands the chat history it fetched to the chat client.
@@ -136,6 +159,24 @@ struct LaunchChat : links::LaunchServices::Chat {
 };
 
 // Where the mailbox files a mailed chest: the battle's bar, or the town's lists.
+struct SceneShopScreens : links::ShopScenes {
+    void RefreshHeroSpeedUp() override {
+        if (auto* battle = csMainGameController::GetInstance()) battle->RefreshHeroSpeedUp(true);
+        if (auto* town = csHouseController::GetInstance()) town->RefreshHeroSpeedUp(true);
+    }
+    void VexoAddEnd() override {
+        if (auto* battle = csMainGameController::GetInstance()) battle->VexoAddEnd();
+        if (auto* town = csHouseController::GetInstance()) town->VexoAddEnd();
+    }
+    bool BoxGet(const std::string& grade, int mapNumber, const std::string& mapName, bool noWait) override {
+        if (auto* battle = csMainGameController::GetInstance())
+            return battle->BoxGet(nullptr, grade, mapNumber, mapName, noWait);
+        if (!csHouseController::GetInstance()) return false;
+        return !csBattleSceneController::FileChest(grade, mapNumber, mapName, noWait).empty();
+    }
+    bool InBattle() override { return csMainGameController::GetInstance() != nullptr; }
+};
+
 struct SceneMailScreens : links::MailScenes {
     bool CanFileChests() override {
         return csMainGameController::GetInstance() || csHouseController::GetInstance();
@@ -143,17 +184,19 @@ struct SceneMailScreens : links::MailScenes {
     bool BoxGet(const std::string& grade, int mapNumber, const std::string& mapName, bool noWait) override {
         if (auto* battle = csMainGameController::GetInstance())
             return battle->BoxGet(nullptr, grade, mapNumber, mapName, noWait);
-        if (!csHouseController::GetInstance()) return false;
-        // The town shows no item bar of its own; its chests wait in the lists for the battle's.
-        return !csBattleSceneController::FileChest(grade, mapNumber, mapName, noWait).empty();
+        if (auto* town = csHouseController::GetInstance())
+            return town->BoxGet(nullptr, grade, mapNumber, mapName, noWait);
+        return false;
     }
 };
 
-// The battle's item bar, for the chest screens.
+// The battle's item bar or the town's, for the chest screens.
 struct SceneItemBars : links::ItemBars {
     void RefreshItemBars() override {
         if (auto* battle = csBattleSceneController::GetBattleSceneController())
             if (auto* bar = battle->mItemButtonController.get()) bar->RefreshList();
+        if (auto* town = csHouseController::GetInstance())
+            if (auto* bar = town->mItemButtonController.get()) bar->RefreshList();
     }
 };
 
@@ -175,8 +218,14 @@ void csSceneBuilders::Register(Engine& engine) {
     csMapEntryScreens::Register(engine);
     csPopup_VillageWork::Register(engine);
     csPopup_RankReward::Register(engine);
+    csPopup_GetDayDrovel::Register(engine);
+    csPopup_Newdeal::Register(engine);
+    csPopup_JustDove::Register(engine);
+    csPopup_InGameAskMission::Register(engine);
     csHeroScreenTemplates::Register(engine);
     csSocialScreenTemplates::Register(engine);
+    links::ServiceLink<links::ShopScenes>::Provide(
+        [] { return &eng::Engine::current().runScoped<SceneShopScreens>(); });
     links::ServiceLink<links::MailScenes>::Provide(
         [] { return &eng::Engine::current().runScoped<SceneMailScreens>(); });
     links::ServiceLink<links::HeroScreenScenes>::Provide(

@@ -4,6 +4,7 @@
 #include "battle/flow/csBattleSceneController.h"
 #include "battle/flow/csMainGameController.h"
 #include "battle/flow/csStageController.h"
+#include "battle/flow/csTownLinks.h"
 #include "battle/units/csHeroBase.h"
 #include "core/assets/csBGMManager.h"
 #include "core/base/csNumberText.h"
@@ -99,9 +100,16 @@ void csBattleSceneController::ShowRewardedAd(const std::string& kind, const std:
     csVexoAdsController::GetVexoAdsController()->ShowAD([kind, analyticsEvent, done](bool watched) {
         // The scene that pays is the one current when the ad ends; the kind waits in the player data.
         auto* scene = GetBattleSceneController();
+        auto* town = scene ? nullptr : csTownRoot::Current();
         if (!watched) {
             Debug::LogWarning("The ad for " + kind + " was not watched: nothing is paid");
             if (scene) scene->ToastText("Text_1_1802", 2);
+            if (auto* popups = town ? town->TownPopups() : nullptr)
+                popups->ShowToastMessage(LO::String("Text_1_1802"), 2);
+        } else if (town) {
+            // The town's bars and screens offer the same ads; the town pays them.
+            Analytics(analyticsEvent);
+            town->VexoAddEnd();
         } else if (!scene) {
             Debug::LogWarning("The ad for " + kind + " ended outside a battle scene: nothing is paid");
         } else {

@@ -144,6 +144,8 @@ eng::SceneObject* csMainGameController::CreateDove(const std::string& colour) {
     auto* dove = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(
         "Dove_Base", mDoveBaseTransform.get(), "char");
     if (!dove) return nullptr;
+    // Named by colour, so that a tap (and the driver) can tell the two doves apart.
+    dove->setName("Dove_" + colour);
     dove->setPosition({0, csDoveController::kHeight, 0});
     if (auto* frames = dove->getComponent<csDoveAnimation>()) {
         frames->mMoveString = colour == "White" ? "pigeon_white_" : "pigeon_black_";

@@ -34,10 +34,13 @@
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
+#include "items/csItemScreenTemplates.h"
 #include "items/csPopup_ChestOpen.h"
+#include "items/csShopScreenTemplates.h"
 #include "social/csPopup_Menu.h"
 #include "social/csPopup_NickNameSet.h"
 #include "social/csPopup_Setting.h"
+#include "state/platform/csInAppItemController.h"
 
 namespace {
 
@@ -118,6 +121,8 @@ void csBattleSceneTemplates::RegisterTemplates(Engine& engine) {
     csPopup_HeroSave::RegisterTemplate(engine);
     csPopup_Respawn::RegisterTemplate(engine);
     csPopup_ChestOpen::RegisterTemplate(engine);
+    csShopScreenTemplates::Register(engine);
+    csItemScreenTemplates::Register(engine);
     // The option button's screens, shared by the town, the battle and the crack dungeon.
     csPopup_Menu::RegisterTemplate(engine);
     csPopup_Setting::RegisterTemplate(engine);
@@ -129,6 +134,8 @@ void csBattleSceneTemplates::BuildSceneBattle(Engine& engine) {
     auto* popups = csPopupTemplates::CreatePopupLayer(engine);
     auto* root = engine.createObject("GameController")->addComponent<csMainGameController>();
     root->mPopupController = popups;
+    // The shop's random hero packages are granted by their tags here, as in the town.
+    engine.createObject("InAppItemController")->addComponent<csInAppItemController>();
     BuildBattleBody(engine, root);
 }
 

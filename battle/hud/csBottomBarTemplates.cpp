@@ -94,13 +94,14 @@ eng::Vec2 CellPosition(int i) {
 }
 
 csHeroButtonDragDrop* BuildHeroSlot(Engine& engine, SceneObject* row, int i, csHeroButtonController* bar,
-                                    csBattleSceneController* root, csDragArrowController* guide,
-                                    SceneObject* drag, SceneObject* blackPanel, SceneObject* hpBarLayer) {
+                                    const Roots& roots, csDragArrowController* guide, SceneObject* drag,
+                                    SceneObject* blackPanel, SceneObject* hpBarLayer) {
     auto* object = Rect(engine, row, "Slot_" + std::to_string(i), {kCellWidth, 170}, CellPosition(i));
     auto* slot = object->addComponent<csHeroButtonDragDrop>();
     object->addComponent<csMyEventTrigger>()->mEventReceiver = slot;
     slot->mHeroButtonController = bar;
-    slot->mBattleController = root;
+    slot->mBattleController = roots.battle;
+    slot->mHouseController = roots.town;
     slot->mDragArrowController = guide;
     slot->mCharacterDrag = drag;
     slot->mBlackPanel = blackPanel;
@@ -121,7 +122,9 @@ csHeroButtonDragDrop* BuildHeroSlot(Engine& engine, SceneObject* row, int i, csH
     slot->mUnderStateLabel = under;
     slot->mBattleCover = Hidden(engine, info, "BattleCover");
     slot->mRefreshCover = Hidden(engine, info, "RefreshCover");
-    Button(engine, info, "Button_Battle", slot, "ButtonActionBattle", {kCellWidth, 60}, {0, -40});
+    // The town places no hero: its slots move heroes into the town with the house button.
+    if (roots.battle)
+        Button(engine, info, "Button_Battle", slot, "ButtonActionBattle", {kCellWidth, 60}, {0, -40});
     Button(engine, info, "Button_Info", slot, "ButtonActionShowInfo", {40, 40}, {-45, 60});
     auto* levelUp = Rect(engine, info, "Button_LevelUp", {kCellWidth, 30}, {0, -75});
     levelUp->addComponent<eng::Button>()->addBinding(slot, "ButtonActionHeroLevelUp");
@@ -183,13 +186,14 @@ void RegisterTemplates(Engine& engine) {
     csAddBoxPopupController::RegisterTemplate(engine);
 }
 
-void Build(Engine& engine, SceneObject* ui, csBattleSceneController* root, csStageController* stage,
-           csDragArrowController* guide, SceneObject* hpBarLayer) {
-    auto* main = dynamic_cast<csMainGameController*>(root);
-    auto* bottom = Rect(engine, ui, "Bottom", {1600, 260}, {0, -230});
+Bars BuildBars(Engine& engine, SceneObject* parent, const std::string& name, const Roots& roots,
+               csStageController* stage, csDragArrowController* guide, SceneObject* hpBarLayer) {
+    auto* main = dynamic_cast<csMainGameController*>(roots.battle);
+    auto* bottom = Rect(engine, parent, name, {1600, 260}, {0, -230});
     auto* tabsObject = Rect(engine, bottom, "Tabs", {1600, 50}, {0, 105});
     auto* tabs = tabsObject->addComponent<csBottomTapController>();
     tabs->mMainController = main;
+    tabs->mHouseController = roots.town;
     const char* names[] = {"Hero", "Item", "Map"};
     const char* methods[] = {"ButtonActionTapHero", "ButtonActionTapItem", "ButtonActionTapMap"};
     SceneObject* looks[3] = {};
@@ -206,7 +210,7 @@ void Build(Engine& engine, SceneObject* ui, csBattleSceneController* root, csSta
     tabs->mMapTabObj = looks[2];
 
     // The drag image and the darkening panel of a slot dragged out of the bar, over the field.
-    auto* blackPanel = Hidden(engine, ui, "HeroDragBlackPanel");
+    auto* blackPanel = Hidden(engine, parent, "HeroDragBlackPanel");
     auto* drag = Hidden(engine, hpBarLayer, "CharacterDrag");
     drag->addComponent<eng::Image>();
 
@@ -221,7 +225,7 @@ void Build(Engine& engine, SceneObject* ui, csBattleSceneController* root, csSta
     heroes->mScrollView = Scroll(engine, heroPanel, heroRow);
     for (int i = 0; i < kHeroSlotCount; ++i)
         heroes->mListButton.push_back(
-            BuildHeroSlot(engine, heroRow, i, heroes, root, guide, drag, blackPanel, hpBarLayer));
+            BuildHeroSlot(engine, heroRow, i, heroes, roots, guide, drag, blackPanel, hpBarLayer));
     Button(engine, heroPanel, "Button_HeroBuy", heroes, "ShowHeroBuyPopup", {120, 40}, {720, 80});
 
     auto* itemPanel = Rect(engine, bottom, "ItemPanel", {1600, 200}, {0, -20});
@@ -240,12 +244,6 @@ void Build(Engine& engine, SceneObject* ui, csBattleSceneController* root, csSta
     auto* storage = Rect(engine, itemPanel, "Button_AddBox", {120, 40}, {720, 80});
     storage->addComponent<eng::Button>()->addBinding(items, "ButtonActionAddBox");
     items->mAddBoxCount = Label(engine, storage, "Count");
-    // The HUD's storage button opens the storage with the item bar, as the bar's own does.
-    if (auto* hud = engine.find("Canvas_UI/Right/Button_AddBox"))
-        if (auto* button = hud->getComponent<eng::Button>()) {
-            button->clearBindings();
-            button->addBinding(items, "ButtonActionAddBox");
-        }
 
     auto* mapPanel = Rect(engine, bottom, "MapPanel", {1600, 200}, {0, -20});
     mapPanel->setActive(false);
@@ -254,6 +252,26 @@ void Build(Engine& engine, SceneObject* ui, csBattleSceneController* root, csSta
     tabs->mMapObj = mapPanel;
     tabs->mScrollView = {heroes->mScrollView, items->mScrollView,
                          engine.createObject("Scroll", mapPanel)->addComponent<eng::ScrollView>()};
+    return {bottom, tabs, heroes, items};
+}
+
+void Build(Engine& engine, SceneObject* ui, csBattleSceneController* root, csStageController* stage,
+           csDragArrowController* guide, SceneObject* hpBarLayer) {
+    auto* main = dynamic_cast<csMainGameController*>(root);
+    Roots roots;
+    roots.battle = root;
+    const Bars bars = BuildBars(engine, ui, "Bottom", roots, stage, guide, hpBarLayer);
+    auto* heroes = bars.heroes;
+    auto* tabs = bars.tabs;
+    auto* items = bars.items;
+    auto* tabsObject = tabs->gameObject();
+    auto* heroPanel = heroes->gameObject();
+    // The HUD's storage button opens the storage with the item bar, as the bar's own does.
+    if (auto* hud = engine.find("Canvas_UI/Right/Button_AddBox"))
+        if (auto* button = hud->getComponent<eng::Button>()) {
+            button->clearBindings();
+            button->addBinding(items, "ButtonActionAddBox");
+        }
 
     root->mHeroButtonController = eng::Ref<csHeroBar>(heroes, heroes->liveness());
     root->mBottomTapController = eng::Ref<csBottomTabs>(tabs, tabs->liveness());

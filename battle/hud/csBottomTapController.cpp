@@ -63,9 +63,12 @@ void csBottomTapController::SelectTab(int tab) {
     if (tab == mSelectIndex) return;
     auto* main = mMainController.get();
     if (tab == Tab_Map && !main) return;
-    if (tab == Tab_Item)
+    if (tab == Tab_Item) {
         if (auto* root = csBattleSceneController::GetBattleSceneController())
             if (auto* mark = root->mTapItemNewObj.get()) mark->setActive(false);
+        if (auto* town = mHouseController.get())
+            if (auto* mark = town->ItemNewMark()) mark->setActive(false);
+    }
     csBGMManager::PlayEffect("Sound_0_01_button1");
     const eng::Ref<eng::SceneObject>* panels[] = {&mHeroObj, &mItemObj, &mMapObj};
     const eng::Ref<eng::SceneObject>* looks[] = {&mHeroTabObj, &mItemTabObj, &mMapTabObj};

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "battle/flow/csBattleLinks.h"
+#include "battle/flow/csTownLinks.h"
 #include "core/links/ChangeNotices.h"
 #include "engine/Component.h"
 #include "engine/Ref.h"
@@ -16,6 +17,8 @@ class csBottomTapController : public eng::Component, public csBottomTabs {
 public:
     enum Tab { Tab_Hero = 0, Tab_Item = 1, Tab_Map = 2 };
 
+    /// The town's root when the bar stands in the town.
+    eng::Ref<csTownRoot> mHouseController;
     eng::Ref<csMainGameController> mMainController;
     /// Counters of the Hero, Item and Map tabs.
     std::vector<eng::Ref<eng::Label>> mListCountLabel;

@@ -2,6 +2,7 @@
 
 #include "battle/flow/csBattleSceneController.h"
 #include "battle/flow/csStageController.h"
+#include "battle/flow/csTownLinks.h"
 #include "battle/hud/csBottomBarCounts.h"
 #include "battle/hud/csHeroButtonDragDrop.h"
 #include "battle/units/csHeroBase.h"
@@ -94,7 +95,11 @@ void csHeroButtonController::ShowHeroBuyPopup() {
                 popups->ShowToastMessage(LO::String("Text_1_1964"), 2);
         return;
     }
-    if (auto* root = csBattleSceneController::GetBattleSceneController()) root->ShowHeroBuyPopup();
+    if (auto* root = csBattleSceneController::GetBattleSceneController()) {
+        root->ShowHeroBuyPopup();
+    } else if (auto* town = csTownRoot::Current()) {
+        if (auto* popups = town->TownPopups()) popups->ShowPopup_HeroRecruit();
+    }
 }
 
 csHeroButtonDragDrop* csHeroButtonController::SlotOf(const csHeroBase& hero) {

@@ -151,8 +151,14 @@ std::string csHeroButtonDragDrop::Cell(const char* column) const {
     return cell ? *cell : std::string();
 }
 
+csPopupController* csHeroButtonDragDrop::Popups() const {
+    if (auto* root = mBattleController.get()) return root->mPopupController.get();
+    if (auto* town = mHouseController.get()) return town->TownPopups();
+    return BattlePopups();
+}
+
 void csHeroButtonDragDrop::Toast(const std::string& key) const {
-    if (auto* popups = BattlePopups()) popups->ShowToastMessage(LO::String(key), 2);
+    if (auto* popups = Popups()) popups->ShowToastMessage(LO::String(key), 2);
 }
 
 void csHeroButtonDragDrop::InvokeReset() {
@@ -259,8 +265,11 @@ std::optional<int> csHeroButtonDragDrop::LevelUpPrice() const {
         Debug::LogError("Hero " + mHeroKey + " has no level-up price (UpgradePrice, LevelUpType)");
         return std::nullopt;
     }
-    const int level =
-        csRecordJson::ParseInt(csPlayerInfoManager::GetInstance()->GetHeroInfo(mHeroKey, "Level"));
+    return LevelUpPriceOf(
+        price, csRecordJson::ParseInt(csPlayerInfoManager::GetInstance()->GetHeroInfo(mHeroKey, "Level")));
+}
+
+int csHeroButtonDragDrop::LevelUpPriceOf(int price, int level) {
     if (level <= 1) return price;
     return price +
            static_cast<int>(std::ceil(static_cast<float>(level - 1) * 0.1f * static_cast<float>(price)));
@@ -764,7 +773,7 @@ void csHeroButtonDragDrop::ButtonActionSlotOpen() {
         Toast("Text_1_121");
         return;
     }
-    auto* popups = BattlePopups();
+    auto* popups = Popups();
     if (!popups) return;
     eng::Ref<csHeroButtonDragDrop> self(this);
     popups->ShowPopup_Choice(
@@ -792,6 +801,7 @@ void csHeroButtonDragDrop::SlotPurchase() {
     SetValue("OpenHeroButtonSlotCount", "Count_" + std::to_string(open + 1));
     RefreshBar(true);
     if (auto* root = mBattleController.get()) root->TapCountRefresh("Hero");
+    if (auto* town = mHouseController.get()) town->TapCountRefresh("Hero");
 }
 
 void csHeroButtonDragDrop::ButtonActionHeroLevelUp() {
@@ -842,25 +852,39 @@ void csHeroButtonDragDrop::LevelUpHpMax() {
 
 void csHeroButtonDragDrop::ButtonActionShowInfo() {
     csBGMManager::PlayEffect("Sound_0_01_button1");
-    if (auto* root = mBattleController.get()) root->ShowHeroInfo(mIndex);
+    if (auto* root = mBattleController.get())
+        root->ShowHeroInfo(mIndex);
+    else if (auto* town = mHouseController.get())
+        ShowInfoInTown(*town);
+}
+
+void csHeroButtonDragDrop::ShowInfoInTown(csTownRoot& town) {
+    if (auto* popups = town.TownPopups()) popups->ShowPopup_HeroBook(mIndex, false);
 }
 
 void csHeroButtonDragDrop::ButtonActionHeroBuy() {
     csBGMManager::PlayEffect("Sound_0_01_button1");
-    if (auto* root = mBattleController.get()) root->ShowHeroBuyPopup();
+    if (auto* root = mBattleController.get())
+        root->ShowHeroBuyPopup();
+    else if (auto* town = mHouseController.get())
+        HeroBuyInTown(*town);
+}
+
+void csHeroButtonDragDrop::HeroBuyInTown(csTownRoot& town) {
+    if (auto* popups = town.TownPopups()) popups->ShowPopup_HeroRecruit();
 }
 
 void csHeroButtonDragDrop::ButtonActionHeal() {
     csBGMManager::PlayEffect("Sound_0_01_button1");
     const std::string grade = Cell("Class");
-    if (auto* popups = BattlePopups())
+    if (auto* popups = Popups())
         popups->ShowPopup_Respawn(this, std::to_string(mListIndex), "Gold",
                                   grade == "S" || grade == "SS" ? "2000" : "1000");
 }
 
 void csHeroButtonDragDrop::ButtonActionRespawn() {
     csBGMManager::PlayEffect("Sound_0_01_button1");
-    auto* popups = BattlePopups();
+    auto* popups = Popups();
     if (!popups) return;
     if (csStageController::GetInstance()) {
         popups->ShowPopup_Respawn(this, std::to_string(mListIndex), "Gem", "2");
@@ -872,6 +896,13 @@ void csHeroButtonDragDrop::ButtonActionRespawn() {
 }
 
 void csHeroButtonDragDrop::ButtonActionInHouse() {
+    auto* town = mHouseController.get();
+    // Only the town's slots move heroes into it; a battle's acts as its battle button.
+    if (!town) {
+        ButtonActionBattle();
+        return;
+    }
+    if (!HasRecord()) return;
     const int inHouse = CountOf("HouseHeroCount");
     const int cap = CountOf("HouseMaxHeroCount", 2);
     if (inHouse >= cap) {
@@ -889,7 +920,14 @@ void csHeroButtonDragDrop::ButtonActionInHouse() {
     roster->SetHeroInfo(mHeroKey, "ArbeitIngTime", "0");
     roster->RemoveHeroInHouse(mHeroKey);
     roster->AddHeroInHouse(mHeroKey);
+    MoveIntoTown(*town, inHouse + 1);
     RefreshBar(false);
+}
+
+void csHeroButtonDragDrop::MoveIntoTown(csTownRoot& town, int order) {
+    town.AddHouseHero(mHeroKey, order);
+    // A move of State is no roster notice: the Hero tab counts again here.
+    town.TapCountRefresh("Hero");
 }
 
 void csHeroButtonDragDrop::AllRespawn() {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/flow/csTownLinks.h"
 #include "core/events/csEventReceiver.h"
 #include "core/json/JSONObject.h"
 #include "engine/Math.h"
@@ -15,6 +16,7 @@ class csBattleSceneController;
 class csDragArrowController;
 class csHeroBase;
 class csHeroButtonController;
+class csPopupController;
 
 /// One slot of the hero bar. It shows its hero's name, class, level, attack, HP and state, and is
 /// the only way a hero reaches the field: dragged upward (or its battle button pressed) it
@@ -23,6 +25,8 @@ class csHeroButtonController;
 class csHeroButtonDragDrop : public csEventReceiver {
 public:
     eng::Ref<csHeroButtonController> mHeroButtonController;
+    /// The town's root when the bar stands in the town; else the battle's is set.
+    eng::Ref<csTownRoot> mHouseController;
     eng::Ref<csBattleSceneController> mBattleController;
     eng::Ref<csDragArrowController> mDragArrowController;
     eng::Ref<eng::SceneObject> mCharacterDrag;
@@ -108,6 +112,8 @@ public:
     int LevelCap() const;
     /// Gold of the next slot for `open` unlocked slots.
     static int SlotPrice(int open) { return open * 2500 - 9500; }
+    /// The price of the next level of a hero at `level` whose row's "UpgradePrice" is `price`.
+    static int LevelUpPriceOf(int price, int level);
 
     void ButtonActionBattle();
     void ButtonActionHeroLevelUp();
@@ -156,6 +162,13 @@ private:
     void BindUnit(csHeroBase* hero);
     void UnbindUnit();
     bool HasRecord() const;
+    /// The popup manager of the slot's scene root: the battle's, else the town's.
+    csPopupController* Popups() const;
+    // The town's halves of the slot's buttons.
+    void ShowInfoInTown(csTownRoot& town);
+    void HeroBuyInTown(csTownRoot& town);
+    /// The hero's figure walks in the town once its record says it lives there.
+    void MoveIntoTown(csTownRoot& town, int order);
     std::string Cell(const char* column) const;
     void Toast(const std::string& key) const;
     void HideDrag();

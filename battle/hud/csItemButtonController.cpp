@@ -5,6 +5,7 @@
 #include "battle/hud/csBottomTapController.h"
 #include "battle/hud/csHeroItemButton.h"
 #include "core/popups/csPopupController.h"
+#include "core/scene/csGameController.h"
 #include "core/text/LO.h"
 #include "engine/Engine.h"
 #include "state/playerdata/csPlayerSecure.h"
@@ -89,7 +90,8 @@ void csItemButtonController::RefreshList() {
 }
 
 void csItemButtonController::ButtonActionAddBox() {
-    auto* root = csBattleSceneController::GetBattleSceneController();
+    // The battle's bar or the town's: the current scene's popups.
+    auto* root = csGameController::GetCurrent();
     auto* popups = root ? root->mPopupController.get() : nullptr;
     if (!popups) return;
     if (engine().activeScene() == "SceneCrack") {

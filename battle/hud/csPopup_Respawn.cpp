@@ -1,6 +1,7 @@
 #include "battle/hud/csPopup_Respawn.h"
 
 #include "battle/flow/csBattleSceneController.h"
+#include "battle/flow/csTownLinks.h"
 #include "battle/hud/csHeroButtonDragDrop.h"
 #include "core/base/csNumberText.h"
 #include "core/clock/csTimerCheckedUtill.h"
@@ -60,13 +61,13 @@ bool csPopup_Respawn::NeedsRevive() const {
     auto* slot = mHeroButton.get();
     const std::string state = slot ? slot->GetCharacterState() : std::string();
     // A hero already back, or fighting on the field, has nothing to revive; a revive happens only
-    // on a battle scene's hero bar.
+    // on a hero bar, the battle's or the town's.
     if (state.empty() || state == "Ready" || state == "Battle") {
         Toast("Text_1_1806");
         return false;
     }
-    if (!csBattleSceneController::GetBattleSceneController()) {
-        Debug::LogWarning("A revive was asked outside the battle: nothing is taken");
+    if (!csBattleSceneController::GetBattleSceneController() && !csTownRoot::Current()) {
+        Debug::LogWarning("A revive was asked away from a hero bar: nothing is taken");
         Toast("Text_1_1803");
         return false;
     }

@@ -16,6 +16,7 @@
 #include "engine/Engine.h"
 #include "engine/Platform.h"
 #include "state/platform/csInAppSceneFallback.h"
+#include "state/platform/csZavikInAppManager.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csDataReadWriteManager.h"
 #include "state/playerdata/csPlayerSecure.h"
@@ -143,6 +144,8 @@ void csInAppItemController::BuyAndGrant(const std::string& productId) {
             }
             const csInfoMap info{{kTransactionId, answer.transactionId}};
             controller->Listener(productId, &info);
+            // Open shop screens redraw as after any grant.
+            csZavikInAppManager::GetInstance()->PublicRefreshOnPurchase();
         });
 }
 

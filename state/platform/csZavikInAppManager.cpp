@@ -307,6 +307,7 @@ bool csZavikInAppManager::GrantRow(const std::string& id, csPopupController* pop
         Mileage(90);
     } else if (id == "vozuvored_rotation_30000") {
         Gems(1400);
+        Flag("Shop_Rotate_Today_Purchase");
         Mileage(300);
     } else if (id == "vozuvored_rotation_15000") {
         Gems(300);
@@ -382,6 +383,7 @@ void csZavikInAppManager::GiveRotation9000(csPopupController*) {
 
 void csZavikInAppManager::BuyProduct(const std::string& productId, PurchaseListener listener) {
     auto self = ref();
+    if (OnStartPurchaseProcess) OnStartPurchaseProcess();
     eng::Engine::current().platform().store().purchase(
         productId, [self, productId, listener](const eng::StorePurchase& answer) {
             bool granted = false;

@@ -27,6 +27,8 @@ public:
     std::map<std::string, std::string> mInAppItemKeyConverter;
     /// Fired with the product id after every grant ("" from PublicRefreshOnPurchase).
     RefreshOnPurchase OnRefreshOnPurchase;
+    /// Fired when a store purchase starts, before the store answers.
+    csMulticast<> OnStartPurchaseProcess;
 
     static csZavikInAppManager* GetInstance();
     void CustomInit();

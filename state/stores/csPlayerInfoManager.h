@@ -58,6 +58,11 @@ public:
     void RemoveHeroInHousePopup(const std::string& heroKey);
     /// Hero-house heroes out on a dispatch or back from one and not yet collected.
     int GetDispatchingHeroCount() const;
+    /// The hero is away on a dispatch: it stays in the hero house until it is back or called back
+    /// there, so no other screen may move it.
+    bool IsDispatched(const std::string& heroKey) const {
+        return GetHeroInfo(heroKey, "DispatchState") == "Y";
+    }
 
     /// Sets one field of an owned hero (map and list) and saves; an unknown hero is ignored.
     void SetHeroInfo(const std::string& heroKey, const std::string& field, const std::string& value,

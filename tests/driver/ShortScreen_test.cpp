@@ -41,7 +41,7 @@ TEST(ShortScreen, EachSceneShowsItsTitleMoneyPopupsAndNumberedControls) {
         {"SceneIntro", {"== SceneIntro: Idle Battle ==\n", "  1. Start  (Button_Start)\n"}, {"gold "}},
         {"SceneHouse",
          {"== SceneHouse: Town ==\n", "gold 0/1000  gems 0  badges 0", "[Popup_Attendance_New]",
-          "[Popup_Attendance]"},
+          "[Popup_Attendance]", "town heroes: 0", "hero bar"},
          // Under the day's pages, the town's own buttons take no touch.
          {"(Button_Battle)", "(Button_HeroBook)"}},
         {"SceneBattle",
@@ -60,8 +60,8 @@ TEST(ShortScreen, EachSceneShowsItsTitleMoneyPopupsAndNumberedControls) {
         const std::string head = screen.substr(0, screen.find("battle: "));
         for (const auto& text : never)
             EXPECT_EQ(head.find(text), std::string::npos) << c.scene << ": " << text << "\n" << screen;
-        // Only a battle has a summary to watch.
-        EXPECT_EQ(s.driver.execute("watch").ok, std::string(c.scene) == "SceneBattle") << c.scene;
+        // The battle and the town have a summary to watch.
+        EXPECT_EQ(s.driver.execute("watch").ok, std::string(c.scene) != "SceneIntro") << c.scene;
         // The tree is still there when asked for.
         EXPECT_NE(s.driver.execute("show tree").message.find("[canvas order="), std::string::npos) << c.scene;
     }

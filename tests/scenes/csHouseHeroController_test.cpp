@@ -18,6 +18,7 @@
 #include "scenes/csArbeitController.h"
 #include "scenes/csHouseController.h"
 #include "scenes/csHouseHeroController.h"
+#include "scenes/csPopup_GetDayDrovel.h"
 #include "scenes/csPopup_RankReward.h"
 #include "scenes/csPopup_VillageWork.h"
 #include "scenes/csSceneBuilders.h"
@@ -394,9 +395,12 @@ TEST_F(TownHeroTest, TheDayPayMailsADaysShareOfTheYearOncePerDay) {
     town->mPopupController->ClearPopup();
     EXPECT_EQ(town->ShowOneDayReward(), 1917);
     EXPECT_EQ(LastMail(), (std::pair<std::string, std::string>{"Gold", "1917"}));
-    auto* popup = town->mPopupController->mCurrentShowedObject->getComponent<csPopupStandIn>();
+    auto* popup = town->mPopupController->mCurrentShowedObject->getComponent<csPopup_GetDayDrovel>();
     ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(popup->mArguments, (std::vector<std::string>{"1917", "70"}));
+    EXPECT_EQ(popup->mYearDrovelText->text, "70 " + LO::UILabelString("Text_1_199") + " G");
+    EXPECT_EQ(popup->mOnedayDrovelText->text, "1917");
+    popup->ButtonActionEscape();
+    EXPECT_EQ(town->mPopupController->mObjectContainer.size(), 0u) << "the back key closes it";
     EXPECT_FALSE(town->mOneDayButtonBase->activeSelf());
     EXPECT_EQ(town->ShowOneDayReward(), -1) << "once a game day";
 

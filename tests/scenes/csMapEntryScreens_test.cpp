@@ -398,14 +398,14 @@ TEST_F(EntryTest, TheMapInfoShowsTheActsItemAndItsFullLevelForThreeSeconds) {
     ASSERT_EQ(Stack(), std::vector<std::string>{"Popup_MapInfo"});
     auto* info = Top<csPopup_MapInfo>();
     EXPECT_EQ(info->mItemKey, "Item_Type_03");
-    EXPECT_EQ(TextOnTop("ItemName"), "Keen ring");
+    EXPECT_EQ(TextOnTop("ItemName"), "Eye No.3");
     EXPECT_EQ(info->mGradeBgImage->sprite, "Item_Bg_B");
     EXPECT_EQ(TextOnTop("Grade"), csETCUtill::ConverterClass("B"));
     EXPECT_EQ(csPopup_MapInfo::ItemOf(7), "Item_Type_");
     EXPECT_FALSE(Shown(TopPath() + "/Info"));
     ASSERT_TRUE(PressOnTop("Button_Info"));
     // 5 + 1 x (10 - 1)
-    EXPECT_EQ(TextOnTop("Info/Text"), "Critical hit chance +14%");
+    EXPECT_EQ(TextOnTop("Info/Text"), "Attack of every hero +14%");
     engine.run(2.0f);
     ASSERT_TRUE(PressOnTop("Button_Info"));
     engine.run(2.0f);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The world map's entries end to end against the local game server: a returning player enters the
 # gold mine from the world map and collects, then enters the tower and clears a floor; the gold,
-# the tower's gems and badges and the spent entry reach the server. Exits 77 (skipped) while the
-# game has no figure for a starting hero. Usage: map_entries_end_to_end.sh GAME GAME_SERVER
+# the tower's gems and badges and the spent entry reach the server.
+# Usage: map_entries_end_to_end.sh GAME GAME_SERVER
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../support/local_server.sh
@@ -18,7 +18,7 @@ gems=$(value "$data" PLAYER_GEM)
 badges=$(value "$data" PLAYER_BADGE)
 
 echo "== the gold mine and the tower from the world map"
-play "$here/map_entries.script" "a starting hero"
+play_paced "$here/map_entries.script"
 data=$(player_data)
 expect_value "$data" GoldMineLevel Level_1
 [ -n "$(value "$data" GoldMine_LastEnterTime)" ] || { echo "the gold mine's entry time did not reach the server"; exit 1; }

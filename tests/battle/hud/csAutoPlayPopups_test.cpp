@@ -20,6 +20,7 @@
 #include "engine/Input.h"
 #include "engine/Platform.h"
 #include "engine/Widgets.h"
+#include "items/csPopup_Shop.h"
 #include "state/clock/csZavikTimeSyncManager.h"
 #include "state/platform/csVexoAdsController.h"
 #include "state/playerdata/csCashItemInfoManager.h"
@@ -170,6 +171,11 @@ TEST_F(AutoPlayTest, WithoutTheOpeningBoughtTheBoxesAreLockedAndTheBuyPromptLead
     ASSERT_TRUE(Click("Canvas_Popup/Popups/Popup_Auto/Button_AskBuy"));
     ASSERT_TRUE(Click("Canvas_Popup/Popups/Popup_Auto/AskPopup/Button_Shop"));
     EXPECT_EQ(Stack(), std::vector<std::string>{"Popup_Shop"});
+    // The battle's shop itself, scrolled to the automatic opening offers.
+    auto* shop = engine.find("Canvas_Popup/Popups/Popup_Shop");
+    ASSERT_NE(shop, nullptr);
+    ASSERT_NE(shop->getComponent<csPopup_Shop>(), nullptr);
+    EXPECT_EQ(shop->getComponent<csPopup_Shop>()->mPackage_ContentRect->anchoredPosition.x, -1019);
 }
 
 TEST_F(AutoPlayTest, TheOpeningsTimeLeftReadsInHoursAndMinutesOrInDays) {

@@ -100,6 +100,14 @@ TEST(GameTables, EveryReadTableHasRowsWithEveryColumnParsing) {
         {"BigBoss", {"MaxHp", "Att", "Rw_Gold", "Rw_Gem"}, {"Monster"}, {}},
         {"Boss_Level", {"HpRate", "AttRate"}, {}, {}},
         {"Crack_Special", {"Value", "Per"}, {"Type"}, {}},
+        {"Item",
+         {"Price", "Value", "MaxLevel", "UpgradePrice", "PriceAdd"},
+         {"Class", "Icon", "Name", "Dec", "GetMapName", "ValueAdd"},
+         {}},
+        {"Upgrade",
+         {"Value", "Value_Add", "MaxLevel", "UpgradePrice"},
+         {"UpgradeType", "PriceType", "Icon", "Dec", "ValueType", "ValuePer", "StageNew", "Stage"},
+         {}},
     };
     for (const auto& t : tables) {
         SCOPED_TRACE(t.table);
@@ -192,4 +200,50 @@ TEST(GameTables, ChestTreasuresAreItemsOfTheItemTable) {
             for (const auto& entry : Split(CellOf(row, column), '_'))
                 EXPECT_NE(items.Find("Item_Type_" + entry), nullptr) << key << " " << column << " " << entry;
     }
+}
+
+TEST(GameTables, EveryDoveMissionHasARowWhoseEnemyAStageSends) {
+    const auto& quests = Table("Quest");
+    const auto& stages = Table("StageLevel");
+    const struct {
+        const char* type;
+        int count;
+    } kinds[] = {{"Monster", 32}, {"Middle", 25}, {"Wave", 10}};
+    for (const auto& kind : kinds) {
+        for (int n = 1; n <= kind.count; ++n) {
+            const std::string key = kind.type + std::string(n < 10 ? "0" : "") + std::to_string(n);
+            SCOPED_TRACE(key);
+            const csTableRow* row = quests.Find(key);
+            ASSERT_NE(row, nullptr);
+            const auto bounds = Split(CellOf(*row, "Count"), '-');
+            ASSERT_EQ(bounds.size(), 2u);
+            // The count is drawn from low up to high - 1.
+            EXPECT_LT(std::stoi(bounds[0]), std::stoi(bounds[1]));
+            for (const char* reward : {"Reword_Gold_", "Reword_Honor_", "Reword_Zem_"})
+                for (const char* bracket : {"0", "500", "2000", "6000"})
+                    EXPECT_TRUE(IsNumber(CellOf(*row, std::string(reward) + bracket))) << reward << bracket;
+            if (std::string(kind.type) == "Wave") continue;
+            const std::string enemy = CellOf(*row, "EnemyKey");
+            bool sent = false;
+            for (const auto& stage : stages.Keys()) {
+                const csTableRow& s = *stages.Find(stage);
+                if (std::string(kind.type) == "Middle") {
+                    sent = sent || CellOf(s, "BossComing") == enemy;
+                } else {
+                    // The scroll finds a monster among a stage's first two only.
+                    const auto mobs = Split(CellOf(s, "MonsterComing"), '_');
+                    sent =
+                        sent || (!mobs.empty() && mobs[0] == enemy) || (mobs.size() > 1 && mobs[1] == enemy);
+                }
+            }
+            EXPECT_TRUE(sent) << enemy;
+        }
+    }
+}
+
+TEST(GameTables, EveryGradeHasADispatchRowForEveryLength) {
+    const auto& dispatch = Table("Dispatch");
+    for (const char* grade : {"C", "B", "A", "S", "SS"})
+        for (const char* hours : {"1", "3", "5", "10"})
+            EXPECT_NE(dispatch.Find(std::string(grade) + "_" + hours), nullptr) << grade << "_" << hours;
 }
