@@ -6,6 +6,8 @@
 #include "battle/flow/csMainGameController.h"
 #include "battle/flow/csStageController.h"
 #include "battle/flow/csStageManager.h"
+#include "battle/hud/csHeroButtonDragDrop.h"
+#include "battle/units/csHeroBase.h"
 #include "core/assets/csBGMManager.h"
 #include "core/base/csNumberText.h"
 #include "core/clock/csTimerCheckedUtill.h"
@@ -30,11 +32,12 @@ struct MapLine {
     int coolDown;
 };
 constexpr MapLine kMapLines[] = {
-    {0, "1.", "Text_1_136", "Icon_Map(1)", 0},       {1, nullptr, "Text_1_2305", "Icon_Map_Dungeon", 120},
-    {2, "3.", "Text_1_138", "Icon_Map(3)", 120},     {3, "4.", "Text_1_139", "Icon_Map(4)", 120},
-    {4, "5.", "Text_1_140", "Icon_Map(5)", 120},     {5, "6.", "Text_1_141", "Icon_Map(6)", 120},
-    {6, "7.", "Text_1_362", "Icon_Map(10)", 0},      {7, "8.", "Text_1_373", "Icon_Map(11)", 0},
-    {10, nullptr, "Text_1_49", "Icon_Map(8)", 3000}, {11, nullptr, "Text_1_112", "Icon_Map(7)", 0},
+    {0, "1.", "Text_1_136", "Icon_Map(1)", 0},         {1, nullptr, "Text_1_2305", "Icon_Map_Dungeon", 120},
+    {2, "3.", "Text_1_138", "Icon_Map(3)", 120},       {3, "4.", "Text_1_139", "Icon_Map(4)", 120},
+    {4, "5.", "Text_1_140", "Icon_Map(5)", 120},       {5, "6.", "Text_1_141", "Icon_Map(6)", 120},
+    {6, "7.", "Text_1_362", "Icon_Map(10)", 0},        {7, "8.", "Text_1_373", "Icon_Map(11)", 0},
+    {10, nullptr, "Text_1_49", "Icon_Map(8)", 3000},   {11, nullptr, "Text_1_112", "Icon_Map(7)", 0},
+    {30, nullptr, "LuckyBox_Title", "Icon_Map(9)", 0},
 };
 
 /// Rows of the battle scene's list: every map index from 0 to 11 after the list's two leading rows.
@@ -119,7 +122,8 @@ void csMapButtonList::SetIndex(int index) {
         TimeStart();
     } else if (index == 0) {
         ShowOnly(mReadyStateObj.get(), true);
-    } else if (index == 10 || index == 11) {
+    } else if (index == 10 || index == 11 || index == 30) {
+        // The special maps of the list open without a field to clear first.
         csMapProgress::SetMapState(index, csMapProgress::kReady);
         ShowOnly(mReadyStateObj.get(), true);
     } else if (state == csMapProgress::kBattle || csMapProgress::IsMapCleared(index)) {
@@ -233,6 +237,7 @@ void csMapButtonController::onEnable() {
 void csMapButtonController::RefreshList() {
     for (int k = 0; k < int(mMapListButton.size()); ++k)
         if (auto* row = mMapListButton[k].get()) row->SetIndex(k < 2 ? k : k - 2);
+    if (auto* row = mLuckyBoxRow.get()) row->SetIndex(kLuckyBoxIndex);
 }
 
 void csMapButtonController::Refuse() {
@@ -241,9 +246,8 @@ void csMapButtonController::Refuse() {
 
 void csMapButtonController::OnButtonReady(int index) {
     csBGMManager::PlayEffect("Sound_0_01_button1");
-    const int n = mCurrentMapIndex;
+    const int n = CurrentMapNumber();
     auto* stage = csStageController::GetInstance();
-    auto* popups = csMainGameController::GetMainPopups();
     if (n == 12 || n == 20) {
         if (In(index, {6, 7, 8, 11, 20, 30})) {
             Refuse();
@@ -252,13 +256,15 @@ void csMapButtonController::OnButtonReady(int index) {
         // Leaving the tower: its running wave ends at the next tick and the end returns here.
         SetValue("WaveGiveUpState", "Y");
         SetValue("WaveGiveUpChangeMap", "Map_" + std::to_string(index));
-        if (stage) stage->mIngTimer = 120;
+        if (stage) stage->TowerGiveUp();
         return;
     }
     if (index >= 0 && index <= 5) {
-        // Heroes on the field go back to the bar once the heroes can be taken back from the
-        // devil dome and heaven; the map's state is freed here already.
-        if (n == 7 || n == 8) csMapProgress::SetMapState(n - 1, csMapProgress::kReady);
+        if (n == 7 || n == 8) {
+            // The map is freed first: the heroes cannot leave while it still reads as fought.
+            csMapProgress::SetMapState(n - 1, csMapProgress::kReady);
+            HeroesBackToBar();
+        }
         if (stage) stage->InvokeTimeStop();
         csMapProgress::AddMapMoveCount();
         csMapProgress::ClearNotice(index);
@@ -284,39 +290,29 @@ void csMapButtonController::OnButtonReady(int index) {
         mSelectMapIndex = index;
         return;
     }
+    if (!stage) return;
     switch (index) {
     case 6:
-        if (popups) popups->ShowPopup_DevilDomeEnter(stage);
+        stage->ButtonActionDevilEnterPopup();
         return;
     case 7:
-        if (popups) popups->ShowPopup_HeavenEnter(stage);
+        stage->ButtonActionHeavenEnterPopup();
         return;
     case 10:
         if (In(n, {7, 8, 11, 30})) return Refuse();
-        if (popups) {
-            eng::Ref<csMapButtonController> self(this);
-            popups->ShowPopup_GoldMineEnter([self](const std::string& level) {
-                if (auto* list = self.get(); list && !level.empty()) list->GoldMineMapEnter(level);
-            });
-        }
+        OpenGoldMineEntry();
         return;
     case 11:
         if (In(n, {7, 8, 10, 30})) return Refuse();
-        if (stage) stage->mChristmasTree = false;
-        csBGMManager::PlayEffect("Sound_0_01_button1");
-        if (popups) popups->ShowPopup_Tower();
+        stage->ButtonActionCastleBattle();
         return;
     case 20:
         if (In(n, {7, 8, 11, 30})) return Refuse();
-        if (stage) stage->mChristmasTree = true;
-        csBGMManager::PlayEffect("Sound_0_01_button1");
-        if (popups) popups->ShowTreePopup();
+        stage->ButtonActionChristmasBattle();
         return;
     case 30:
         if (In(n, {7, 8, 10, 11, 30})) return Refuse();
-        csBGMManager::PlayEffect("Sound_0_01_button1");
-        if (stage) stage->mChristmasTree = true;
-        if (popups) popups->ShowPopup_LuckyBoxEnter();
+        stage->ButtonActionLuckyBox();
         return;
     default:
         return;
@@ -329,14 +325,39 @@ void csMapButtonController::OnButtonWait(int index) {
         Toast("Text_1_130");
         return;
     }
-    if (In(mCurrentMapIndex, {7, 8, 12, 20})) return Refuse();
-    // The gold mine entry keeps its own cool-down.
-    if (auto* popups = csMainGameController::GetMainPopups()) {
-        eng::Ref<csMapButtonController> self(this);
-        popups->ShowPopup_GoldMineEnter([self](const std::string& level) {
-            if (auto* list = self.get(); list && !level.empty()) list->GoldMineMapEnter(level);
+    if (In(CurrentMapNumber(), {7, 8, 12, 20})) return Refuse();
+    OpenGoldMineEntry();
+}
+
+void csMapButtonController::OpenGoldMineEntry() {
+    // The entry keeps its own cool-down; a chosen mine is the stage's gold mine run.
+    if (auto* popups = csMainGameController::GetMainPopups())
+        popups->ShowPopup_GoldMineEnter([](const std::string& level) {
+            if (auto* stage = csStageController::GetInstance(); stage && !level.empty())
+                stage->SettingMap_GoldMine(level);
         });
+}
+
+int csMapButtonController::CurrentMapNumber() const {
+    // The timed runs start from the stage and leave the map number as it was; the list takes
+    // them for the maps they are, so that their refusals and the tower's give-up hold.
+    if (auto* stage = csStageController::GetInstance()) {
+        if (stage->mIsWaveStage) return stage->mChristmasTree ? 20 : 12;
+        if (csStageManager::ConverStageMode(stage->mCurrentMapKey) ==
+            csStageManager::StageMode_Dungeon_GoldMine)
+            return 11;
     }
+    return mCurrentMapIndex;
+}
+
+void csMapButtonController::HeroesBackToBar() {
+    auto* stage = csStageController::GetInstance();
+    if (!stage) return;
+    // A copy: each hero's return takes it off the stage's list.
+    const auto heroes = stage->mHeroObj;
+    for (const auto& entry : heroes)
+        if (auto* object = entry.get())
+            if (auto* hero = object->getComponent<csHeroBase>()) csHeroButtonDragDrop::InBottomSlot(*hero);
 }
 
 void csMapButtonController::MapMove() {
@@ -388,6 +409,7 @@ void csMapButtonController::ButtonActionHouseMove() {
         csMapProgress::SetMapNumber(ago == 10 || ago == 11 ? 1 : ago + 1);
         csMapProgress::SetStageNumber(1);
         csMapProgress::SetMapState(n - 1, csMapProgress::kReady);
+        HeroesBackToBar();
         if (auto* stage = csStageController::GetInstance()) stage->InvokeTimeStop();
         csMapProgress::AddMapMoveCount();
     }
@@ -396,7 +418,7 @@ void csMapButtonController::ButtonActionHouseMove() {
             if (auto* guide = root->mTutorialListener.get()) guide->Listener("TutorialEnd");
         return;
     }
-    if (In(n, {11, 12, 20, 30})) return Refuse();
+    if (In(CurrentMapNumber(), {11, 12, 20, 30})) return Refuse();
     mIsSceneMove = true;
     if (auto* animator = mSceneMoveAnimator.get()) {
         animator->gameObject()->setActive(true);
@@ -425,8 +447,10 @@ csMapButtonController* csMapButtonController::Create(Engine& engine, SceneObject
     list->mScrollView->vertical = false;
     auto* content = engine.createObject("Content", panel);
     list->mScrollView->content = content;
-    for (int k = 0; k < kRowCount; ++k) {
-        auto* object = engine.createObject("Row_" + std::to_string(k), content);
+    for (int k = 0; k <= kRowCount; ++k) {
+        const bool luckyBox = k == kRowCount;
+        auto* object =
+            engine.createObject(luckyBox ? std::string("Row_LuckyBox") : "Row_" + std::to_string(k), content);
         auto* row = object->addComponent<csMapButtonList>();
         row->mController = list;
         row->mBattleStateObj = StateButton(engine, object, "InBattle", row, "ButtonActionSelectCurrentMap");
@@ -438,7 +462,10 @@ csMapButtonController* csMapButtonController::Create(Engine& engine, SceneObject
         row->mMapImage = engine.createObject("Icon", object)->addComponent<eng::Image>();
         row->mTimeLabel = engine.createObject("Time", row->mWaitStateObj.get())->addComponent<eng::Label>();
         row->mNoticeMark = Hidden(engine, object, "New");
-        list->mMapListButton.emplace_back(row);
+        if (luckyBox)
+            list->mLuckyBoxRow = row;
+        else
+            list->mMapListButton.emplace_back(row);
     }
     auto* house = engine.createObject("Button_House", panel);
     house->addComponent<eng::Button>()->addBinding(list, "ButtonActionHouseMove");

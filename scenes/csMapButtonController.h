@@ -68,6 +68,9 @@ public:
     eng::Ref<eng::SceneObject> mLoadingObj;
     eng::Ref<eng::Animator> mSceneMoveAnimator;
     std::vector<eng::Ref<csMapButtonList>> mMapListButton;
+    /// The lucky box's row after the maps' rows, always of its own index.
+    eng::Ref<csMapButtonList> mLuckyBoxRow;
+    static constexpr int kLuckyBoxIndex = 30;
     eng::Ref<eng::ScrollView> mScrollView;
     int mCurrentMapIndex = 1;
     int mCurrentStageIndex = 1;
@@ -95,7 +98,15 @@ public:
     static csMapButtonController* Create(eng::Engine& engine, eng::SceneObject* parent,
                                          csMainGameController* root);
 
+    /// The map the battle is on: the current map number, or the gold mine (11), the tower (12) or
+    /// the tree (20) while the stage runs one.
+    int CurrentMapNumber() const;
+
 private:
     void Refuse();
+    /// The gold mine entry, whose chosen level starts the stage's gold mine.
+    void OpenGoldMineEntry();
+    /// Every hero on the field goes back to its slot on the bar.
+    static void HeroesBackToBar();
     bool mStarted = false;
 };

@@ -78,12 +78,17 @@ void csMapButtonController_New::ButtonAction_BattleField() {
 void csMapButtonController_New::ButtonAction_GoldMine() {
     if (auto* popups = csMainGameController::GetMainPopups())
         popups->ShowPopup_GoldMineEnter([](const std::string& level) {
-            // The gold mine's own run starts from the stage flow's gold mine mode.
-            if (!level.empty()) Debug::Log("Gold mine level chosen: " + level);
+            if (auto* stage = csStageController::GetInstance(); stage && !level.empty())
+                stage->SettingMap_GoldMine(level);
         });
 }
 
 void csMapButtonController_New::ButtonAction_Tower() {
+    // The stage's own opening clears the tree flag, so that the run is the castle's.
+    if (auto* stage = csStageController::GetInstance()) {
+        stage->ButtonActionCastleBattle();
+        return;
+    }
     if (auto* popups = csMainGameController::GetMainPopups()) popups->ShowPopup_Tower();
 }
 

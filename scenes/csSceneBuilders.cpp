@@ -27,6 +27,7 @@
 #include "scenes/csLaunchNickName.h"
 #include "scenes/csLoadingSceneController.h"
 #include "scenes/csMapButtonController_New.h"
+#include "scenes/csMapEntryScreens.h"
 #include "scenes/csPopup_BattleFieldInfo.h"
 #include "scenes/csPopup_GetDayDrovel.h"
 #include "scenes/csPopup_InGameAskMission.h"
@@ -217,6 +218,7 @@ void csSceneBuilders::Register(Engine& engine) {
         [] { return &eng::Engine::current().runScoped<LaunchChat>(); });
     csUi_MainChatView::RegisterTemplates(engine);
     csPopup_BattleFieldInfo::Register(engine);
+    csMapEntryScreens::Register(engine);
     csPopup_VillageWork::Register(engine);
     csPopup_RankReward::Register(engine);
     csPopup_GetDayDrovel::Register(engine);

@@ -663,6 +663,10 @@ void csStageController::BossDie() {
         return;
     }
     NormalStageClearReward(mCurrentMapKey);
+    // The first clear of an act's last stage shows the act's clear, which pays the act once.
+    if (const int act = csStageManager::ActClearedBy(mCurrentMapKey))
+        if (auto* popups = csBattleSceneController::GetBattlePopups())
+            popups->ShowPopup_MapClear(std::to_string(act));
     if (battle) {
         auto* tabs = battle->mBottomTapController.get();
         if (!tabs || tabs->GetSelectIndex() != 2)

@@ -190,6 +190,9 @@ public:
     /// The gold of a mine level with the gold mine item's bonus (single precision), before the
     /// gold buff: 8000, 24000 or 60000 by level.
     static int GoldMineGold(const std::string& level);
+    /// A base amount with the bonus points of the gold mine item, in single precision: the points
+    /// as a fraction rounded up to a hundredth, the product truncated.
+    static int GoldWithBonus(int base, int points);
 
     // The tower: waves of castles within one countdown of `kTowerTime` seconds.
     static constexpr int kTowerTime = 120;

@@ -20,7 +20,6 @@
 #include "core/text/csStringUtill.h"
 #include "engine/Engine.h"
 #include "state/clock/csZavikTimeSyncManager.h"
-#include "state/links/QuestStore.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csPlayerSecure.h"
 #include "state/playerdata/csRecordJson.h"
@@ -133,6 +132,10 @@ int csStageController::GoldMineGold(const std::string& level) {
                  csNumberText::ParseInt32Or(info->GetItemXmlInfo("GameItem", "Item_14", "Value_Add"), 0) *
                      (itemLevel - 1);
     }
+    return GoldWithBonus(base, points);
+}
+
+int csStageController::GoldWithBonus(int base, int points) {
     const float fraction = csItemBattleValue::Fraction(static_cast<float>(points));
     if (!(fraction > 0)) return base;
     return base + static_cast<int>(fraction * static_cast<float>(base));
@@ -173,12 +176,11 @@ void csStageController::GoldMineTimeRefresh() {
     auto* popups = csBattleSceneController::GetBattlePopups();
     if (!popups) return;
     eng::Ref<csStageController> self(this);
-    auto* dialog = popups->ShowPopup_DungeonFail(
+    popups->ShowPopup_DungeonFail(
         [self] {
             if (auto* stage = self.get()) stage->GoldMineClear();
         },
         LO::String("Text_1_53"), LO::String("Text_1_54"), LO::String("Text_1_29"));
-    GoOnWhenStandInCloses(dialog, *this, "GoldMineClear");
 }
 
 void csStageController::GoldMineDie() {
@@ -198,12 +200,11 @@ void csStageController::GoldMineDie() {
     auto* popups = csBattleSceneController::GetBattlePopups();
     if (!popups) return;
     eng::Ref<csStageController> self(this);
-    auto* dialog = popups->ShowPopup_GoldMineClear(
+    popups->ShowPopup_GoldMineClear(
         [self] {
             if (auto* stage = self.get()) stage->GoldMineClear();
         },
         LO::String("Text_1_47"), std::to_string(gold) + "G", LO::String("Text_1_29"));
-    GoOnWhenStandInCloses(dialog, *this, "GoldMineClear");
 }
 
 void csStageController::GoldMineClear() {
@@ -298,19 +299,9 @@ void csStageController::CastleTimeRefresh() {
     }
     ResetHeroesOnField();
     mIngTimer = 0;
-    // The floor reached advances the tower quests as the castle's result shows it; the tree's
-    // floors count for none.
-    if (!mChristmasTree)
-        if (auto* quests = links::QuestStore::Get();
-            quests && quests->TowerFloorReached(NumberOf("WaveStage", "Wave_", 1)))
-            if (auto* popups = csBattleSceneController::GetBattlePopups())
-                if (auto* mark = popups->mQuestNewObj.get()) mark->setActive(true);
-    if (auto* popups = csBattleSceneController::GetBattlePopups()) {
-        // The tree has no result screen of its own: it shows the tower's, whose end button ends
-        // the run as it does the castle's.
-        auto* screen = popups->ShowPopup_Tower(mChristmasTree);
-        GoOnWhenStandInCloses(screen, *this, "WaveMapEnd");
-    }
+    // The tree has no result screen of its own: it shows the tower's, whose end button ends the
+    // run as it does the castle's; the result pays the run and advances the tower quests.
+    if (auto* popups = csBattleSceneController::GetBattlePopups()) popups->ShowPopup_Tower(mChristmasTree);
     EnemyAllDelete(false, true);
     cancelInvoke("WaveCreateEnemy");
 }

@@ -116,6 +116,13 @@ int csStageManager::FieldOf(const std::string& stageKey) {
     return 0;
 }
 
+int csStageManager::ActClearedBy(const std::string& stageKey) {
+    if (StageColumn(stageKey, "MapGrade") != "Normal") return 0;
+    const int act = FieldOf(stageKey);
+    if (act < 1 || act > 6) return 0;
+    return FieldOf(StageColumn(stageKey, "NextStage")) != act ? act : 0;
+}
+
 std::string csStageManager::FieldStage(int field) {
     const auto* rows =
         csTableInfoManager::GetInstance()->GetTableDataContainer(csTableInfoManager::TABLEKEY_StageLevel);

@@ -46,4 +46,7 @@ public:
     /// The stage a move to a field plays: the furthest "Normal" stage of the field whose
     /// previous stage is cleared, else the field's first; empty when the field has none.
     static std::string FieldStage(int field);
+    /// The act (1 to 6) whose last "Normal" stage the key is, the one leading into the next
+    /// field; 0 for any other stage.
+    static int ActClearedBy(const std::string& stageKey);
 };

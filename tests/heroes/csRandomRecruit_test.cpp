@@ -60,14 +60,15 @@ TEST_F(RandomRecruitTest, PoolsTakeGradesBelowSsWhateverTheirKindAndSplitSsByKin
 }
 
 TEST_F(RandomRecruitTest, RollingTheTopLevelReachesEveryHeroTheTableOffers) {
-    // Every ordinary or limited hero of the table is offered.
+    // Every hero of the table below SS is offered, and every ordinary or limited SS hero.
     std::set<std::string> offered;
     const csTableRows* rows =
         csTableInfoManager::GetInstance()->GetTableDataContainer(csTableInfoManager::TABLEKEY_TableSoldier);
     ASSERT_NE(rows, nullptr);
     for (const auto& key : rows->Keys()) {
         const std::string limited = csHeroGrowth::Cell(*rows->Find(key), "Limited");
-        if (limited == "N" || limited == "L" || limited == "LR") offered.insert(key);
+        const bool ss = csHeroGrowth::Cell(*rows->Find(key), "Class") == "SS";
+        if (!ss || limited == "N" || limited == "L" || limited == "LR") offered.insert(key);
     }
     EXPECT_GE(offered.size(), 18u);
 

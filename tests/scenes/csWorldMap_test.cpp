@@ -10,6 +10,7 @@
 #include "scenes/csHouseController.h"
 #include "scenes/csMapButtonController.h"
 #include "scenes/csPopup_BattleFieldInfo.h"
+#include "tests/battle/ScriptedBattle.h"
 #include "tests/scenes/WorldMapTestSupport.h"
 
 namespace {
@@ -540,4 +541,56 @@ TEST_F(MapListTest, TheListAndTheStageChainTellTheSameField) {
     stage->ChangeStage("Map_04_02");
     engine.run(1.0f);
     EXPECT_EQ(Value("MapNumber"), "Number_4");
+}
+
+TEST_F(MapListTest, LeavingTheDomeOrHeavenSendsTheFieldsHeroesBackToTheBar) {
+    SetValue("StoryState_0", "Y");
+    battleplay::SlotHeroes({"Hero_01", "Hero_02"}, "1");
+    struct Case {
+        int current;
+        bool byTown;
+    };
+    for (const Case& c : std::vector<Case>{{8, false}, {7, true}}) {
+        SCOPED_TRACE(c.current);
+        SetValue("MapNumber", "Number_" + std::to_string(c.current));
+        SetValue("MapState_" + std::to_string(c.current - 1), "Battle");
+        auto* list = OpenList();
+        ASSERT_NE(list, nullptr);
+        auto* stage = csStageController::GetInstance();
+        ASSERT_NE(battleplay::PlaceHero(engine, "Hero_01", -0.2f), nullptr);
+        ASSERT_NE(battleplay::PlaceHero(engine, "Hero_02", 0.2f), nullptr);
+        if (c.byTown)
+            list->ButtonActionHouseMove();
+        else
+            list->OnButtonReady(0);
+        Frame();
+        EXPECT_TRUE(stage->mHeroObj.empty());
+        EXPECT_EQ(Value("MapState_" + std::to_string(c.current - 1)), "Ready");
+        for (const char* key : {"Hero_01", "Hero_02"})
+            EXPECT_NE(csPlayerInfoManager::GetInstance()->GetHeroInfo(key, "BattleState"), "Battle") << key;
+    }
+}
+
+TEST_F(MapListTest, TheRunningTowerAndGoldMineCountAsTheMapsTheyAre) {
+    auto* list = OpenList();
+    ASSERT_NE(list, nullptr);
+    auto* stage = csStageController::GetInstance();
+    EXPECT_EQ(list->CurrentMapNumber(), 1);
+    stage->mIsWaveStage = true;
+    EXPECT_EQ(list->CurrentMapNumber(), 12);
+    // A field gives the tower up through the stage; the castle row is refused.
+    list->OnButtonReady(3);
+    EXPECT_EQ(Value("WaveGiveUpState"), "Y");
+    EXPECT_EQ(Value("WaveGiveUpChangeMap"), "Map_3");
+    EXPECT_EQ(stage->mIngTimer, csStageController::kTowerTime);
+    list->OnButtonReady(11);
+    EXPECT_EQ(Toast(), "You cannot move from here now.");
+    stage->mChristmasTree = true;
+    EXPECT_EQ(list->CurrentMapNumber(), 20);
+    stage->mIsWaveStage = false;
+    stage->mCurrentMapKey = "GoldMine_2";
+    EXPECT_EQ(list->CurrentMapNumber(), 11);
+    Popups()->ClearPopup();
+    list->OnButtonReady(30);
+    EXPECT_TRUE(Stack().empty());
 }

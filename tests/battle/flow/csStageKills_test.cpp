@@ -385,6 +385,33 @@ TEST_F(StageKills, TheBossDeathPaysTheFirstClearAndStartsTheNextStage) {
     EXPECT_EQ(Value("recent_normal_play_stage"), "Map_01_02");
 }
 
+TEST_F(StageKills, TheFirstClearOfAnActsLastStageShowsTheActsClear) {
+    struct Case {
+        const char* stage;
+        std::vector<std::string> shown;
+    };
+    for (const Case& c : std::vector<Case>{{"Map_01_04", {}}, {"Map_02_05", {"Popup_MapClear"}}}) {
+        SCOPED_TRACE(c.stage);
+        root->mPopupController->ClearPopup();
+        stage->InitStage(c.stage);
+        stage->ButtonActionBossCreate();
+        WarningEnds();
+        Kill(factory->GetMonsterAll().front().get());
+        std::vector<std::string> stack;
+        for (const auto& name : root->mPopupController->StackNames())
+            if (name == "Popup_MapClear") stack.push_back(name);
+        EXPECT_EQ(stack, c.shown);
+        if (!c.shown.empty()) {
+            EXPECT_EQ(
+                root->mPopupController->mCurrentShowedObject->getComponent<csPopupStandIn>()->mArguments,
+                std::vector<std::string>{"2"});
+        }
+        ASSERT_TRUE(cover->shown);
+        cover->shown();
+        factory->DeleteMonsterAll();
+    }
+}
+
 TEST_F(StageKills, ABossOfAClearedStageOnlyBringsAMessage) {
     SetValue("Normal_Stage_Clear_Map_01_01", "Y");
     stage->ButtonActionBossCreate();
@@ -500,23 +527,6 @@ TEST_F(StageKills, AQuestCompletedByKillsIsClaimedInTheQuestBookAndRemoved) {
     const auto saved = csPlayerSecure::GetInstance()->GetJsonObject("QuestInfo");
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(saved->Count(), 0);
-}
-
-TEST_F(StageKills, TheTowersTimeUpAdvancesTheTowerQuestsToTheFloorReached) {
-    csQuestManager::Provide();
-    auto* quests = csQuestManager::GetInstance();
-    for (const char* goal : {"3", "10"})
-        quests->AddQuestInfo(std::make_shared<csRecord>(
-            csRecord{{"Type", "Wave"}, {"Key", "Wave1"}, {"Count", goal}, {"CurrentCount", "0"}}));
-    auto* marker = engine.createObject("QuestNew");
-    marker->setActive(false);
-    root->mPopupController->mQuestNewObj = marker;
-    csPlayerSecure::GetInstance()->SetString("WaveStage", "Wave_4");
-    stage->mIngTimer = csStageController::kTowerTime - 1;
-    stage->CastleTimeRefresh();
-    EXPECT_EQ(quests->GetQuestInfo(0, "CurrentCount"), "4");
-    EXPECT_EQ(quests->GetQuestInfo(1, "CurrentCount"), "4");
-    EXPECT_TRUE(marker->activeSelf());
 }
 
 TEST_F(StageKills, BossSilenceReachesEveryHeroOnTheField) {

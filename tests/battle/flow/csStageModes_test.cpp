@@ -137,8 +137,9 @@ TEST_F(GoldMine, TheCountdownFailsExactlyAtItsLimitAndALateKillPaysNothing) {
     stage->EnemyDie(rock->gameObject());
     EXPECT_EQ(Cash(links::CashWallet::CashStateType_GOLD), "0");
 
-    // Closing the result leaves for the recent normal stage.
+    // The result's callback leaves for the recent normal stage.
     CloseTop();
+    stage->GoldMineClear();
     CoverIn();
     EXPECT_EQ(stage->mCurrentMapKey, "Map_02_01");
     EXPECT_FALSE(stage->mGoldMineTimeOver);
@@ -161,6 +162,7 @@ TEST_F(GoldMine, AKilledRockPaysWithTheGoldBuffAndTheDialogShowsTheUnbuffedGold)
     // The broken rock stays until the mine is left.
     EXPECT_EQ(factory->GetMonsterCount(), 1);
     CloseTop();
+    stage->GoldMineClear();
     CoverIn();
     EXPECT_EQ(stage->mCurrentMapKey, csStageManager::GetRecentNormalStage());
     EXPECT_EQ(factory->GetMonsterType(Type::MonsterType_Gold_Mine).size(), 0u);
@@ -267,8 +269,9 @@ TEST_F(Tower, GivingUpOrRunningOutEndsTheRunAndTheTreeShowsTheTowerResult) {
         EXPECT_EQ(stage->mTimerLabel->text, "00:00");
         ASSERT_NE(TopName().find("Popup_Tower"), std::string::npos);
         EXPECT_EQ(TopArguments(), std::vector<std::string>{c.tree ? "True" : "False"});
-        // The result's end (here its close) takes the player back to the map.
+        // The result's end button takes the player back to the map.
         CloseTop();
+        stage->WaveMapEnd();
         EXPECT_FALSE(stage->mIsWaveStage);
         CoverIn();
         EXPECT_EQ(stage->mCurrentMapKey, "Map_02_01");
