@@ -9,6 +9,7 @@
 #include "engine/ListViews.h"
 #include "engine/Widgets.h"
 #include "heroes/csHeroRollingController.h"
+#include "heroes/csPopupCarving.h"
 #include "heroes/csPopupGetHeroChain.h"
 #include "heroes/csPopupHeroBook_SkillInfo.h"
 #include "heroes/csPopup_HeroBook_AbilityBook.h"
@@ -20,6 +21,7 @@
 #include "heroes/csPopup_HeroHouse.h"
 #include "heroes/csPopup_HeroRecruit.h"
 #include "heroes/csPopup_HeroRecruit_New_ContractInfo.h"
+#include "heroes/csPopup_Synergy.h"
 
 namespace {
 
@@ -596,6 +598,8 @@ void csHeroScreenTemplates::Register(eng::Engine& engine) {
     engine.registerTemplate(csPopupController::TemplatePath(csPopup_HeroBook_New::kTemplateName),
                             BuildHeroBook);
     csPopup_HeroHouse::Register(engine);
+    csPopupCarving::Register(engine);
+    csPopup_Synergy::Register(engine);
     engine.registerTemplate(csPopupController::TemplatePath(csPopupGetHeroChain::kTemplateName),
                             BuildHeroChain);
     engine.registerTemplate(csPopupController::TemplatePath(csHeroRollingController::kTemplateName),
