@@ -9,7 +9,11 @@
 #include "engine/ListViews.h"
 #include "engine/Widgets.h"
 #include "heroes/csHeroRollingController.h"
+#include "heroes/csPopupCarving.h"
 #include "heroes/csPopupGetHeroChain.h"
+#include "heroes/csPopupHeroBook_SkillInfo.h"
+#include "heroes/csPopup_HeroBook_AbilityBook.h"
+#include "heroes/csPopup_HeroBook_Ability_Success.h"
 #include "heroes/csPopup_HeroBook_Choice.h"
 #include "heroes/csPopup_HeroBook_New.h"
 #include "heroes/csPopup_HeroBook_New_List.h"
@@ -17,6 +21,7 @@
 #include "heroes/csPopup_HeroHouse.h"
 #include "heroes/csPopup_HeroRecruit.h"
 #include "heroes/csPopup_HeroRecruit_New_ContractInfo.h"
+#include "heroes/csPopup_Synergy.h"
 
 namespace {
 
@@ -239,6 +244,100 @@ SceneObject* BuildHeroListRow(Engine& engine, SceneObject* parent) {
     return rowObject;
 }
 
+/// The ability book's roll: its reveal shows the result, its end closes the roll.
+eng::AnimatorController AbilityRollClips() {
+    eng::AnimatorController clips;
+    clips.addState("Idle", 1, true);
+    clips.addState("Start", 1.0f, false, "Idle").tag(0.6f, "SettingValue").tag(1.0f, "EnchanceEnd");
+    clips.addAnyTransition("Start", "Start");
+    return clips;
+}
+
+/// The ability book with its roll and its result panel, over the hero card.
+void BuildAbilityBook(Engine& engine, SceneObject* root, csPopup_HeroBook_New* book) {
+    auto* panelObject = Object(engine, root, "AbilityBook", false);
+    auto* panel = panelObject->addComponent<csPopup_HeroBook_AbilityBook>();
+    book->mStatusOpen = panel;
+    panel->mHeroBook = book;
+    panel->mHeroSprite = Image(engine, panelObject, "HeroSprite");
+    panel->mClassSprite = Image(engine, panelObject, "ClassIcon");
+    panel->mNameLabel = Label(engine, panelObject, "NameLabel");
+    panel->mClassLabel = Label(engine, panelObject, "GradeLabel");
+    auto* stats = Object(engine, panelObject, "Stats");
+    panel->mHpLabel = Label(engine, stats, "Hp");
+    panel->mAtkLabel = Label(engine, stats, "Attack");
+    panel->mAtkSpeedLabel = Label(engine, stats, "AttackSpeed");
+    panel->mMoveSpeedLabel = Label(engine, stats, "MoveSpeed");
+    panel->mCriLabel = Label(engine, stats, "Cri");
+    panel->mGoldLabel = Label(engine, stats, "Gold");
+    panel->mBadgeLabel = Label(engine, panelObject, "BadgeLabel");
+    panel->mGemLabel = Label(engine, panelObject, "GemLabel");
+    auto* open = Button(engine, panelObject, "Button_Open", panel, "ButtonActionStatusOpen");
+    panel->mPriceLabel = Label(engine, open->gameObject(), "PriceLabel");
+    auto* reset = Button(engine, panelObject, "Button_Reset", panel, "ButtonActionStatusReset");
+    KeyLabel(engine, reset->gameObject(), "Label", "HeroBook_AbilityReset");
+    Button(engine, panelObject, "Button_Close", panel, "ButtonActionClose");
+    auto* successObject = Object(engine, panelObject, "SuccessObject", false);
+    panel->mSuccessObject = successObject;
+    Button(engine, successObject, "Button_Close", panel, "ButtonActionSuccessClose");
+
+    auto* rollObject = Object(engine, panelObject, "RollAnimation", false);
+    auto* roll = rollObject->addComponent<eng::Animator>();
+    roll->setController(AbilityRollClips());
+    eng::Ref<csPopup_HeroBook_AbilityBook> self(panel);
+    roll->setTagListener([self](const std::string& tag) {
+        if (auto* target = self.get()) target->Listener(tag);
+    });
+    panel->mRollAnimation = roll;
+    panel->mRollHeroSprite = Image(engine, rollObject, "HeroSprite");
+
+    auto* resultObject = Object(engine, root, "AbilityResult", false);
+    auto* result = resultObject->addComponent<csPopup_HeroBook_Ability_Success>();
+    panel->mSuccessPanel = result;
+    result->mHeroBook = book;
+    result->mHeroSprite = Image(engine, resultObject, "HeroSprite");
+    result->mMessageLabel = Label(engine, resultObject, "Message");
+    result->mGoldLabel = Label(engine, resultObject, "GoldLabel");
+    Button(engine, resultObject, "Button_Done", result, "ButtonActionDone");
+    auto* retry = Button(engine, resultObject, "Button_Retry", result, "ButtonActionRetry");
+    result->mPriceLabel = Label(engine, retry->gameObject(), "PriceLabel");
+    result->mFreeRetryButton =
+        Button(engine, resultObject, "Button_RetryFree", result, "ButtonActionRetry_Free")->gameObject();
+    auto* prev = Button(engine, resultObject, "Button_PrevOption", result, "ButtonAction_Select_PrevOption");
+    result->mPrevOptionButton = prev->gameObject();
+    result->mPrevOptionLabel = Label(engine, resultObject, "PrevOption");
+}
+
+csPopupHeroBook_SkillInfo::Section SkillSection(Engine& engine, SceneObject* parent) {
+    csPopupHeroBook_SkillInfo::Section section;
+    section.mIcon = Image(engine, parent, "Icon");
+    section.mKindLabel = Label(engine, parent, "Kind");
+    section.mAttackKindLabel = Label(engine, parent, "AttackKind");
+    section.mPerLabel = Label(engine, parent, "Per");
+    section.mDescLabel = Label(engine, parent, "Desc");
+    section.mEmptyCover = Object(engine, parent, "EmptyCover", false);
+    auto* lock = Object(engine, parent, "LevelCover", false);
+    section.mLevelCover = lock;
+    section.mLevelLabel = Label(engine, lock, "Label");
+    section.mUseMark = Object(engine, parent, "UseMark", false);
+    return section;
+}
+
+/// The skill panel: the skill in use on top, the slot's other skill below behind its lock.
+void BuildSkillInfo(Engine& engine, SceneObject* root, csPopup_HeroBook_New* book) {
+    auto* panelObject = Object(engine, root, "SkillInfo", false);
+    auto* panel = panelObject->addComponent<csPopupHeroBook_SkillInfo>();
+    book->mSkillInfoPopup = panel;
+    panel->mHeroBook = book;
+    panel->mCurrent = SkillSection(engine, Object(engine, panelObject, "Current"));
+    auto* change = Object(engine, panelObject, "Change");
+    panel->mChangeBase = change;
+    panel->mChange = SkillSection(engine, change);
+    auto* button = Button(engine, change, "Button_Change", panel, "ButtonActionChangeSkill");
+    KeyLabel(engine, button->gameObject(), "Label", "HeroBook_SkillChange");
+    panel->mChangeCover = Object(engine, change, "Cover", false);
+}
+
 SceneObject* BuildHeroBook(Engine& engine, SceneObject* parent) {
     auto* root = csTemplateParts::FillRoot(engine, parent, csPopup_HeroBook_New::kTemplateName);
     auto* book = root->addComponent<csPopup_HeroBook_New>();
@@ -303,6 +402,7 @@ SceneObject* BuildHeroBook(Engine& engine, SceneObject* parent) {
         book->mSubSkillIcon[i] = sub;
         book->mSubSkillCover[i] = Object(engine, sub->gameObject(), "Cover", false);
         book->mSkillDetailBox[i] = Object(engine, slot, "Detail", false);
+        Button(engine, slot, "Button_Info", book, "ButtonActionShowPopupSkillInfo", std::to_string(i));
     }
 
     auto* sell = Object(engine, page, "Sell");
@@ -315,6 +415,8 @@ SceneObject* BuildHeroBook(Engine& engine, SceneObject* parent) {
     Button(engine, book->mSellCover.get(), "Button_Cover", book, "ButtonActionCoverMessage_Sell");
     book->mLockMark = Object(engine, sell, "LockMark", false);
     book->mUnlockMark = Object(engine, sell, "UnlockMark");
+    auto* status = Button(engine, page, "Button_Status", book, "ButtonActionStatusOpen");
+    KeyLabel(engine, status->gameObject(), "Label", "HeroBook_Ability");
     book->mStatusCover = Object(engine, page, "StatusCover", false);
     Button(engine, book->mStatusCover.get(), "Button_Cover", book, "ButtonActionCoverMessage_Ability");
     Button(engine, book->mUpgradeCover.get(), "Button_Cover", book, "ButtonActionCoverMessage_Upgrade");
@@ -363,9 +465,12 @@ SceneObject* BuildHeroBook(Engine& engine, SceneObject* parent) {
     Button(engine, root, "Button_TapInfo", book, "ButtonActionTapInfo");
     Button(engine, root, "Button_TapList", book, "ButtonActionTapList");
 
+    BuildAbilityBook(engine, root, book);
+    BuildSkillInfo(engine, root, book);
     auto* ask = Object(engine, root, "AskPopup", false);
     auto* choice = ask->addComponent<csPopup_HeroBook_Choice>();
     book->mAskPopup = choice;
+    book->mStatusOpen->mAskPopup = choice;
     choice->mMessageLabel = Label(engine, ask, "Message");
     choice->mPositiveLabel =
         Label(engine, Button(engine, ask, "Button_Yes", choice, "ButtonActionResult", "True")->gameObject(),
@@ -493,6 +598,8 @@ void csHeroScreenTemplates::Register(eng::Engine& engine) {
     engine.registerTemplate(csPopupController::TemplatePath(csPopup_HeroBook_New::kTemplateName),
                             BuildHeroBook);
     csPopup_HeroHouse::Register(engine);
+    csPopupCarving::Register(engine);
+    csPopup_Synergy::Register(engine);
     engine.registerTemplate(csPopupController::TemplatePath(csPopupGetHeroChain::kTemplateName),
                             BuildHeroChain);
     engine.registerTemplate(csPopupController::TemplatePath(csHeroRollingController::kTemplateName),

@@ -11,6 +11,8 @@
 #include "engine/Engine.h"
 #include "heroes/csHeroGrowth.h"
 #include "heroes/csHeroScreenLinks.h"
+#include "heroes/csPopupHeroBook_SkillInfo.h"
+#include "heroes/csPopup_HeroBook_AbilityBook.h"
 #include "heroes/csPopup_HeroBook_Choice.h"
 #include "heroes/csPopup_HeroBook_UpgradeSuccess.h"
 #include "state/playerdata/csCashItemInfoManager.h"
@@ -88,6 +90,10 @@ csPopup_HeroBook_New::csPopup_HeroBook_New() {
     bind("ButtonActionShowSynergyEffect", [this] { ButtonActionShowSynergyEffect(); });
     bind("ButtonActionShowPopupCarving", [this] { ButtonActionShowPopupCarving(); });
     bind("ButtonActionHeroStrong", [this] { ButtonActionHeroStrong(); });
+    bind("ButtonActionStatusOpen", [this] { ButtonActionStatusOpen(); });
+    bindText("ButtonActionShowPopupSkillInfo", [this](const std::string& slot) {
+        ButtonActionShowPopupSkillInfo(csRecordJson::ParseInt(slot, -1));
+    });
     BindPlaceButtons();
     bindText("ButtonActionShowStatDetail", [this](const std::string& index) {
         ButtonActionShowStatDetail(csRecordJson::ParseInt(index, -1));
@@ -415,6 +421,20 @@ void csPopup_HeroBook_New::ButtonActionShowPopupCarving() {
     if (auto* popups = GetPopupController()) popups->ShowPopupCarving(mHeroKey);
 }
 
+void csPopup_HeroBook_New::ButtonActionStatusOpen() {
+    if (auto* panel = mStatusOpen.get()) panel->ShowStatus(mIndex, mHeroKey);
+}
+
+void csPopup_HeroBook_New::ButtonActionShowPopupSkillInfo(int slot) {
+    if (slot < 0 || slot > 2) return;
+    const csTableRow& row = SoldierRow(mHeroKey);
+    const std::string main = Cell(row, kMainSkill[slot]);
+    const std::string sub = Cell(row, kSubSkill[slot]);
+    if (main == "NULL" && sub == "NULL") return;
+    if (auto* panel = mSkillInfoPopup.get())
+        panel->ShowSkillInfo(mHeroKey, main, sub, slot, mCurrentPopupMode == OpenMode_CharBook);
+}
+
 // ---- Upgrade stars ----
 
 void csPopup_HeroBook_New::ButtonActionHeroStrong() {
@@ -482,7 +502,7 @@ void csPopup_HeroBook_New::CloseObject() {
         Show(mAskPopup, false);
         Show(mHeroStrongPopup, false);
     } else if (Shown(mStatusOpen)) {
-        mStatusOpen->sendMessage("ButtonActionClose");
+        mStatusOpen->ButtonActionClose();
     } else if (Shown(mSkillInfoPopup)) {
         Show(mSkillInfoPopup, false);
     } else if (mCurrentPopupMode == OpenMode_CharBook && Shown(mInfoPage)) {

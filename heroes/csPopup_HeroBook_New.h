@@ -9,8 +9,10 @@
 #include "engine/Widgets.h"
 #include "heroes/csHeroBookValues.h"
 
+class csPopup_HeroBook_AbilityBook;
 class csPopup_HeroBook_Choice;
 class csPopup_HeroBook_UpgradeSuccess;
+class csPopupHeroBook_SkillInfo;
 
 /// The hero book ("Popup_HeroBook_New"): the card of one hero (portrait, grade, class, level,
 /// stars, six values with their breakdown, skills, carving, memories, acquisition badge, sell price)
@@ -35,9 +37,10 @@ public:
     // Panels inside the book.
     eng::Ref<csPopup_HeroBook_Choice> mAskPopup;
     eng::Ref<csPopup_HeroBook_UpgradeSuccess> mHeroStrongPopup;
-    /// The ability book, the skill info panel and the list tab, drawn by their own screens; the book
-    /// shows, hides and closes them by name.
-    eng::Ref<eng::SceneObject> mStatusOpen, mSkillInfoPopup, mHeroBookTab;
+    eng::Ref<csPopup_HeroBook_AbilityBook> mStatusOpen;
+    eng::Ref<csPopupHeroBook_SkillInfo> mSkillInfoPopup;
+    /// The list tab fills itself when told "Init".
+    eng::Ref<eng::SceneObject> mHeroBookTab;
 
     // The info page.
     eng::Ref<eng::SceneObject> mInfoPage, mCloseButton;
@@ -95,6 +98,10 @@ public:
     void ButtonActionClose_Acquisition();
     void ButtonActionShowSynergyEffect();
     void ButtonActionShowPopupCarving();
+    /// The ability book on the shown hero.
+    void ButtonActionStatusOpen();
+    /// The skill panel on a slot's main and sub skill as the table holds them, when either exists.
+    void ButtonActionShowPopupSkillInfo(int slot);
 
     // Upgrade stars.
     void ButtonActionHeroStrong();

@@ -1,5 +1,6 @@
 #include "items/csItemScreenTemplates.h"
 
+#include "items/csPopupMemoryDisassemble.h"
 #include "items/csPopup_Enhance.h"
 #include "items/csPopup_Inventory.h"
 #include "items/csPopup_ItemCrash.h"
@@ -12,4 +13,6 @@ void csItemScreenTemplates::Register(eng::Engine& engine) {
     csPopup_Inventory::RegisterTemplate(engine);
     csPopup_ItemCrash::RegisterTemplate(engine);
     csPopup_ItemDevelop::RegisterTemplate(engine);
+    csPopupMemoryDisassemble::RegisterTemplate(engine);
+    csPopupUnseal::RegisterTemplate(engine);
 }

@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/ListViews.h"
 #include "items/csItemRules.h"
+#include "items/csPopupInventory_MemoryTab.h"
 #include "items/csPopup_Inventory_List.h"
 #include "items/csPopup_Inventory_List_Cell.h"
 #include "state/playerdata/csCashItemInfoManager.h"
@@ -205,10 +206,42 @@ void csPopup_Inventory::RegisterTemplate(eng::Engine& engine) {
             popup->mLegacyTitleText_MemoryTab = Label(e, memory, "Title");
             popup->mMemoryChipText = Label(e, memory, "MemoryChip");
             auto* list = e.createObject("MemoryList", memory)->addComponent<eng::RecycledListView>();
-            // The memory rows are the memory screens' own; until they come the list holds empty rows.
-            list->setRowFactory([&e](eng::SceneObject* under) { return e.createObject("MemoryRow", under); });
             popup->mMemoryScrollView = eng::Ref<eng::RecycledListView>(list, list->liveness());
-            popup->mMemoryInfoPopup = Hidden(e, memory, "MemoryInfo");
+            auto* infoObject = Hidden(e, memory, "MemoryInfo");
+            popup->mMemoryInfoPopup = infoObject;
+            auto* info = infoObject->addComponent<csPopupInventory_MemoryInfo>();
+            info->mInventory = popup;
+            info->mIcon = Image(e, infoObject, "Icon");
+            info->mHeroPortrait = Image(e, infoObject, "HeroPortrait");
+            info->mNameLabel = Label(e, infoObject, "Name");
+            info->mDescLabel = Label(e, infoObject, "Desc");
+            auto* crash = Button(e, infoObject, "Button_Crash", info, "ButtonActionCrash");
+            KeyLabel(e, crash->gameObject(), "Label", "Memory_Break");
+            auto* carve = Button(e, infoObject, "Button_Carving", info, "ButtonActionCarving");
+            KeyLabel(e, carve->gameObject(), "Label", "Memory_Carve");
+            info->mCarvingButton = carve->gameObject();
+            auto* unseal = Button(e, infoObject, "Button_Unseal", info, "ButtonActionUnseal");
+            KeyLabel(e, unseal->gameObject(), "Label", "Memory_Unseal");
+            info->mUnsealButton = unseal->gameObject();
+            eng::Ref<csPopup_Inventory> owner(popup);
+            eng::Ref<csPopupInventory_MemoryInfo> detail(info);
+            list->setRowFactory([&e, owner, detail](eng::SceneObject* under) {
+                auto* rowObject = e.createObject("MemoryRow", under);
+                auto* row = rowObject->addComponent<csPopupInventory_MemoryTab_Row>();
+                row->mInventory = owner;
+                for (int i = 0; i < csItemRules::kInventoryRowSize; ++i) {
+                    auto* cellObject = e.createObject("Memory_" + std::to_string(i), rowObject);
+                    auto* cell = cellObject->addComponent<csPopupInventory_MemoryTab_Item>();
+                    cell->mMemoryInfo = detail;
+                    cell->mIcon = Image(e, cellObject, "Icon");
+                    cell->mHeroPortrait = Image(e, cellObject, "HeroPortrait");
+                    cell->mCountLabel = Label(e, cellObject, "Count");
+                    Button(e, cellObject, "Button_Show", cell, "ShowMemoryInfo");
+                    row->mItems.emplace_back(cell);
+                }
+                Place(rowObject, {0, 1}, {7 * 110, 110}, {100, 100}, {110, 0});
+                return rowObject;
+            });
             return root;
         });
 }
