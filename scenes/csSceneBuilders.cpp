@@ -20,6 +20,8 @@
 #include "scenes/LaunchLinks.h"
 #include "scenes/csAnimationStorySceneController.h"
 #include "scenes/csCrackSceneBuilder.h"
+#include "scenes/csCrackScreens.h"
+#include "scenes/csDungeonEnter.h"
 #include "scenes/csHouseController.h"
 #include "scenes/csHouseSceneTemplate.h"
 #include "scenes/csIntroGameController.h"
@@ -202,6 +204,8 @@ void csSceneBuilders::Register(Engine& engine) {
     csPopup_Newdeal::Register(engine);
     csPopup_JustDove::Register(engine);
     csPopup_InGameAskMission::Register(engine);
+    csDungeonEnterScreens::Register(engine);
+    csCrackScreens::Register(engine);
     csHeroScreenTemplates::Register(engine);
     csSocialScreenTemplates::Register(engine);
     links::ServiceLink<links::ShopScenes>::Provide(
