@@ -23,6 +23,7 @@
 #include "scenes/csCrackScreens.h"
 #include "scenes/csDungeonEnter.h"
 #include "scenes/csHouseController.h"
+#include "scenes/csHouseHeroController.h"
 #include "scenes/csHouseSceneTemplate.h"
 #include "scenes/csIntroGameController.h"
 #include "scenes/csLaunchNickName.h"
@@ -126,6 +127,23 @@ struct SceneHeroScreens : links::HeroScreenScenes {
     csEventReceiver* BattleTutorialGuide() override {
         auto* battle = csMainGameController::GetInstance();
         return battle ? battle->mTutorialListener.get() : nullptr;
+    }
+    void AddTownHero(const std::string& heroKey, int drawOrder) override {
+        if (auto* town = csHouseController::GetInstance()) town->CreateHouseHero(heroKey, drawOrder);
+    }
+    void RemoveTownHero(const std::string& heroKey) override {
+        auto* town = csHouseController::GetInstance();
+        if (!town) return;
+        auto& figures = town->mHouseHeroList;
+        for (auto it = figures.begin(); it != figures.end(); ++it) {
+            auto* figure = it->get();
+            auto* hero = figure ? figure->getComponent<csHouseHeroController>() : nullptr;
+            if (hero && hero->mHeroKey == heroKey) {
+                figures.erase(it);
+                town->engine().destroy(figure);
+                return;
+            }
+        }
     }
 };
 

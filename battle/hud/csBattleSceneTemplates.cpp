@@ -34,6 +34,7 @@
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
+#include "items/csItemScreenTemplates.h"
 #include "items/csPopup_ChestOpen.h"
 #include "items/csShopScreenTemplates.h"
 #include "social/csPopup_Menu.h"
@@ -121,6 +122,7 @@ void csBattleSceneTemplates::RegisterTemplates(Engine& engine) {
     csPopup_Respawn::RegisterTemplate(engine);
     csPopup_ChestOpen::RegisterTemplate(engine);
     csShopScreenTemplates::Register(engine);
+    csItemScreenTemplates::Register(engine);
     // The option button's screens, shared by the town, the battle and the crack dungeon.
     csPopup_Menu::RegisterTemplate(engine);
     csPopup_Setting::RegisterTemplate(engine);
