@@ -36,6 +36,7 @@
 #include "scenes/csPopup_Newdeal.h"
 #include "scenes/csPopup_RankReward.h"
 #include "scenes/csPopup_VillageWork.h"
+#include "scenes/csRankScreens.h"
 #include "scenes/csStorySceneController.h"
 #include "scenes/csTutorialController.h"
 #include "scenes/csTutorialTemplates.h"
@@ -224,6 +225,7 @@ void csSceneBuilders::Register(Engine& engine) {
     csPopup_InGameAskMission::Register(engine);
     csDungeonEnterScreens::Register(engine);
     csCrackScreens::Register(engine);
+    csRankScreens::Register(engine);
     csHeroScreenTemplates::Register(engine);
     csSocialScreenTemplates::Register(engine);
     links::ServiceLink<links::ShopScenes>::Provide(
