@@ -5,10 +5,12 @@
 #include "core/text/LO.h"
 #include "engine/Animator.h"
 #include "engine/Engine.h"
+#include "scenes/csCrackScreens.h"
 
 csPopupCrackDungeonCover::csPopupCrackDungeonCover() {
     bind("CoverEnd", [this] { Listener("StartNextWave"); });
     bind("ButtonActionShop", [this] { ButtonActionShop(); });
+    bind("CloseCover", [this] { CloseCover(); });
 }
 
 csPopupCrackDungeonCover* csPopupCrackDungeonCover::Create(eng::Engine& engine, eng::SceneObject* parent) {
@@ -24,6 +26,8 @@ csPopupCrackDungeonCover* csPopupCrackDungeonCover::Create(eng::Engine& engine, 
         controller->addState("Clear", kCoverSeconds, false, "Idle");
         controller->addAnyTransition("Start_In", "Start_In");
         controller->addAnyTransition("Clear", "Clear");
+        controller->addState("Next_Start", kCloseSeconds, false, "Idle");
+        controller->addAnyTransition("Next_Start", "Next_Start");
         return std::shared_ptr<const eng::AnimatorController>(controller);
     }();
     cover->mAnimator = panel->addComponent<eng::Animator>();
@@ -41,6 +45,10 @@ csPopupCrackDungeonCover* csPopupCrackDungeonCover::Create(eng::Engine& engine, 
     shop->addComponent<eng::Button>()->addBinding(cover, "ButtonActionShop");
     shop->setActive(false);
     cover->mShopButton = shop;
+    auto* next = engine.createObject("Button_Next", panel);
+    next->addComponent<eng::Button>()->addBinding(cover, "CloseCover");
+    next->setActive(false);
+    cover->mNextButton = next;
     return cover;
 }
 
@@ -61,14 +69,18 @@ void csPopupCrackDungeonCover::ShowCover(const std::string&, const std::string& 
     if (auto* warning = mWarningObj.get()) warning->setActive(warn);
     if (auto* label = mWarningLabel.get()) label->text = warn ? LO::String(kWarnings[warningType]) : "";
     if (auto* shop = mShopButton.get()) shop->setActive(showShop);
-    // The animation's end event.
+    if (auto* next = mNextButton.get()) next->setActive(showShop);
+    mIsAnimating = false;
+    mShopStock = showShop ? csCrackShopRules::RollStock(engine().random()) : Raradivav::JSON::JSONObject();
     cancelInvoke("CoverEnd");
-    invoke("CoverEnd", kCoverSeconds);
+    // The animation's end event; the shop's cover stays for the shopping until it is closed.
+    if (!showShop) invoke("CoverEnd", kCoverSeconds);
 }
 
 void csPopupCrackDungeonCover::Listener(const std::string& tag, const csInfoMap* info,
                                         eng::SceneObject* transform) {
     if (tag != "StartNextWave") return;
+    mIsAnimating = false;
     if (auto* panel = mPanel.get()) panel->setActive(false);
     if (auto* root = mCrackController.get()) root->Listener(tag, info, transform);
 }
@@ -76,9 +88,21 @@ void csPopupCrackDungeonCover::Listener(const std::string& tag, const csInfoMap*
 void csPopupCrackDungeonCover::ButtonActionShop() {
     auto* root = mCrackController.get();
     auto* popups = root ? root->mPopupController.get() : nullptr;
-    if (popups)
-        popups->ShowPopupCrackDungeonShop(
-            Raradivav::JSON::JSONObject(Raradivav::JSON::JSONObject::Type::OBJECT));
+    if (!popups) return;
+    auto* screen = dynamic_cast<csPopupCrackShop*>(popups->ShowPopupCrackDungeonShop(mShopStock));
+    if (!screen) return;
+    eng::Ref<csPopupCrackDungeonCover> self(this);
+    screen->mOnStockChanged = [self](const Raradivav::JSON::JSONObject& stock) {
+        if (auto* cover = self.get()) cover->mShopStock = stock.Copy();
+    };
+}
+
+void csPopupCrackDungeonCover::CloseCover() {
+    if (mIsAnimating) return;
+    mIsAnimating = true;
+    if (auto* animator = mAnimator.get()) animator->setTrigger("Next_Start");
+    cancelInvoke("CoverEnd");
+    invoke("CoverEnd", kCloseSeconds);
 }
 
 bool csPopupCrackDungeonCover::IsShowing() const {

@@ -3,6 +3,7 @@
 
 #include "battle/flow/csCrackSceneController.h"
 #include "core/events/csEventReceiver.h"
+#include "core/json/JSONObject.h"
 #include "engine/Ref.h"
 #include "engine/SceneObject.h"
 #include "engine/Widgets.h"
@@ -18,6 +19,8 @@ class csPopupCrackDungeonCover : public csEventReceiver, public csCrackCover {
 public:
     /// Seconds the cover's "Start_In" and "Clear" animations last.
     static constexpr float kCoverSeconds = 3.0f;
+    /// Seconds its closing animation lasts.
+    static constexpr float kCloseSeconds = 0.5f;
 
     eng::Ref<eng::SceneObject> mPanel;
     eng::Ref<eng::Label> mCrackNameLabel;
@@ -26,6 +29,10 @@ public:
     eng::Ref<eng::SceneObject> mWarningObj;
     eng::Ref<eng::Label> mWarningLabel;
     eng::Ref<eng::SceneObject> mShopButton;
+    eng::Ref<eng::SceneObject> mNextButton;
+    /// The shop's stock this cover rolled (null without a shop), with the bought flags.
+    Raradivav::JSON::JSONObject mShopStock;
+    bool mIsAnimating = false;
     eng::Ref<eng::Animator> mAnimator;
     /// The crack root that starts the next stage.
     eng::Ref<csCrackSceneController> mCrackController;
@@ -45,5 +52,8 @@ public:
     using csEventReceiver::Listener;
     /// The shop button: the crack shop on the crack scene's popup manager.
     void ButtonActionShop();
+    /// Runs the closing animation, after which the next stage starts. A cover without the shop
+    /// closes by itself once its animation has run; the shop's cover waits for this press.
+    void CloseCover();
     bool IsShowing() const;
 };

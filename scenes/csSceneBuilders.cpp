@@ -20,6 +20,8 @@
 #include "scenes/LaunchLinks.h"
 #include "scenes/csAnimationStorySceneController.h"
 #include "scenes/csCrackSceneBuilder.h"
+#include "scenes/csCrackScreens.h"
+#include "scenes/csDungeonEnter.h"
 #include "scenes/csHouseController.h"
 #include "scenes/csHouseHeroController.h"
 #include "scenes/csHouseSceneTemplate.h"
@@ -35,6 +37,7 @@
 #include "scenes/csPopup_Newdeal.h"
 #include "scenes/csPopup_RankReward.h"
 #include "scenes/csPopup_VillageWork.h"
+#include "scenes/csRankScreens.h"
 #include "scenes/csStorySceneController.h"
 #include "scenes/csTutorialController.h"
 #include "scenes/csTutorialTemplates.h"
@@ -225,6 +228,9 @@ void csSceneBuilders::Register(Engine& engine) {
     csPopup_Newdeal::Register(engine);
     csPopup_JustDove::Register(engine);
     csPopup_InGameAskMission::Register(engine);
+    csDungeonEnterScreens::Register(engine);
+    csCrackScreens::Register(engine);
+    csRankScreens::Register(engine);
     csHeroScreenTemplates::Register(engine);
     csSocialScreenTemplates::Register(engine);
     links::ServiceLink<links::ShopScenes>::Provide(

@@ -153,6 +153,13 @@ TEST_F(TownTest, TheCrackSceneRunsItsStageFromItsCoverWithoutTheNormalSpawn) {
     EXPECT_TRUE(stage->isInvoking("CrackDungeonTimeRefresh"));
     EXPECT_FALSE(stage->isInvoking("CreateEnemySetting"));
     EXPECT_GE(csMonsterFactoryController::GetInstance()->GetMonsterCount(), 1);
+    // The first crack run shows the help, which holds the battle still until it is closed.
+    auto* help = crack->mPopupController->mCurrentShowedObject.get();
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->name(), "Popup_Crack_Ingame_Tuto");
+    EXPECT_EQ(engine->time().timeScale, 0.0f);
+    help->getComponent<csPopupBase>()->ButtonActionEscape();
+    EXPECT_EQ(engine->time().timeScale, 1.0f);
     // The exit asks first; yes goes back to the town behind the cover.
     crack->MoveScene();
     ASSERT_NE(crack->mPopupController->mCurrentShowedObject.get(), nullptr);
