@@ -4,7 +4,9 @@
 #include <cctype>
 
 #include "core/logging/Debug.h"
+#include "devtools/overlay/MDeveloperBuild.h"
 #include "devtools/overlay/MTiskelSkinManager.h"
+#include "devtools/overlay/MViewer.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Preferences.h"
@@ -37,8 +39,13 @@ void MLogDataScrollView::drawRow(eng::Gui& gui, std::size_t index) {
     const std::string text = levelTag(*record) + " " + record->message +
                              (frames.empty() ? "" : " (" + frames + ")") +
                              (isTimeView ? " " + record->dateStr : "");
-    if (gui.button(text, 0, itemHeight) && !isDrag() && onSelect) onSelect(record);
+    const bool pressed = gui.button(text, 0, itemHeight) && !isDrag();
+    // A record's context opens in an inspector, which only a developer build has.
+    const bool inspect =
+        kDeveloperBuild && record->instance && gui.button(MTiskelSkinManager::windowOnTex, 30, itemHeight);
     gui.endHorizontal();
+    if (pressed && onSelect) onSelect(record);
+    if (inspect) OpenInspector(record->instance);
 }
 
 const std::vector<std::string>& MLogGUI::categories() {

@@ -20,3 +20,9 @@ void MTiskelSkinManager::SetDPI(eng::Gui& gui) {
         ModifyedSceneHeight = height;
     }
 }
+
+int MTiskelSkinManager::NextWindowId() {
+    // Above the badge, the panel and the error windows.
+    static int next = 3000;
+    return next++;
+}

@@ -29,6 +29,26 @@ struct MTiskelSkinManager {
     static constexpr eng::Color errorColor{1.0f, 0.3f, 0.3f, 1};
     static constexpr eng::Color SkyColor{0.0f, 0.6f, 0.9f, 1};
 
+    // Icons, drawn as the short texts a reader of the text view sees on their buttons.
+    static constexpr const char* dot = "*";
+    static constexpr const char* publicFieldIcon = "pub";
+    static constexpr const char* privateFieldIcon = "priv";
+    static constexpr const char* propertyIcon = "prop";
+    static constexpr const char* penIcon = "edit";
+    static constexpr const char* watchIcon = "time";
+    static constexpr const char* downArrow = "v";
+    static constexpr const char* leftArrow = "<";
+    static constexpr const char* windowOnTex = "inspect";
+    static constexpr const char* windowOffTex = "inspect off";
+    static constexpr const char* gameObjectOnTex = "find";
+    static constexpr const char* gameObjectOffTex = "find off";
+    static constexpr const char* extendArrowOpen = "v";
+    static constexpr const char* extendArrowClose = ">";
+
+    /// A window id of its own for each window the overlay opens at run time (inspectors, edit
+    /// windows, finders), so two of them never share one.
+    static int NextWindowId();
+
     /// Scales the GUI so it reads the same on every screen density; the logical size follows.
     static void SetDPI(eng::Gui& gui);
     static float GetButtonHeight(bool isEditorMode) { return isEditorMode ? 18 : 24; }

@@ -6,6 +6,9 @@
 #include "core/logging/MCommandItem.h"
 #include "core/logging/MWatchItem.h"
 #include "devtools/overlay/MDeveloperBuild.h"
+#include "devtools/overlay/MInspectRegistry.h"
+#include "devtools/overlay/MInspectTypes.h"
+#include "devtools/overlay/MInstanceWindow.h"
 #include "devtools/overlay/MTiskelSkinManager.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
@@ -17,18 +20,30 @@ void MWatchGUI::Draw(eng::Gui& gui) {
         if (item->watchType == MWatchItem::WatchType::CONTINUE && item->reader)
             item->watchValue = item->reader();
         static const char* kinds[] = {"", "Once", "Continue", "Instance"};
-        std::string name =
-            item->alias.empty() ? item->variableName : "[" + item->alias + "] " + item->variableName;
+        // An instance watch is named by the class the inspector knows it as.
+        const std::string variable = item->watchType == MWatchItem::WatchType::INSTANCE && item->instance
+                                         ? MInspectRegistry::TypeNameOf(item->instance.type)
+                                         : item->variableName;
+        std::string name = item->alias.empty() ? variable : "[" + item->alias + "] " + variable;
         gui.beginHorizontal();
         gui.label(std::string(kinds[static_cast<int>(item->watchType)]) + " " + name + " = " +
                   item->watchValue);
+        const bool inspect =
+            kDeveloperBuild && item->instance && gui.button(MTiskelSkinManager::windowOnTex, 0, 30);
         const bool remove = gui.button("X", 20, 30);
         gui.endHorizontal();
+        if (inspect) OpenInspector(item->instance);
         if (remove) {
             std::erase(Debug::watchItemList(), item);
             break; // the list changed under the loop
         }
     }
+}
+
+void OpenInspector(const MInspectTarget& object) {
+    if (!kDeveloperBuild || !object) return;
+    MRegisterInspectTypes();
+    MInstanceWindow::ShowWindow(MInstanceItem::CreateWithInstance(object));
 }
 
 void MCommandGUI::Draw(eng::Gui& gui) {
@@ -176,6 +191,7 @@ MViewer* MTiskelMain::viewer() {
 }
 
 void MTiskelMain::Install() {
+    MRegisterInspectTypes();
     MLogOverlay::SetViewerProvider([]() -> std::shared_ptr<MLogViewer> {
         MTiskelMain* host = instance();
         MViewer* v = host ? host->viewer() : nullptr;

@@ -8,6 +8,9 @@
 #include "engine/Component.h"
 #include "engine/Gui.h"
 
+/// Opens an inspector window on the object, in a developer build; nothing otherwise.
+void OpenInspector(const MInspectTarget& object);
+
 /// The WATCH tab: the facade's watch list, continuing watches read on every draw.
 class MWatchGUI {
 public:
