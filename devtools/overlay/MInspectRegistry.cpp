@@ -23,11 +23,30 @@ std::vector<MMemberInfo> MInspectRegistry::MembersOf(std::type_index type, bool 
     return out;
 }
 
-std::string MInspectRegistry::TypeNameOf(std::type_index type) {
-    if (const ClassInfo* info = Find(type)) return info->typeName;
+namespace {
+std::string demangled(std::type_index type) {
     int status = 0;
     char* readable = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
     std::string name = status == 0 && readable ? readable : type.name();
     std::free(readable);
     return name;
+}
+} // namespace
+
+std::string MInspectRegistry::TypeNameOf(std::type_index type) {
+    if (const ClassInfo* info = Find(type)) return info->typeName;
+    return demangled(type);
+}
+
+std::string MInspectRegistry::NamespaceOf(std::type_index type) {
+    const std::string name = demangled(type);
+    // The qualifier before the last "::" outside template arguments.
+    int depth = 0;
+    std::size_t cut = std::string::npos;
+    for (std::size_t i = 0; i + 1 < name.size(); ++i) {
+        if (name[i] == '<') ++depth;
+        if (name[i] == '>') --depth;
+        if (depth == 0 && name[i] == ':' && name[i + 1] == ':') cut = i;
+    }
+    return cut == std::string::npos ? "" : name.substr(0, cut);
 }

@@ -85,7 +85,8 @@ class MInspectRegistry {
 public:
     struct ClassInfo {
         std::string typeName;
-        std::string typeNamespace;
+        std::string typeNamespace;        // of the compiler's name: "eng" for the engine's
+        bool isValueType = false;         // a plain value such as a rectangle, not a class
         std::vector<MMemberInfo> members; // declared by the class itself
         std::optional<std::type_index> base;
         MObjectType objectType = MObjectType::OBJECT;
@@ -99,6 +100,7 @@ public:
         ClassInfo info;
         info.typeName = std::move(typeName);
         info.members = std::move(members);
+        info.typeNamespace = NamespaceOf(typeid(T));
         if constexpr (!std::is_void_v<Base>) info.base = std::type_index(typeid(Base));
         if constexpr (std::is_same_v<T, eng::SceneObject>) {
             info.objectType = MObjectType::GAME_OBJECT;
@@ -160,6 +162,8 @@ public:
     static std::vector<MMemberInfo> MembersOf(std::type_index type, bool declaredOnly);
     /// The registered name, or the compiler's name of an unregistered type.
     static std::string TypeNameOf(std::type_index type);
+    /// The namespace of the compiler's name of a type; empty for the global one.
+    static std::string NamespaceOf(std::type_index type);
     /// Every registered class, for the type search.
     static const std::map<std::type_index, ClassInfo>& All() { return classes(); }
 

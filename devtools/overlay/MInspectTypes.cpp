@@ -19,7 +19,8 @@ using WatchList = std::vector<std::shared_ptr<MWatchItem>>;
 void registerAll() {
     MInspectRegistry::Register<eng::GuiRect>(
         "Rect", {MField("x", &eng::GuiRect::x), MField("y", &eng::GuiRect::y),
-                 MField("width", &eng::GuiRect::width), MField("height", &eng::GuiRect::height)});
+                 MField("width", &eng::GuiRect::width), MField("height", &eng::GuiRect::height)})
+        .isValueType = true;
     MInspectRegistry::Register<Obj>("GameObject",
                                     {MField("layer", &Obj::layer),
                                      MProperty<std::string, Obj>(

@@ -9,6 +9,7 @@
 #include "devtools/overlay/MInspectRegistry.h"
 #include "devtools/overlay/MInspectTypes.h"
 #include "devtools/overlay/MInstanceWindow.h"
+#include "devtools/overlay/MStaticWatch.h"
 #include "devtools/overlay/MTiskelSkinManager.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
@@ -16,6 +17,16 @@
 #include "engine/SceneObject.h"
 
 void MWatchGUI::Draw(eng::Gui& gui) {
+    // Both open inspectors, which only a developer build has.
+    if (kDeveloperBuild) {
+        gui.beginHorizontal();
+        const bool find = gui.button(std::string(MTiskelSkinManager::windowOnTex) + " StaticWatch", 0, 22);
+        gui.space(10);
+        const bool system = gui.button(std::string(MTiskelSkinManager::windowOnTex) + " SystemInfo", 0, 22);
+        gui.endHorizontal();
+        if (find) OpenStaticWatch();
+        if (system) OpenSystemInfo();
+    }
     for (const auto& item : Debug::watchItemList()) {
         if (item->watchType == MWatchItem::WatchType::CONTINUE && item->reader)
             item->watchValue = item->reader();
@@ -44,6 +55,18 @@ void OpenInspector(const MInspectTarget& object) {
     if (!kDeveloperBuild || !object) return;
     MRegisterInspectTypes();
     MInstanceWindow::ShowWindow(MInstanceItem::CreateWithInstance(object));
+}
+
+void OpenStaticWatch() {
+    if (!kDeveloperBuild) return;
+    MRegisterInspectTypes();
+    MStaticWatchWindow::Show();
+}
+
+void OpenSystemInfo() {
+    if (!kDeveloperBuild) return;
+    MRegisterInspectTypes();
+    MInstanceWindow::ShowWindow(MInstanceItem::CreateWithClass(typeid(MSystemInfo)));
 }
 
 void MCommandGUI::Draw(eng::Gui& gui) {

@@ -9,6 +9,7 @@
 #include "devtools/overlay/MInspectTypes.h"
 #include "devtools/overlay/MInstanceMemberEdit.h"
 #include "devtools/overlay/MInstanceWindow.h"
+#include "devtools/overlay/MStaticWatch.h"
 #include "devtools/overlay/MViewer.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
@@ -243,4 +244,83 @@ TEST(OverlayInspector, ARecordsContextIsTypedAndOpensOnlyInADeveloperBuild) {
     engine.destroy(object);
     engine.step(0.016f);
     EXPECT_FALSE(record.instance.alive());
+}
+
+namespace {
+struct PlayerStats {
+    int level = 1;
+};
+struct PlayerPlayer {
+    static inline int shared = 4;
+};
+struct playerPoint {
+    float x = 0;
+};
+} // namespace
+
+TEST(OverlayStaticWatch, SearchingFindsEveryClassContainingTheTextInAnyCase) {
+    eng::Engine engine;
+    engine.device().dpi = 180;
+    registerTestTypes();
+    MInspectRegistry::Register<PlayerStats>("PlayerStats", {MField("level", &PlayerStats::level)});
+    MInspectRegistry::Register<PlayerPlayer>("PlayerPlayer",
+                                             {MStatic<int>("shared", [] { return PlayerPlayer::shared; })});
+    MInspectRegistry::Register<playerPoint>("playerPoint", {MField("x", &playerPoint::x)}).isValueType = true;
+    MInspectRegistry::RegisterList<std::vector<PlayerStats>>("PlayerList");
+
+    int count = -1;
+    const auto found = MUtilReflect::GetTypesByName("Player", count, true, true, true, true, true);
+    ASSERT_TRUE(found.has_value());
+    std::size_t listed = 0;
+    for (const auto& [name, types] : *found) {
+        EXPECT_NE(name.find("player"), std::string::npos) << name;
+        listed += types.size();
+    }
+    // The value type and the library's vector are left out.
+    EXPECT_EQ(found->count("playerstats"), 1u);
+    EXPECT_EQ(found->count("playerplayer"), 1u);
+    EXPECT_EQ(found->count("playerpoint"), 0u);
+    EXPECT_EQ(found->count("playerlist"), 0u);
+    EXPECT_EQ(static_cast<std::size_t>(count), listed);
+    EXPECT_FALSE(MUtilReflect::GetTypesByName("", count, true, true, true, true, true).has_value());
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(MStaticWatchItem(typeid(PlayerPlayer), "player").containLabel,
+              "<b><color=orange>Player</color></b>Player");
+
+    // Typed into the finder, a found class opens an inspector on its statics and closes the finder.
+    MStaticWatchWindow* finder = MStaticWatchWindow::Show();
+    engine.step(0.016f);
+    const int id = finder->windowId();
+    EXPECT_TRUE(hasLine(id, "[StaticWatch] Class finder"));
+    ASSERT_TRUE(press(id, "{}"));
+    eng::Gui::current().queue({eng::GuiEventType::Text, {}, {}, "playerplayer", false});
+    engine.step(0.016f);
+    EXPECT_EQ(finder->finder()->findCount(), 1);
+    ASSERT_TRUE(press(id, "[inspect]"));
+    engine.step(0.016f);
+    engine.step(0.016f);
+    EXPECT_EQ(engine.findFirst<MStaticWatchWindow>(true), nullptr);
+    auto* inspector = engine.findFirst<MInstanceWindow>(true);
+    ASSERT_NE(inspector, nullptr);
+    EXPECT_EQ(inspector->memberContainer()->item->objectType, MObjectType::CLASS);
+    EXPECT_TRUE(hasLine(inspector->windowId(), "shared | 4"));
+}
+
+TEST(OverlayStaticWatch, TheWatchTabsButtonsExistOnlyInADeveloperBuild) {
+    eng::Engine engine;
+    engine.device().dpi = 180;
+    MViewer* viewer = MTiskelMain::instance()->viewer();
+    viewer->isOpen = true;
+    viewer->gui()->toolbar().setSelectedIndex(1);
+    engine.step(0.016f);
+    const int panel = MViewer::kClosedWindowId + 1;
+    EXPECT_EQ(hasControl(panel, "[inspect SystemInfo]"), kDeveloperBuild);
+    EXPECT_EQ(hasControl(panel, "[inspect StaticWatch]"), kDeveloperBuild);
+    // The system information lists the device as static members.
+    engine.device().screenWidth = 720;
+    MRegisterInspectTypes();
+    MInstanceWindow* info = MInstanceWindow::ShowWindow(MInstanceItem::CreateWithClass(typeid(MSystemInfo)));
+    engine.step(0.016f);
+    EXPECT_TRUE(hasLine(info->windowId(), "static | SystemInfo"));
+    EXPECT_TRUE(hasLine(info->windowId(), "screenWidth | 720"));
 }
