@@ -54,6 +54,8 @@ const std::vector<std::string>& MLogGUI::categories() {
 }
 
 MLogGUI::MLogGUI() {
+    _categoryPopup.list = categories();
+    _categoryPopup.rect = {0, 0, 80, 22};
     for (const auto& name : categories())
         _itemDic.Set(name, {});
     _logDataScrollView.onSelect = [this](const auto& record) { SelectItem(record); };
@@ -137,10 +139,8 @@ void MLogGUI::Draw(eng::Gui& gui) {
     }
     gui.beginHorizontal();
     gui.label("Category", 50, 22);
-    if (gui.button(categories()[static_cast<std::size_t>(category)], 80, 22)) {
-        category = (category + 1) % static_cast<int>(categories().size());
-        _isDirty = true;
-    }
+    _categoryPopup.selectedNum = category;
+    _categoryPopup.Draw(gui);
     gui.label("Filter", 40, 22);
     const std::string typed = gui.textField(filterStr, 80, 22);
     if (typed != filterStr) {
@@ -160,8 +160,14 @@ void MLogGUI::Draw(eng::Gui& gui) {
     setHide(isHideWarning, gui.toggle(isHideWarning, "Warn"), "MLog isShowWarning");
     setHide(isHideError, gui.toggle(isHideError, "Error"), "MLog isShowError");
     gui.endHorizontal();
+    if (_categoryPopup.selectedNum != category) {
+        category = _categoryPopup.selectedNum;
+        _isDirty = true;
+    }
     if (_isDirty) logDataFilter();
     _logDataScrollView.Draw(gui);
+    // Again after the rows, so the open list lies over them.
+    _categoryPopup.DrawPopup(gui);
 }
 
 void drawLogDetail(eng::Gui& gui, const MLogData& record) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -291,4 +292,83 @@ TEST(OverlayHost, TheGameLogSettingsFeedTheLogTabAndOpenAnErrorWindow) {
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0]->message, "boom");
     EXPECT_EQ(viewer->errorPopup()->openCount(), 1u);
+}
+
+namespace {
+bool pressControl(const std::string& text) {
+    eng::Gui& gui = eng::Gui::current();
+    for (const eng::GuiControl& c : gui.controls())
+        if (c.text == text) {
+            const eng::Vec2 at{c.pixels.x + 2, c.pixels.y + 2};
+            gui.queue({eng::GuiEventType::PointerDown, at, {}, "", false});
+            gui.queue({eng::GuiEventType::PointerUp, at, {}, "", false});
+            return true;
+        }
+    return false;
+}
+} // namespace
+
+TEST(OverlayWidgets, TheCategoryDropDownOpensOverTheRowsAndPicksACategory) {
+    eng::Engine engine;
+    engine.device().dpi = 180;
+    MViewer* viewer = MTiskelMain::instance()->viewer();
+    viewer->isOpen = true;
+    MLogGUI& tab = viewer->gui()->logGUI();
+    for (int i = 0; i < 6; ++i)
+        tab.addLogData(record("default " + std::to_string(i)));
+    tab.addLogData(record("debug one", MLogLevel::INFO, LogCategory::Debug));
+    engine.step(0.016f);
+    ASSERT_TRUE(pressControl("[ALL v]"));
+    engine.step(0.016f);
+    // The open list is drawn after the rows, so it lies on top of them.
+    const auto lines = eng::Gui::current().windowLines(MViewer::kClosedWindowId + 1);
+    const auto at = [&](const std::string& text) {
+        return std::find_if(lines.begin(), lines.end(),
+                            [&](const std::string& l) { return l.find(text) != std::string::npos; }) -
+               lines.begin();
+    };
+    ASSERT_LT(at("[Debug]"), static_cast<long>(lines.size()));
+    EXPECT_GT(at("[Debug]"), at("default 5"));
+    // The list covers the first rows: the press picks the category, not the row beneath.
+    ASSERT_TRUE(pressControl("[Debug]"));
+    engine.step(0.016f);
+    EXPECT_EQ(tab.category, 2);
+    EXPECT_EQ(tab.viewType(), MLogGUI::LogViewType::LOG_LIST);
+    ASSERT_EQ(tab.shown().size(), 1u);
+    EXPECT_EQ(tab.shown()[0]->message, "debug one");
+    EXPECT_FALSE(pressControl("[Default]")) << "the list closes once a text is picked";
+}
+
+namespace {
+struct CountingRow : IMClipingScrollViewItem {
+    std::vector<int>* drawn;
+    int index;
+    CountingRow(std::vector<int>* d, int i) : drawn(d), index(i) {}
+    void Draw(eng::Gui& gui) override {
+        drawn->push_back(index);
+        gui.label("row " + std::to_string(index), 0, 40);
+    }
+};
+} // namespace
+
+TEST(OverlayWidgets, TheClippingListMeasuresOverTwoPassesThenLaysOutOnlyTheRowsInView) {
+    eng::Engine engine;
+    std::vector<int> drawn;
+    MClipingVerticalScrollView list(40, 200);
+    for (int i = 0; i < 100; ++i)
+        list.itemList().push_back(std::make_shared<CountingRow>(&drawn, i));
+    list.scrollPosition.y = 1000;
+    eng::Gui& gui = eng::Gui::current();
+    const int handle = gui.addDrawer([&](eng::Gui& g) {
+        g.window(7, {0, 0, 300, 400}, "", [&] { list.Draw(g); });
+    });
+    engine.step(0.016f); // the drawer's own first pass and this frame's: measure, then empty
+    EXPECT_TRUE(drawn.empty());
+    engine.step(0.016f);
+    gui.removeDrawer(handle);
+    EXPECT_EQ(drawn, (std::vector<int>{25, 26, 27, 28, 29, 30}));
+    bool logged = false;
+    for (const auto& line : engine.console().lines())
+        logged = logged || line.text.rfind("_viewRect : ", 0) == 0;
+    EXPECT_TRUE(logged);
 }
