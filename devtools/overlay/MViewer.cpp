@@ -146,6 +146,7 @@ void MViewer::update() {
 }
 
 void MViewer::OnGUI(eng::Gui& gui) {
+    MTiskelSkinManager::logViewerSkin();
     gui.depth = GUIDepth;
     MTiskelSkinManager::SetDPI(gui);
     _popup->Draw(gui);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <thread>
 
@@ -11,6 +12,7 @@
 #include "devtools/overlay/MViewer.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
+#include "engine/Input.h"
 #include "engine/Preferences.h"
 #include "engine/SceneObject.h"
 
@@ -371,4 +373,51 @@ TEST(OverlayWidgets, TheClippingListMeasuresOverTwoPassesThenLaysOutOnlyTheRowsI
     for (const auto& line : engine.console().lines())
         logged = logged || line.text.rfind("_viewRect : ", 0) == 0;
     EXPECT_TRUE(logged);
+}
+
+TEST(OverlaySkin, TheGamesSkinHasEveryNamedStyleAndIcon) {
+    eng::Engine engine;
+    Debug::Reset();
+    MTiskelSkinManager::Reload();
+    const MTiskelSkin& skin = MTiskelSkinManager::logViewerSkin();
+    for (const auto& line : engine.console().lines())
+        EXPECT_EQ(line.text.find("overlay skin"), std::string::npos) << line.text;
+    EXPECT_EQ(skin.icons.size(), 14u);
+    EXPECT_EQ(skin.icons.at("windowOnTex").name, "eye_on");
+    struct Case {
+        const char* style;
+        const char* alignment;
+    } cases[] = {{"Label", "UpperLeft"},
+                 {"Box", "MiddleLeft"},
+                 {"RightAlignLabelStyle", "MiddleRight"},
+                 {"MiddleCenterAlignBoxStyle", "MiddleCenter"},
+                 {"NoneBoxLabel", "MiddleLeft"},
+                 {"RightAlignButtonStyle", "MiddleRight"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(MTiskelSkinManager::style(c.style).alignment, c.alignment) << c.style;
+    EXPECT_EQ(MTiskelSkinManager::style("ZeroMarginButton").margin, (std::array<float, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(MTiskelSkinManager::style("NoneBoxLabel").padding, (std::array<float, 4>{4, 4, 0, 0}));
+    EXPECT_FALSE(MTiskelSkinManager::style("NameLabel").wordWrap);
+    EXPECT_TRUE(MTiskelSkinManager::style("Label").wordWrap);
+}
+
+TEST(OverlaySkin, TheTouchPointerMarksTheFirstTouch) {
+    eng::Engine engine;
+    engine.device().dpi = 180;
+    engine.device().screenHeight = 1000;
+    auto* pointer = engine.createObject("pointer")->addComponent<MTouchPointer>();
+    ASSERT_TRUE(pointer->pointTexture().has_value());
+    engine.step(0.016f);
+    auto shows = [] {
+        for (const auto& line : eng::Gui::current().lines())
+            if (line.find("(circle)") != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_FALSE(shows());
+    engine.input().queuePointerDown({100, 900});
+    engine.step(0.016f);
+    EXPECT_TRUE(shows());
+    EXPECT_EQ(pointer->position(), (eng::Vec2{100, 900}));
+    // 900 up from the bottom of a 1000 pixel screen is 100 down from the top.
+    EXPECT_EQ(pointer->drawnRect(), (eng::GuiRect{90, 90, 20, 20}));
 }
