@@ -24,6 +24,7 @@
 #include "core/popups/csPopupController.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
+#include "engine/Http.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
@@ -169,6 +170,8 @@ std::string usage() {
            "                    waits up to 10 s for what it looks for (not with --script)\n"
            "  --realtime        pace frames to the wall clock while a command runs\n"
            "  --fast            run frames as fast as possible (default)\n"
+           "  --net-paced       as fast, but pace frames to the wall clock while a request is in\n"
+           "                    flight (scripts against a server run in moments)\n"
            "  --fps N           frames per second of step and run (default 60)\n"
            "  --data-dir DIR    persistent data folder (default: a fresh one)\n"
            "  --seed N          random seed\n"
@@ -243,6 +246,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::o
             o.pacing = Pacing::RealTime;
         } else if (a == "--fast") {
             o.pacing = Pacing::Fast;
+        } else if (a == "--net-paced") {
+            o.pacing = Pacing::NetPaced;
         } else if (a == "--fps") {
             if (!value(v)) return std::nullopt;
             if (!parseFloat(v, o.fps) || o.fps <= 0 || o.fps > 1000) {
@@ -406,10 +411,9 @@ void Driver::stepFrames(int frames) {
     const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(mFrame));
     for (int i = 0; i < frames && !mEngine.quitRequested(); ++i) {
         stepOne();
-        if (mPacing != Pacing::Fast) {
-            next += frame;
-            std::this_thread::sleep_until(next);
-        }
+        next += frame;
+        if (mPacing == Pacing::NetPaced && mEngine.http().inFlight() == 0) next = Clock::now();
+        if (mPacing != Pacing::Fast) std::this_thread::sleep_until(next);
     }
 }
 

@@ -22,7 +22,10 @@ namespace drv {
 /// Frames run as fast as the machine allows, or are paced to the wall clock while a command runs,
 /// or (live) also go on in real time while the prompt waits. A script file is never live: it steps
 /// only on its commands, so that it replays the same way.
-enum class Pacing { Fast, RealTime, Live };
+/// Fast: frames as fast as they run; RealTime: kept to the wall clock; Live: real time while the
+/// prompt waits too; NetPaced: fast, but kept to the wall clock while a request is in flight, so
+/// an answer takes the game the time it takes the network and a script still runs in moments.
+enum class Pacing { Fast, RealTime, Live, NetPaced };
 
 /// What the game tells the driver about itself beyond the scene tree.
 struct GameHooks {

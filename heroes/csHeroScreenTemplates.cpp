@@ -8,12 +8,15 @@
 #include "engine/Engine.h"
 #include "engine/ListViews.h"
 #include "engine/Widgets.h"
+#include "heroes/csHeroRollingController.h"
+#include "heroes/csPopupGetHeroChain.h"
 #include "heroes/csPopup_HeroBook_Choice.h"
 #include "heroes/csPopup_HeroBook_New.h"
 #include "heroes/csPopup_HeroBook_New_List.h"
 #include "heroes/csPopup_HeroBook_UpgradeSuccess.h"
 #include "heroes/csPopup_HeroHouse.h"
 #include "heroes/csPopup_HeroRecruit.h"
+#include "heroes/csPopup_HeroRecruit_New_ContractInfo.h"
 
 namespace {
 
@@ -54,6 +57,74 @@ eng::AnimatorController CoverClips() {
         clips.addAnyTransition(state, state);
     }
     return clips;
+}
+
+/// The random page: the three recruit buttons, the level with its odds page, and the mileages.
+void BuildRandomPage(Engine& engine, SceneObject* root, csPopup_HeroRecruit* popup) {
+    auto* page = Object(engine, root, "RandomRecruitBase", false);
+    popup->mRandomRecruitBase = page;
+    auto* buttons = Object(engine, page, "Recruit");
+    auto recruit = [&](const char* name, const char* method, const char* count, const char* key) {
+        auto* button = Button(engine, buttons, name, popup, method, count);
+        KeyLabel(engine, button->gameObject(), "Label", key);
+        return button->gameObject();
+    };
+    popup->mRandomGetheroButton_Gem_1 =
+        recruit("Button_Gem_1", "ButtonActionGetRandomHero_Gem", "1", "Recruit_Gem_1");
+    popup->mRandomGetheroButton_Gem_11 =
+        recruit("Button_Gem_11", "ButtonActionGetRandomHero_Gem", "10", "Recruit_Gem_11");
+    popup->mRandomGetheroButton_Ticket_1 =
+        recruit("Button_Ticket_1", "ButtonActionGetRandomHero_Ticket", "1", "Recruit_Ticket_1");
+    csTemplateParts::Place(buttons, {0.5f, 0.2f}, {660, 80}, {200, 80}, {220, 0});
+    popup->mTicketCountText = Label(engine, page, "TicketCount");
+    auto* how = Button(engine, page, "Button_HowTicket", popup, "ButtonActionHow_GetTicket");
+    KeyLabel(engine, how->gameObject(), "Label", "Recruit_HowTicket");
+
+    auto* level = Object(engine, page, "Level");
+    popup->mTitleText = Label(engine, level, "Title");
+    popup->mExpText = Label(engine, level, "Exp");
+    popup->mProgressRecruitExp = Image(engine, level, "Bar");
+    Button(engine, level, "Button_Percent", popup, "ButtonAction_Recruit_Percent");
+
+    auto* odds = Object(engine, page, "ContractInfo", false);
+    auto* info = odds->addComponent<csPopup_HeroRecruit_New_ContractInfo>();
+    popup->mRecruit_InfoController = info;
+    info->mTextLevelInfo = Label(engine, odds, "Title");
+    info->mTextLevelInfo_C = Label(engine, odds, "Line_C");
+    info->mTextLevelInfo_B = Label(engine, odds, "Line_B");
+    info->mTextLevelInfo_A = Label(engine, odds, "Line_A");
+    info->mTextLevelInfo_S = Label(engine, odds, "Line_S");
+    info->mTextLevelInfo_SS = Label(engine, odds, "Line_SS");
+    info->mTextLevelInfo_L = Label(engine, odds, "Line_L");
+    info->mTextLevelInfo_LH = Label(engine, odds, "Line_LH");
+    Button(engine, odds, "Button_Left", info, "ButtonAction_Left");
+    Button(engine, odds, "Button_Right", info, "ButtonAction_Right");
+    Button(engine, odds, "Button_Close", info, "ButtonActionClose");
+
+    auto* info2 = Object(engine, page, "RandomGetHeroInfo", false);
+    popup->mRandomGetHeroInfoBase = info2;
+    KeyLabel(engine, info2, "Label", "Recruit_RandomHelp");
+    auto* infoButton = Button(engine, page, "Button_RandomInfo", popup, "ShowRandomGetHeroInfo");
+    KeyLabel(engine, infoButton->gameObject(), "Label", "Recruit_Info");
+
+    auto* mileage = Object(engine, page, "Mileage");
+    popup->mTicketMileageSliderImage = Image(engine, mileage, "TicketGauge");
+    popup->mTicketMileageSliderText = Label(engine, mileage, "TicketGaugeLabel");
+    popup->mBonusGetHeroText_L = Label(engine, mileage, "Mileage_L");
+    popup->mBonusGetHeroText_LH = Label(engine, mileage, "Mileage_LH");
+    auto exchange = [&](const char* name, const char* method, const char* key) {
+        auto* button = Button(engine, mileage, name, popup, method);
+        KeyLabel(engine, button->gameObject(), "Label", key);
+        button->gameObject()->setActive(false);
+        return button->gameObject();
+    };
+    popup->mBonusGetButtonBase_Enable_L =
+        exchange("Button_Exchange_L", "ButtonActionUseMileage_L", "Recruit_Exchange");
+    popup->mBonusGetButtonBase_Enable_LH =
+        exchange("Button_Exchange_LH", "ButtonActionUseMileage_LH", "Recruit_Exchange");
+    auto* disabled = Object(engine, mileage, "Exchange_Disabled");
+    KeyLabel(engine, disabled, "Label", "Recruit_Exchange");
+    popup->mBonusGetButtonBase_Disable = disabled;
 }
 
 SceneObject* BuildRecruit(Engine& engine, SceneObject* parent) {
@@ -117,7 +188,7 @@ SceneObject* BuildRecruit(Engine& engine, SceneObject* parent) {
     }
     Button(engine, list, "Button_Reset", popup, "ButtonActionListReset");
     Button(engine, list, "Button_ResetAD", popup, "ButtonActionRefres_AD");
-    popup->mRandomRecruitBase = Object(engine, root, "RandomRecruitBase", false);
+    BuildRandomPage(engine, root, popup);
 
     auto* info = Object(engine, root, "InfoLayer", false);
     popup->mInfoLayer = info;
@@ -236,10 +307,33 @@ SceneObject* BuildHeroBook(Engine& engine, SceneObject* parent) {
 
     auto* sell = Object(engine, page, "Sell");
     book->mSellPriceLabel = Label(engine, sell, "PriceLabel");
+    auto* sellButton = Button(engine, sell, "Button_Sell", book, "ButtonActionSellPopup");
+    KeyLabel(engine, sellButton->gameObject(), "Label", "HeroBook_Sell");
+    auto* lockButton = Button(engine, sell, "Button_Lock", book, "ButtonActionLock");
+    KeyLabel(engine, lockButton->gameObject(), "Label", "HeroBook_Lock");
     book->mSellCover = Object(engine, sell, "SellCover", false);
+    Button(engine, book->mSellCover.get(), "Button_Cover", book, "ButtonActionCoverMessage_Sell");
     book->mLockMark = Object(engine, sell, "LockMark", false);
     book->mUnlockMark = Object(engine, sell, "UnlockMark");
     book->mStatusCover = Object(engine, page, "StatusCover", false);
+    Button(engine, book->mStatusCover.get(), "Button_Cover", book, "ButtonActionCoverMessage_Ability");
+    Button(engine, book->mUpgradeCover.get(), "Button_Cover", book, "ButtonActionCoverMessage_Upgrade");
+
+    auto* place = Object(engine, page, "Place");
+    auto move = [&](const char* name, const char* method, const char* key) {
+        auto* button = Button(engine, place, name, book, method);
+        KeyLabel(engine, button->gameObject(), "Label", key);
+        button->gameObject()->setActive(false);
+        return button->gameObject();
+    };
+    book->mButton_Hero_To_Village =
+        move("Button_ToVillage", "ButtonAction_Hero_To_Village", "HeroBook_ToTown");
+    book->mButton_Hero_To_Battle =
+        move("Button_ToBattle", "ButtonAction_Hero_To_Battle", "HeroBook_ToBattle");
+    book->mButton_Hero_To_Home = move("Button_ToHome", "ButtonAction_Hero_To_Home", "HeroBook_ToHouse");
+    book->mVillageStateIcon = Object(engine, place, "VillageIcon", false);
+    book->mBattleStateIcon = Object(engine, place, "BattleIcon", false);
+    csTemplateParts::Place(place, {1, 0.2f}, {220, 300}, {200, 80}, {0, 90});
     book->mAcquisitionImage = Image(engine, page, "Acquisition");
     Button(engine, book->mAcquisitionImage->gameObject(), "Button_Show", book,
            "ButtonActionShow_Acquisition");
@@ -298,6 +392,99 @@ SceneObject* BuildHeroBook(Engine& engine, SceneObject* parent) {
     return root;
 }
 
+/// A card's reveals by grade and kind.
+eng::AnimatorController CardClips() {
+    eng::AnimatorController clips;
+    clips.addState("Idle", 1, true);
+    for (const char* grade : {"C", "B", "A", "S", "SS", "SSL", "SSH"}) {
+        const std::string state = std::string("Open_") + grade;
+        clips.addState(state, 0.5f, false);
+        clips.addAnyTransition(state, state);
+    }
+    return clips;
+}
+
+SceneObject* BuildHeroChain(Engine& engine, SceneObject* parent) {
+    auto* root = csTemplateParts::FillRoot(engine, parent, csPopupGetHeroChain::kTemplateName);
+    auto* popup = root->addComponent<csPopupGetHeroChain>();
+    KeyLabel(engine, root, "Title", "Text_1_2153");
+    auto* top = Object(engine, root, "TopRow");
+    auto* bottom = Object(engine, root, "BottomRow", false);
+    popup->mBottomHeroListBase = bottom;
+    for (int i = 0; i < 11; ++i) {
+        auto* cardObject = Object(engine, i < 5 ? top : bottom, "Card_" + std::to_string(i));
+        auto* card = cardObject->addComponent<csPopupGetHeroChain_Item>();
+        card->mPopupController = popup;
+        auto* anim = cardObject->addComponent<eng::Animator>();
+        anim->setController(CardClips());
+        card->mAnimator = anim;
+        card->mHeroImage = Image(engine, cardObject, "HeroImage");
+        card->mHeroGradeBadgeImage = Image(engine, cardObject, "Badge");
+        card->mGradeText = Label(engine, cardObject, "Grade");
+        card->mNameText = Label(engine, cardObject, "Name");
+        card->mSynergyIconImage = Image(engine, cardObject, "Synergy");
+        Button(engine, cardObject, "Button_Select", card, "ButtonActionSelect");
+        popup->mItemList.emplace_back(card);
+    }
+    csTemplateParts::Place(top, {0.5f, 0.7f}, {1100, 200}, {200, 200}, {220, 0});
+    csTemplateParts::Place(bottom, {0.5f, 0.4f}, {1320, 200}, {200, 200}, {220, 0});
+    auto* buttons = Object(engine, root, "Buttons");
+    auto* skip = Button(engine, buttons, "Button_Skip", popup, "ButtonActionSkip");
+    KeyLabel(engine, skip->gameObject(), "Label", "Recruit_Skip");
+    popup->mSkipButton = skip->gameObject();
+    auto* ok = Button(engine, buttons, "Button_OK", popup, "CloseObject");
+    KeyLabel(engine, ok->gameObject(), "Label", "Recruit_OK");
+    ok->gameObject()->setActive(false);
+    popup->mOkButtonBase = ok->gameObject();
+    auto* again = Button(engine, buttons, "Button_Continue", popup, "ButtonActionContinue");
+    KeyLabel(engine, again->gameObject(), "Label", "Recruit_Continue");
+    popup->mContinueButtonBase = again->gameObject();
+    popup->mPriceTypeImage_Continue = Image(engine, again->gameObject(), "PriceType");
+    popup->mPriceText_Continue = Label(engine, again->gameObject(), "Price");
+    csTemplateParts::Place(buttons, {0.5f, 0.1f}, {660, 80}, {200, 80}, {220, 0});
+    return root;
+}
+
+/// The roll: about two seconds of names and portraits, ending with "RollingHeroEnd".
+eng::AnimatorController RollClips() {
+    eng::AnimatorController clips;
+    clips.addState("Idle", 1, true);
+    clips.addState("Start", 2.0f, false, "Idle").tag(2.0f, "RollingHeroEnd");
+    clips.addAnyTransition("Start", "Start");
+    return clips;
+}
+
+SceneObject* BuildRandomHero(Engine& engine, SceneObject* parent) {
+    auto* root = csTemplateParts::FillRoot(engine, parent, csHeroRollingController::kTemplateName);
+    auto* popup = root->addComponent<csHeroRollingController>();
+    auto* rolling = Object(engine, root, "Rolling");
+    popup->mBaseHeroObj = rolling;
+    for (int i = 0; i < 8; ++i) {
+        auto* slot = Object(engine, rolling, "Roll_" + std::to_string(i));
+        popup->mClassImageList.emplace_back(Image(engine, slot, "Image"));
+        popup->mClassSubImageList.emplace_back(Image(engine, slot, "SubImage"));
+        popup->mClassNameList.emplace_back(Label(engine, slot, "Name"));
+    }
+    auto* roll = Button(engine, rolling, "Button_Roll", popup, "ButtonActionRolling");
+    KeyLabel(engine, roll->gameObject(), "Label", "Recruit_Roll");
+    auto* animObject = Object(engine, root, "RollAnimation", false);
+    auto* anim = animObject->addComponent<eng::Animator>();
+    anim->setController(RollClips());
+    eng::Ref<csHeroRollingController> self(popup);
+    anim->setTagListener([self](const std::string& tag) {
+        if (auto* screen = self.get()) screen->Listener(tag);
+    });
+    popup->mAnimator = anim;
+    auto* result = Object(engine, root, "Result", false);
+    popup->mGetHeroObj = result;
+    popup->mGetHeroClassLabel = Label(engine, result, "Class");
+    popup->mGetHeroSprite = Image(engine, result, "HeroImage");
+    popup->mGetHeroNameLabel = Label(engine, result, "Name");
+    auto* close = Button(engine, result, "Button_Close", popup, "ButtonActionClose");
+    KeyLabel(engine, close->gameObject(), "Label", "Recruit_OK");
+    return root;
+}
+
 } // namespace
 
 void csHeroScreenTemplates::Register(eng::Engine& engine) {
@@ -306,4 +493,8 @@ void csHeroScreenTemplates::Register(eng::Engine& engine) {
     engine.registerTemplate(csPopupController::TemplatePath(csPopup_HeroBook_New::kTemplateName),
                             BuildHeroBook);
     csPopup_HeroHouse::Register(engine);
+    engine.registerTemplate(csPopupController::TemplatePath(csPopupGetHeroChain::kTemplateName),
+                            BuildHeroChain);
+    engine.registerTemplate(csPopupController::TemplatePath(csHeroRollingController::kTemplateName),
+                            BuildRandomHero);
 }

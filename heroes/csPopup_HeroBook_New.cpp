@@ -88,6 +88,7 @@ csPopup_HeroBook_New::csPopup_HeroBook_New() {
     bind("ButtonActionShowSynergyEffect", [this] { ButtonActionShowSynergyEffect(); });
     bind("ButtonActionShowPopupCarving", [this] { ButtonActionShowPopupCarving(); });
     bind("ButtonActionHeroStrong", [this] { ButtonActionHeroStrong(); });
+    BindPlaceButtons();
     bindText("ButtonActionShowStatDetail", [this](const std::string& index) {
         ButtonActionShowStatDetail(csRecordJson::ParseInt(index, -1));
     });
@@ -227,6 +228,7 @@ void csPopup_HeroBook_New::ShowHeroBookInfo(const std::string& heroKey) {
     SetText(mSellPriceLabel, Cell(row, "SellPrice"));
     Show(mStatusCover, false);
     Show(mUpgradeCover, false);
+    Refresh_Hero_StateBtn();
     ButtonActionTapInfo();
 }
 
@@ -374,6 +376,7 @@ void csPopup_HeroBook_New::ShowMaxHeroBookInfo(const std::string& heroKey, const
     Show(mStatusCover, true);
     Show(mHeroCountBar, false);
     Show(mHeroCountMaxBar, false);
+    Refresh_Hero_StateBtn();
 }
 
 // ---- Buttons ----

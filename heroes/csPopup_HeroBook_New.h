@@ -68,6 +68,9 @@ public:
     eng::Ref<eng::SceneObject> mSellCover, mLockMark, mUnlockMark, mStatusCover, mUpgradeCover;
     eng::Ref<eng::Image> mAcquisitionImage;
     eng::Ref<eng::SceneObject> mAcquisitionInfoBox;
+    // The hero's place: the three move buttons and the town and battle state icons.
+    eng::Ref<eng::SceneObject> mButton_Hero_To_Village, mButton_Hero_To_Battle, mButton_Hero_To_Home;
+    eng::Ref<eng::SceneObject> mVillageStateIcon, mBattleStateIcon;
 
     csPopup_HeroBook_New();
 
@@ -97,6 +100,22 @@ public:
     void ButtonActionHeroStrong();
     void ButtonActionHeroStrongAskYes();
 
+    // Selling, locking and moving (a hero is in one place: "Slot", "House" or "HousePopup").
+    void Refresh_Hero_StateBtn();
+    void ButtonActionLock();
+    void ButtonActionSellPopup();
+    /// The sale after the question's yes; a locked hero, one on the field or one waiting to
+    /// respawn is refused whatever covers the button.
+    void ButtonActionSellYes();
+    void ButtonAction_Hero_To_Battle();
+    void ButtonAction_Hero_To_Village();
+    void ButtonAction_Hero_To_Home();
+    void CheckEnableCover_HeroSell();
+    void ButtonActionCoverMessage_Sell();
+    void ButtonActionCoverMessage_Upgrade();
+    void ButtonActionCoverMessage_Ability();
+    void ButtonActionCoverMessage_HouseIn();
+
     /// Hides the panel on top first; the book itself closes last.
     void CloseObject() override;
     void ButtonActionEscape() override;
@@ -114,6 +133,11 @@ private:
     void SetMemoryLabel();
     /// The list tab fills itself once ("Init" on its object).
     void InitList();
+    void BindPlaceButtons();
+    void Toast(const std::string& text);
+    /// A dispatched hero stays in the hero house until it is back.
+    bool RefuseDispatched();
+    void SetTownHeroCount();
 
     int mUpgradePrice = -1;
     bool mOpenedByIndex = false;

@@ -7,6 +7,7 @@
 #include "heroes/csHeroGrowth.h"
 #include "heroes/csPopup_HeroBook_New.h"
 #include "state/playerdata/csPlayerSecure.h"
+#include "state/playerdata/csRecordJson.h"
 #include "state/stores/csPlayerInfoManager.h"
 
 namespace {
@@ -128,15 +129,37 @@ csPopup_HeroBook_New_List::csPopup_HeroBook_New_List() {
 
 void csPopup_HeroBook_New_List::Init() {
     if (!mHeroInfoList.empty()) return;
+    SortList();
+    if (auto* scroller = mScroller.get()) {
+        scroller->setDataSource(this);
+        scroller->reloadData();
+    }
+}
+
+void csPopup_HeroBook_New_List::SortList() {
+    mHeroInfoList.clear();
     if (const csTableRows* rows = csTableInfoManager::GetInstance()->GetTableDataContainer(
             csTableInfoManager::TABLEKEY_TableSoldier))
         for (const std::string& key : rows->Keys())
             mHeroInfoList.push_back(*rows->Find(key));
     std::reverse(mHeroInfoList.begin(), mHeroInfoList.end());
-    if (auto* scroller = mScroller.get()) {
-        scroller->setDataSource(this);
-        scroller->reloadData();
-    }
+    const bool byLevel = csPlayerSecure::GetInstance()->GetString("HeroListPopup_SortState") == "2";
+    auto* roster = csPlayerInfoManager::GetInstance();
+    // Ties keep the list's own order, the table's last hero first.
+    auto rank = [&](const csTableRow& row) {
+        const std::string key = Cell(row, "Key");
+        if (byLevel) {
+            if (!roster->HaveHeroState(key)) return -1;
+            return csRecordJson::ParseInt(roster->GetHeroInfo(key, "Level"));
+        }
+        static const char* kGrades[] = {"C", "B", "A", "S", "SS"};
+        const std::string grade = Cell(row, "Class");
+        for (int i = 0; i < 5; ++i)
+            if (grade == kGrades[i]) return i;
+        return -1;
+    };
+    std::stable_sort(mHeroInfoList.begin(), mHeroInfoList.end(),
+                     [&](const csTableRow& a, const csTableRow& b) { return rank(a) > rank(b); });
 }
 
 void csPopup_HeroBook_New_List::ShowHeroList() {
@@ -174,6 +197,9 @@ void csPopup_HeroBook_New_List::ButtonActionSort(int index) {
     csPlayerSecure::GetInstance()->SetString("HeroListPopup_SortState", index == 0 ? "1" : "2");
     RefreshSortState();
     Show(mSortBox, false);
+    if (mHeroInfoList.empty()) return;
+    SortList();
+    if (auto* scroller = mScroller.get()) scroller->reloadData();
 }
 
 void csPopup_HeroBook_New_List::RefreshSortState() {

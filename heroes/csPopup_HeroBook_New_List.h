@@ -41,8 +41,9 @@ public:
     void refreshCellView() override;
 };
 
-/// The list tab of the hero book: every hero of the hero table, the table's last hero first, seven
-/// to a row, with the sort choice "HeroListPopup_SortState" ("1" or "2"; the order stays the same).
+/// The list tab of the hero book: every hero of the hero table, seven to a row, in the order of the
+/// sort choice "HeroListPopup_SortState": "1" (or none) by grade, SS first; "2" by level, the owned
+/// heroes first. Heroes that tie keep the table's order reversed, its last hero first.
 class csPopup_HeroBook_New_List : public csEventReceiver, public eng::DataScrollerSource {
 public:
     static constexpr float kRowHeight = 220;
@@ -60,6 +61,8 @@ public:
     void ButtonAction_ShowSort();
     void ButtonActionSort(int index);
     void RefreshSortState();
+    /// Lists the table's heroes in the order of the stored choice.
+    void SortList();
 
     int numberOfCells(eng::DataScroller& scroller) override;
     float cellViewSize(eng::DataScroller& scroller, int dataIndex) override;

@@ -16,6 +16,7 @@
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "heroes/csHeroGrowth.h"
+#include "heroes/csHeroScreenArt.h"
 #include "heroes/csHeroScreenLinks.h"
 #include "state/platform/csVexoAdsController.h"
 #include "state/playerdata/csCashItemInfoManager.h"
@@ -73,15 +74,7 @@ void SetInteractable(const eng::Ref<eng::Button>& ref, bool on) {
     if (auto* button = ref.get()) button->interactable = on;
 }
 
-const char* SynergySprite(const std::string& type) {
-    if (type == "Class_1") return "Synergy_Miner";
-    if (type == "Class_2") return "Synergy_Devil";
-    if (type == "Class_3") return "Synergy_Wizard";
-    if (type == "Class_4") return "Synergy_Knight";
-    if (type == "Class_5") return "Synergy_Assassin";
-    if (type == "Class_6") return "Synergy_Ranger";
-    return nullptr;
-}
+using csHeroScreenArt::SynergySprite;
 
 std::string PriceSprite(const std::string& priceType) {
     if (priceType == "HONOR") return "Reword_popup_";
@@ -115,6 +108,12 @@ csPopup_HeroRecruit::csPopup_HeroRecruit() {
     bind("AnimationReset", [this] { AnimationReset(); });
     bind("ButtonActionClose_Custom", [this] { ButtonActionClose_Custom(); });
     bind("ButtonActionBuyPopupClose", [this] { ButtonActionBuyPopupClose(); });
+    // The random page's info panel, which the close action hides first.
+    bind("ShowRandomGetHeroInfo", [this] { Show(mRandomGetHeroInfoBase, true); });
+    bind("ButtonAction_Recruit_Percent", [this] { ButtonAction_Recruit_Percent(); });
+    bind("ButtonActionHow_GetTicket", [this] { ButtonActionHow_GetTicket(); });
+    bind("ButtonActionUseMileage_L", [this] { ButtonActionUseMileage_L(); });
+    bind("ButtonActionUseMileage_LH", [this] { ButtonActionUseMileage_LH(); });
     auto slotMethod = [this](const char* name, void (csPopup_HeroRecruit::*method)(int)) {
         bindText(name, [this, method](const std::string& slot) {
             (this->*method)(csNumberText::ParseInt32Or(slot, -1));
@@ -124,6 +123,8 @@ csPopup_HeroRecruit::csPopup_HeroRecruit() {
     slotMethod("ButtonActionBuySlot", &csPopup_HeroRecruit::ButtonActionBuySlot);
     slotMethod("ButtonActionBuy", &csPopup_HeroRecruit::ButtonActionBuy);
     slotMethod("ButtonActionShowInfo", &csPopup_HeroRecruit::ButtonActionShowInfo);
+    slotMethod("ButtonActionGetRandomHero_Gem", &csPopup_HeroRecruit::ButtonActionGetRandomHero_Gem);
+    slotMethod("ButtonActionGetRandomHero_Ticket", &csPopup_HeroRecruit::ButtonActionGetRandomHero_Ticket);
 }
 
 bool csPopup_HeroRecruit::TutorialDone() const {
@@ -159,6 +160,12 @@ void csPopup_HeroRecruit::ShowPopup(csPopupController* popupController) {
             guide->Listener("");
         }
     }
+    if (mTicketCountText) {
+        RefreshTicketCount();
+        RefreshRandomGetHeroTab();
+        RefreshTicketMileageSlider();
+    }
+    RefreshLevelText();
 }
 
 void csPopup_HeroRecruit::CustomOnEnable() {
@@ -332,6 +339,7 @@ void csPopup_HeroRecruit::TimeReset() {
     ListReset();
     ShowHeroBuy();
     Wallet()->AddItemCount("Mileage_RandomHeroTicket", BigAmount(1));
+    RefreshTicketMileageSlider();
 }
 
 void csPopup_HeroRecruit::TimeLabelSetting(int maxTime, int counted) {

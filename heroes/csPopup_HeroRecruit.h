@@ -4,12 +4,15 @@
 #include <vector>
 
 #include "core/assets/csTableInfoManager.h"
+#include "core/events/csEventListener.h"
 #include "core/links/CashWallet.h"
 #include "core/popups/csPopupBase.h"
 #include "engine/Animator.h"
 #include "engine/Ref.h"
 #include "engine/SceneObject.h"
 #include "engine/Widgets.h"
+
+class csPopup_HeroRecruit_New_ContractInfo;
 
 /// The recruit screen ("Popup_HeroRecruit_New"), opened from the hero bar in the town and in the
 /// battle. Its list offers a hero in each open slot (three at first, five at most), face down until
@@ -60,6 +63,21 @@ public:
     eng::Ref<eng::Label> mBuyHeroCountLabel, mMaxHeroCountLabel;
     bool mProgressState = false;
     float mAgoValue = 0, mCurrentValue = 0;
+
+    // The random page: the three recruit buttons, the ticket count, the recruit level and its odds.
+    eng::Ref<eng::SceneObject> mRandomGetheroButton_Gem_1, mRandomGetheroButton_Gem_11,
+        mRandomGetheroButton_Ticket_1;
+    eng::Ref<eng::Label> mTicketCountText, mTitleText, mExpText;
+    eng::Ref<eng::Image> mProgressRecruitExp;
+    eng::Ref<csPopup_HeroRecruit_New_ContractInfo> mRecruit_InfoController;
+    std::vector<std::string> mPercentKeyContainer{"C", "B", "A", "S", "SS", "L", "LH"};
+
+    // The mileages: the refresh gauge and the two hero mileages with their exchange buttons.
+    eng::Ref<eng::Image> mTicketMileageSliderImage;
+    eng::Ref<eng::Label> mTicketMileageSliderText;
+    eng::Ref<eng::Label> mBonusGetHeroText_L, mBonusGetHeroText_LH;
+    eng::Ref<eng::SceneObject> mBonusGetButtonBase_Enable_L, mBonusGetButtonBase_Enable_LH,
+        mBonusGetButtonBase_Disable;
 
     /// The hero keys of the open slots in slot order, rebuilt by every list refresh.
     std::vector<std::string> mListHeroXmlIndex;
@@ -124,6 +142,26 @@ public:
     void ButtonActionBuyPopupClose();
     void ProgressUp();
 
+    // The random recruit.
+    /// One hero for 30 gems a draw; ten give eleven heroes.
+    void ButtonActionGetRandomHero_Gem(int count);
+    void ButtonActionGetRandomHero_Ticket(int count);
+    /// Draws by the recruit level's odds, mails the heroes, uploads and opens the reveal. False when
+    /// every draw gave nothing: nothing is mailed and the caller gives back what it took.
+    bool GetRandomHero(int draws, const std::string& priceType, int price,
+                       const csEventListener::ActionListener& continueMethod);
+    static void AddHero_SendMail(const std::vector<std::string>& heroKeys);
+    void RefreshRandomGetHeroTab();
+    void RefreshLevelText();
+    void ButtonAction_Recruit_Percent();
+    void ButtonActionHow_GetTicket();
+
+    // The mileages.
+    void RefreshTicketMileageSlider();
+    void RefreshMileage();
+    void ButtonActionUseMileage_L();
+    void ButtonActionUseMileage_LH();
+
     /// The currency a TableSoldier "BuyPriceType" pays in: badges, gems, rainbow gems, else gold.
     static links::CashWallet::CashStateType PriceKind(const std::string& priceType);
 
@@ -140,4 +178,6 @@ private:
     void Toast(const std::string& text);
     bool TutorialDone() const;
     eng::Image* FilledBar() const;
+    void RefreshTicketCount();
+    void UseMileage(const char* counter, int cost, const char* kind);
 };

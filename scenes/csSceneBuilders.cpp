@@ -21,6 +21,7 @@
 #include "scenes/csAnimationStorySceneController.h"
 #include "scenes/csCrackSceneBuilder.h"
 #include "scenes/csHouseController.h"
+#include "scenes/csHouseHeroController.h"
 #include "scenes/csHouseSceneTemplate.h"
 #include "scenes/csIntroGameController.h"
 #include "scenes/csLaunchNickName.h"
@@ -125,6 +126,23 @@ struct SceneHeroScreens : links::HeroScreenScenes {
         auto* battle = csMainGameController::GetInstance();
         return battle ? battle->mTutorialListener.get() : nullptr;
     }
+    void AddTownHero(const std::string& heroKey, int drawOrder) override {
+        if (auto* town = csHouseController::GetInstance()) town->CreateHouseHero(heroKey, drawOrder);
+    }
+    void RemoveTownHero(const std::string& heroKey) override {
+        auto* town = csHouseController::GetInstance();
+        if (!town) return;
+        auto& figures = town->mHouseHeroList;
+        for (auto it = figures.begin(); it != figures.end(); ++it) {
+            auto* figure = it->get();
+            auto* hero = figure ? figure->getComponent<csHouseHeroController>() : nullptr;
+            if (hero && hero->mHeroKey == heroKey) {
+                figures.erase(it);
+                town->engine().destroy(figure);
+                return;
+            }
+        }
+    }
 };
 
 /// The launch hands the chat history it fetched to the chat client.
@@ -178,6 +196,9 @@ struct SceneItemBars : links::ItemBars {
             if (auto* bar = battle->mItemButtonController.get()) bar->RefreshList();
         if (auto* town = csHouseController::GetInstance())
             if (auto* bar = town->mItemButtonController.get()) bar->RefreshList();
+    }
+    void ReopenChestStorage() override {
+        if (auto* battle = csBattleSceneController::GetBattleSceneController()) battle->ButtonActionAddBox();
     }
 };
 

@@ -1,5 +1,7 @@
 #include "scenes/csStorySceneController.h"
 
+#include "battle/flow/csStageManager.h"
+
 #include "core/assets/csBGMManager.h"
 #include "core/assets/csGameObjectManager.h"
 #include "core/assets/csTableInfoManager.h"
@@ -183,7 +185,12 @@ void csStorySceneController::StoryEnd() {
     SetActive(mLoadingObj, true);
     const int story = StoryNumber();
     // The first story stands on the first map already.
-    if (story != 1) csMapProgress::MoveToStoryMap(story, csTimerCheckedUtill::GetInstance()->GetTime());
+    if (story == 1) return;
+    csMapProgress::MoveToStoryMap(story, csTimerCheckedUtill::GetInstance()->GetTime());
+    // The battle opens on the recent normal stage: it must be the new field's, or the list would
+    // say one field while another is played.
+    if (const std::string stage = story <= 6 ? csStageManager::FieldStage(story) : ""; !stage.empty())
+        csStageManager::SetRecentNormalStage(stage);
 }
 
 void csStorySceneController::BuildScene(Engine& engine) {

@@ -6,6 +6,7 @@
 #include "core/assets/csTableInfoManager.h"
 #include "core/text/LO.h"
 #include "state/playerdata/csPlayerSecure.h"
+#include "state/stores/csMapProgress.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ void csStageManager::SetRecentNormalStage(const std::string& stageKey) {
 }
 
 bool csStageManager::IsStageClear(const std::string& stageKey) {
-    return Read(kClearPrefix + stageKey) == "Y";
+    return csMapProgress::IsStageClear(stageKey);
 }
 
 std::string csStageManager::GetNextStage_ToClear(const std::string& stageKey) {

@@ -34,6 +34,8 @@
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
+#include "items/csItemScreenTemplates.h"
+#include "items/csPopup_ChestInfo.h"
 #include "items/csPopup_ChestOpen.h"
 #include "items/csShopScreenTemplates.h"
 #include "social/csPopup_Menu.h"
@@ -120,7 +122,9 @@ void csBattleSceneTemplates::RegisterTemplates(Engine& engine) {
     csPopup_HeroSave::RegisterTemplate(engine);
     csPopup_Respawn::RegisterTemplate(engine);
     csPopup_ChestOpen::RegisterTemplate(engine);
+    csPopup_ChestInfo::RegisterTemplate(engine);
     csShopScreenTemplates::Register(engine);
+    csItemScreenTemplates::Register(engine);
     // The option button's screens, shared by the town, the battle and the crack dungeon.
     csPopup_Menu::RegisterTemplate(engine);
     csPopup_Setting::RegisterTemplate(engine);

@@ -265,8 +265,11 @@ std::optional<int> csHeroButtonDragDrop::LevelUpPrice() const {
         Debug::LogError("Hero " + mHeroKey + " has no level-up price (UpgradePrice, LevelUpType)");
         return std::nullopt;
     }
-    const int level =
-        csRecordJson::ParseInt(csPlayerInfoManager::GetInstance()->GetHeroInfo(mHeroKey, "Level"));
+    return LevelUpPriceOf(
+        price, csRecordJson::ParseInt(csPlayerInfoManager::GetInstance()->GetHeroInfo(mHeroKey, "Level")));
+}
+
+int csHeroButtonDragDrop::LevelUpPriceOf(int price, int level) {
     if (level <= 1) return price;
     return price +
            static_cast<int>(std::ceil(static_cast<float>(level - 1) * 0.1f * static_cast<float>(price)));

@@ -112,6 +112,8 @@ public:
     int LevelCap() const;
     /// Gold of the next slot for `open` unlocked slots.
     static int SlotPrice(int open) { return open * 2500 - 9500; }
+    /// The price of the next level of a hero at `level` whose row's "UpgradePrice" is `price`.
+    static int LevelUpPriceOf(int price, int level);
 
     void ButtonActionBattle();
     void ButtonActionHeroLevelUp();

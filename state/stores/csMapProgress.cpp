@@ -67,6 +67,9 @@ bool csMapProgress::HasNotice(int index) {
 void csMapProgress::ClearNotice(int index) {
     Set(Indexed("NoticeField_", index), "");
 }
+bool csMapProgress::IsStageClear(const std::string& stageKey) {
+    return Get("Normal_Stage_Clear_" + stageKey) == "Y";
+}
 bool csMapProgress::IsStoryPlayed(int index) {
     return Get(Indexed("StoryState_", index)) == "Y";
 }

@@ -36,6 +36,8 @@ public:
     /// "NoticeField_" + index is not empty.
     static bool HasNotice(int index);
     static void ClearNotice(int index);
+    /// "Normal_Stage_Clear_" + the stage key holds exactly "Y".
+    static bool IsStageClear(const std::string& stageKey);
     /// "StoryState_" + index is "Y".
     static bool IsStoryPlayed(int index);
     static void SetStoryPlayed(int index);

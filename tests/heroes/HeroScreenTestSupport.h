@@ -33,7 +33,13 @@ public:
 
 struct FakeScenes : links::HeroScreenScenes {
     csEventReceiver* guide = nullptr;
+    /// "+key order" and "-key" for each figure put in or taken out of the town.
+    std::vector<std::string> townFigures;
     csEventReceiver* BattleTutorialGuide() override { return guide; }
+    void AddTownHero(const std::string& heroKey, int drawOrder) override {
+        townFigures.push_back("+" + heroKey + " " + std::to_string(drawOrder));
+    }
+    void RemoveTownHero(const std::string& heroKey) override { townFigures.push_back("-" + heroKey); }
 };
 
 class SceneRoot : public csGameController {

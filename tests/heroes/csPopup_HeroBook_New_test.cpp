@@ -231,7 +231,8 @@ protected:
     }
 };
 
-TEST_F(HeroListTest, ListsEveryHeroLastFirstSevenToARow) {
+TEST_F(HeroListTest, ListsEveryHeroSevenToARowOwnedFirstByLevel) {
+    SetValue("HeroListPopup_SortState", "2");
     Own("Hero_25");
     Own("Hero_22", {{"State", "House"}});
     auto* list = OpenList();
@@ -260,6 +261,7 @@ TEST_F(HeroListTest, ListsEveryHeroLastFirstSevenToARow) {
 }
 
 TEST_F(HeroListTest, TapShowsOwnedHeroesAndPreviewsTheOthers) {
+    SetValue("HeroListPopup_SortState", "2");
     Own("Hero_25", {{"Level", "2"}});
     auto* list = OpenList();
     auto* book = list->mHeroController.get();
@@ -271,6 +273,27 @@ TEST_F(HeroListTest, TapShowsOwnedHeroesAndPreviewsTheOthers) {
     EXPECT_EQ(book->mHeroKey, "Hero_25");
     EXPECT_FALSE(book->mUpgradeCover->activeSelf());
     EXPECT_TRUE(book->mInfoPage->activeSelf());
+}
+
+TEST_F(HeroListTest, SortByGradeTakesSsFirstAndByLevelTheHighestOwned) {
+    Own("Hero_01", {{"Level", "5"}});
+    Own("Hero_30", {{"Level", "2"}});
+    auto* list = OpenList();
+    auto keys = [&](int count) {
+        std::vector<std::string> out;
+        for (int i = 0; i < count; ++i)
+            out.push_back(CellAt(list, i)->mHeroKey);
+        return out;
+    };
+    // By grade; a tie keeps the table's last hero first.
+    EXPECT_EQ(keys(8), (std::vector<std::string>{"Hero_45", "Hero_44", "Hero_43", "Hero_42", "Hero_41",
+                                                 "Hero_40", "Hero_36", "Hero_30"}));
+    list->ButtonActionSort(1);
+    EXPECT_EQ(keys(3), (std::vector<std::string>{"Hero_01", "Hero_30", "Hero_25"}));
+    EXPECT_FALSE(CellAt(list, 1)->mCloseCover->activeSelf());
+    EXPECT_TRUE(CellAt(list, 2)->mCloseCover->activeSelf());
+    list->ButtonActionSort(0);
+    EXPECT_EQ(CellAt(list, 0)->mHeroKey, "Hero_45");
 }
 
 TEST_F(HeroListTest, SortChoiceIsStoredAndShown) {

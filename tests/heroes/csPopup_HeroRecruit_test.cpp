@@ -68,8 +68,9 @@ TEST_F(RecruitTest, AWindowThatEndedWhileClosedRollsEveryOpenSlot) {
         SetValue("CharacterBuyIndex_" + std::to_string(i), "Y");
         SetValue("IsCheckedSlot_" + std::to_string(i), "Y");
     }
-    // Each roll lands in grade C, whose only ordinary hero is Hero_03.
+    // Each roll lands in grade C and takes its third hero, Hero_03.
     engine->random().scriptFloats({1, 1, 1, 1, 1, 1});
+    engine->random().scriptInts({2, 2, 2, 2, 2, 2});
     auto* screen = Open();
     EXPECT_EQ(screen->mListHeroXmlIndex, (std::vector<std::string>{"Hero_03", "Hero_03", "Hero_03"}));
     for (int i = 0; i < 3; ++i) {
@@ -118,6 +119,7 @@ TEST_F(RecruitTest, GemResetNeedsFourGems) {
 
     SetCash(Kind::CashStateType_GEM, 4);
     engine->random().scriptFloats({1, 1, 1});
+    engine->random().scriptInts({2, 2, 2});
     screen->ButtonActionListReset();
     EXPECT_EQ(Cash(Kind::CashStateType_GEM), "0");
     EXPECT_EQ(Value("HeroBuySlotHero_0"), "Index_03");
@@ -183,7 +185,8 @@ TEST_F(RecruitTest, RollFollowsTheYearlyPayRowAndFallsPastSsToTheEventHero) {
     for (const auto& c : cases) {
         Wallet().SetItemCount("YearDrovel", BigAmount(c.pay));
         engine->random().scriptFloats({c.draw});
-        engine->random().scriptInts({0});
+        // The third hero of each grade's pool in table order.
+        engine->random().scriptInts({2});
         EXPECT_EQ(screen->RandomHero(), c.hero) << c.pay << " " << c.draw;
     }
     SetValue("EventHeroKey", "ALL");

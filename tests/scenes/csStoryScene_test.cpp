@@ -66,6 +66,8 @@ TEST_F(StorySceneTest, AReturningPlayersStoryTypesItsLinesAndMovesOnToTheStorysM
     EXPECT_EQ(Value("MapState_2"), "Battle");
     EXPECT_EQ(Value("MapNumber"), "Number_3");
     EXPECT_EQ(Value("StageNumber"), "Number_1");
+    // The battle that opens plays the cave, not the field left behind.
+    EXPECT_EQ(Value("recent_normal_play_stage"), "Map_03_01");
     EXPECT_EQ(engine.activeScene(), "SceneBattle");
 }
 

@@ -58,6 +58,17 @@ play() {
   tail -40 "$work/log"
   exit 1
 }
+# play_paced SCRIPT: as play, with frames as fast as they run except while a request is in flight,
+# so long battles take moments.
+play_paced() {
+  if "$game" --net-paced --verbose --data-dir "$work/play" --script "$1" >"$work/out" 2>"$work/log"; then
+    cat "$work/out"
+    return 0
+  fi
+  cat "$work/out"
+  tail -40 "$work/log"
+  exit 1
+}
 # returning_player [VALUES]: a new player set up by a first run (its output shown only on a
 # failure), then the tutorial put behind it on the server, with the JSON object VALUES stored too.
 returning_player() {

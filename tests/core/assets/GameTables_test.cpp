@@ -100,6 +100,14 @@ TEST(GameTables, EveryReadTableHasRowsWithEveryColumnParsing) {
         {"BigBoss", {"MaxHp", "Att", "Rw_Gold", "Rw_Gem"}, {"Monster"}, {}},
         {"Boss_Level", {"HpRate", "AttRate"}, {}, {}},
         {"Crack_Special", {"Value", "Per"}, {"Type"}, {}},
+        {"Item",
+         {"Price", "Value", "MaxLevel", "UpgradePrice", "PriceAdd"},
+         {"Class", "Icon", "Name", "Dec", "GetMapName", "ValueAdd"},
+         {}},
+        {"Upgrade",
+         {"Value", "Value_Add", "MaxLevel", "UpgradePrice"},
+         {"UpgradeType", "PriceType", "Icon", "Dec", "ValueType", "ValuePer", "StageNew", "Stage"},
+         {}},
     };
     for (const auto& t : tables) {
         SCOPED_TRACE(t.table);

@@ -50,7 +50,7 @@ protected:
 TEST_F(csInAppItemControllerTest, HeroListsFollowGradeAndKind) {
     Frames(1);
     EXPECT_EQ(controller->mRandomSList, (std::vector<int>{12, 30}));
-    EXPECT_EQ(controller->mRandomSSList, (std::vector<int>{41, 42}));
+    EXPECT_EQ(controller->mRandomSSList, (std::vector<int>{36, 40, 41, 42}));
     EXPECT_EQ(controller->mRandomSSListCoupon, (std::vector<int>{43, 44}));
 }
 
@@ -154,8 +154,8 @@ TEST_F(csInAppItemControllerTest, NobodyToReceiveToastsTheGradeAndGrantsNothing)
 }
 
 TEST_F(csInAppItemControllerTest, SixPackCouponMayDrawOneHeroTwice) {
-    // Start indexes 1, 0, 1, 1 of {41, 42}: Hero_42 at positions 0, 2 and 3, Hero_41 at 1.
-    engine->random().scriptInts({1, 0, 1, 1});
+    // Start indexes 3, 2, 3, 3 of {36, 40, 41, 42}: Hero_42 at positions 0, 2 and 3, Hero_41 at 1.
+    engine->random().scriptInts({3, 2, 3, 3});
     Coupon("vozuvored_package_rank_ss6_Coupon");
     std::vector<std::string> expected = {HeroMail("Hero_42"), HeroMail("Hero_41")};
     for (int i = 0; i < 6; ++i)
@@ -168,6 +168,8 @@ TEST_F(csInAppItemControllerTest, SixPackCouponMayDrawOneHeroTwice) {
 }
 
 TEST_F(csInAppItemControllerTest, FailedSixPackDrawStartsOver) {
+    Own("Hero_36", 73);
+    Own("Hero_40", 1000);
     Own("Hero_41", 73);
     Own("Hero_42", 73);
     controller->mHeroRandomGetCount = 2;
@@ -179,7 +181,7 @@ TEST_F(csInAppItemControllerTest, FailedSixPackDrawStartsOver) {
 TEST_F(csInAppItemControllerTest, ThreePackCouponsCountDownAndSetTheSlotOnTheThird) {
     Own("Hero_41", 10);
     // Hero start index, then the item number: 26 becomes 23.
-    engine->random().scriptInts({0, 26});
+    engine->random().scriptInts({2, 26});
     Coupon("vozuvored_package_rank_ss3_Coupon");
     EXPECT_EQ(MailLines(),
               (std::vector<std::string>{HeroMail("Hero_41"), HeroMail("Hero_41"), HeroMail("Hero_41"),
@@ -189,7 +191,7 @@ TEST_F(csInAppItemControllerTest, ThreePackCouponsCountDownAndSetTheSlotOnTheThi
     EXPECT_EQ(Secure().GetString("HeroPackCount"), "Count_2");
     EXPECT_EQ(Secure().GetString("EventSlot_13"), "");
 
-    engine->random().scriptInts({1, 3});
+    engine->random().scriptInts({3, 3});
     Coupon("vozuvored_package_rank_ss3_Coupon");
     EXPECT_EQ(Secure().GetString("RandomHeroGet_Item"), "Item_Type_03");
     EXPECT_EQ(Secure().GetString("EventSlot_13"), "");

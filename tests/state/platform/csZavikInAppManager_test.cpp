@@ -226,31 +226,32 @@ TEST_F(InAppTest, WithoutTheScenesScreensTheRevealsOpenAsTheirScreensStandIns) {
 TEST_F(InAppTest, RankPackagesDrawWithinTheirCandidates) {
     EnterScene("SceneBattle");
     auto* manager = csZavikInAppManager::GetInstance();
-    // S candidates: Hero_12, Hero_30; SS of the four limited kinds: Hero_41 .. Hero_45.
-    engine->random().scriptInts({1, 4});
+    // S candidates: Hero_12, Hero_30; SS of the four kinds: Hero_36, 40 and 41 .. 45.
+    engine->random().scriptInts({1, 6});
     manager->DisPatchPurchase("vozuvored_package_rank_s");
     manager->DisPatchPurchase("vozuvored_package_rank_ss");
     EXPECT_EQ(MailLines(),
               (std::vector<std::string>{"Hero Hero_30 x1" + kPackage, "Hero Hero_45 x1" + kPackage}));
     EXPECT_EQ(link.calls,
-              (std::vector<std::string>{"RandomHero Hero_30 of 2 mail", "RandomHero Hero_45 of 5 mail"}));
+              (std::vector<std::string>{"RandomHero Hero_30 of 2 mail", "RandomHero Hero_45 of 7 mail"}));
     EXPECT_EQ(Cash(Kind::CashStateType_GEM), "900");
     EXPECT_EQ(Cash(Kind::CashStateType_Mileage), "450");
 }
 
 TEST_F(InAppTest, SixPackGivesFourDifferentHeroesAndThreeMailsForAnOwnedOne) {
     EnterScene("SceneHouse");
-    csPlayerInfoManager::GetInstance()->AddHeroCount("Hero_43");
-    // Index 0 every time would pick Hero_41 four times without removing the drawn ones.
+    csPlayerInfoManager::GetInstance()->AddHeroCount("Hero_36");
+    // Index 0 every time would pick Hero_36 four times without removing the drawn ones.
     engine->random().scriptInts({0, 0, 0, 0});
     csZavikInAppManager::GetInstance()->DisPatchPurchase("vozuvored_package_rank_ss6");
 
-    std::vector<std::string> expected = {"Hero Hero_41 x1" + kPackage, "Hero Hero_42 x1" + kPackage};
+    std::vector<std::string> expected;
     for (int i = 0; i < 3; ++i)
-        expected.push_back("Hero Hero_43 x1" + kPackage);
-    expected.push_back("Hero Hero_44 x1" + kPackage);
+        expected.push_back("Hero Hero_36 x1" + kPackage);
+    for (const char* hero : {"Hero_40", "Hero_41", "Hero_42"})
+        expected.push_back(std::string("Hero ") + hero + " x1" + kPackage);
     EXPECT_EQ(MailLines(), expected);
-    EXPECT_EQ(link.calls, std::vector<std::string>{"RandomPack Hero_41 Hero_42 Hero_43 Hero_44 mail"});
+    EXPECT_EQ(link.calls, std::vector<std::string>{"RandomPack Hero_36 Hero_40 Hero_41 Hero_42 mail"});
     EXPECT_EQ(Secure().GetString("EventSlot_14"), "Y");
     EXPECT_EQ(Cash(Kind::CashStateType_GEM), "600");
 }
@@ -258,7 +259,7 @@ TEST_F(InAppTest, SixPackGivesFourDifferentHeroesAndThreeMailsForAnOwnedOne) {
 TEST_F(InAppTest, ThreePackSetsItsSlotFlagOnTheThirdPurchase) {
     auto* manager = csZavikInAppManager::GetInstance();
     const std::string pack = " [Random pack|Your random pack has arrived. Claim it from your mailbox.]";
-    engine->random().scriptInts({2, 1});
+    engine->random().scriptInts({4, 1});
     manager->DisPatchPurchase("vozuvored_package_rank_ss3");
     EXPECT_EQ(MailLines(),
               (std::vector<std::string>{"Hero Hero_43 x1" + kPackage, "Item Item_Type_22 x1" + pack}));

@@ -1,0 +1,528 @@
+// The balance check: every stage of the chain played headless by the team the stages before it
+// give a player, against the stage's boss timer, and by a weaker team that should not clear it.
+//
+// The expected player is a model, written here so that its guesses can be read:
+// - it starts as a new player leaves the tutorial: Hero_30 and Hero_36, and from the tutorial's
+//   recruit tickets the two grade C heroes of a first recruit level, Hero_01 and Hero_03, with four
+//   open slots;
+//   a stage gives the hero of its "Rw_Hero" column; the team is the best heroes owned by grade
+//   (then level), as many as the open slots;
+// - a fifth slot is bought as soon as the gold is there and a fifth hero is owned;
+// - it earns what the battle pays it while it clears a stage (kills, the clear's rewards) and then
+//   idles on that stage for `--idle` seconds at the rate it was paid before the boss came;
+// - it spends everything on the team's levels, the lowest level first (of those it can pay), each in
+//   its hero's currency;
+// - the gold bag never caps it (the bag's level is not part of the model).
+// The weaker team is the same heroes at 60 % of their levels without the strongest of them.
+//
+// A stage passes when the expected team kills its boss within the boss timer in every seed, and
+// the weaker team does not in most seeds. With --check the program fails when a stage does not
+// pass; with --clearable, when the expected team does not clear a stage in most seeds. --tune
+// writes into the stage table, stage by stage, the highest boss level the expected team clears in
+// every seed, less a tenth.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "battle/flow/csStageManager.h"
+#include "battle/hud/csHeroButtonDragDrop.h"
+#include "state/playerdata/csCashItemInfoManager.h"
+#include "state/stores/csGameInfoController.h"
+#include "tests/battle/ScriptedBattle.h"
+
+namespace {
+
+using Cash = links::CashWallet;
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kBossTimer = 60.0f;
+/// Longer than any stage's kills before its boss should take.
+constexpr float kNoBossBy = 420.0f;
+
+struct Options {
+    std::set<int> fields; // empty: all
+    std::set<std::string> grades{"Normal"};
+    int seeds = 3;
+    float idle = 600.0f;
+    bool check = false;
+    bool clearable = false;
+    bool tune = false;
+};
+
+struct Member {
+    std::string key;
+    int level = 1;
+};
+
+enum class Outcome { Cleared, BossTimer, TeamFell, NoBoss };
+
+struct Run {
+    Outcome outcome = Outcome::NoBoss;
+    float clearTime = 0; // from the start to the boss's death
+    float bossAt = 0;    // when the boss entered
+    double gold = 0;     // paid during the run
+    double honor = 0;
+    float bossTime = 0;    // how long the boss was fought
+    double bossHp = 0;     // the boss's maximum HP
+    double bossDamage = 0; // what the team took of it
+    double goldBeforeBoss = 0;
+    double honorBeforeBoss = 0;
+};
+
+std::string Cell(const std::string& table, csTableInfoManager::TABLEKEY key, const std::string& row,
+                 const std::string& column) {
+    auto value = csTableInfoManager::GetInstance()->GetTableData(key, row, column);
+    if (!value) {
+        std::fprintf(stderr, "%s has no %s of %s\n", table.c_str(), column.c_str(), row.c_str());
+        std::exit(2);
+    }
+    return *value;
+}
+
+std::string Stage(const std::string& stage, const std::string& column) {
+    return Cell("StageLevel", csTableInfoManager::TABLEKEY_StageLevel, stage, column);
+}
+
+std::string Soldier(const std::string& hero, const std::string& column) {
+    return Cell("TableSoldier", csTableInfoManager::TABLEKEY_TableSoldier, hero, column);
+}
+
+/// What the model reads of a hero's row, read while a run's tables are loaded.
+struct HeroRow {
+    int maxLevel = 1;
+    int upgradePrice = 0;
+    bool honor = false;
+    float dieTime = 0;
+    int grade = 0; // C 0 up to SS 4
+};
+std::map<std::string, HeroRow> gHeroes;
+
+void ReadHero(const std::string& hero) {
+    HeroRow row;
+    row.maxLevel = std::atoi(Soldier(hero, "MaxLevel").c_str());
+    row.upgradePrice = std::atoi(Soldier(hero, "UpgradePrice").c_str());
+    row.honor = Soldier(hero, "LevelUpType") == "Honor";
+    row.dieTime = std::strtof(Soldier(hero, "DieTime").c_str(), nullptr);
+    const std::string grade = Soldier(hero, "Class");
+    const char* const grades[] = {"C", "B", "A", "S", "SS"};
+    for (int g = 0; g < 5; ++g)
+        if (grade == grades[g]) row.grade = g;
+    gHeroes[hero] = row;
+}
+
+/// What the model reads of a stage's row.
+struct StageRow {
+    std::string key;
+    std::string grade;
+    int field = 0;
+    std::string hero; // "NULL" when the stage gives none
+    double bossLevel = 1;
+};
+
+double Wallet(Cash::CashStateType kind) {
+    return csCashItemInfoManager::GetInstance()->GetItemCount_Cash(kind).ToDouble();
+}
+
+/// A hero of the field is alive.
+bool Alive(csStageController& stage) {
+    for (const auto& object : stage.mHeroObj)
+        if (auto* hero = object ? object->getComponent<csHeroBase>() : nullptr;
+            hero && hero->mCurrentAliveState == csCharacterBase::AliveState_Alive)
+            return true;
+    return false;
+}
+
+csEnemyBase* TheBoss() {
+    auto* factory = csMonsterFactoryController::GetInstance();
+    if (!factory) return nullptr;
+    for (const auto& enemy : factory->GetMonsterAll())
+        if (auto* unit = enemy.get(); unit && unit->mCurrentMonsterType == csEnemyBase::MonsterType_Boss)
+            return unit;
+    return nullptr;
+}
+
+bool BossOnField() {
+    return TheBoss() != nullptr;
+}
+
+const char* Name(Outcome outcome) {
+    switch (outcome) {
+    case Outcome::Cleared:
+        return "cleared";
+    case Outcome::BossTimer:
+        return "boss timer";
+    case Outcome::TeamFell:
+        return "team fell";
+    case Outcome::NoBoss:
+        return "no boss";
+    }
+    return "?";
+}
+
+/// One seeded play of the stage by the team, up to the end of the boss's first timer.
+Run Play(const std::string& stageKey, const std::vector<Member>& team, std::uint64_t seed) {
+    eng::Engine engine;
+    engine.random().setSeed(seed);
+    memory_player::Start(engine);
+    auto* secure = csPlayerSecure::GetInstance();
+    secure->SetString("TutorialSate", "Y");
+    secure->SetString("OpenHeroItemButtonSlotCount", "Count_4");
+    battleplay::OpenHeroSlots(static_cast<int>(team.size()));
+    auto* roster = csPlayerInfoManager::GetInstance();
+    for (const auto& member : team)
+        roster->AddHeroInfoDic({{"Key", member.key},
+                                {"Level", std::to_string(member.level)},
+                                {"State", "Slot"},
+                                {"BattleState", "Ready"},
+                                {"HeroUpGradeCount", "0"}});
+    // The bag is not part of the model: it holds whatever the run pays.
+    csCashItemInfoManager::GetInstance()->SetItemCount("Item_01_Level", BigAmount(1000000));
+    csStageManager::SetRecentNormalStage(stageKey);
+    battleplay::LoadBattleScene(engine, 2);
+    csGameInfoController::GetInstance()->RefreshMaxGoldBag();
+    auto* stage = csStageController::GetInstance();
+    Run run;
+    if (!stage || stage->mCurrentMapKey != stageKey) {
+        std::fprintf(stderr, "the battle did not start %s\n", stageKey.c_str());
+        std::exit(2);
+    }
+    const double gold0 = Wallet(Cash::CashStateType_GOLD);
+    const double honor0 = Wallet(Cash::CashStateType_BADGE);
+    for (std::size_t i = 0; i < team.size(); ++i)
+        battleplay::PlaceHero(engine, team[i].key, -0.6f + 0.3f * static_cast<float>(i));
+
+    // A fallen hero is placed again after its row's wait, as a player drags it back.
+    std::map<std::string, float> back;
+    float t = 0;
+    bool boss = false;
+    eng::Ref<csEnemyBase> theBoss;
+    while (true) {
+        engine.step(kFrame);
+        t += kFrame;
+        if (theBoss) run.bossDamage = run.bossHp - std::max(0.0, theBoss->GetCurrentHP());
+        if (csStageManager::IsStageClear(stageKey)) {
+            run.outcome = Outcome::Cleared;
+            run.clearTime = t;
+            run.bossDamage = run.bossHp;
+            break;
+        }
+        if (!boss && BossOnField()) {
+            boss = true;
+            theBoss = TheBoss();
+            run.bossHp = theBoss ? theBoss->GetMaxHP() : 0;
+            run.bossAt = t;
+            run.goldBeforeBoss = Wallet(Cash::CashStateType_GOLD) - gold0;
+            run.honorBeforeBoss = Wallet(Cash::CashStateType_BADGE) - honor0;
+        }
+        if (boss && t > run.bossAt + kBossTimer + 1) {
+            run.outcome = Outcome::BossTimer;
+            break;
+        }
+        if (!boss && t > kNoBossBy) {
+            run.outcome = Outcome::NoBoss;
+            break;
+        }
+        for (const auto& member : team) {
+            if (battleplay::HeroOnField(*stage, member.key)) continue;
+            auto [at, fresh] = back.try_emplace(member.key, t + gHeroes.at(member.key).dieTime);
+            if (!fresh && t >= at->second) {
+                roster->SetHeroInfo(member.key, "BattleState", "Ready");
+                battleplay::PlaceHero(engine, member.key, 0);
+                back.erase(at);
+            }
+        }
+        if (!Alive(*stage) && stage->mHeroObj.size() == team.size()) {
+            run.outcome = Outcome::TeamFell;
+            break;
+        }
+    }
+    if (boss) run.bossTime = std::min(t, run.bossAt + kBossTimer) - run.bossAt;
+    if (std::getenv("BALANCE_VERBOSE"))
+        std::fprintf(stderr, "%s seed %llu: %s boss at %.1f, end %.1f, heroes on field %zu\n",
+                     stageKey.c_str(), static_cast<unsigned long long>(seed), Name(run.outcome), run.bossAt,
+                     t, stage->mHeroObj.size());
+    run.gold = Wallet(Cash::CashStateType_GOLD) - gold0;
+    run.honor = Wallet(Cash::CashStateType_BADGE) - honor0;
+    if (!boss) {
+        run.goldBeforeBoss = run.gold;
+        run.honorBeforeBoss = run.honor;
+    }
+    return run;
+}
+
+/// The expected player between stages: the heroes it owns with their levels, its slots and purse.
+struct Player {
+    std::vector<Member> owned{{"Hero_30", 1}, {"Hero_36", 1}, {"Hero_01", 1}, {"Hero_03", 1}};
+    int slots = 4;
+    double gold = 0;
+    double honor = 0;
+
+    static bool Stronger(const Member& a, const Member& b) {
+        const int ga = gHeroes.at(a.key).grade;
+        const int gb = gHeroes.at(b.key).grade;
+        return ga != gb ? ga > gb : a.level > b.level;
+    }
+
+    /// The best heroes it owns, as many as its slots.
+    std::vector<Member> Team() const {
+        std::vector<Member> team = owned;
+        std::stable_sort(team.begin(), team.end(), Stronger);
+        if (team.size() > static_cast<std::size_t>(slots)) team.resize(static_cast<std::size_t>(slots));
+        return team;
+    }
+
+    void Own(const std::string& hero) {
+        for (const auto& member : owned)
+            if (member.key == hero) return;
+        owned.push_back({hero, 1});
+    }
+
+    void Spend() {
+        while (slots < 5 && owned.size() > static_cast<std::size_t>(slots) &&
+               gold >= csHeroButtonDragDrop::SlotPrice(slots)) {
+            gold -= csHeroButtonDragDrop::SlotPrice(slots);
+            ++slots;
+        }
+        const auto team = Team();
+        while (true) {
+            Member* lowest = nullptr;
+            double best = 0;
+            for (auto& member : owned) {
+                if (std::none_of(team.begin(), team.end(),
+                                 [&](const Member& m) { return m.key == member.key; }))
+                    continue;
+                const HeroRow& row = gHeroes.at(member.key);
+                if (member.level >= row.maxLevel) continue;
+                const double price = csHeroButtonDragDrop::LevelUpPriceOf(row.upgradePrice, member.level);
+                const double& purse = row.honor ? honor : gold;
+                if (price <= purse && (!lowest || member.level < lowest->level)) {
+                    lowest = &member;
+                    best = price;
+                }
+            }
+            if (!lowest) return;
+            (gHeroes.at(lowest->key).honor ? honor : gold) -= best;
+            ++lowest->level;
+        }
+    }
+
+    /// The team without its strongest hero, each of the others at 60 % of its level.
+    std::vector<Member> Weaker() const {
+        std::vector<Member> weaker = Team();
+        if (weaker.size() > 1) weaker.erase(weaker.begin());
+        for (auto& member : weaker)
+            member.level = std::max(1, static_cast<int>(member.level * 0.6));
+        return weaker;
+    }
+};
+
+std::string TeamText(const std::vector<Member>& team) {
+    std::string text;
+    for (const auto& member : team)
+        text += (text.empty() ? "" : " ") + member.key.substr(5) + ":" + std::to_string(member.level);
+    return text;
+}
+
+/// Writes the stage's boss level into the stage table, in the form tools/make_stages.py writes it.
+void WriteBossLevel(const std::string& stageKey, double level) {
+    const std::string path = std::string(GAME_DATA_DIR) + "/TableData/StageLevel.json";
+    std::ifstream in(path);
+    auto rows = nlohmann::ordered_json::parse(in);
+    in.close();
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", level);
+    for (auto& row : rows)
+        if (row["Key"] == stageKey) row["BossLevel"] = text;
+    std::ostringstream out;
+    out << "[\n";
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        out << "  {";
+        bool first = true;
+        for (const auto& [key, value] : rows[i].items()) {
+            out << (first ? "" : ", ") << nlohmann::json(key).dump() << ": " << value.dump();
+            first = false;
+        }
+        out << "}" << (i + 1 < rows.size() ? ",\n" : "\n");
+    }
+    out << "]\n";
+    std::ofstream(path) << out.str();
+}
+
+/// The highest boss level, by halves of its range, at which the team kills the boss within the
+/// timer in every seed, less a tenth for the seeds not played. Written into the table.
+double TuneBossLevel(const std::string& stageKey, const std::vector<Member>& team, int seeds) {
+    double clears = 1;
+    double fails = 100;
+    while (fails - clears > 0.5) {
+        const double level = std::round((clears + fails) * 5) / 10;
+        WriteBossLevel(stageKey, level);
+        bool all = true;
+        for (int s = 0; s < seeds && all; ++s)
+            all = Play(stageKey, team, 1000 + static_cast<std::uint64_t>(s)).outcome == Outcome::Cleared;
+        (all ? clears : fails) = level;
+    }
+    const double level = std::max(1.0, std::round(clears * 9) / 10);
+    WriteBossLevel(stageKey, level);
+    return level;
+}
+
+Options Parse(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto next = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "%s needs a value\n", arg.c_str());
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (arg == "--fields") {
+            std::string list = next();
+            for (std::size_t at = 0; at <= list.size();) {
+                const std::size_t comma = std::min(list.find(',', at), list.size());
+                options.fields.insert(std::atoi(list.substr(at, comma - at).c_str()));
+                at = comma + 1;
+            }
+        } else if (arg == "--grades") {
+            options.grades.clear();
+            std::string list = next();
+            for (std::size_t at = 0; at <= list.size();) {
+                const std::size_t comma = std::min(list.find(',', at), list.size());
+                options.grades.insert(list.substr(at, comma - at));
+                at = comma + 1;
+            }
+        } else if (arg == "--seeds") {
+            options.seeds = std::max(1, std::atoi(next().c_str()));
+        } else if (arg == "--idle") {
+            options.idle = std::strtof(next().c_str(), nullptr);
+        } else if (arg == "--check") {
+            options.check = true;
+        } else if (arg == "--clearable") {
+            options.clearable = true;
+        } else if (arg == "--tune") {
+            options.tune = true;
+        } else {
+            std::fprintf(stderr,
+                         "usage: balance_check [--fields 1,2] [--grades Normal,Hard] [--seeds N] [--idle S] "
+                         "[--check] [--clearable] [--tune]\n");
+            std::exit(2);
+        }
+    }
+    return options;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const Options options = Parse(argc, argv);
+    Player player;
+    // The chain and the rows the model reads, from the tables of a run of their own.
+    std::vector<StageRow> chain;
+    {
+        eng::Engine engine;
+        memory_player::Start(engine);
+        for (std::string key = csStageManager::kDefaultStage; key != "NONE" && chain.size() < 1000;
+             key = Stage(key, "NextStage")) {
+            chain.push_back({key, Stage(key, "MapGrade"), csStageManager::FieldOf(key), Stage(key, "Rw_Hero"),
+                             std::strtod(Stage(key, "BossLevel").c_str(), nullptr)});
+            if (chain.back().hero != "NULL") ReadHero(chain.back().hero);
+        }
+        for (const auto& member : player.owned)
+            ReadHero(member.key);
+    }
+
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < chain.size(); ++i)
+        if (options.grades.count(chain[i].grade) &&
+            (options.fields.empty() || options.fields.count(chain[i].field)))
+            last = i + 1;
+    chain.resize(last);
+
+    int failures = 0;
+    int unclearable = 0;
+    std::printf("%-12s %-6s %-36s %-24s %-13s %11s %11s\n", "stage", "grade", "team (hero:level)",
+                "boss killed after (60 s)", "weaker team", "gold earned", "gold spent");
+    for (const auto& stage : chain) {
+        const bool measured = options.grades.count(stage.grade) &&
+                              (options.fields.empty() || options.fields.count(stage.field));
+        // The tutorial's stage is played by the tutorial's own two heroes and is left as it is.
+        const bool tunable = measured && stage.key != csStageManager::kDefaultStage;
+        if (options.tune && tunable) {
+            const double level = TuneBossLevel(stage.key, player.Team(), options.seeds);
+            std::printf("%-12s boss level %.1f -> %.1f\n", stage.key.c_str(), stage.bossLevel, level);
+        }
+        std::vector<Run> runs;
+        for (int s = 0; s < options.seeds; ++s)
+            runs.push_back(Play(stage.key, player.Team(), 1000 + static_cast<std::uint64_t>(s)));
+        int cleared = 0;
+        float worst = 0;
+        float best = 1e9f;
+        std::string why;
+        double gold = 0;
+        double honor = 0;
+        double rateGold = 0;
+        double rateHonor = 0;
+        const double n = static_cast<double>(runs.size());
+        for (const auto& run : runs) {
+            if (run.outcome == Outcome::Cleared) {
+                ++cleared;
+                worst = std::max(worst, run.clearTime - run.bossAt);
+                best = std::min(best, run.clearTime - run.bossAt);
+            } else if (why.empty()) {
+                why = Name(run.outcome);
+            }
+            gold += run.gold / n;
+            honor += run.honor / n;
+            const double before = run.bossAt > 0 ? run.bossAt : kNoBossBy;
+            rateGold += run.goldBeforeBoss / before / n;
+            rateHonor += run.honorBeforeBoss / before / n;
+        }
+        int weakCleared = 0;
+        const auto team = player.Team();
+        if (tunable)
+            for (int s = 0; s < options.seeds; ++s)
+                if (Play(stage.key, player.Weaker(), 2000 + static_cast<std::uint64_t>(s)).outcome ==
+                    Outcome::Cleared)
+                    ++weakCleared;
+
+        // The player goes on as it would: it clears the stage (when it cannot, it idles there and
+        // comes back with what it earned), is paid, and spends it all.
+        const double earned = gold + options.idle * rateGold;
+        player.gold += earned;
+        player.honor += honor + options.idle * rateHonor;
+        if (stage.hero != "NULL") player.Own(stage.hero);
+        const double purse = player.gold;
+        player.Spend();
+        if (!measured) continue;
+
+        const bool pass = cleared == options.seeds && weakCleared * 2 < options.seeds;
+        if (!pass) ++failures;
+        if (cleared * 2 <= options.seeds) ++unclearable;
+        char clear[64];
+        if (cleared == options.seeds)
+            std::snprintf(clear, sizeof clear, "%.0f-%.0f s", best, worst);
+        else
+            std::snprintf(clear, sizeof clear, "%d/%d (%s)", cleared, options.seeds, why.c_str());
+        char weak[32];
+        std::snprintf(weak, sizeof weak, "clears %d/%d", weakCleared, options.seeds);
+        std::printf("%-12s %-6s %-36s %-24s %-13s %11.0f %11.0f%s\n", stage.key.c_str(), stage.grade.c_str(),
+                    TeamText(team).c_str(), clear, weak, earned, purse - player.gold,
+                    pass ? "" : "  <- fails");
+        std::fflush(stdout);
+    }
+    std::printf("%d stage(s) do not pass, %d not cleared by the expected team in most seeds\n", failures,
+                unclearable);
+    if ((options.check && failures) || (options.clearable && unclearable)) return 1;
+    return 0;
+}
