@@ -402,11 +402,11 @@ std::vector<std::shared_ptr<MCommandItem>>& Debug::commandItemList() {
 
 // ---- overlay lists ----
 
-void Debug::WatchInstance(const void* object, const std::string& alias) {
-    requireCore(core()).watchItemList.push_back(MWatchItem::CreateInstance(object, alias));
+void Debug::WatchInstance(MInspectTarget object, const std::string& alias) {
+    requireCore(core()).watchItemList.push_back(MWatchItem::CreateInstance(std::move(object), alias));
 }
 
-void Debug::WatchContinue(const std::string& fieldName, const void* object,
+void Debug::WatchContinue(const std::string& fieldName, MInspectTarget object,
                           std::function<std::string()> reader, const std::string& alias) {
     auto& list = requireCore(core()).watchItemList;
     for (const auto& w : list)
@@ -428,7 +428,7 @@ void Debug::AddCommand(const std::string& methodName, eng::Component* object) {
     requireCore(core()).commandItemList.push_back(std::make_shared<MCommandItem>(methodName, object));
 }
 
-void Debug::RegistInstance(const void*, const std::string&) {}
+void Debug::RegistInstance(MInspectTarget, const std::string&) {}
 
 // ---- secrets ----
 

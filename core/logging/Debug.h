@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/logging/LogCategory.h"
+#include "core/logging/MInspectTarget.h"
 #include "core/logging/MLogLevel.h"
 #include "core/logging/MLogTime.h"
 #include "engine/Math.h"
@@ -125,14 +126,14 @@ public:
     static std::vector<std::shared_ptr<MCommandItem>>& commandItemList();
 
     // The debug overlay's watch and command lists.
-    static void WatchInstance(const void* object, const std::string& alias = "");
+    static void WatchInstance(MInspectTarget object, const std::string& alias = "");
     /// Appends a continuing watch unless one of the same object is listed.
-    static void WatchContinue(const std::string& fieldName, const void* object,
+    static void WatchContinue(const std::string& fieldName, MInspectTarget object,
                               std::function<std::string()> reader, const std::string& alias = "");
     /// Sets the value of the one-time watch of that name, appending it when there is none.
     static void WatchOnce(const std::string& name, const std::string& value);
     static void AddCommand(const std::string& methodName, eng::Component* object);
-    static void RegistInstance(const void* object, const std::string& alias);
+    static void RegistInstance(MInspectTarget object, const std::string& alias);
 
     // Secrets (access token, account file contents, cipher key) registered here are replaced by
     // "***" in every text of every record before any writer sees it. Texts shorter than 4

@@ -4,6 +4,7 @@
 
 #include "core/logging/MLogTextEscaper.h"
 #include "core/logging/MVexoLogData.h"
+#include "engine/SceneObject.h"
 
 MLogData::MLogData(std::string message_, MLogLevel level_, LogCategory category_,
                    const eng::SceneObject* context_, const MLogTime& now, std::vector<MLogStackData> frames)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/logging/LogCategory.h"
+#include "core/logging/MInspectTarget.h"
 #include "core/logging/MLogLevel.h"
 #include "core/logging/MLogStackData.h"
 #include "core/logging/MLogTime.h"
@@ -30,7 +31,7 @@ struct MLogData {
     LogCategory category = LogCategory::Default;
     std::optional<Exception> exception;
     const eng::SceneObject* context = nullptr; // a text message never has one
-    const void* instance = nullptr;            // the context given with the call
+    MInspectTarget instance;                   // the context given with the call
     bool isVexoWarn = false;
     bool isVexoError = false;
     std::vector<MLogStackData>

@@ -1,19 +1,19 @@
 #include "core/logging/MWatchItem.h"
 
-std::shared_ptr<MWatchItem> MWatchItem::CreateInstance(const void* object, const std::string& alias) {
+std::shared_ptr<MWatchItem> MWatchItem::CreateInstance(MInspectTarget object, const std::string& alias) {
     auto item = std::make_shared<MWatchItem>();
     item->watchType = WatchType::INSTANCE;
-    item->instance = object;
+    item->instance = std::move(object);
     item->alias = alias;
     return item;
 }
 
-std::shared_ptr<MWatchItem> MWatchItem::CreateVariable(const std::string& name, const void* object,
+std::shared_ptr<MWatchItem> MWatchItem::CreateVariable(const std::string& name, MInspectTarget object,
                                                        std::function<std::string()> reader,
                                                        const std::string& alias) {
     auto item = std::make_shared<MWatchItem>();
     item->watchType = WatchType::CONTINUE;
-    item->instance = object;
+    item->instance = std::move(object);
     item->variableName = name;
     item->alias = alias;
     item->reader = std::move(reader);

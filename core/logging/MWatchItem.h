@@ -3,13 +3,15 @@
 #include <memory>
 #include <string>
 
+#include "core/logging/MInspectTarget.h"
+
 /// A value shown on the debug overlay's watch tab.
 class MWatchItem {
 public:
     enum class WatchType { NONE = 0, ONCE = 1, CONTINUE = 2, INSTANCE = 3 };
 
     WatchType watchType = WatchType::NONE;
-    const void* instance = nullptr; // the watched object, compared by identity
+    MInspectTarget instance; // the watched object, compared by identity
     std::string variableName;
     std::string alias;
     std::string watchValue; // the shown value text
@@ -17,9 +19,9 @@ public:
     std::function<std::string()> reader;
 
     /// An instance watch of the object under the alias.
-    static std::shared_ptr<MWatchItem> CreateInstance(const void* object, const std::string& alias);
+    static std::shared_ptr<MWatchItem> CreateInstance(MInspectTarget object, const std::string& alias);
     /// A continuing watch of the object's named field, read through `reader`.
-    static std::shared_ptr<MWatchItem> CreateVariable(const std::string& name, const void* object,
+    static std::shared_ptr<MWatchItem> CreateVariable(const std::string& name, MInspectTarget object,
                                                       std::function<std::string()> reader,
                                                       const std::string& alias);
     /// A one-time watch of a value given as text.

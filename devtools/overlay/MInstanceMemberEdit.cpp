@@ -2,16 +2,13 @@
 
 #include <charconv>
 #include <cstdio>
+#include <exception>
 
-std::map<std::type_index, MInspectRegistry::ClassInfo>& MInspectRegistry::classes() {
-    static std::map<std::type_index, ClassInfo> all;
-    return all;
-}
-
-const MInspectRegistry::ClassInfo* MInspectRegistry::Find(std::type_index type) {
-    auto it = classes().find(type);
-    return it == classes().end() ? nullptr : &it->second;
-}
+#include "devtools/overlay/MInstanceWindow.h"
+#include "devtools/overlay/MTiskelSkinManager.h"
+#include "devtools/overlay/MViewer.h"
+#include "engine/Engine.h"
+#include "engine/SceneObject.h"
 
 bool convertValue(const std::string& typeName, const std::string& text, MBasicValue& out) {
     const char* begin = text.data();
@@ -57,36 +54,23 @@ std::string valueText(const MBasicValue& value) {
     return buf;
 }
 
-MInstanceMemberInfoEditItem::MInstanceMemberInfoEditItem(const MMemberInfo& member, void* instance)
-    : _member(member), _instance(instance) {}
-
-std::string MInstanceMemberInfoEditItem::currentValueStr() const {
-    return _member.get ? valueText(_member.get(_instance)) : "null";
-}
-
-bool MInstanceMemberInfoEditItem::setChangeText(const std::string& text) {
+bool MInstanceMemberEditItem::setChangeText(const std::string& text) {
     _changeValueStr = text;
-    _isChangeable = convertValue(_member.typeName, text, _changeValue);
+    _isChangeable = convertValue(valueTypeName(), text, _changeValue);
     return _isChangeable;
 }
 
-bool MInstanceMemberInfoEditItem::Change() {
-    if (!_isChangeable || !_member.canWrite()) return false;
-    _member.set(_instance, _changeValue);
+bool MInstanceMemberEditItem::Change() {
+    if (!_isChangeable || !write(_changeValue)) return false;
     if (CloseAction) CloseAction();
     return true;
 }
 
-void MInstanceMemberInfoEditItem::Draw(eng::Gui& gui) {
-    const std::string current = currentValueStr();
+void MInstanceMemberEditItem::drawEditRows(eng::Gui& gui, const std::string& current) {
     if (!_shown) {
         _shown = true;
         setChangeText(current);
     }
-    gui.label("Member Name : " + _member.name);
-    gui.label(std::string("Member Type : ") +
-              (_member.memberType == MMemberInfo::MemberType::FIELD ? "Field" : "Property") + " " +
-              _member.typeName);
     gui.label("Current Value : " + current);
     gui.beginHorizontal();
     gui.label("Edit Value       : ");
@@ -101,4 +85,138 @@ void MInstanceMemberInfoEditItem::Draw(eng::Gui& gui) {
         Change();
     else if (cancel && CloseAction)
         CloseAction();
+}
+
+MInstanceMemberInfoEditItem::MInstanceMemberInfoEditItem(const MMemberInfo& member, void* instance)
+    : _member(member), _instance(instance) {}
+
+MInstanceMemberInfoEditItem::MInstanceMemberInfoEditItem(const MMemberInfo& member,
+                                                         std::shared_ptr<MInstanceItem> item)
+    : _member(member), _item(std::move(item)) {}
+
+void* MInstanceMemberInfoEditItem::currentInstance() {
+    if (!_item) return _instance;
+    _item->UpdateInstance();
+    return _item->currentInstance().object;
+}
+
+std::string MInstanceMemberInfoEditItem::currentValueStr() {
+    if (_item && (_item->UpdateInstance() || !_item->currentInstance().alive()) && !_member.isStatic)
+        return "null";
+    return _member.get ? valueText(_member.get(currentInstance())) : "null";
+}
+
+bool MInstanceMemberInfoEditItem::write(const MBasicValue& value) {
+    if (_item) return _item->setValue(_member, value);
+    if (!_member.canWrite()) return false;
+    _member.set(_instance, value);
+    return true;
+}
+
+void MInstanceMemberInfoEditItem::Draw(eng::Gui& gui) {
+    const std::string current = currentValueStr();
+    gui.label("Member Name : " + _member.name);
+    gui.label(std::string("Member Type : ") +
+                  (_member.memberType == MMemberInfo::MemberType::FIELD ? "Field" : "Property"),
+              0, 16);
+    gui.label("Reflected Type : " +
+                  (_item ? MInspectRegistry::TypeNameOf(_item->currentInstanceType()) : _member.typeName),
+              0, 16);
+    drawEditRows(gui, current);
+}
+
+MInstanceMemberRefEditItem::MInstanceMemberRefEditItem(std::function<MBasicValue()> get,
+                                                       std::function<void(const MBasicValue&)> set,
+                                                       std::string genericTypeStr, std::string name)
+    : _get(std::move(get)), _set(std::move(set)), _genericTypeStr(std::move(genericTypeStr)),
+      _name(std::move(name)) {}
+
+MBasicValue MInstanceMemberRefEditItem::Value() {
+    try {
+        return _get();
+    } catch (const std::exception&) {
+        _isMissing = true;
+        MBasicValue zero;
+        convertValue(_genericTypeStr, _genericTypeStr == "Boolean" ? "false" : "0", zero);
+        return _genericTypeStr == "String" ? MBasicValue{std::string()} : zero;
+    }
+}
+
+void MInstanceMemberRefEditItem::setValue(const MBasicValue& value) {
+    try {
+        _set(value);
+    } catch (const std::exception&) {
+        _isMissing = true;
+    }
+}
+
+std::string MInstanceMemberRefEditItem::currentValueStr() {
+    return valueText(Value());
+}
+
+bool MInstanceMemberRefEditItem::write(const MBasicValue& value) {
+    setValue(value);
+    return !_isMissing;
+}
+
+void MInstanceMemberRefEditItem::Draw(eng::Gui& gui) {
+    const std::string current = _isMissing ? "" : currentValueStr();
+    if (_isMissing) {
+        gui.label("Missing Object");
+        return;
+    }
+    gui.label("Member Name : " + _name);
+    gui.label("Member Type : " + _genericTypeStr, 0, 16);
+    drawEditRows(gui, current);
+}
+
+MInstanceMemberEditWindow* MInstanceMemberEditWindow::Show(std::shared_ptr<MInstanceMemberEditItem> item) {
+    auto* window = eng::Engine::current()
+                       .createObject("[MTiskel MemberEditWindow]")
+                       ->addComponent<MInstanceMemberEditWindow>();
+    window->_item = std::move(item);
+    window->_item->CloseAction = [ref = eng::Ref<MInstanceMemberEditWindow>(window)] {
+        if (ref) ref->OnClose();
+    };
+    return window;
+}
+
+void MInstanceMemberEditWindow::awake() {
+    _windowId = MTiskelSkinManager::NextWindowId();
+    _drawer = eng::Gui::current().addDrawer([this](eng::Gui& gui) { OnGUI(gui); });
+}
+
+void MInstanceMemberEditWindow::onDestroy() {
+    eng::Gui::current().removeDrawer(_drawer);
+    // Destroyed in any way, the window lets go of its item.
+    if (_item) _item->CloseAction = nullptr;
+    _item.reset();
+}
+
+void MInstanceMemberEditWindow::OnClose() {
+    if (_item) _item->CloseAction = nullptr;
+    _item.reset();
+    eng::Engine::current().destroy(gameObject());
+}
+
+void MInstanceMemberEditWindow::OnGUI(eng::Gui& gui) {
+    if (!_item) return; // not handed its item yet, or closing
+    gui.depth = MViewer::GUIDepth - 101;
+    MTiskelSkinManager::SetDPI(gui);
+    gui.window(
+        _windowId, {5, 5, MTiskelSkinManager::ModifyedSceneWidth - 10, 200}, "",
+        [&] {
+            gui.beginHorizontal();
+            gui.label("Edit Window", 0, 22);
+            const bool close = gui.button("X", 30, 28);
+            gui.endHorizontal();
+            if (close) {
+                OnClose();
+                return;
+            }
+            // Keep the item alive through its own draw: Change closes the window.
+            std::shared_ptr<MInstanceMemberEditItem> item = _item;
+            item->Draw(gui);
+        },
+        true);
 }

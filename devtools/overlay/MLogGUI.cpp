@@ -4,7 +4,9 @@
 #include <cctype>
 
 #include "core/logging/Debug.h"
+#include "devtools/overlay/MDeveloperBuild.h"
 #include "devtools/overlay/MTiskelSkinManager.h"
+#include "devtools/overlay/MViewer.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Preferences.h"
@@ -37,8 +39,13 @@ void MLogDataScrollView::drawRow(eng::Gui& gui, std::size_t index) {
     const std::string text = levelTag(*record) + " " + record->message +
                              (frames.empty() ? "" : " (" + frames + ")") +
                              (isTimeView ? " " + record->dateStr : "");
-    if (gui.button(text, 0, itemHeight) && !isDrag() && onSelect) onSelect(record);
+    const bool pressed = gui.button(text, 0, itemHeight) && !isDrag();
+    // A record's context opens in an inspector, which only a developer build has.
+    const bool inspect =
+        kDeveloperBuild && record->instance && gui.button(MTiskelSkinManager::windowOnTex, 30, itemHeight);
     gui.endHorizontal();
+    if (pressed && onSelect) onSelect(record);
+    if (inspect) OpenInspector(record->instance);
 }
 
 const std::vector<std::string>& MLogGUI::categories() {
@@ -47,6 +54,8 @@ const std::vector<std::string>& MLogGUI::categories() {
 }
 
 MLogGUI::MLogGUI() {
+    _categoryPopup.list = categories();
+    _categoryPopup.rect = {0, 0, 80, 22};
     for (const auto& name : categories())
         _itemDic.Set(name, {});
     _logDataScrollView.onSelect = [this](const auto& record) { SelectItem(record); };
@@ -130,10 +139,8 @@ void MLogGUI::Draw(eng::Gui& gui) {
     }
     gui.beginHorizontal();
     gui.label("Category", 50, 22);
-    if (gui.button(categories()[static_cast<std::size_t>(category)], 80, 22)) {
-        category = (category + 1) % static_cast<int>(categories().size());
-        _isDirty = true;
-    }
+    _categoryPopup.selectedNum = category;
+    _categoryPopup.Draw(gui);
     gui.label("Filter", 40, 22);
     const std::string typed = gui.textField(filterStr, 80, 22);
     if (typed != filterStr) {
@@ -153,8 +160,14 @@ void MLogGUI::Draw(eng::Gui& gui) {
     setHide(isHideWarning, gui.toggle(isHideWarning, "Warn"), "MLog isShowWarning");
     setHide(isHideError, gui.toggle(isHideError, "Error"), "MLog isShowError");
     gui.endHorizontal();
+    if (_categoryPopup.selectedNum != category) {
+        category = _categoryPopup.selectedNum;
+        _isDirty = true;
+    }
     if (_isDirty) logDataFilter();
     _logDataScrollView.Draw(gui);
+    // Again after the rows, so the open list lies over them.
+    _categoryPopup.DrawPopup(gui);
 }
 
 void drawLogDetail(eng::Gui& gui, const MLogData& record) {

@@ -54,6 +54,7 @@ private:
     void setHide(bool& flag, bool value, const char* preference);
     SerializableDictionary<std::string, std::vector<std::shared_ptr<const MLogData>>> _itemDic;
     MLogDataScrollView _logDataScrollView;
+    MGUIPopupList _categoryPopup;
     LogViewType _type = LogViewType::LOG_LIST;
     bool _isDirty = true;
     bool _isNewLogAdded = false;

@@ -1,9 +1,11 @@
 #include "devtools/overlay/MToolkitWidgets.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 
 #include "core/logging/Debug.h"
+#include "devtools/overlay/MTiskelSkinManager.h"
 #include "engine/Engine.h"
 
 namespace {
@@ -84,6 +86,76 @@ void MDragableScrollView::checkDrag(eng::Gui& gui) {
         _deltaDrag = _deltaDrag + d;
         if (std::sqrt(_deltaDrag.x * _deltaDrag.x + _deltaDrag.y * _deltaDrag.y) > 10) _isDrag = true;
     }
+}
+
+void MClipingVerticalScrollView::Draw(eng::Gui& gui) {
+    // The first pass measures the view and the next lays it out empty once more.
+    if (_scrollViewHeight == 0) {
+        gui.beginScrollView(scrollPosition, mViewHeight);
+        _scrollViewHeight = gui.endScrollView().height;
+        return;
+    }
+    if (_isEmptyLayout) {
+        _isEmptyLayout = false;
+        gui.beginScrollView(scrollPosition, _scrollViewHeight);
+        gui.endScrollView();
+        return;
+    }
+    gui.backgroundColor = {1, 1, 1, 1};
+    gui.beginScrollView(scrollPosition, _scrollViewHeight);
+    const MVisibleRows v = visibleRowsOf(scrollPosition.y, itemHeight, _scrollViewHeight, _itemList.size());
+    if (v.first >= 1) gui.label("", 0, v.gapAbove);
+    try {
+        for (std::size_t i = v.first; i < v.first + v.count && i < _itemList.size(); ++i)
+            _itemList[i]->Draw(gui);
+    } catch (const std::exception& e) {
+        Debug::LogWarning(std::string("overlay row failed: ") + e.what());
+    }
+    if (v.gapBelow >= 1) gui.label("", 0, v.gapBelow);
+    _viewRect = gui.endScrollView();
+    char line[128];
+    std::snprintf(line, sizeof line, "_viewRect : (x:%.2f, y:%.2f, width:%.2f, height:%.2f)", _viewRect.x,
+                  _viewRect.y, _viewRect.width, _viewRect.height);
+    eng::Engine::current().console().log(eng::LogType::Log, line);
+    eng::GuiEvent& e = gui.event();
+    if (e.type == eng::GuiEventType::PointerUp) _isDrag = false;
+    if (e.used || !_viewRect.contains(gui.pointer())) return;
+    if (e.type == eng::GuiEventType::PointerDown) _deltaDrag = {};
+    if (e.type == eng::GuiEventType::Drag) {
+        const eng::Vec2 d = e.delta * (1.0f / gui.scale);
+        scrollPosition.x = std::max(0.0f, scrollPosition.x - d.x);
+        scrollPosition.y = std::max(0.0f, scrollPosition.y - d.y);
+        _deltaDrag = _deltaDrag + d;
+        if (std::sqrt(_deltaDrag.x * _deltaDrag.x + _deltaDrag.y * _deltaDrag.y) > 10) _isDrag = true;
+    }
+}
+
+void MGUIPopupList::Draw(eng::Gui& gui) {
+    const std::string shown = selectedNum >= 0 && selectedNum < static_cast<int>(list.size())
+                                  ? list[static_cast<std::size_t>(selectedNum)]
+                                  : "";
+    if (gui.button(shown + " " + MTiskelSkinManager::downArrow, rect.width, rect.height))
+        _isShowPopup = !_isShowPopup;
+    const eng::GuiRect at = gui.lastRect();
+    rect.x = at.x;
+    rect.y = at.y;
+    if (_isShowPopup && gui.event().type != eng::GuiEventType::Repaint) drawItems(gui);
+}
+
+void MGUIPopupList::DrawPopup(eng::Gui& gui) {
+    if (_isShowPopup && gui.event().type == eng::GuiEventType::Repaint) drawItems(gui);
+}
+
+void MGUIPopupList::drawItems(eng::Gui& gui) {
+    gui.beginArea({rect.x, rect.y + rect.height, rect.width, popupHeight});
+    gui.beginScrollView(_scrollViewVector, popupHeight);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (gui.button(list[i], rect.width, rect.height)) {
+            selectedNum = static_cast<int>(i);
+            _isShowPopup = false;
+        }
+    gui.endScrollView();
+    gui.endArea();
 }
 
 void MLayoutToolbar::addItem(const std::string& label, float width, float height) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -51,6 +52,54 @@ private:
     eng::GuiRect _scrollViewRect;
     eng::Vec2 _deltaDrag;
     bool _isDrag = false;
+};
+
+/// One row of the clipping list.
+class IMClipingScrollViewItem {
+public:
+    virtual ~IMClipingScrollViewItem() = default;
+    virtual void Draw(eng::Gui& gui) = 0;
+};
+
+/// The older list: the same row virtualisation, measured over two passes, dragged the other way.
+class MClipingVerticalScrollView {
+public:
+    MClipingVerticalScrollView(float itemHeight, float viewHeight)
+        : itemHeight(itemHeight), mViewHeight(viewHeight) {}
+    void Draw(eng::Gui& gui);
+    bool isDrag() const { return _isDrag; }
+    std::vector<std::shared_ptr<IMClipingScrollViewItem>>& itemList() { return _itemList; }
+
+    eng::Vec2 scrollPosition;
+    float itemHeight;
+
+private:
+    float mViewHeight;
+    float _scrollViewHeight = 0;
+    bool _isEmptyLayout = true;
+    eng::GuiRect _viewRect;
+    std::vector<std::shared_ptr<IMClipingScrollViewItem>> _itemList;
+    eng::Vec2 _deltaDrag;
+    bool _isDrag = false;
+};
+
+/// A drop-down list: a button with the chosen text, and while open a list of every text below it.
+/// Drawn twice a pass: first where it sits (it hears presses on the open list before what lies
+/// under it), then after what it covers (so the open list is drawn on top).
+class MGUIPopupList {
+public:
+    void Draw(eng::Gui& gui);
+    void DrawPopup(eng::Gui& gui);
+    std::vector<std::string> list;
+    int selectedNum = 0;
+    float popupHeight = 100;
+    eng::GuiRect rect{0, 0, 90, 25};
+    bool isShowPopup() const { return _isShowPopup; }
+
+private:
+    void drawItems(eng::Gui& gui);
+    bool _isShowPopup = false;
+    eng::Vec2 _scrollViewVector;
 };
 
 /// A row of toggle buttons acting as tabs; one is always selected.

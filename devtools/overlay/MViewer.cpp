@@ -7,6 +7,10 @@
 #include "core/logging/MWatchItem.h"
 #include "devtools/SceneLoom.h"
 #include "devtools/overlay/MDeveloperBuild.h"
+#include "devtools/overlay/MInspectRegistry.h"
+#include "devtools/overlay/MInspectTypes.h"
+#include "devtools/overlay/MInstanceWindow.h"
+#include "devtools/overlay/MStaticWatch.h"
 #include "devtools/overlay/MTiskelSkinManager.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
@@ -14,22 +18,56 @@
 #include "engine/SceneObject.h"
 
 void MWatchGUI::Draw(eng::Gui& gui) {
+    // Both open inspectors, which only a developer build has.
+    if (kDeveloperBuild) {
+        gui.beginHorizontal();
+        const bool find = gui.button(std::string(MTiskelSkinManager::windowOnTex) + " StaticWatch", 0, 22);
+        gui.space(10);
+        const bool system = gui.button(std::string(MTiskelSkinManager::windowOnTex) + " SystemInfo", 0, 22);
+        gui.endHorizontal();
+        if (find) OpenStaticWatch();
+        if (system) OpenSystemInfo();
+    }
     for (const auto& item : Debug::watchItemList()) {
         if (item->watchType == MWatchItem::WatchType::CONTINUE && item->reader)
             item->watchValue = item->reader();
         static const char* kinds[] = {"", "Once", "Continue", "Instance"};
-        std::string name =
-            item->alias.empty() ? item->variableName : "[" + item->alias + "] " + item->variableName;
+        // An instance watch is named by the class the inspector knows it as.
+        const std::string variable = item->watchType == MWatchItem::WatchType::INSTANCE && item->instance
+                                         ? MInspectRegistry::TypeNameOf(item->instance.type)
+                                         : item->variableName;
+        std::string name = item->alias.empty() ? variable : "[" + item->alias + "] " + variable;
         gui.beginHorizontal();
         gui.label(std::string(kinds[static_cast<int>(item->watchType)]) + " " + name + " = " +
                   item->watchValue);
+        const bool inspect =
+            kDeveloperBuild && item->instance && gui.button(MTiskelSkinManager::windowOnTex, 0, 30);
         const bool remove = gui.button("X", 20, 30);
         gui.endHorizontal();
+        if (inspect) OpenInspector(item->instance);
         if (remove) {
             std::erase(Debug::watchItemList(), item);
             break; // the list changed under the loop
         }
     }
+}
+
+void OpenInspector(const MInspectTarget& object) {
+    if (!kDeveloperBuild || !object) return;
+    MRegisterInspectTypes();
+    MInstanceWindow::ShowWindow(MInstanceItem::CreateWithInstance(object));
+}
+
+void OpenStaticWatch() {
+    if (!kDeveloperBuild) return;
+    MRegisterInspectTypes();
+    MStaticWatchWindow::Show();
+}
+
+void OpenSystemInfo() {
+    if (!kDeveloperBuild) return;
+    MRegisterInspectTypes();
+    MInstanceWindow::ShowWindow(MInstanceItem::CreateWithClass(typeid(MSystemInfo)));
 }
 
 void MCommandGUI::Draw(eng::Gui& gui) {
@@ -109,6 +147,7 @@ void MViewer::update() {
 }
 
 void MViewer::OnGUI(eng::Gui& gui) {
+    MTiskelSkinManager::logViewerSkin();
     gui.depth = GUIDepth;
     MTiskelSkinManager::SetDPI(gui);
     _popup->Draw(gui);
@@ -178,6 +217,7 @@ MViewer* MTiskelMain::viewer() {
 }
 
 void MTiskelMain::Install() {
+    MRegisterInspectTypes();
     MLogOverlay::SetViewerProvider([]() -> std::shared_ptr<MLogViewer> {
         MTiskelMain* host = instance();
         MViewer* v = host ? host->viewer() : nullptr;

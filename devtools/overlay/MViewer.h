@@ -8,6 +8,13 @@
 #include "engine/Component.h"
 #include "engine/Gui.h"
 
+/// Opens an inspector window on the object, in a developer build; nothing otherwise.
+void OpenInspector(const MInspectTarget& object);
+/// The watch tab's two buttons, in a developer build: the class finder, and an inspector on the
+/// device's system information.
+void OpenStaticWatch();
+void OpenSystemInfo();
+
 /// The WATCH tab: the facade's watch list, continuing watches read on every draw.
 class MWatchGUI {
 public:

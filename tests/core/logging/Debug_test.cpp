@@ -245,7 +245,8 @@ TEST(Debug, FormatExceptionAndContextRecords) {
     ASSERT_TRUE(ex.exception.has_value());
     EXPECT_EQ(ex.exception->type, "std::out_of_range");
     EXPECT_EQ(ex.exception->message, "index 9");
-    EXPECT_EQ(viewer->records[2]->instance, object);
+    EXPECT_EQ(viewer->records[2]->instance.object, object);
+    EXPECT_TRUE(viewer->records[2]->instance.type == typeid(eng::SceneObject));
     EXPECT_EQ(viewer->records[2]->context, nullptr);
     EXPECT_EQ(viewer->records[2]->dateStr, "04:05\n1234");
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <thread>
 
@@ -10,6 +12,7 @@
 #include "devtools/overlay/MViewer.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
+#include "engine/Input.h"
 #include "engine/Preferences.h"
 #include "engine/SceneObject.h"
 
@@ -304,4 +307,130 @@ TEST(OverlayHost, TheGameLogSettingsFeedTheLogTabAndOpenAnErrorWindow) {
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0]->message, "boom");
     EXPECT_EQ(viewer->errorPopup()->openCount(), 1u);
+}
+
+namespace {
+bool pressControl(const std::string& text) {
+    eng::Gui& gui = eng::Gui::current();
+    for (const eng::GuiControl& c : gui.controls())
+        if (c.text == text) {
+            const eng::Vec2 at{c.pixels.x + 2, c.pixels.y + 2};
+            gui.queue({eng::GuiEventType::PointerDown, at, {}, "", false});
+            gui.queue({eng::GuiEventType::PointerUp, at, {}, "", false});
+            return true;
+        }
+    return false;
+}
+} // namespace
+
+TEST(OverlayWidgets, TheCategoryDropDownOpensOverTheRowsAndPicksACategory) {
+    eng::Engine engine;
+    engine.device().dpi = 180;
+    MViewer* viewer = MTiskelMain::instance()->viewer();
+    viewer->isOpen = true;
+    MLogGUI& tab = viewer->gui()->logGUI();
+    for (int i = 0; i < 6; ++i)
+        tab.addLogData(record("default " + std::to_string(i)));
+    tab.addLogData(record("debug one", MLogLevel::INFO, LogCategory::Debug));
+    engine.step(0.016f);
+    ASSERT_TRUE(pressControl("[ALL v]"));
+    engine.step(0.016f);
+    // The open list is drawn after the rows, so it lies on top of them.
+    const auto lines = eng::Gui::current().windowLines(MViewer::kClosedWindowId + 1);
+    const auto at = [&](const std::string& text) {
+        return std::find_if(lines.begin(), lines.end(),
+                            [&](const std::string& l) { return l.find(text) != std::string::npos; }) -
+               lines.begin();
+    };
+    ASSERT_LT(at("[Debug]"), static_cast<long>(lines.size()));
+    EXPECT_GT(at("[Debug]"), at("default 5"));
+    // The list covers the first rows: the press picks the category, not the row beneath.
+    ASSERT_TRUE(pressControl("[Debug]"));
+    engine.step(0.016f);
+    EXPECT_EQ(tab.category, 2);
+    EXPECT_EQ(tab.viewType(), MLogGUI::LogViewType::LOG_LIST);
+    ASSERT_EQ(tab.shown().size(), 1u);
+    EXPECT_EQ(tab.shown()[0]->message, "debug one");
+    EXPECT_FALSE(pressControl("[Default]")) << "the list closes once a text is picked";
+}
+
+namespace {
+struct CountingRow : IMClipingScrollViewItem {
+    std::vector<int>* drawn;
+    int index;
+    CountingRow(std::vector<int>* d, int i) : drawn(d), index(i) {}
+    void Draw(eng::Gui& gui) override {
+        drawn->push_back(index);
+        gui.label("row " + std::to_string(index), 0, 40);
+    }
+};
+} // namespace
+
+TEST(OverlayWidgets, TheClippingListMeasuresOverTwoPassesThenLaysOutOnlyTheRowsInView) {
+    eng::Engine engine;
+    std::vector<int> drawn;
+    MClipingVerticalScrollView list(40, 200);
+    for (int i = 0; i < 100; ++i)
+        list.itemList().push_back(std::make_shared<CountingRow>(&drawn, i));
+    list.scrollPosition.y = 1000;
+    eng::Gui& gui = eng::Gui::current();
+    const int handle = gui.addDrawer([&](eng::Gui& g) {
+        g.window(7, {0, 0, 300, 400}, "", [&] { list.Draw(g); });
+    });
+    engine.step(0.016f); // the drawer's own first pass and this frame's: measure, then empty
+    EXPECT_TRUE(drawn.empty());
+    engine.step(0.016f);
+    gui.removeDrawer(handle);
+    EXPECT_EQ(drawn, (std::vector<int>{25, 26, 27, 28, 29, 30}));
+    bool logged = false;
+    for (const auto& line : engine.console().lines())
+        logged = logged || line.text.rfind("_viewRect : ", 0) == 0;
+    EXPECT_TRUE(logged);
+}
+
+TEST(OverlaySkin, TheGamesSkinHasEveryNamedStyleAndIcon) {
+    eng::Engine engine;
+    Debug::Reset();
+    MTiskelSkinManager::Reload();
+    const MTiskelSkin& skin = MTiskelSkinManager::logViewerSkin();
+    for (const auto& line : engine.console().lines())
+        EXPECT_EQ(line.text.find("overlay skin"), std::string::npos) << line.text;
+    EXPECT_EQ(skin.icons.size(), 14u);
+    EXPECT_EQ(skin.icons.at("windowOnTex").name, "eye_on");
+    struct Case {
+        const char* style;
+        const char* alignment;
+    } cases[] = {{"Label", "UpperLeft"},
+                 {"Box", "MiddleLeft"},
+                 {"RightAlignLabelStyle", "MiddleRight"},
+                 {"MiddleCenterAlignBoxStyle", "MiddleCenter"},
+                 {"NoneBoxLabel", "MiddleLeft"},
+                 {"RightAlignButtonStyle", "MiddleRight"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(MTiskelSkinManager::style(c.style).alignment, c.alignment) << c.style;
+    EXPECT_EQ(MTiskelSkinManager::style("ZeroMarginButton").margin, (std::array<float, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(MTiskelSkinManager::style("NoneBoxLabel").padding, (std::array<float, 4>{4, 4, 0, 0}));
+    EXPECT_FALSE(MTiskelSkinManager::style("NameLabel").wordWrap);
+    EXPECT_TRUE(MTiskelSkinManager::style("Label").wordWrap);
+}
+
+TEST(OverlaySkin, TheTouchPointerMarksTheFirstTouch) {
+    eng::Engine engine;
+    engine.device().dpi = 180;
+    engine.device().screenHeight = 1000;
+    auto* pointer = engine.createObject("pointer")->addComponent<MTouchPointer>();
+    ASSERT_TRUE(pointer->pointTexture().has_value());
+    engine.step(0.016f);
+    auto shows = [] {
+        for (const auto& line : eng::Gui::current().lines())
+            if (line.find("(circle)") != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_FALSE(shows());
+    engine.input().queuePointerDown({100, 900});
+    engine.step(0.016f);
+    EXPECT_TRUE(shows());
+    EXPECT_EQ(pointer->position(), (eng::Vec2{100, 900}));
+    // 900 up from the bottom of a 1000 pixel screen is 100 down from the top.
+    EXPECT_EQ(pointer->drawnRect(), (eng::GuiRect{90, 90, 20, 20}));
 }
