@@ -1,6 +1,11 @@
 #include "driver/GameView.h"
 #include "devtools/csChatPrototypeScene.h"
+#include "devtools/demo/csDemoShooterScene.h"
 #include "devtools/overlay/MViewer.h"
+#include "devtools/sprites/csSpriteCheckerScene.h"
+#include "devtools/testcomponents/csTestComponentsScene.h"
+#include "devtools/tiles/csTileGridScene.h"
+#include "devtools/tiles/csTileMapScene.h"
 #include "driver/ChatLines.h"
 
 #include <memory>
@@ -107,6 +112,13 @@ void attachGame(eng::Engine& engine, Driver& driver) {
     auto state = std::make_shared<GameState>();
     // The chat prototypes are reached only from here: game --scene DevChatPrototypes.
     csChatPrototypeScene::Register(engine);
+    // The other prototypes and developer components likewise, each by its scene's name: DevTileGrid,
+    // DevTileMap, DevTestComponents, DevSpriteChecker and the demo shooter's MLogExample_game.
+    csTileGridScene::Register(engine);
+    csTileMapScene::Register(engine);
+    csTestComponentsScene::Register(engine);
+    csSpriteCheckerScene::Register(engine);
+    csDemoShooterScene::Register(engine);
     MTiskelMain::Install(); // the log settings' overlay writer finds the debug overlay
     eng::Engine* e = &engine;
 

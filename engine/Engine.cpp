@@ -396,6 +396,16 @@ bool Engine::hasTemplate(const std::string& path) const {
     return mTemplates.count(path) > 0;
 }
 
+std::vector<std::string> Engine::templatesUnder(std::string_view folder) const {
+    std::string prefix(folder);
+    if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+    std::vector<std::string> out;
+    for (const auto& [path, builder] : mTemplates)
+        if (path.starts_with(prefix)) out.push_back(path);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 SceneObject* Engine::instantiate(const std::string& path, SceneObject* parent) {
     auto it = mTemplates.find(path);
     if (it == mTemplates.end()) {

@@ -104,6 +104,8 @@ public:
     using TemplateBuilder = std::function<SceneObject*(Engine&, SceneObject* parent)>;
     void registerTemplate(const std::string& path, TemplateBuilder builder);
     bool hasTemplate(const std::string& path) const;
+    /// The registered template paths inside the folder ("Prefabs/popup_new"), in path order.
+    std::vector<std::string> templatesUnder(std::string_view folder) const;
     /// Builds the template under the parent; nullptr (and a log line) for an unknown path.
     SceneObject* instantiate(const std::string& path, SceneObject* parent = nullptr);
     /// Runs a builder with awake/onEnable held back until it returns, as a template load does.

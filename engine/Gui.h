@@ -15,15 +15,16 @@ struct GuiRect {
     bool operator==(const GuiRect&) const = default;
 };
 
-enum class GuiEventType { Repaint, PointerDown, PointerUp, Drag, Text };
+enum class GuiEventType { Repaint, PointerDown, PointerUp, Drag, Text, ScrollWheel };
 
 /// One input event, in screen pixels; the GUI maps it through its scale.
 struct GuiEvent {
     GuiEventType type = GuiEventType::Repaint;
     Vec2 position;
-    Vec2 delta;
+    Vec2 delta;       // pointer movement; the wheel's turn in y for ScrollWheel events
     std::string text; // typed text, for Text events
     bool used = false;
+    int button = 0; // the pointer button: 0 left, 1 right, 2 the middle (wheel) button
     bool isPointer() const {
         return type == GuiEventType::PointerDown || type == GuiEventType::PointerUp ||
                type == GuiEventType::Drag;

@@ -7,6 +7,8 @@
 #include "core/logging/Debug.h"
 #include "engine/Random.h"
 #include "state/playerdata/csPlayerSecure.h"
+#include "state/stores/csGameInfoController.h"
+#include "state/stores/csItemInfoManager.h"
 
 namespace csChestRules {
 
@@ -95,6 +97,32 @@ std::string CountdownText(long long seconds) {
 
 int SlotPrice(int basePrice, int open) {
     return basePrice + 5 * open - 20;
+}
+
+bool ItemBarFull() {
+    std::string open = csPlayerSecure::GetInstance()->GetString("OpenHeroItemButtonSlotCount");
+    if (open.rfind("Count_", 0) == 0) open.erase(0, 6);
+    const int used = static_cast<int>(csGameInfoController::GetInstance()->GetItemTypeList("Box").size()) +
+                     csItemInfoManager::GetInstance()->GetItemCount(csItemInfoManager::ItemState_Battle);
+    return used >= csNumberText::ParseInt32Or(open, 0);
+}
+
+long long ResumeCountdown(csRecord& chest, long long now) {
+    chest.Set("OpenState", "Ing");
+    const auto number = [&](const char* field) {
+        return csNumberText::ParseInt64(csRecordJson::Field(chest, field)).value_or(0);
+    };
+    const long long started = number("StartServerTime");
+    long long counted = number("OpenIngTime");
+    if (started != 0) {
+        if (now >= 1) {
+            counted = now > started ? now - started : started - now;
+            chest.Set("OpenIngTime", std::to_string(counted));
+        }
+    } else if (now != 0) {
+        chest.Set("StartServerTime", std::to_string(counted != 0 ? now - counted : now));
+    }
+    return counted;
 }
 
 Loot TutorialLoot() {

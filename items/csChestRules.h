@@ -22,6 +22,12 @@ bool RiddleClass(const std::string& chestClass);
 std::string CountdownText(long long seconds);
 /// Gems for the next item bar slot with `open` slots open.
 int SlotPrice(int basePrice, int open);
+/// True when the "Box" chests and the battle items fill the open item bar slots: a chest of either
+/// list then cannot be opened, and a rolled item goes to the mailbox.
+bool ItemBarFull();
+/// The record's counted seconds picked up again from the game clock `now` (seconds): keeps its
+/// start time, or sets one when it has none; the chest is then counting ("Ing").
+long long ResumeCountdown(csRecord& chest, long long now);
 
 /// One result of a roll: a currency {"Type", "Value"} or an item {"Key", "Level", "Type" "Item"}.
 using Result = csRecord;

@@ -34,12 +34,6 @@ bool TutorialRunning() {
     return csPlayerSecure::GetInstance()->GetString("TutorialSate") != "Y";
 }
 
-int StoredCount(const std::string& key) {
-    std::string text = csPlayerSecure::GetInstance()->GetString(key);
-    if (text.rfind("Count_", 0) == 0) text.erase(0, 6);
-    return csNumberText::ParseInt32Or(text, 0);
-}
-
 /// The look of a chest held in no list, by its negative index.
 const char* FixedClass(int index) {
     switch (index) {
@@ -83,6 +77,9 @@ csPopup_ChestOpen::csPopup_ChestOpen() {
     bind("ButtonActionSell", [this] { ButtonActionSell(); });
     bind("ButtonActionBreak", [this] { ButtonActionBreak(); });
     bind("OpenPlayed", [this] { Listener("BoxOpen"); });
+    bind("TutorialBoxOpenClear", [this] {
+        if (TutorialRunning()) links::TutorialGuide::Send("BoxOpenClear");
+    });
 }
 
 void csPopup_ChestOpen::ShowPopup(csPopupController* popups, const csChestOpenArgs& args) {
@@ -212,9 +209,7 @@ void csPopup_ChestOpen::Grant(const csChestRules::Loot& loot) {
 void csPopup_ChestOpen::KeepItem(const csRecord& item) {
     mGetItemInfo = item;
     mGetItemPid.clear();
-    const int used = static_cast<int>(csGameInfoController::GetInstance()->GetItemTypeList("Box").size()) +
-                     csItemInfoManager::GetInstance()->GetItemCount(csItemInfoManager::ItemState_Battle);
-    if (used >= StoredCount("OpenHeroItemButtonSlotCount")) {
+    if (csChestRules::ItemBarFull()) {
         csMailController::CreateLocalMail("Text_1_705", "Text_1_701", "Item",
                                           csRecordJson::Field(item, "Key"), "1", "");
         return;
@@ -330,7 +325,9 @@ void csPopup_ChestOpen::RegisterTemplate(eng::Engine& engine) {
             auto* yes = e.createObject("Yes", root);
             yes->setActive(false);
             popup->mYesObj = yes;
-            button(yes, "Button_Yes", "ButtonActionYes");
+            // The keep button tells the guide first, so its pointer then moves on past the chest.
+            auto* keep = button(yes, "Button_Yes", "TutorialBoxOpenClear");
+            keep->getComponent<eng::Button>()->addBinding(popup, "ButtonActionYes");
             popup->mSellButton = button(yes, "Button_Sell", "ButtonActionSell");
             button(yes, "Button_Break", "ButtonActionBreak");
             return root;

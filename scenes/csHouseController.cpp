@@ -23,6 +23,7 @@
 #include "engine/Engine.h"
 #include "scenes/csArbeitController.h"
 #include "scenes/csHouseHeroController.h"
+#include "scenes/csRankSeasonCheck.h"
 #include "scenes/csTutorialController.h"
 #include "state/clock/csZavikTimeSyncManager.h"
 #include "state/links/QuestStore.h"
@@ -144,6 +145,7 @@ void csHouseController::Init() {
     if (auto* lock = mDungeonLockObj.get()) lock->setActive(Value("Map_6_1_State") != "Y");
     HeroState();
     RefreshOneDayButton();
+    CheckRankReward();
 
     if (Value("HeavenStage_1_Claer") == "Y" && Value("CrackTutorialSate").empty()) {
         SetValue("CrackTutorialSate", "Y");
@@ -437,6 +439,10 @@ int csHouseController::ShowOneDayReward() {
     if (auto* popups = Popups()) popups->ShowToastMessage(LO::String("Text_1_701"), 2);
     RefreshOneDayButton();
     return day;
+}
+
+void csHouseController::CheckRankReward() {
+    csRankSeasonCheck::Start(mPopupController);
 }
 
 void csHouseController::CheckOnRefreshDrovel() {

@@ -157,6 +157,8 @@ public:
     static int DayPay(int yearPay);
     /// The monthly gems once a game day while paid days are left, then the offline reward.
     void CheckOnRefreshDrovel();
+    /// Whether a ranking season ended since the last visit; its reward screen opens when it did.
+    void CheckRankReward();
 
     /// An event is open when its flag is "Y", or its pass was bought and its delay flag is "Y".
     static bool IsEventOpen(const std::string& flag, const std::string& pass, const std::string& delay);

@@ -33,16 +33,13 @@ float Number(const JSONObject& entry, const char* name) {
 } // namespace
 
 std::string csPopup_RankReward::Bracket(int rank, int percent) {
-    if (rank == 1) return "1-1_";
-    if (rank >= 2 && rank <= 10) return "2-10_";
-    struct Band {
-        int low, high;
-        const char* key;
-    };
-    static const Band kBands[] = {{1, 5, "1-5_"},     {6, 10, "6-10_"},   {11, 20, "11-20_"},
-                                  {21, 50, "21-50_"}, {51, 80, "51-80_"}, {81, 100, "81-100_"}};
-    for (const auto& band : kBands)
-        if (percent >= band.low && percent <= band.high) return band.key;
+    if (rank == 1) return kBrackets[0];
+    if (rank >= 2 && rank <= 10) return kBrackets[1];
+    // The highest percent of each band after the first two brackets.
+    static const int kBandTops[] = {5, 10, 20, 50, 80, 100};
+    if (percent < 1) return "";
+    for (int band = 0; band < 6; ++band)
+        if (percent <= kBandTops[band]) return kBrackets[band + 2];
     return "";
 }
 

@@ -24,6 +24,10 @@ public:
     static constexpr const char* kTemplateName = "Popup_RankReward";
     csRankRewardPanel mDevil, mHeaven;
 
+    /// The reward brackets in the order the reward table lists them: rank 1, ranks 2 to 10, then
+    /// the percent bands.
+    static constexpr const char* kBrackets[] = {"1-1_",   "2-10_",  "1-5_",   "6-10_",
+                                                "11-20_", "21-50_", "51-80_", "81-100_"};
     /// The bracket key of a place: by rank for the first ten, then by percent; "" outside them.
     static std::string Bracket(int rank, int percent);
     /// The bracket's column ("Rewordgem" or "Rewordbox") for the kind; "" without a bracket.

@@ -197,6 +197,9 @@ struct SceneItemBars : links::ItemBars {
         if (auto* town = csHouseController::GetInstance())
             if (auto* bar = town->mItemButtonController.get()) bar->RefreshList();
     }
+    void ReopenChestStorage() override {
+        if (auto* battle = csBattleSceneController::GetBattleSceneController()) battle->ButtonActionAddBox();
+    }
 };
 
 } // namespace

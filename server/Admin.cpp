@@ -263,6 +263,20 @@ json user_info(Store& store, const json& body) {
     return reply;
 }
 
+json record_rank(Store& store, const Clock& clock, const json& body, int64_t season) {
+    require_object(body);
+    const std::string kind = text_of(body, "kind", true);
+    if (kind != "M" && kind != "C" && kind != "P") throw AdminError("kind must be M, C or P");
+    const int64_t user = *target_user(store, body, false);
+    const int64_t floor = int_of(body, "floor", 0, 1, 1000000000);
+    if (floor == 0) throw AdminError("missing floor");
+    const int64_t time = int_of(body, "time", 0, 0, 1000000000);
+    store.record_rank(season, kind, user, floor, time, clock.now());
+    json reply = ok();
+    reply["season"] = std::to_string(season);
+    return reply;
+}
+
 json set_time(Clock& clock, const json& body) {
     require_object(body);
     constexpr int64_t kLimit = int64_t(1) << 40;

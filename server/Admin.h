@@ -37,6 +37,9 @@ json add_chat(Store& store, const Clock& clock, const json& body);
 json user_info(Store& store, const json& body);
 /// {"offset": seconds} | {"advance": seconds} | {"now": unix seconds}: moves the clock.
 json set_time(Clock& clock, const json& body);
+/// {"user_id"} or {"authType", "authId"}; "kind" ("M", "C" or "P"), "floor", "time"? (0): the
+/// user's result in the ranking of `season`, kept as the game's own results are (the best one).
+json record_rank(Store& store, const Clock& clock, const json& body, int64_t season);
 
 /// Applies a seed file: {"mails": [...], "events": [...], "coupons": [...], "barred": [...],
 /// "chat": [...]}, each part optional. Seeded mails are added once however often the file

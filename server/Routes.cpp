@@ -212,6 +212,7 @@ GameServer::GameServer(Config config, Store& store, Clock& clock)
         admin("/admin/coupon", &GameServer::admin_coupon);
         admin("/admin/user", &GameServer::admin_user);
         admin("/admin/mailDeletes", &GameServer::admin_mail_deletes);
+        admin("/admin/pastRank", &GameServer::admin_past_rank);
     }
 
     HttpOptions options;
@@ -823,6 +824,12 @@ GameServer::Reply GameServer::admin_user(Call& c) {
 }
 GameServer::Reply GameServer::admin_coupon(Call& c) {
     return reply(admin::put_coupons(store_, clock_, admin_body(c)));
+}
+
+// A result in the season before the current one, as the past-rank request reads it.
+GameServer::Reply GameServer::admin_past_rank(Call& c) {
+    return reply(
+        admin::record_rank(store_, clock_, admin_body(c), season_at(clock_, clock_.now()).number - 1));
 }
 
 GameServer::Reply GameServer::admin_mail_deletes(Call& c) {

@@ -106,6 +106,7 @@ private:
     Reply admin_coupon(Call&);
     Reply admin_user(Call&);
     Reply admin_mail_deletes(Call&);
+    Reply admin_past_rank(Call&);
 
     Config config_;
     Store& store_;

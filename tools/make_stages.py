@@ -2,7 +2,8 @@
 """Writes data/TableData/StageLevel.json: every field of every grade as one chain of stages.
 
 Rows a hand-tuned first stage already has (1-1, 1-2, 2-1) keep their numbers; only their
-links follow the chain. Run from the repository root after changing a curve below.
+links follow the chain. Every row keeps the boss level it has: the balance check tunes those
+(tools/balance). Run from the repository root after changing a curve below.
 """
 import json
 import pathlib
@@ -72,6 +73,9 @@ def build():
         }
         row.update(box_odds(step, gi))
         kept = old.get(row["Key"])
+        if kept and "BossLevel" in kept:
+            # tools/balance/balance_check --tune sets the boss levels against the battle itself
+            row["BossLevel"] = kept["BossLevel"]
         if kept and row["Key"] in ("Map_01_01", "Map_01_02", "Map_02_01"):
             kept = dict(kept)
             kept.update(PrevStage=row["PrevStage"], NextStage=row["NextStage"])

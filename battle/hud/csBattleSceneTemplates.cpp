@@ -35,6 +35,7 @@
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
 #include "items/csItemScreenTemplates.h"
+#include "items/csPopup_ChestInfo.h"
 #include "items/csPopup_ChestOpen.h"
 #include "items/csShopScreenTemplates.h"
 #include "social/csPopup_Menu.h"
@@ -121,6 +122,7 @@ void csBattleSceneTemplates::RegisterTemplates(Engine& engine) {
     csPopup_HeroSave::RegisterTemplate(engine);
     csPopup_Respawn::RegisterTemplate(engine);
     csPopup_ChestOpen::RegisterTemplate(engine);
+    csPopup_ChestInfo::RegisterTemplate(engine);
     csShopScreenTemplates::Register(engine);
     csItemScreenTemplates::Register(engine);
     // The option button's screens, shared by the town, the battle and the crack dungeon.

@@ -75,6 +75,7 @@ csHeroItemButton* BuildItemSlot(Engine& engine, SceneObject* object, csItemButto
         control->addComponent<eng::Button>()->addBinding(slot, method);
         return control;
     };
+    button(box, "Button_Picture", "ButtonActionShowInfo", {0, 10});
     slot->mDropButton = button(box, "Button_Drop", "BoxDrop", {-30, 60});
     slot->mStartButton = button(box, "Button_Start", "BoxOpen", {0, -50});
     slot->mVexoButton = button(box, "Button_Ad", "ButtonActionVexoOpen", {-30, -50});

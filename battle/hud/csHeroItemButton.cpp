@@ -13,6 +13,7 @@
 #include "core/text/LO.h"
 #include "engine/Engine.h"
 #include "items/csChestRules.h"
+#include "items/csPopup_ChestInfo.h"
 #include "state/clock/csLocalPushManager.h"
 #include "state/platform/csADXManager.h"
 #include "state/platform/csVexoAdsController.h"
@@ -79,6 +80,7 @@ csHeroItemButton::csHeroItemButton() {
     bind("RealBoxOpen", [this] { RealBoxOpen(); });
     bind("ButtonActionSlotOpen", [this] { ButtonActionSlotOpen(); });
     bind("ShowItemInfo", [this] { ShowItemInfo(); });
+    bind("ButtonActionShowInfo", [this] { ButtonActionShowInfo(); });
     bind("TimeRefresh", [this] { TimeRefresh(); });
 }
 
@@ -179,24 +181,31 @@ void csHeroItemButton::ShowEnded() {
     Show(mCollectButton, !csChestRules::RiddleClass(ChestField("Class")));
     if (auto* time = mTimeLabel.get()) time->text = "00:00:00";
     if (auto* bar = mTimeBar.get()) bar->setFillAmount(0);
+    FeedInfo("00:00:00", ChestField("OpenState") == "End");
+}
+
+void csHeroItemButton::FeedInfo(const std::string& time, bool end) {
+    if (auto* info = mBoxInfo.get()) info->TimeSetting(time, end);
+}
+
+void csHeroItemButton::ButtonActionShowInfo() {
+    Click();
+    auto* popups = ScenePopups();
+    if (!popups || !LiveChest()) return;
+    auto* info = dynamic_cast<csPopup_ChestInfo*>(popups->ShowPopup_ChestInfo());
+    if (!info) return;
+    mBoxInfo = eng::Ref<csPopup_ChestInfo>(info, info->liveness());
+    info->ShowBoxInfo("Box", mIndex);
+    const auto* time = mTimeLabel.get();
+    info->TimeSetting(time ? time->text : std::string(), ChestField("OpenState") == "End");
 }
 
 void csHeroItemButton::TimeStart() {
     auto* live = LiveChest();
     if (!live) return;
-    live->Set("OpenState", "Ing");
-    const long long now = csTimerCheckedUtill::GetInstance()->GetTime();
-    const long long started = Number(csRecordJson::Field(*live, "StartServerTime"));
+    const long long counted =
+        csChestRules::ResumeCountdown(*live, csTimerCheckedUtill::GetInstance()->GetTime());
     const long long total = Number(csRecordJson::Field(*live, "EndTime"));
-    long long counted = Number(csRecordJson::Field(*live, "OpenIngTime"));
-    if (started != 0) {
-        if (now >= 1) {
-            counted = now > started ? now - started : started - now;
-            live->Set("OpenIngTime", std::to_string(counted));
-        }
-    } else if (now != 0) {
-        live->Set("StartServerTime", std::to_string(counted != 0 ? now - counted : now));
-    }
     mInfo = *live;
     TimeSetting(total, counted);
     const csRecord kept = *LiveChest();
@@ -215,6 +224,7 @@ void csHeroItemButton::TimeSetting(long long total, long long counted) {
     }
     if (auto* bar = mTimeBar.get()) bar->setFillAmount(static_cast<float>(left) / static_cast<float>(total));
     if (auto* time = mTimeLabel.get()) time->text = csChestRules::CountdownText(left);
+    FeedInfo(csChestRules::CountdownText(left), false);
     cancelInvoke("TimeRefresh");
     invoke("TimeRefresh", 1);
 }
@@ -233,6 +243,7 @@ void csHeroItemButton::TimeRefresh() {
         if (auto* bar = mTimeBar.get())
             bar->setFillAmount(static_cast<float>(left) / static_cast<float>(total));
         if (auto* time = mTimeLabel.get()) time->text = csChestRules::CountdownText(left);
+        FeedInfo(csChestRules::CountdownText(left), false);
         invoke("TimeRefresh", 1);
         return;
     }

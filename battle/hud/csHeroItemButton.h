@@ -9,6 +9,7 @@
 #include "state/playerdata/csRecordJson.h"
 
 class csItemButtonController;
+class csPopup_ChestInfo;
 
 /// One slot of the item bar: a held chest with its countdown and its openings, a battle item, an
 /// empty slot or the locked slot that sells the next one. The yes/no dialogs it opens answer by
@@ -43,6 +44,8 @@ public:
     eng::Ref<eng::SceneObject> mGemButton;
     eng::Ref<eng::SceneObject> mBigGemButton;
     eng::Ref<eng::SceneObject> mCollectButton;
+    /// The chest details this slot opened last; it is fed the countdown while it stays open.
+    eng::Ref<csPopup_ChestInfo> mBoxInfo;
 
     csHeroItemButton();
 
@@ -62,6 +65,8 @@ public:
     bool RealBoxOpen();
     void ButtonActionSlotOpen();
     void ShowItemInfo();
+    /// The chest's picture: its details, with the countdown as it stands.
+    void ButtonActionShowInfo();
 
     /// One second of the countdown.
     void TimeRefresh();
@@ -78,6 +83,7 @@ private:
     void TimeSetting(long long total, long long counted);
     void ShowEnded();
     void ShowPrice();
+    void FeedInfo(const std::string& time, bool end);
     void WriteCounter();
     csRecord* LiveChest();
     std::string ChestField(const std::string& name) const;

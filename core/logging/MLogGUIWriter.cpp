@@ -5,7 +5,7 @@
 
 void MLogGUIWriter::Init() {
     _logViewer = MLogOverlay::viewer();
-    mHandOff = MLogMainThreadHandOff::Start();
+    mHandOff = MLogMainThreadHandOff::Start(MLogOverlay::workQueue());
 }
 
 void MLogGUIWriter::Write(const std::shared_ptr<const MLogData>& record) {

@@ -17,9 +17,21 @@ std::shared_ptr<MLogMainThreadHandOff> MLogMainThreadHandOff::Start() {
     return handOff;
 }
 
+std::shared_ptr<MLogMainThreadHandOff>
+MLogMainThreadHandOff::Start(std::function<void(std::function<void()>)> queue) {
+    if (!queue) return Start();
+    auto handOff = std::make_shared<MLogMainThreadHandOff>();
+    handOff->mOuter = std::move(queue);
+    return handOff;
+}
+
 void MLogMainThreadHandOff::post(std::function<void()> work) {
     if (std::this_thread::get_id() == mMain) {
         work();
+        return;
+    }
+    if (mOuter) {
+        mOuter(std::move(work));
         return;
     }
     std::lock_guard lock(mMutex);

@@ -11,6 +11,9 @@ class MLogMainThreadHandOff {
 public:
     /// Made on the main thread; starts the per-frame drain on the engine's global runner.
     static std::shared_ptr<MLogMainThreadHandOff> Start();
+    /// Made on the main thread; work from other threads goes to the given queue, which runs it on
+    /// the main thread (no drain of its own). An empty queue is the same as `Start()`.
+    static std::shared_ptr<MLogMainThreadHandOff> Start(std::function<void(std::function<void()>)> queue);
 
     void post(std::function<void()> work);
     /// Runs what other threads posted; the drain routine calls it once per frame.
@@ -18,6 +21,7 @@ public:
 
 private:
     std::thread::id mMain = std::this_thread::get_id();
+    std::function<void(std::function<void()>)> mOuter;
     std::mutex mMutex;
     std::deque<std::function<void()>> mQueue;
 };

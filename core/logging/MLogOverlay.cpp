@@ -6,6 +6,7 @@ namespace {
 struct OverlaySlot {
     MLogOverlay::ViewerProvider provider;
     std::shared_ptr<MLogErrorPopup> popup;
+    std::function<MLogOverlay::WorkQueue()> queue;
 };
 OverlaySlot& slot() {
     return eng::Engine::current().runScoped<OverlaySlot>();
@@ -17,6 +18,15 @@ void MLogOverlay::SetViewerProvider(ViewerProvider provider) {
 }
 void MLogOverlay::SetErrorPopup(std::shared_ptr<MLogErrorPopup> popup) {
     slot().popup = std::move(popup);
+}
+
+void MLogOverlay::SetWorkQueue(std::function<WorkQueue()> provider) {
+    slot().queue = std::move(provider);
+}
+
+MLogOverlay::WorkQueue MLogOverlay::workQueue() {
+    auto& s = slot();
+    return s.queue ? s.queue() : nullptr;
 }
 
 std::shared_ptr<MLogViewer> MLogOverlay::viewer() {

@@ -29,8 +29,15 @@ public:
     /// Gives the overlay's viewer, creating the overlay object "[Z Azivav]" when it has none.
     using ViewerProvider = std::function<std::shared_ptr<MLogViewer>()>;
 
+    /// Hands work to the main thread from any thread.
+    using WorkQueue = std::function<void(std::function<void()>)>;
+
     static void SetViewerProvider(ViewerProvider provider);
     static void SetErrorPopup(std::shared_ptr<MLogErrorPopup> popup);
+    /// The overlay's main-thread queue, asked for on the main thread when a writer starts; the
+    /// writers hand it what other threads log. Without one they drain their own hand-off.
+    static void SetWorkQueue(std::function<WorkQueue()> provider);
+    static WorkQueue workQueue();
     /// The viewer, or none while no overlay is installed.
     static std::shared_ptr<MLogViewer> viewer();
     static std::shared_ptr<MLogErrorPopup> errorPopup();

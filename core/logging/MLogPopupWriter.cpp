@@ -6,7 +6,7 @@
 
 void MLogPopupWriter::Init() {
     _isEnable = true;
-    mHandOff = MLogMainThreadHandOff::Start();
+    mHandOff = MLogMainThreadHandOff::Start(MLogOverlay::workQueue());
 }
 
 void MLogPopupWriter::Write(const std::shared_ptr<const MLogData>& record) {

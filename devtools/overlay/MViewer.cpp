@@ -5,6 +5,7 @@
 #include "core/logging/Debug.h"
 #include "core/logging/MCommandItem.h"
 #include "core/logging/MWatchItem.h"
+#include "devtools/SceneLoom.h"
 #include "devtools/overlay/MDeveloperBuild.h"
 #include "devtools/overlay/MTiskelSkinManager.h"
 #include "engine/Device.h"
@@ -150,7 +151,8 @@ MTiskelMain* MTiskelMain::instance() {
         if (auto* found = eng::Engine::current().findFirst<MTiskelMain>(true))
             slot.host = found;
         else
-            eng::Engine::current().createObject("[M Tiskel]")->addComponent<MTiskelMain>();
+            // Recorded at once: inside a scene's build its awake waits until the build is done.
+            slot.host = eng::Engine::current().createObject("[M Tiskel]")->addComponent<MTiskelMain>();
     }
     MTiskelMain* host = slot.host.get();
     if (host) host->gameObject()->keepAcrossLoads();
@@ -182,5 +184,11 @@ void MTiskelMain::Install() {
         if (!v) return nullptr;
         MLogOverlay::SetErrorPopup(v->errorPopup());
         return v->gui();
+    });
+    // What the log threads write reaches the tabs and the error windows through the main-thread queue.
+    MLogOverlay::SetWorkQueue([]() -> MLogOverlay::WorkQueue {
+        if (eng::Engine::current().shuttingDown()) return nullptr; // no kept object is made then
+        std::shared_ptr<SceneLoom::ILoom> loom = SceneLoom::GetInstance()->Loom();
+        return [loom](std::function<void()> work) { loom->QueueOnMainThread(std::move(work)); };
     });
 }

@@ -137,6 +137,21 @@ TEST_F(ServerTest, ProfileRankCouponChatAndState) {
     Answer season = post("/drovel/rank/rankInfo", {{"userId", "1"}}, a);
     EXPECT_TRUE(season.j["data"]["NEXT_RANK_REMAINING_TIME"].is_number());
     EXPECT_EQ(post("/drovel/rank/pastRank", {}, a).j["M"], json::object());
+    // A past season's places set through the admin requests: the first of two in the devil dome.
+    ASSERT_EQ(admin("pastRank", {{"authType", "guest"}, {"authId", "ranker-b"}, {"kind", "M"}, {"floor", 20}})
+                  .status(),
+              "1");
+    ASSERT_EQ(admin("pastRank", {{"authType", "guest"}, {"authId", "ranker-a"}, {"kind", "M"}, {"floor", 8}})
+                  .status(),
+              "1");
+    Answer past = post("/drovel/rank/pastRank", {}, b);
+    EXPECT_EQ(past.j["M"], json({{"RANK", "1"}, {"PERSENTAGE", "50.00"}}));
+    EXPECT_EQ(past.j["C"], json::object());
+    EXPECT_EQ(admin("pastRank", {{"authType", "guest"}, {"authId", "ranker-a"}, {"kind", "Q"}, {"floor", 8}})
+                  .status(),
+              "-1");
+    EXPECT_EQ(admin("pastRank", {{"authType", "guest"}, {"authId", "ranker-a"}, {"kind", "M"}}).status(),
+              "-1");
 
     ASSERT_EQ(admin("coupon", {{"couponId", "FREE"}, {"MAIL_INFO", {{"title", "Coupon"}}}}).status(), "1");
     EXPECT_EQ(post("/drovel/coupon/check", {{"couponId", "NONE"}}, a).status(), "-3");

@@ -15,11 +15,12 @@
 // - the gold bag never caps it (the bag's level is not part of the model).
 // The weaker team is the same heroes at 60 % of their levels without the strongest of them.
 //
-// A stage passes when the expected team kills its boss within the boss timer in every seed, and
-// the weaker team does not in most seeds. With --check the program fails when a stage does not
-// pass; with --clearable, when the expected team does not clear a stage in most seeds. --tune
-// writes into the stage table, stage by stage, the highest boss level the expected team clears in
-// every seed, less a tenth.
+// A stage passes when the expected team kills its boss within the boss timer in most seeds (a
+// fight where heroes fall and wait to revive is lost, and a player tries again), and the weaker
+// team does not in most seeds. With --check the program fails when a stage does not pass; with
+// --clearable, when the expected team does not clear a stage in most seeds. --tune writes into the
+// stage table, stage by stage, a boss level between the highest the expected team clears and the
+// lowest the weaker team does not.
 
 #include <algorithm>
 #include <cmath>
@@ -53,6 +54,8 @@ struct Options {
     std::set<int> fields; // empty: all
     std::set<std::string> grades{"Normal"};
     int seeds = 3;
+    std::uint64_t firstSeed = 1000; // the weaker team's are 1000 above
+
     float idle = 600.0f;
     bool check = false;
     bool clearable = false;
@@ -358,20 +361,35 @@ void WriteBossLevel(const std::string& stageKey, double level) {
     std::ofstream(path) << out.str();
 }
 
-/// The highest boss level, by halves of its range, at which the team kills the boss within the
-/// timer in every seed, less a tenth for the seeds not played. Written into the table.
-double TuneBossLevel(const std::string& stageKey, const std::vector<Member>& team, int seeds) {
-    double clears = 1;
-    double fails = 100;
-    while (fails - clears > 0.5) {
-        const double level = std::round((clears + fails) * 5) / 10;
-        WriteBossLevel(stageKey, level);
-        bool all = true;
-        for (int s = 0; s < seeds && all; ++s)
-            all = Play(stageKey, team, 1000 + static_cast<std::uint64_t>(s)).outcome == Outcome::Cleared;
-        (all ? clears : fails) = level;
-    }
-    const double level = std::max(1.0, std::round(clears * 9) / 10);
+/// The team clears the stage as the table stands in most of the seeds.
+bool ClearsMost(const std::string& stageKey, const std::vector<Member>& team, int seeds,
+                std::uint64_t first) {
+    int cleared = 0;
+    for (int s = 0; s < seeds; ++s)
+        if (Play(stageKey, team, first + static_cast<std::uint64_t>(s)).outcome == Outcome::Cleared)
+            ++cleared;
+    return cleared * 2 > seeds;
+}
+
+/// The boss level, found by halves of its range, between the highest at which the team still
+/// clears the stage in most seeds and the lowest at which the weaker team no longer does (their
+/// middle; without such a window, a tenth below the team's highest). Written into the table.
+double TuneBossLevel(const std::string& stageKey, const std::vector<Member>& team,
+                     const std::vector<Member>& weaker, int seeds, std::uint64_t firstSeed) {
+    auto highest = [&](const std::vector<Member>& who, std::uint64_t first) {
+        double clears = 1;
+        double fails = 100;
+        while (fails - clears > 0.3) {
+            const double level = std::round((clears + fails) * 5) / 10;
+            WriteBossLevel(stageKey, level);
+            (ClearsMost(stageKey, who, seeds, first) ? clears : fails) = level;
+        }
+        return clears;
+    };
+    const double strong = highest(team, firstSeed);
+    const double weak = highest(weaker, firstSeed + 1000);
+    const double level =
+        std::max(1.0, std::round((weak < strong ? (weak + strong) / 2 : strong * 0.9) * 10) / 10);
     WriteBossLevel(stageKey, level);
     return level;
 }
@@ -402,6 +420,8 @@ Options Parse(int argc, char** argv) {
                 options.grades.insert(list.substr(at, comma - at));
                 at = comma + 1;
             }
+        } else if (arg == "--first-seed") {
+            options.firstSeed = std::strtoull(next().c_str(), nullptr, 10);
         } else if (arg == "--seeds") {
             options.seeds = std::max(1, std::atoi(next().c_str()));
         } else if (arg == "--idle") {
@@ -415,7 +435,7 @@ Options Parse(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "usage: balance_check [--fields 1,2] [--grades Normal,Hard] [--seeds N] [--idle S] "
-                         "[--check] [--clearable] [--tune]\n");
+                         "[--first-seed N] [--check] [--clearable] [--tune]\n");
             std::exit(2);
         }
     }
@@ -459,12 +479,13 @@ int main(int argc, char** argv) {
         // The tutorial's stage is played by the tutorial's own two heroes and is left as it is.
         const bool tunable = measured && stage.key != csStageManager::kDefaultStage;
         if (options.tune && tunable) {
-            const double level = TuneBossLevel(stage.key, player.Team(), options.seeds);
+            const double level =
+                TuneBossLevel(stage.key, player.Team(), player.Weaker(), options.seeds, options.firstSeed);
             std::printf("%-12s boss level %.1f -> %.1f\n", stage.key.c_str(), stage.bossLevel, level);
         }
         std::vector<Run> runs;
         for (int s = 0; s < options.seeds; ++s)
-            runs.push_back(Play(stage.key, player.Team(), 1000 + static_cast<std::uint64_t>(s)));
+            runs.push_back(Play(stage.key, player.Team(), options.firstSeed + static_cast<std::uint64_t>(s)));
         int cleared = 0;
         float worst = 0;
         float best = 1e9f;
@@ -492,8 +513,8 @@ int main(int argc, char** argv) {
         const auto team = player.Team();
         if (tunable)
             for (int s = 0; s < options.seeds; ++s)
-                if (Play(stage.key, player.Weaker(), 2000 + static_cast<std::uint64_t>(s)).outcome ==
-                    Outcome::Cleared)
+                if (Play(stage.key, player.Weaker(), options.firstSeed + 1000 + static_cast<std::uint64_t>(s))
+                        .outcome == Outcome::Cleared)
                     ++weakCleared;
 
         // The player goes on as it would: it clears the stage (when it cannot, it idles there and
@@ -506,14 +527,17 @@ int main(int argc, char** argv) {
         player.Spend();
         if (!measured) continue;
 
-        const bool pass = cleared == options.seeds && weakCleared * 2 < options.seeds;
+        const bool pass = cleared * 2 > options.seeds && weakCleared * 2 < options.seeds;
         if (!pass) ++failures;
         if (cleared * 2 <= options.seeds) ++unclearable;
         char clear[64];
         if (cleared == options.seeds)
             std::snprintf(clear, sizeof clear, "%.0f-%.0f s", best, worst);
+        else if (cleared)
+            std::snprintf(clear, sizeof clear, "%d/%d %.0f-%.0f s (%s)", cleared, options.seeds, best, worst,
+                          why.c_str());
         else
-            std::snprintf(clear, sizeof clear, "%d/%d (%s)", cleared, options.seeds, why.c_str());
+            std::snprintf(clear, sizeof clear, "0/%d (%s)", options.seeds, why.c_str());
         char weak[32];
         std::snprintf(weak, sizeof weak, "clears %d/%d", weakCleared, options.seeds);
         std::printf("%-12s %-6s %-36s %-24s %-13s %11.0f %11.0f%s\n", stage.key.c_str(), stage.grade.c_str(),

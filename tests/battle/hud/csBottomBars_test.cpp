@@ -520,11 +520,19 @@ TEST_F(BottomBarsTest, TheBarsRedrawAsTheirStoresChangeUntilTheyAreGone) {
     csGameInfoController::GetInstance()->AddItemInfo("Box", csRecord{{"Class", "C"}, {"OpenState", "Ready"}});
 }
 
+/// What a storage row shows: its chest by open state, empty, or locked.
+std::string Face(const csAddBoxList& row) {
+    if (row.mLockObj->activeSelf()) return "Close";
+    if (row.mBoxObj->activeSelf()) return "Box " + csRecordJson::Field(*row.mInfo, "OpenState");
+    return row.mEmptyObj->activeSelf() ? "Empty" : "";
+}
+
 TEST_F(BottomBarsTest, TheExtraStorageShowsItsOpenRowsThenLockedOnes) {
     auto* items = engine.find("Canvas_UI/Bottom/ItemPanel")->getComponent<csItemButtonController>();
     SetValue("GetIncentiveState_12", "Y");
     auto* chests = csGameInfoController::GetInstance();
-    chests->AddItemInfo("AddBox", csRecord{{"Class", "A"}, {"Name", "Blue"}, {"OpenState", "Ing"}});
+    chests->AddItemInfo("AddBox",
+                        csRecord{{"Class", "A"}, {"Name", "Blue"}, {"OpenState", "Ing"}, {"EndTime", "600"}});
     chests->AddItemInfo("AddBox", csRecord{{"Class", "C"}, {"Name", "Wind"}, {"OpenState", "End"}});
     struct Case {
         const char* open;
@@ -546,13 +554,14 @@ TEST_F(BottomBarsTest, TheExtraStorageShowsItsOpenRowsThenLockedOnes) {
         ASSERT_NE(popup, nullptr);
         std::vector<std::string> rows;
         for (auto& row : popup->mListButton)
-            rows.push_back(row->mShown);
+            rows.push_back(Face(*row));
         EXPECT_EQ(rows, c.rows);
         EXPECT_EQ(items->mAddBoxCount->text, c.counter);
     }
     // A locked row offers the next row for its price: 80000 badges after three open rows.
     auto* popup = main->mPopupController->mCurrentShowedObject->getComponent<csAddBoxPopupController>();
-    EXPECT_EQ(popup->mListButton[3]->mLabel->text, "80000 Honor");
+    EXPECT_EQ(popup->mListButton[3]->mSlotPriceLabel->text, "80000");
+    EXPECT_EQ(popup->mListButton[3]->mSlotPriceType->sprite, "Ui_Icon_Badge");
     // While a row runs its ad the popup stays open.
     popup->mCloseStat = false;
     popup->ButtonActionEscape();
@@ -568,7 +577,7 @@ TEST_F(BottomBarsTest, TheExtraStorageShowsItsOpenRowsThenLockedOnes) {
     auto* again = object->getComponent<csAddBoxPopupController>();
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->mItemController.get(), items);
-    EXPECT_EQ(again->mListButton[2]->mShown, "Empty");
+    EXPECT_EQ(Face(*again->mListButton[2]), "Empty");
 }
 
 /// The tutorial guide as the tabs see it: the tags it is sent.

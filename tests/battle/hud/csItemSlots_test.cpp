@@ -3,6 +3,8 @@
 #include <string>
 
 #include "battle/flow/csMainGameController.h"
+#include "battle/hud/csAddBoxList.h"
+#include "battle/hud/csAddBoxPopupController.h"
 #include "battle/hud/csHeroItemButton.h"
 #include "battle/hud/csItemButtonController.h"
 #include "core/popups/csPopupController.h"
@@ -10,7 +12,11 @@
 #include "core/popups/csPopup_Choice.h"
 #include "core/popups/csToastMessage.h"
 #include "core/text/LO.h"
+#include "engine/Platform.h"
+#include "engine/PlatformAds.h"
+#include "items/csPopup_ChestInfo.h"
 #include "items/csPopup_ChestOpen.h"
+#include "state/platform/csVexoAdsController.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csRecordJson.h"
 #include "state/stores/csGameInfoController.h"
@@ -67,6 +73,27 @@ protected:
     eng::SceneObject* Top() { return main->mPopupController->mCurrentShowedObject.get(); }
     csPopup_Choice* Choice() { return Top() ? Top()->getComponent<csPopup_Choice>() : nullptr; }
     csPopup_ChestOpen* Opening() { return Top() ? Top()->getComponent<csPopup_ChestOpen>() : nullptr; }
+    csPopup_ChestInfo* Details() { return Top() ? Top()->getComponent<csPopup_ChestInfo>() : nullptr; }
+    csAddBoxPopupController* Storage() {
+        return Top() ? Top()->getComponent<csAddBoxPopupController>() : nullptr;
+    }
+    /// Files a chest in the extra storage and opens the storage from the item bar.
+    csAddBoxList* Stored(const std::string& chestClass, const std::string& state,
+                         const std::string& endTime) {
+        SetValue("GetIncentiveState_12", "Y");
+        csGameInfoController::GetInstance()->AddItemInfo("AddBox", csRecord{{"Key", "Box_1_4"},
+                                                                            {"Top", "box_C_2"},
+                                                                            {"Bottom", "box_C_1"},
+                                                                            {"StartServerTime", "0"},
+                                                                            {"OpenIngTime", "0"},
+                                                                            {"EndTime", endTime},
+                                                                            {"OpenState", state},
+                                                                            {"Name", "Field"},
+                                                                            {"Class", chestClass}});
+        main->mPopupController->ClearPopup();
+        items->ButtonActionAddBox();
+        return Storage() ? Storage()->mListButton.front().get() : nullptr;
+    }
     static csCashItemInfoManager& Wallet() { return *csCashItemInfoManager::GetInstance(); }
 
     csMainGameController* main = nullptr;
@@ -272,6 +299,233 @@ TEST_F(ItemSlotsTest, BeforeTheTutorialEndsEveryChestGivesTheSameAndTellsTheGuid
     EXPECT_EQ(Wallet().GetItemCount_Cash(Cash::CashStateType_GOLD), BigAmount(20000));
     EXPECT_EQ(opening->mShowList.size(), 3u);
     EXPECT_TRUE(opening->mGetItemInfo.empty());
+}
+
+TEST_F(ItemSlotsTest, TheChestPictureShowsItsDetailsFedByTheCountdown) {
+    auto* slot = Chest("C", "Ready", "2");
+    slot->BoxOpen();
+    slot->ButtonActionShowInfo();
+    auto* info = Details();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(slot->mBoxInfo.get(), info);
+    EXPECT_EQ(info->mBoxClassName->text, LO::UILabelString("Text_1_150"));
+    EXPECT_EQ(info->mMapNameLabel->text, "Field");
+    // The Box row's ranges, and B-S for a row with a B treasure window.
+    EXPECT_EQ(info->mGoldLabel->text, "300-600");
+    EXPECT_EQ(info->mHonorLabel->text, "20-50");
+    EXPECT_EQ(info->mGemLabel->text, "1-3");
+    EXPECT_EQ(info->mItemClasslabel->text, "B-S");
+    EXPECT_EQ(info->mGemSprite->sprite, "Ui_Icon_Dia");
+    EXPECT_EQ(info->mPriceGemLabel->text, "1");
+    EXPECT_EQ(info->mTimeLabel->text, "00:00:02");
+
+    // The countdown ends while the gem dialog stands open: the price read back is then 0.
+    Wallet().SetItemCount_Cash(Cash::CashStateType_GEM, 5);
+    info->ButtonActionGemOpen();
+    ASSERT_NE(Choice(), nullptr);
+    Seconds(2.05f);
+    EXPECT_TRUE(info->mTimeSetting);
+    EXPECT_EQ(info->mTimeLabel->text, "00:00:00");
+    EXPECT_EQ(info->mPriceGemLabel->text, "0");
+    Choice()->ButtonActionResult(true);
+    EXPECT_EQ(Wallet().GetItemCount_Cash(Cash::CashStateType_GEM), BigAmount(5));
+    auto* opening = Opening();
+    ASSERT_NE(opening, nullptr);
+    EXPECT_EQ(opening->mType, "Box");
+    EXPECT_EQ(opening->mIndex, 0);
+    EXPECT_EQ(slot->mBoxInfo.get(), nullptr);
+}
+
+TEST_F(ItemSlotsTest, TheDetailsGoByTheChestsClass) {
+    struct Case {
+        const char* chestClass;
+        const char* endTime;
+        std::string name;
+        const char* price;
+        const char* icon;
+        const char* grades;
+    };
+    const std::string kept = "kept";
+    const Case cases[] = {
+        {"X", "60", LO::UILabelString("Text_1_150"), "20", "Ui_Icon_Dia", "B-SS"},
+        {"XX", "60", LO::UILabelString("Text_1_151"), "20", "Ui_Icon_Dia", "SS-SS"},
+        {"W", "60", LO::UILabelString("Text_1_378"), "20", "Ui_Icon_Rainbow", "B-SS"},
+        {"Q", "60", "Box", "20", "Ui_Icon_Dia", "S-SS"},
+        {"Christmas", "60", LO::String("Text_1_1931"), "20", "Ui_Icon_Dia", "B-S"},
+        // A class the table does not know keeps the template's name and costs 1 while counting.
+        {"ZZ", "60", kept, "1", "Ui_Icon_Dia", "B-S"},
+        // No wait: free, but a riddle chest costs what the day's free openings leave.
+        {"A", "0", LO::UILabelString("Text_1_152"), "0", "Ui_Icon_Dia", "B-S"},
+        {"J_E", "0", "BOX", "0", "Ui_Icon_Dia", "A-SS"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chestClass);
+        main->mPopupController->ClearPopup();
+        csGameInfoController::GetInstance()->ResetInfo("Box");
+        Chest(c.chestClass, "Ready", c.endTime);
+        auto* info = dynamic_cast<csPopup_ChestInfo*>(main->mPopupController->ShowPopup_ChestInfo());
+        ASSERT_NE(info, nullptr);
+        info->mBoxClassName->text = kept;
+        info->ShowBoxInfo("Box", 0);
+        EXPECT_EQ(info->mBoxClassName->text, c.name);
+        EXPECT_EQ(info->mPriceGemLabel->text, c.price);
+        EXPECT_EQ(info->mGemSprite->sprite, c.icon);
+        EXPECT_EQ(info->mItemClasslabel->text, c.grades);
+    }
+    // With the day's free riddle openings used up, the riddle chest costs 30, also once ended.
+    SetValue("RiddleBoxNoTimeCount", "Count_0");
+    auto* info = Details();
+    ASSERT_NE(info, nullptr);
+    info->ShowBoxInfo("Box", 0);
+    EXPECT_EQ(info->mPriceGemLabel->text, "30");
+    info->TimeSetting("00:00:00", true);
+    EXPECT_EQ(info->mPriceGemLabel->text, "30");
+}
+
+TEST_F(ItemSlotsTest, TheDetailsOpenOnlyWithRoomAndDropTheChest) {
+    auto* slot = Chest("B", "Ing", "600");
+    for (int i = 0; i < 3; ++i)
+        Chest("C", "Ready", "60");
+    slot->ButtonActionShowInfo();
+    auto* info = Details();
+    ASSERT_NE(info, nullptr);
+    Wallet().SetItemCount_Cash(Cash::CashStateType_GEM, 10);
+    info->ButtonActionGemOpen();
+    EXPECT_EQ(Toast(), LO::UILabelString("Text_1_122"));
+    EXPECT_EQ(Details(), info);
+
+    SetValue("OpenHeroItemButtonSlotCount", "Count_5");
+    info->ButtonActionGemOpen();
+    ASSERT_NE(Choice(), nullptr);
+    Choice()->ButtonActionResult(true);
+    ASSERT_NE(Opening(), nullptr);
+    EXPECT_EQ(Wallet().GetItemCount_Cash(Cash::CashStateType_GEM), BigAmount(8));
+
+    main->mPopupController->ClearPopup();
+    items->RefreshList();
+    items->mListButton[1]->ButtonActionShowInfo();
+    ASSERT_NE(Details(), nullptr);
+    Details()->ButtonActionDrop();
+    ASSERT_NE(Choice(), nullptr);
+    Choice()->ButtonActionResult(true);
+    EXPECT_EQ(csGameInfoController::GetInstance()->GetItemTypeList("Box").size(), 3u);
+    EXPECT_EQ(Details(), nullptr);
+}
+
+TEST_F(ItemSlotsTest, StorageRowsAreBoughtWithBadgesThenGems) {
+    auto* row = Stored("C", "Ready", "60");
+    ASSERT_NE(row, nullptr);
+    auto* storage = Storage();
+    // One open row: every locked row offers the second for 40000 badges.
+    for (int i = 1; i < csAddBoxPopupController::kRowCount; ++i) {
+        auto& locked = *storage->mListButton[static_cast<std::size_t>(i)];
+        EXPECT_TRUE(locked.mLockObj->activeSelf());
+        EXPECT_EQ(locked.mSlotPriceLabel->text, "40000");
+        EXPECT_EQ(locked.mSlotPriceType->sprite, "Ui_Icon_Badge");
+    }
+    auto* locked = storage->mListButton[1].get();
+    Wallet().SetItemCount_Cash(Cash::CashStateType_BADGE, 39999);
+    locked->ButtonActionSlotOpen();
+    EXPECT_EQ(Toast(), LO::UILabelString("Text_1_128"));
+    EXPECT_EQ(Choice(), nullptr);
+
+    Wallet().SetItemCount_Cash(Cash::CashStateType_BADGE, 40000);
+    locked->ButtonActionSlotOpen();
+    ASSERT_NE(Choice(), nullptr);
+    Choice()->ButtonActionResult(true);
+    EXPECT_EQ(Value("OpenAddBoxSlotCount"), "Count_2");
+    EXPECT_EQ(Wallet().GetItemCount_Cash(Cash::CashStateType_BADGE), BigAmount(0));
+    EXPECT_TRUE(storage->mListButton[1]->mEmptyObj->activeSelf());
+    EXPECT_FALSE(storage->mListButton[1]->mLockObj->activeSelf());
+    EXPECT_EQ(storage->mListButton[2]->mSlotPriceLabel->text, "250");
+    EXPECT_EQ(storage->mListButton[2]->mSlotPriceType->sprite, "Ui_Icon_Dia");
+
+    // The gems spent while the dialog stands open: nothing is bought.
+    Wallet().SetItemCount_Cash(Cash::CashStateType_GEM, 250);
+    storage->mListButton[2]->ButtonActionSlotOpen();
+    ASSERT_NE(Choice(), nullptr);
+    Wallet().SetItemCount_Cash(Cash::CashStateType_GEM, 249);
+    Choice()->ButtonActionResult(true);
+    EXPECT_EQ(Value("OpenAddBoxSlotCount"), "Count_2");
+    EXPECT_EQ(Toast(), LO::UILabelString("Text_1_127"));
+}
+
+TEST_F(ItemSlotsTest, AStoredChestCountsDownAndOpensOnlyWithRoomOnTheBar) {
+    auto* row = Stored("C", "Ready", "2");
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->mOpenButton->activeSelf());
+    EXPECT_EQ(row->mTimeLabel->text, "00:00:02");
+    ASSERT_TRUE(row->mOpenButton->getComponent<eng::Button>()->click());
+    EXPECT_TRUE(row->mGemButton->activeSelf());
+    EXPECT_EQ(row->mBoxGemOpenPriceLabel->text, "1");
+    Seconds(2.05f);
+    EXPECT_EQ(csGameInfoController::GetInstance()->GetItemInfo("AddBox", 0, "OpenState"), "End");
+    EXPECT_TRUE(row->mItemGetButton->activeSelf());
+
+    // Four chests fill the bar: the ended chest stays where it is.
+    for (int i = 0; i < 4; ++i)
+        csGameInfoController::GetInstance()->AddItemInfo("Box",
+                                                         csRecord{{"Class", "C"}, {"OpenState", "Ready"}});
+    EXPECT_FALSE(row->RealBoxOpen());
+    EXPECT_EQ(Toast(), LO::UILabelString("Text_1_122"));
+    EXPECT_EQ(Storage()->mListButton.front().get(), row);
+
+    csGameInfoController::GetInstance()->ResetInfo("Box");
+    ASSERT_TRUE(row->mItemGetButton->getComponent<eng::Button>()->click());
+    auto* opening = Opening();
+    ASSERT_NE(opening, nullptr);
+    EXPECT_EQ(opening->mType, "AddBox");
+    opening->Listener("BoxOpen");
+    EXPECT_TRUE(csGameInfoController::GetInstance()->GetItemTypeList("AddBox").empty());
+    // Back on top, the storage shows the row empty.
+    opening->ButtonActionYes();
+    ASSERT_NE(Storage(), nullptr);
+    Frames(1);
+    EXPECT_TRUE(Storage()->mListButton.front()->mEmptyObj->activeSelf());
+}
+
+TEST_F(ItemSlotsTest, AStoredChestOpensForItsGemsAndAnAdNotWatchedFreesTheStorage) {
+    auto* row = Stored("C", "Ing", "600");
+    ASSERT_NE(row, nullptr);
+    Wallet().SetItemCount_Cash(Cash::CashStateType_GEM, 1);
+    row->ButtonActionGemOpen();
+    ASSERT_NE(Choice(), nullptr);
+    Choice()->ButtonActionResult(true);
+    ASSERT_NE(Opening(), nullptr);
+    EXPECT_EQ(Wallet().GetItemCount_Cash(Cash::CashStateType_GEM), BigAmount(0));
+
+    row = Stored("C", "Ing", "600");
+    ASSERT_NE(row, nullptr);
+    csVexoAdsController::GetVexoAdsController();
+    Frames(1);
+    ASSERT_TRUE(engine.platform().ads().fill());
+    row->ButtonActionVexoOpen();
+    ASSERT_NE(Choice(), nullptr);
+    Choice()->ButtonActionResult(true);
+    auto* storage = Storage();
+    ASSERT_NE(storage, nullptr);
+    EXPECT_FALSE(storage->mCloseStat);
+    EXPECT_EQ(Value("VexoAddBoxType"), "AddBox");
+    engine.platform().ads().close();
+    Frames(2);
+    EXPECT_TRUE(storage->mCloseStat);
+    EXPECT_EQ(Opening(), nullptr);
+    storage->ButtonActionEscape();
+    EXPECT_EQ(Storage(), nullptr);
+
+    // Watched to its reward, the ad opens the row's chest.
+    row = Stored("C", "Ing", "600");
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(engine.platform().ads().fill());
+    row->ButtonActionVexoOpen();
+    ASSERT_NE(Choice(), nullptr);
+    Choice()->ButtonActionResult(true);
+    ASSERT_TRUE(engine.platform().ads().earnReward());
+    Frames(1);
+    engine.platform().ads().close();
+    Frames(2);
+    ASSERT_NE(Opening(), nullptr);
+    EXPECT_EQ(Opening()->mType, "AddBox");
 }
 
 } // namespace

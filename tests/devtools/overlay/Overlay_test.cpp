@@ -78,6 +78,18 @@ TEST(OverlayHost, OneHostAcrossLoadsAndANewcomerDestroysItself) {
     EXPECT_EQ(host->gameObject()->name(), "[M Tiskel]");
 }
 
+TEST(OverlayHost, AHostFirstAskedForInsideASceneBuildIsTheOneItMakes) {
+    eng::Engine engine;
+    MTiskelMain* asked = nullptr;
+    engine.registerScene("Built", [&](eng::Engine&) { asked = MTiskelMain::instance(); });
+    engine.load("Built");
+    engine.step(0.016f);
+    engine.step(0.016f);
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(MTiskelMain::instance(), asked);
+    EXPECT_EQ(engine.findAll<MTiskelMain>(true).size(), 1u);
+}
+
 TEST(OverlayPanel, UnpausingGivesBackTheSpeedItFound) {
     eng::Engine engine;
     engine.time().timeScale = 2;
@@ -276,6 +288,7 @@ TEST(OverlayThreads, RecordsFromOtherThreadsReachTheListOnlyInStep) {
     logger.join();
     engine.step(0.016f);
     EXPECT_EQ(tab.rowsOf("ALL").size(), 50u);
+    EXPECT_NE(engine.find("MainThreadManager"), nullptr) << "the hand-off goes through the main-thread queue";
 }
 
 TEST(OverlayHost, TheGameLogSettingsFeedTheLogTabAndOpenAnErrorWindow) {
