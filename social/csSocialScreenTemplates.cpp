@@ -7,11 +7,16 @@
 #include "engine/Engine.h"
 #include "engine/ListViews.h"
 #include "engine/Widgets.h"
+#include "social/csEventPopups.h"
+#include "social/csPopup_Attendance.h"
+#include "social/csPopup_Attendance_New.h"
+#include "social/csPopup_Event_Insurance.h"
 #include "social/csPopup_Mail.h"
 #include "social/csPopup_Mail_GetItem.h"
 #include "social/csPopup_Mail_List.h"
 #include "social/csPopup_QuestBook.h"
 #include "social/csPopup_QuestBook_List.h"
+#include "social/csRewardNotices.h"
 
 namespace {
 
@@ -192,10 +197,219 @@ SceneObject* BuildQuestBook(Engine& engine, SceneObject* parent) {
     return root;
 }
 
+SceneObject* BuildAttendance(Engine& engine, SceneObject* parent) {
+    auto* root = csTemplateParts::FillRoot(engine, parent, csPopup_Attendance::kTemplateName);
+    auto* board = root->addComponent<csPopup_Attendance>();
+    board->mTitleLabel = Label(engine, root, "Title");
+    board->mInfoLabel = Label(engine, root, "Info");
+    auto* days = Object(engine, root, "Days");
+    for (int i = 0; i < csPopup_Attendance::kDays; ++i) {
+        auto* day = Object(engine, days, "Day_" + std::to_string(i));
+        board->mCountLabel.emplace_back(Label(engine, day, "Count"));
+        board->mStampObj.emplace_back(Hidden(engine, day, "Stamp"));
+    }
+    auto* hide = Button(engine, root, "Button_NotShowToday", board, "ButtonActionNotShowToday")->gameObject();
+    KeyLabel(engine, hide, "Label", "Attendance_NotShowToday");
+    board->mCheckBoxItem = Hidden(engine, hide, "Tick");
+    KeyLabel(engine, Button(engine, root, "Button_Close", board, "CloseObject")->gameObject(), "Label",
+             "Mail_Close");
+    return root;
+}
+
+SceneObject* BuildAttendanceNew(Engine& engine, SceneObject* parent) {
+    auto* root = csTemplateParts::FillRoot(engine, parent, csPopup_Attendance_New::kTemplateName);
+    auto* board = root->addComponent<csPopup_Attendance_New>();
+    KeyLabel(engine, root, "Title", "Attendance_NewTitle");
+    auto* gifts = Object(engine, root, "Gifts");
+    for (int i = 0; i < csPopup_Attendance_New::kGifts; ++i)
+        board->mStampList.emplace_back(
+            Hidden(engine, Object(engine, gifts, "Gift_" + std::to_string(i)), "Stamp"));
+    auto* hide = Button(engine, root, "Button_NotShowToday", board, "ButtonActionNotShowToday")->gameObject();
+    KeyLabel(engine, hide, "Label", "Attendance_NotShowToday");
+    board->mCheckBoxItem = Hidden(engine, hide, "Tick");
+    KeyLabel(engine, Button(engine, root, "Button_Close", board, "CloseObject")->gameObject(), "Label",
+             "Mail_Close");
+    return root;
+}
+
+SceneObject* BuildDailyDia(Engine& engine, SceneObject* parent) {
+    auto* root = csTemplateParts::FillRoot(engine, parent, csPopup_DailyDia::kTemplateName);
+    auto* notice = root->addComponent<csPopup_DailyDia>();
+    notice->mTitleLabel = Label(engine, root, "Title");
+    notice->mFirstNameLabel = Label(engine, root, "FirstName");
+    notice->mFirstValueLabel = Label(engine, root, "FirstValue");
+    notice->mSecondNameLabel = Label(engine, root, "SecondName");
+    notice->mSecondValueLabel = Label(engine, root, "SecondValue");
+    notice->mSecondValueSprite = Image(engine, root, "SecondIcon");
+    KeyLabel(engine, Button(engine, root, "Button_Close", notice, "ButtonActionClose")->gameObject(), "Label",
+             "Mail_Ok");
+    return root;
+}
+
+SceneObject* BuildPurchaseCash(Engine& engine, SceneObject* parent) {
+    auto* root = csTemplateParts::FillRoot(engine, parent, csPopup_GetPurchaseCash::kTemplateName);
+    auto* result = root->addComponent<csPopup_GetPurchaseCash>();
+    result->mHonorLabel = Label(engine, root, "Honor");
+    result->mGemLabel = Label(engine, root, "Gem");
+    result->mTopBoxSprite = Image(engine, root, "ChestTop");
+    result->mBottomBoxSprite = Image(engine, root, "ChestBottom");
+    result->mBoxCountLabel = Label(engine, root, "ChestCount");
+    KeyLabel(engine, Button(engine, root, "Button_Close", result, "CloseObject")->gameObject(), "Label",
+             "Mail_Ok");
+    return root;
+}
+
+SceneObject* BuildTimeReward(Engine& engine, SceneObject* parent) {
+    auto* root = csTemplateParts::FillRoot(engine, parent, csPopup_TimeReward::kTemplateName);
+    auto* reward = root->addComponent<csPopup_TimeReward>();
+    reward->mGemCountLabel = Label(engine, root, "Gems");
+    reward->mTimeLabel = Label(engine, root, "Time");
+    KeyLabel(engine, Button(engine, root, "Button_Close", reward, "ButtonActionClose")->gameObject(), "Label",
+             "Mail_Ok");
+    return root;
+}
+
+using PassRows = std::vector<eng::Ref<csPopup_Event_Insurance_Item>>;
+
+/// One mission's three tier rows, each with its count, bar, claim buttons and covers.
+template <class Row> PassRows PassMission(Engine& engine, SceneObject* parent, const std::string& name) {
+    auto* mission = Object(engine, parent, name);
+    PassRows rows;
+    for (int tier = 0; tier < 3; ++tier) {
+        auto* rowObject = Object(engine, mission, "Tier_" + std::to_string(tier));
+        auto* row = rowObject->addComponent<Row>();
+        row->mCountText = Label(engine, rowObject, "Count");
+        row->mSliderImage = Image(engine, rowObject, "Bar");
+        eng::Button* claim = Button(engine, rowObject, "Button_Default", row, "ButtonActionGetRewardDefault");
+        row->mEnableBase_Default = Hidden(engine, claim->gameObject(), "Ready");
+        row->mOpenCoverAnimator_Default =
+            Hidden(engine, claim->gameObject(), "Opened")->addComponent<eng::Animator>();
+        eng::Button* bonus = Button(engine, rowObject, "Button_Bonus", row, "ButtonActionGetRewardBonus");
+        row->mEnableBase_Bonus = Hidden(engine, bonus->gameObject(), "Ready");
+        row->mOpenCoverAnimator_Bonus =
+            Hidden(engine, bonus->gameObject(), "Opened")->addComponent<eng::Animator>();
+        row->mLockCoverBase_Bonus = Hidden(engine, bonus->gameObject(), "Locked");
+        rows.emplace_back(row);
+    }
+    return rows;
+}
+
+/// The period line, the pass panel and the close button every pass popup has.
+void PassFrame(Engine& engine, SceneObject* root, csEventPassPopup* popup) {
+    popup->mDateText = Label(engine, root, "Period");
+    KeyLabel(engine, Button(engine, root, "Button_Pass", popup, "ButtonActionSHowBuyPassPopup")->gameObject(),
+             "Label", "Event_Pass");
+    auto* panel = Hidden(engine, root, "PassPanel");
+    popup->mBuyPassPopupBase = panel;
+    popup->mPriceText = Label(engine, panel, "Price");
+    KeyLabel(engine, Button(engine, panel, "Button_Buy", popup, "ButtonActionBuyPass")->gameObject(), "Label",
+             "Event_Buy");
+    KeyLabel(engine, Button(engine, panel, "Button_Close", popup, "ButtonActionClose")->gameObject(), "Label",
+             "Mail_Close");
+    KeyLabel(engine, Button(engine, root, "Button_Close", popup, "ButtonActionClose")->gameObject(), "Label",
+             "Mail_Close");
+}
+
+SceneObject* BuildMissionPass(Engine& engine, SceneObject* parent) {
+    auto* root = csTemplateParts::FillRoot(engine, parent, csPopup_Event_Insurance::kTemplateName);
+    auto* popup = root->addComponent<csPopup_Event_Insurance>();
+    PassFrame(engine, root, popup);
+    popup->mItemList_Box = PassMission<csPopup_Event_Insurance_Item>(engine, root, "Mission_0");
+    popup->mItemList_Boss = PassMission<csPopup_Event_Insurance_Item>(engine, root, "Mission_1");
+    popup->mItemList_Gold = PassMission<csPopup_Event_Insurance_Item>(engine, root, "Mission_2");
+    popup->mItemList_Castle = PassMission<csPopup_Event_Insurance_Item>(engine, root, "Mission_3");
+    return root;
+}
+
+SceneObject* BuildNewYearPass(Engine& engine, SceneObject* parent) {
+    auto* root = csTemplateParts::FillRoot(engine, parent, csPopup_Event_Newyear::kTemplateName);
+    auto* popup = root->addComponent<csPopup_Event_Newyear>();
+    PassFrame(engine, root, popup);
+    popup->mBuyClosedBase = Hidden(engine, root, "PassHeld");
+    popup->mItemList_Box = PassMission<csPopup_Event_Newyear_Item>(engine, root, "Mission_0");
+    popup->mItemList_Monster = PassMission<csPopup_Event_Newyear_Item>(engine, root, "Mission_1");
+    popup->mItemList_Boss = PassMission<csPopup_Event_Newyear_Item>(engine, root, "Mission_2");
+    popup->mItemList_Fairy = PassMission<csPopup_Event_Newyear_Item>(engine, root, "Mission_3");
+    KeyLabel(engine, Button(engine, root, "Button_Pixie", popup, "ButtonActionShowPixiePopup")->gameObject(),
+             "Label", "Event_Pixie");
+    return root;
+}
+
+SceneObject* BuildChristmasPass(Engine& engine, SceneObject* parent) {
+    auto* root = csTemplateParts::FillRoot(engine, parent, csPopup_Event_Xmas::kTemplateName);
+    auto* popup = root->addComponent<csPopup_Event_Xmas>();
+    PassFrame(engine, root, popup);
+    KeyLabel(engine, Button(engine, root, "Button_Pixie", popup, "ButtonActionShowPixiePopup")->gameObject(),
+             "Label", "Event_Pixie");
+    return root;
+}
+
+SceneObject* BuildHeroPackages(Engine& engine, SceneObject* parent) {
+    auto* root = csTemplateParts::FillRoot(engine, parent, csPopup_Event_1120::kTemplateName);
+    auto* popup = root->addComponent<csPopup_Event_1120>();
+    const std::pair<const char*, const char*> packages[] = {{"Limited", "vozuvored_package_limitedhero"},
+                                                            {"Normal", "vozuvored_package_normalhero"}};
+    for (const auto& [name, product] : packages) {
+        auto* offer = Object(engine, root, name);
+        auto* buy = Button(engine, offer, "Button_Buy", popup, "ButtonActionBuyItem", product)->gameObject();
+        auto* price = Label(engine, buy, "Price");
+        Button(engine, offer, "Button_Book", popup, "ButtonAction_MoveHeroBook", product);
+        auto* sold = Hidden(engine, offer, "Sold");
+        if (std::string(name) == "Limited")
+            popup->mPriceText1 = price, popup->mCoverObject1 = sold;
+        else
+            popup->mPriceText2 = price, popup->mCoverObject2 = sold;
+    }
+    KeyLabel(engine, Button(engine, root, "Button_Close", popup, "CloseObject")->gameObject(), "Label",
+             "Mail_Close");
+    return root;
+}
+
+SceneObject* BuildPixie(Engine& engine, SceneObject* parent) {
+    auto* root = csTemplateParts::FillRoot(engine, parent, csPopup_Event_Pixie::kTemplateName);
+    auto* popup = root->addComponent<csPopup_Event_Pixie>();
+    KeyLabel(engine, root, "Notice", "Event_PixieNotice");
+    KeyLabel(engine, Button(engine, root, "Button_Close", popup, "ButtonaActionClose")->gameObject(), "Label",
+             "Mail_Close");
+    return root;
+}
+
+SceneObject* BuildSharing(Engine& engine, SceneObject* parent) {
+    auto* root = csTemplateParts::FillRoot(engine, parent, csPopup_Event_Sharing::kTemplateName);
+    auto* popup = root->addComponent<csPopup_Event_Sharing>();
+    popup->mFacebookBtnObject =
+        Button(engine, root, "Button_Facebook", popup, "ButtonAction_Share")->gameObject();
+    popup->mTwitterBtnObject =
+        Button(engine, root, "Button_Twitter", popup, "ButtonAction_Share")->gameObject();
+    KeyLabel(engine, Button(engine, root, "Button_Close", popup, "ButtonActionClose")->gameObject(), "Label",
+             "Mail_Close");
+    return root;
+}
+
 } // namespace
 
 void csSocialScreenTemplates::Register(eng::Engine& engine) {
     engine.registerTemplate(csPopupController::TemplatePath(csPopup_Mail::kTemplateName), BuildMail);
     engine.registerTemplate(csPopupController::TemplatePath(csPopup_QuestBook::kTemplateName),
                             BuildQuestBook);
+    engine.registerTemplate(csPopupController::TemplatePath(csPopup_Attendance::kTemplateName),
+                            BuildAttendance);
+    engine.registerTemplate(csPopupController::TemplatePath(csPopup_Attendance_New::kTemplateName),
+                            BuildAttendanceNew);
+    engine.registerTemplate(csPopupController::TemplatePath(csPopup_DailyDia::kTemplateName), BuildDailyDia);
+    engine.registerTemplate(csPopupController::TemplatePath(csPopup_GetPurchaseCash::kTemplateName),
+                            BuildPurchaseCash);
+    engine.registerTemplate(csPopupController::TemplatePath(csPopup_TimeReward::kTemplateName),
+                            BuildTimeReward);
+    engine.registerTemplate(csPopupController::TemplatePath(csPopup_Event_Insurance::kTemplateName),
+                            BuildMissionPass);
+    engine.registerTemplate(csPopupController::TemplatePath(csPopup_Event_Newyear::kTemplateName),
+                            BuildNewYearPass);
+    engine.registerTemplate(csPopupController::TemplatePath(csPopup_Event_Xmas::kTemplateName),
+                            BuildChristmasPass);
+    engine.registerTemplate(csPopupController::TemplatePath(csPopup_Event_1120::kTemplateName),
+                            BuildHeroPackages);
+    engine.registerTemplate(csPopupController::TemplatePath(csPopup_Event_Pixie::kTemplateName), BuildPixie);
+    engine.registerTemplate(csPopupController::TemplatePath(csPopup_Event_Sharing::kTemplateName),
+                            BuildSharing);
 }

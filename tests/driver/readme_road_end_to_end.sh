@@ -19,7 +19,7 @@ expect_value "$(player_data)" UserNickName Ann
 said "* opened Popup_NickNameSet \"Choose your nickname\""
 said "* chest dropped"
 said "* game ended"
-set_values '{"TutorialSate": "Y"}'
+set_values '{"TutorialSate": "Y", "User_Attend_Check_Received_Today": "Y", "NewPlayerGetState": "Y"}'
 
 echo "== the town, the first clear and the town again"
 play "$here/readme_road_first_clear.script" "a starting hero"

@@ -22,6 +22,7 @@
 #include "scenes/csPopup_RankReward.h"
 #include "scenes/csPopup_VillageWork.h"
 #include "scenes/csSceneBuilders.h"
+#include "social/csRewardNotices.h"
 #include "state/platform/csVexoAdsController.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csPlayerSecure.h"
@@ -321,8 +322,8 @@ TEST_F(TownHeroTest, GoldAdsCountDownToNothingAndPayBeyondTheBag) {
         const BigAmount gained = wallet->GetItemCount_Cash(Wallet::CashStateType_GOLD) - before;
         EXPECT_GE(gained, BigAmount(1000));
         EXPECT_LE(gained, BigAmount(4000));
-        auto* shown = town->mPopupController->mCurrentShowedObject->getComponent<csPopupStandIn>();
-        return shown ? shown->mArguments.at(2) : std::string();
+        auto* shown = town->mPopupController->mCurrentShowedObject->getComponent<csPopup_DailyDia>();
+        return shown ? shown->mFirstValueLabel->text : std::string();
     };
     EXPECT_EQ(pay(), "( 4 / 5 )");
     EXPECT_EQ(pay(), "( 3 / 5 )");
@@ -415,6 +416,7 @@ TEST_F(TownHeroTest, TheDayPayMailsADaysShareOfTheYearOncePerDay) {
 TEST_F(TownHeroTest, MonthlyGemsPayWhileDaysAreLeftThenTheOfflineRewardShows) {
     csCashItemInfoManager::GetInstance()->SetItemCount("GemMonthCount", BigAmount(1));
     SetValue("QuitRewardState", "Y");
+    SetValue("QuitRewardCount", "Count_30");
     OpenTown();
     EXPECT_EQ(LastMail(), (std::pair<std::string, std::string>{"Gem", "100"}));
     EXPECT_EQ(CountText("GemMonthCount"), "0");

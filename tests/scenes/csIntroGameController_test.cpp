@@ -225,13 +225,15 @@ TEST_F(LaunchTest, AFatalLoadAnswerEndsTheRunWithItsText) {
 // new; the data is loaded again and nothing of a new player is set up or uploaded over it.
 TEST_F(LaunchTest, ARefusedFirstUploadLoadsTheHeldDataAndSetsUpNoNewPlayer) {
     int getAlls = 0;
+    int setAlls = 0;
     const std::string held =
         R"({"status":"1","result":{"VERSION":"3","DATA":{"IntroSceneState":"Y","OpenHeroButtonSlot_0":"Y","TutorialSate":"Y","UserNickName":"Kept","PLAYER_GOLD":"900"}}})";
     http->setHandler([&](const eng::HttpRequest& request) -> std::optional<eng::HttpAnswer> {
         const std::string path = Path(request.url);
         if (path == "userdata/getAll")
             return eng::HttpAnswer::reply(200, ++getAlls == 1 ? R"({"status":"4"})" : held);
-        if (path == "userdata/setAll") {
+        // Only the first upload is the new player's; the town's daily boards upload what they pay.
+        if (path == "userdata/setAll" && ++setAlls == 1) {
             EXPECT_EQ(eng::urlUnescape(request.field("userdata")), "null");
             return eng::HttpAnswer::reply(200, R"({"status":"-3"})");
         }

@@ -28,6 +28,8 @@ class WorldMapTest : public world_test::SceneTest {
 protected:
     /// The stage selection opened in the town, its chosen keys noted.
     csPopup_BattleFieldInfo* OpenSelection() {
+        SetValue("Popup_Attendance_NotShowToday", "Y");
+        SetValue("Popup_Attendance_New_NotShowToday", "Y");
         Open("SceneHouse");
         Popups()->ClearPopup();
         auto* popup =

@@ -20,7 +20,7 @@ jq -e '[.HeroInfo[].Key] | sort == ["Hero_30","Hero_36"]' <<<"$first" >/dev/null
 
 # The tutorial (a later part of the game) would finish here; without it the player would be set
 # up as new again at the next launch.
-set_values '{"TutorialSate":"Y"}'
+set_values '{"TutorialSate":"Y","User_Attend_Check_Received_Today":"Y","NewPlayerGetState":"Y"}'
 
 echo "== second run: the same player returning"
 run_game "$here/launch_returning_player.script"

@@ -51,7 +51,7 @@ bob_login() {
     jq -r .result.ACCESSTOKEN
 }
 bob_token=$(bob_login)
-curl -sf -H "accesstoken: $bob_token" --data-urlencode 'elements={"TutorialSate":"Y"}' "$base/userdata/setElements" |
+curl -sf -H "accesstoken: $bob_token" --data-urlencode 'elements={"TutorialSate":"Y","User_Attend_Check_Received_Today":"Y","NewPlayerGetState":"Y"}' "$base/userdata/setElements" |
   jq -e '.status == "1"' >/dev/null
 
 # Each game on a pipe of its own, stepping only on the commands sent to it, paced to the clock.
