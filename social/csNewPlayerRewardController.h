@@ -9,6 +9,7 @@
 /// whatever shows it sets its popup manager.
 class csNewPlayerRewardController : public csPopupBase {
 public:
+    static constexpr const char* kTemplateName = "Popup_NewPlayerReward";
     static constexpr int kGifts = 7;
 
     std::vector<eng::Ref<eng::SceneObject>> mStampList;
@@ -25,4 +26,16 @@ public:
                   eng::SceneObject* transform = nullptr) override;
     using csEventReceiver::Listener;
     void CloseObject() override;
+};
+
+/// The town's control for the second board: it opens the board on the town's popup manager, which
+/// the town's template gives it, and hands the board that manager.
+class csNewPlayerRewardButton : public eng::Component {
+public:
+    eng::Ref<csPopupController> mPopupController;
+
+    csNewPlayerRewardButton();
+
+    /// The shown board, or none without a manager or template.
+    csNewPlayerRewardController* ButtonActionShow();
 };

@@ -4,10 +4,12 @@
 
 #include "core/popups/csPopupController.h"
 #include "core/popups/csTemplateParts.h"
+#include "engine/Animator.h"
 #include "engine/Engine.h"
 #include "engine/ListViews.h"
 #include "engine/Widgets.h"
 #include "social/csEventPopups.h"
+#include "social/csNewPlayerRewardController.h"
 #include "social/csPopup_Attendance.h"
 #include "social/csPopup_Attendance_New.h"
 #include "social/csPopup_Event_Insurance.h"
@@ -232,6 +234,37 @@ SceneObject* BuildAttendanceNew(Engine& engine, SceneObject* parent) {
     return root;
 }
 
+/// A stamp's "Check" plays its landing, whose end tells the board "CheckEnd".
+eng::AnimatorController StampClips() {
+    eng::AnimatorController clips;
+    clips.addState("Idle", 1, true);
+    clips.addState("Check", 0.5f, false, "Idle").tag(0.5f, "CheckEnd");
+    clips.addAnyTransition("Check", "Check");
+    return clips;
+}
+
+SceneObject* BuildNewPlayerReward(Engine& engine, SceneObject* parent) {
+    auto* root = csTemplateParts::FillRoot(engine, parent, csNewPlayerRewardController::kTemplateName);
+    // Hidden until every part is bound: the board takes its gift as it becomes active.
+    root->setActive(false);
+    auto* board = root->addComponent<csNewPlayerRewardController>();
+    KeyLabel(engine, root, "Title", "Attendance_NewRewardTitle");
+    auto* gifts = Object(engine, root, "Gifts");
+    eng::Ref<csNewPlayerRewardController> self(board);
+    for (int i = 0; i < csNewPlayerRewardController::kGifts; ++i) {
+        auto* stamp = Hidden(engine, Object(engine, gifts, "Gift_" + std::to_string(i)), "Stamp");
+        auto* landing = stamp->addComponent<eng::Animator>();
+        landing->setController(StampClips());
+        landing->setTagListener([self](const std::string& tag) {
+            if (auto* target = self.get()) target->Listener(tag);
+        });
+        board->mStampList.emplace_back(stamp);
+    }
+    KeyLabel(engine, Button(engine, root, "Button_Close", board, "CloseObject")->gameObject(), "Label",
+             "Mail_Close");
+    return root;
+}
+
 SceneObject* BuildDailyDia(Engine& engine, SceneObject* parent) {
     auto* root = csTemplateParts::FillRoot(engine, parent, csPopup_DailyDia::kTemplateName);
     auto* notice = root->addComponent<csPopup_DailyDia>();
@@ -396,6 +429,8 @@ void csSocialScreenTemplates::Register(eng::Engine& engine) {
                             BuildAttendance);
     engine.registerTemplate(csPopupController::TemplatePath(csPopup_Attendance_New::kTemplateName),
                             BuildAttendanceNew);
+    engine.registerTemplate(csPopupController::TemplatePath(csNewPlayerRewardController::kTemplateName),
+                            BuildNewPlayerReward);
     engine.registerTemplate(csPopupController::TemplatePath(csPopup_DailyDia::kTemplateName), BuildDailyDia);
     engine.registerTemplate(csPopupController::TemplatePath(csPopup_GetPurchaseCash::kTemplateName),
                             BuildPurchaseCash);

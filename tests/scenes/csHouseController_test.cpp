@@ -18,6 +18,7 @@
 #include "engine/Widgets.h"
 #include "scenes/csHouseController.h"
 #include "scenes/csSceneBuilders.h"
+#include "social/csNewPlayerRewardController.h"
 #include "social/csPopup_Mail.h"
 #include "social/csPopup_QuestBook.h"
 #include "state/playerdata/csCashItemInfoManager.h"
@@ -320,3 +321,64 @@ TEST_F(HouseTest, TheBuffClockRunsInTheTownOnceItHasHeroes) {
 }
 
 } // namespace
+
+TEST_F(HouseTest, TheNewPlayerRewardControlShowsTheSecondBoardWhichMailsTheDaysGiftAndCloses) {
+    SetValue("Popup_Attendance_New_NotShowToday", "Y");
+    SetValue("Popup_Attendance_NotShowToday", "Y");
+    SetValue("NewPlayerGetCount", "Count_2");
+    SetValue("NewPlayerGetState", "N");
+    SetValue("UserNickName", "Tester");
+    auto* town = OpenTown();
+    ASSERT_TRUE(Popups().empty());
+    const auto mails = [] {
+        return csMailController::GetLocalMailContainer().value_or(std::vector<csRecord>{});
+    };
+    auto press = [this](const std::string& path) {
+        auto* object = engine.find(path);
+        return object && object->getComponent<eng::Button>()->click();
+    };
+    auto close = [town] {
+        auto* board = town->mPopupController->mCurrentShowedObject.get();
+        return board && board->find("Button_Close")->getComponent<eng::Button>()->click();
+    };
+    auto stamps = [town] {
+        auto* board = town->mPopupController->mCurrentShowedObject.get();
+        int shown = 0;
+        for (int i = 0; board && i < 7; ++i)
+            shown += board->find("Gifts/Gift_" + std::to_string(i) + "/Stamp")->activeSelf();
+        return shown;
+    };
+
+    ASSERT_TRUE(press("Canvas_UI/Safe/Right/Button_NewPlayerReward"));
+    Frame();
+    ASSERT_EQ(Popups(), std::vector<std::string>{"Popup_NewPlayerReward"});
+    auto* board = town->mPopupController->mCurrentShowedObject.get();
+    EXPECT_EQ(board->getComponent<csNewPlayerRewardController>()->GetPopupController(),
+              town->mPopupController.get());
+    ASSERT_EQ(mails().size(), 1u);
+    EXPECT_EQ(*mails()[0].Find("item"), "Item");
+    EXPECT_EQ(mails()[0].Find("itemdesc")->rfind("Item_Type_", 0), 0u);
+    EXPECT_EQ(Value("NewPlayerGetCount"), "Count_3");
+    EXPECT_EQ(Value("NewPlayerGetState"), "Y");
+    EXPECT_EQ(stamps(), 2);
+
+    // The first close lands today's stamp; the board closes once its landing has ended.
+    ASSERT_TRUE(close());
+    EXPECT_EQ(stamps(), 3);
+    ASSERT_TRUE(close());
+    Frame();
+    EXPECT_EQ(Popups(), std::vector<std::string>{"Popup_NewPlayerReward"});
+    engine.run(1.0f);
+    ASSERT_TRUE(close());
+    Frame();
+    EXPECT_TRUE(Popups().empty());
+
+    // Again the same day: the stamps only, and the first close closes.
+    ASSERT_TRUE(press("Canvas_UI/Safe/Right/Button_NewPlayerReward"));
+    Frame();
+    EXPECT_EQ(stamps(), 3);
+    EXPECT_EQ(mails().size(), 1u);
+    ASSERT_TRUE(close());
+    Frame();
+    EXPECT_TRUE(Popups().empty());
+}
