@@ -3,6 +3,7 @@
 #include "battle/flow/csBattleSceneController.h"
 #include "battle/hud/csAddBoxPopupController.h"
 #include "battle/hud/csBottomBarCounts.h"
+#include "battle/hud/csChestSlotParts.h"
 #include "battle/hud/csItemButtonController.h"
 #include "core/assets/csBGMManager.h"
 #include "core/base/csNumberText.h"
@@ -21,44 +22,11 @@
 
 namespace {
 
+using namespace csChestSlotParts;
+using csSecureText::SetValue;
+using csSecureText::Value;
+
 using Cash = links::CashWallet::CashStateType;
-
-std::string Value(const std::string& key) {
-    return csPlayerSecure::GetInstance()->GetString(key);
-}
-
-void SetValue(const std::string& key, const std::string& value) {
-    csPlayerSecure::GetInstance()->SetString(key, value);
-}
-
-long long Number(const std::string& text) {
-    return csNumberText::ParseInt64(text).value_or(0);
-}
-
-void Show(const eng::Ref<eng::SceneObject>& object, bool shown) {
-    if (auto* target = object.get()) target->setActive(shown);
-}
-
-void Click() {
-    csBGMManager::PlayEffect("Sound_0_01_button1");
-}
-
-csPopupController* ScenePopups() {
-    auto* scene = csGameController::GetCurrent();
-    return scene ? scene->mPopupController.get() : nullptr;
-}
-
-void Toast(const std::string& key) {
-    if (auto* popups = ScenePopups()) popups->ShowToastMessage(LO::UILabelString(key), 2);
-}
-
-bool Online() {
-    return csTimerCheckedUtill::GetInstance()->CheckNetwork();
-}
-
-bool TutorialRunning() {
-    return Value("TutorialSate") != "Y";
-}
 
 Cash Wallet(const std::string& currency) {
     return currency == "Honor" ? Cash::CashStateType_BADGE : Cash::CashStateType_GEM;

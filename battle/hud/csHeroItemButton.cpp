@@ -2,6 +2,7 @@
 
 #include "battle/flow/csBattleSceneController.h"
 #include "battle/hud/csBottomBarCounts.h"
+#include "battle/hud/csChestSlotParts.h"
 #include "battle/hud/csItemButtonController.h"
 #include "core/assets/csBGMManager.h"
 #include "core/assets/csTableInfoManager.h"
@@ -23,51 +24,18 @@
 
 namespace {
 
+using namespace csChestSlotParts;
+using csSecureText::SetValue;
+using csSecureText::Value;
+
 constexpr const char* kPracticeChestName = "연습용";
-
-std::string Value(const std::string& key) {
-    return csPlayerSecure::GetInstance()->GetString(key);
-}
-
-void SetValue(const std::string& key, const std::string& value) {
-    csPlayerSecure::GetInstance()->SetString(key, value);
-}
-
-long long Number(const std::string& text) {
-    return csNumberText::ParseInt64(text).value_or(0);
-}
-
-void Show(const eng::Ref<eng::SceneObject>& object, bool shown) {
-    if (auto* target = object.get()) target->setActive(shown);
-}
-
-void Click() {
-    csBGMManager::PlayEffect("Sound_0_01_button1");
-}
-
-csPopupController* ScenePopups() {
-    auto* scene = csGameController::GetCurrent();
-    return scene ? scene->mPopupController.get() : nullptr;
-}
-
-void Toast(const std::string& key) {
-    if (auto* popups = ScenePopups()) popups->ShowToastMessage(LO::UILabelString(key), 2);
-}
 
 bool InCrack(eng::Engine& engine) {
     return engine.activeScene() == "SceneCrack";
 }
 
-bool TutorialRunning() {
-    return Value("TutorialSate") != "Y";
-}
-
 int OpenSlots() {
     return csBottomBarCounts::StoredCount("OpenHeroItemButtonSlotCount");
-}
-
-bool Online() {
-    return csTimerCheckedUtill::GetInstance()->CheckNetwork();
 }
 
 } // namespace
