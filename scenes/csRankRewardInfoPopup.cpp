@@ -63,10 +63,13 @@ csRankRewardInfoPopup* csRankRewardInfoPopup::Build(eng::Engine& engine, eng::Sc
     auto* panel = root->addComponent<csRankRewardInfoPopup>();
     auto* tabs = engine.createObject("Tabs", root);
     auto* devil = Button(engine, tabs, "Tab_Devil", panel, "ButtonActionTapDevilOn")->gameObject();
+    KeyLabel(engine, devil, "Label", "Text_1_362");
     panel->mDevilTabOn = Hidden(engine, devil, "On");
     auto* heaven = Button(engine, tabs, "Tab_Heaven", panel, "ButtonActionTapHeavenOn")->gameObject();
+    KeyLabel(engine, heaven, "Label", "Text_1_373");
     panel->mHeavenTabOn = Hidden(engine, heaven, "On");
-    Button(engine, tabs, "Tab_Pvp", panel, "ButtonActionTapPvp");
+    KeyLabel(engine, Button(engine, tabs, "Tab_Pvp", panel, "ButtonActionTapPvp")->gameObject(), "Label",
+             "Rank_Pvp");
     Place(tabs, {0.5f, 1}, {600, 60}, {180, 50}, {200, 0});
     panel->mTempRankObj = Hidden(engine, root, "TempRank");
     auto* rows = engine.createObject("Rows", root);
