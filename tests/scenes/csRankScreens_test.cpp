@@ -171,6 +171,9 @@ TEST_F(RankTest, TheInfoButtonShowsTheRewardTableOfTheShownKind) {
     EXPECT_EQ(TopText("RankRewardInfo/Rows/Row_0/Gem"), "3000");
     EXPECT_EQ(TopText("RankRewardInfo/Rows/Row_7/Gem"), "300");
     EXPECT_EQ(TopText("RankRewardInfo/Rows/Row_0/Box"), "5");
+    EXPECT_EQ(TopText("RankRewardInfo/Rows/Row_0/Bracket"), "Rank 1");
+    EXPECT_EQ(TopText("RankRewardInfo/Rows/Row_1/Bracket"), "Rank 2-10");
+    EXPECT_EQ(TopText("RankRewardInfo/Rows/Row_5/Bracket"), "Top 21-50%");
     EXPECT_TRUE(ShownTop("RankRewardInfo/Tabs/Tab_Devil/On"));
     ASSERT_TRUE(PressTop("RankRewardInfo/Tabs/Tab_Heaven"));
     EXPECT_EQ(TopText("RankRewardInfo/Rows/Row_0/Gem"), "1000");
