@@ -4,9 +4,25 @@
 
 #include "core/assets/csTableInfoManager.h"
 #include "core/popups/csTemplateParts.h"
+#include "core/text/LO.h"
 #include "engine/Engine.h"
 #include "scenes/csPopup_RankReward.h"
 #include "state/stores/csGameInfoController.h"
+
+namespace {
+
+/// "Rank 1", "Rank 2-10", then "Top 1-5%" and on; empty past the brackets.
+std::string Caption(std::size_t row) {
+    if (row >= std::size(csPopup_RankReward::kBrackets)) return "";
+    std::string range = csPopup_RankReward::kBrackets[row];
+    range.pop_back();
+    if (row == 0) range = "1";
+    std::string text = LO::String(row < 2 ? "Rank_Bracket_Place" : "Rank_Bracket_Top");
+    if (const auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, range);
+    return text;
+}
+
+} // namespace
 
 csRankRewardInfoPopup::csRankRewardInfoPopup() {
     bind("ButtonActionTapDevilOn", [this] { ButtonActionTapDevilOn(); });
@@ -31,6 +47,8 @@ void csRankRewardInfoPopup::ShowRewardInfo(const std::string& kind) {
         const std::string key = row < kBracketCount ? csPopup_RankReward::kBrackets[row] + kind : "";
         if (auto* gem = mGemLabels[row].get())
             gem->text = key.empty() ? "" : tables->GetItemXmlInfo("RankReward", key, "Rewordgem");
+        if (row < mBracketLabels.size())
+            if (auto* caption = mBracketLabels[row].get()) caption->text = Caption(row);
         if (row >= mBoxLabels.size()) continue;
         if (auto* box = mBoxLabels[row].get())
             box->text = key.empty() ? "" : tables->GetItemXmlInfo("RankReward", key, "Rewordbox");
@@ -63,15 +81,19 @@ csRankRewardInfoPopup* csRankRewardInfoPopup::Build(eng::Engine& engine, eng::Sc
     auto* panel = root->addComponent<csRankRewardInfoPopup>();
     auto* tabs = engine.createObject("Tabs", root);
     auto* devil = Button(engine, tabs, "Tab_Devil", panel, "ButtonActionTapDevilOn")->gameObject();
+    KeyLabel(engine, devil, "Label", "Text_1_362");
     panel->mDevilTabOn = Hidden(engine, devil, "On");
     auto* heaven = Button(engine, tabs, "Tab_Heaven", panel, "ButtonActionTapHeavenOn")->gameObject();
+    KeyLabel(engine, heaven, "Label", "Text_1_373");
     panel->mHeavenTabOn = Hidden(engine, heaven, "On");
-    Button(engine, tabs, "Tab_Pvp", panel, "ButtonActionTapPvp");
+    KeyLabel(engine, Button(engine, tabs, "Tab_Pvp", panel, "ButtonActionTapPvp")->gameObject(), "Label",
+             "Rank_Pvp");
     Place(tabs, {0.5f, 1}, {600, 60}, {180, 50}, {200, 0});
     panel->mTempRankObj = Hidden(engine, root, "TempRank");
     auto* rows = engine.createObject("Rows", root);
     for (std::size_t i = 0; i < std::size(csPopup_RankReward::kBrackets); ++i) {
         auto* row = engine.createObject("Row_" + std::to_string(i), rows);
+        panel->mBracketLabels.push_back(Label(engine, row, "Bracket"));
         panel->mGemLabels.push_back(Label(engine, row, "Gem"));
         panel->mBoxLabels.push_back(Label(engine, row, "Box"));
     }

@@ -19,6 +19,8 @@ public:
     /// One gem label and one chest label a row; the first eight rows are the brackets.
     std::vector<eng::Ref<eng::Label>> mGemLabels;
     std::vector<eng::Ref<eng::Label>> mBoxLabels;
+    /// What each bracket row stands for: a place or a share of the ranking.
+    std::vector<eng::Ref<eng::Label>> mBracketLabels;
     std::string mKind;
 
     csRankRewardInfoPopup();

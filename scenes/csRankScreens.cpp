@@ -292,7 +292,10 @@ void csRankPopupController::DrawList(const JSONObject& data) {
 }
 
 void csRankPopupController::ButtonActionInfo() {
-    if (auto* panel = mRewardPanel.get()) panel->setActive(true);
+    auto* panel = mRewardPanel.get();
+    if (!panel) return;
+    panel->gameObject()->setActive(true);
+    panel->ShowRewardInfo(mRankingType);
 }
 
 void csRankPopupController::ButtonActionSelectLeader() {
@@ -301,8 +304,8 @@ void csRankPopupController::ButtonActionSelectLeader() {
 
 void csRankPopupController::ButtonActionEscape() {
     csPopupBase::ButtonActionEscape();
-    if (auto* panel = mRewardPanel.get(); panel && panel->activeSelf()) {
-        panel->setActive(false);
+    if (auto* panel = mRewardPanel.get(); panel && panel->gameObject()->activeSelf()) {
+        panel->ButtonActionClose();
         return;
     }
     CloseObject();
@@ -564,8 +567,9 @@ SceneObject* BuildRank(Engine& e, SceneObject* parent) {
     auto* info = Button(e, root, "Button_Info", popup, "ButtonActionInfo")->gameObject();
     Box(info, {400, 40});
     KeyLabel(e, info, "Label", "Rank_Reward");
-    popup->mRewardPanel = Hidden(e, root, "RewardPanel");
     Box(Button(e, root, "Button_Close", popup, "ButtonActionEscape")->gameObject(), {400, -280});
+    // Last, so the table draws over the list it explains.
+    popup->mRewardPanel = csRankRewardInfoPopup::Build(e, root);
     return root;
 }
 

@@ -10,6 +10,7 @@
 #include "core/popups/csScreenArgs.h"
 #include "engine/Ref.h"
 #include "engine/Widgets.h"
+#include "scenes/csRankRewardInfoPopup.h"
 
 namespace eng {
 class Engine;
@@ -61,7 +62,7 @@ public:
     std::vector<eng::Ref<csRankPopupController_Item>> mItems;
     eng::Ref<eng::SceneObject> mDevilTabMark;
     eng::Ref<eng::SceneObject> mHeavenTabMark;
-    eng::Ref<eng::SceneObject> mRewardPanel;
+    eng::Ref<csRankRewardInfoPopup> mRewardPanel;
     eng::Ref<eng::Label> mNickLabel;
     eng::Ref<eng::Label> mFloorLabel;
     eng::Ref<eng::Label> mRankLabel;

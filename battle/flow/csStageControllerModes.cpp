@@ -502,8 +502,11 @@ void csStageController::ClearCrackDungeon() {
     } else {
         mCrackWarningTypeIndex = DrawCrackWarningType();
         bool shop = false;
-        if (mCrackStageLev == 3 && Value("IsShowCrackShop_" + mCurrentMapKey).empty()) {
-            SetValue("IsShowCrackShop_" + mCurrentMapKey, "Y");
+        // Kept under the crack's index 0..4, as the choice screen and the day's reset know it.
+        const int played = CrackNumber(mCurrentMapKey);
+        const std::string shopShown = "IsShowCrackShop_" + std::to_string(played - 1);
+        if (mCrackStageLev == 3 && played != 0 && Value(shopShown).empty()) {
+            SetValue(shopShown, "Y");
             shop = true;
         }
         ShowCrackCover("Clear", shop, mCrackStageLev);

@@ -2,6 +2,7 @@
 // the crack shop, over the real town and crack scenes of a player in memory.
 #include <gtest/gtest.h>
 
+#include "battle/flow/csStageController.h"
 #include "core/assets/csTableInfoManager.h"
 #include "core/popups/csPopup_Choice.h"
 #include "core/text/LO.h"
@@ -171,6 +172,11 @@ TEST_F(DungeonTest, TheCrackChoiceOpensOnTheFirstCrackNotClearedToday) {
     ASSERT_TRUE(PressTop("Crack_0"));
     EXPECT_EQ(choice->mButtonStates[0], "");
     Popups()->ClearPopup();
+    // Once the first crack's run offered its shop, the sign goes out until the next day.
+    SetValue("IsShowCrackShop_0", "Y");
+    Popups()->ShowPopupCrack();
+    EXPECT_FALSE(Top()->find("RewardBase/ShopSign")->activeSelf());
+    Popups()->ClearPopup();
 
     SetValue("IsClearCrackDungeon_0", "Y");
     SetValue("IsClearCrackDungeon_1", "Y");
@@ -207,6 +213,13 @@ TEST_F(DungeonTest, EnteringTheFifthCrackWritesItsMapAndFirstStageAndLeavesForTh
     EXPECT_EQ(Value("Playing_Crack_MapKey"), "Crack_05_01");
     Run(3);
     EXPECT_EQ(engine.activeScene(), "SceneCrack");
+    // The fifth crack has stages of its own to play.
+    auto* stage = csStageController::GetInstance();
+    ASSERT_NE(stage, nullptr);
+    EXPECT_EQ(stage->mCurrentMapKey, "Crack_05_01");
+    EXPECT_EQ(stage->mEnemyKey, (std::vector<std::string>{"Monster05", "Monster06"}));
+    EXPECT_EQ(stage->mBossKey, "MBoss03");
+    EXPECT_DOUBLE_EQ(stage->mEnemyLevel, 11.0);
 }
 
 TEST_F(DungeonTest, TheCrackTutorialWalksOnByThePressesOfTheHubAndTheCrackButton) {

@@ -54,6 +54,10 @@ protected:
         auto* label = object ? object->getComponent<eng::Label>() : nullptr;
         return label ? label->text : "<none>";
     }
+    bool ShownTop(const std::string& path) {
+        auto* object = Top() ? Top()->find(path) : nullptr;
+        return object && object->activeInHierarchy();
+    }
     bool PressTop(const std::string& path) {
         auto* object = Top() ? Top()->find(path) : nullptr;
         auto* button = object ? object->getComponent<eng::Button>() : nullptr;
@@ -146,6 +150,50 @@ TEST_F(RankTest, AnUnrankedPlayerSeesDashes) {
     ASSERT_TRUE(PressTop("Tab_Devil"));
     Run(0.2f);
     EXPECT_EQ(Sent("rank/rankInfo"), 2);
+}
+
+TEST_F(RankTest, TheInfoButtonShowsTheRewardTableOfTheShownKind) {
+    SetValue("UserNickName", "Mira");
+    // As a person reaches it: the town's menu, the settings, the ranking.
+    ASSERT_TRUE(Press("Canvas_UI/Safe/Right/Button_Menu"));
+    ASSERT_TRUE(PressTop("Buttons/Button_Option"));
+    ASSERT_TRUE(PressTop("Buttons/Button_Rank"));
+    Run(0.2f);
+    auto* rank = TopAs<csRankPopupController>();
+    ASSERT_NE(rank, nullptr);
+    auto* panel = rank->mRewardPanel.get();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->gameObject()->activeSelf());
+
+    ASSERT_TRUE(PressTop("Button_Info"));
+    EXPECT_TRUE(ShownTop("RankRewardInfo"));
+    EXPECT_EQ(panel->mKind, "M");
+    EXPECT_EQ(TopText("RankRewardInfo/Rows/Row_0/Gem"), "3000");
+    EXPECT_EQ(TopText("RankRewardInfo/Rows/Row_7/Gem"), "300");
+    EXPECT_EQ(TopText("RankRewardInfo/Rows/Row_0/Box"), "5");
+    EXPECT_EQ(TopText("RankRewardInfo/Rows/Row_0/Bracket"), "Rank 1");
+    EXPECT_EQ(TopText("RankRewardInfo/Rows/Row_1/Bracket"), "Rank 2-10");
+    EXPECT_EQ(TopText("RankRewardInfo/Rows/Row_5/Bracket"), "Top 21-50%");
+    EXPECT_TRUE(ShownTop("RankRewardInfo/Tabs/Tab_Devil/On"));
+    ASSERT_TRUE(PressTop("RankRewardInfo/Tabs/Tab_Heaven"));
+    EXPECT_EQ(TopText("RankRewardInfo/Rows/Row_0/Gem"), "1000");
+    EXPECT_FALSE(ShownTop("RankRewardInfo/Tabs/Tab_Devil/On"));
+    ASSERT_TRUE(PressTop("RankRewardInfo/Tabs/Tab_Devil"));
+    ASSERT_TRUE(PressTop("RankRewardInfo/Button_Close"));
+    EXPECT_FALSE(ShownTop("RankRewardInfo"));
+
+    // Opened again on the heaven tab it shows the heaven's table; the back key closes the table
+    // first and the ranking after.
+    ASSERT_TRUE(PressTop("Tab_Heaven"));
+    Run(0.2f);
+    ASSERT_TRUE(PressTop("Button_Info"));
+    EXPECT_EQ(panel->mKind, "C");
+    EXPECT_EQ(TopText("RankRewardInfo/Rows/Row_0/Gem"), "1000");
+    rank->ButtonActionEscape();
+    EXPECT_FALSE(ShownTop("RankRewardInfo"));
+    EXPECT_EQ(TopAs<csRankPopupController>(), rank);
+    rank->ButtonActionEscape();
+    EXPECT_EQ(TopAs<csRankPopupController>(), nullptr);
 }
 
 TEST_F(RankTest, TheLeaderGridSortsByGradeThenLevelAsANumber) {

@@ -11,6 +11,7 @@
 #include "battle/units/csCrackSealer.h"
 #include "core/assets/csTableInfoManager.h"
 #include "core/popups/csPopupStandIn.h"
+#include "state/clock/csZavikTimeSyncManager.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "tests/battle/flow/BattleFlowFixture.h"
 
@@ -475,19 +476,68 @@ TEST_F(Crack, EachStageRaisesTheResistancesOfItsCrack) {
     }
 }
 
-TEST_F(Crack, TheShopIsOfferedAfterTheThirdStageOnceForTheKey) {
-    for (int run = 0; run < 2; ++run) {
+TEST_F(Crack, TheShopIsOfferedAfterTheThirdStageOnceADayForTheCrack) {
+    // The third crack is index 2 to the choice screen and to the day's reset.
+    const auto playRun = [this](int crack = 3) {
+        bool offered = false;
         for (int played = 1; played <= 4; ++played) {
-            stage->mCurrentMapKey = "Crack_01_0" + std::to_string(played);
+            stage->mCurrentMapKey = "Crack_0" + std::to_string(crack) + "_0" + std::to_string(played);
             stage->mCurrentMapInfo = *csTableInfoManager::GetInstance()->GetTableData(
                 csTableInfoManager::TABLEKEY_StageLevel_Crack, stage->mCurrentMapKey);
             stage->mCrackStageLev = played;
             stage->ClearCrackDungeon();
-            const bool offered = crackCover->shown.back().find(" shop") != std::string::npos;
-            EXPECT_EQ(offered, run == 0 && played == 3) << run << " " << played;
+            const bool now = crackCover->shown.back().find(" shop") != std::string::npos;
+            EXPECT_TRUE(!now || played == 3) << played;
+            offered = offered || now;
         }
+        return offered;
+    };
+    EXPECT_TRUE(playRun());
+    EXPECT_EQ(Value("IsShowCrackShop_2"), "Y");
+    EXPECT_EQ(Value("IsShowCrackShop_Crack_03_03"), "");
+    EXPECT_FALSE(playRun());
+    // Another crack has its own offer.
+    EXPECT_TRUE(playRun(1));
+    EXPECT_EQ(Value("IsShowCrackShop_0"), "Y");
+    csZavikTimeSyncManager::GetInstance()->OnNewDay();
+    EXPECT_EQ(Value("IsShowCrackShop_2"), "");
+    EXPECT_TRUE(playRun());
+}
+
+TEST_F(Crack, EveryCrackPlaysFiveStagesOfRowsThatStepUpFromTheCrackBefore) {
+    auto* tables = csTableInfoManager::GetInstance();
+    const auto* monsters = tables->GetTableDataContainer(csTableInfoManager::TABLEKEY_Monster);
+    ASSERT_NE(monsters, nullptr);
+    const auto cell = [](const csTableRow* row, const char* column) {
+        const std::string* text = row ? row->Find(column) : nullptr;
+        return text ? *text : std::string();
+    };
+    float lastLevel = 0;
+    for (int crack = 1; crack <= 5; ++crack) {
+        std::string key = "Crack_0" + std::to_string(crack) + "_01";
+        for (int played = 1; played <= 5; ++played) {
+            SCOPED_TRACE(key);
+            const csTableRow* row = tables->GetTableData(csTableInfoManager::TABLEKEY_StageLevel_Crack, key);
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(cell(row, "SubName"), std::to_string(crack) + "-" + std::to_string(played));
+            std::string enemies =
+                cell(row, "MonsterComing") + "_" + cell(row, "BossComing") + "_" + cell(row, "ActBoss");
+            for (std::size_t at = 0; at != std::string::npos;) {
+                const auto next = enemies.find('_', at);
+                EXPECT_NE(monsters->Find(enemies.substr(at, next - at)), nullptr)
+                    << enemies.substr(at, next - at);
+                at = next == std::string::npos ? next : next + 1;
+            }
+            const float level = std::stof(cell(row, "MonsterLevel"));
+            EXPECT_GT(level, lastLevel);
+            lastLevel = level;
+            const csTableRow* gate = tables->GetTableData(csTableInfoManager::TABLEKEY_Crack_Dungeon, key);
+            EXPECT_GT(std::stoi(cell(gate, "Sealer_Hp")), 0);
+            EXPECT_FALSE(cell(gate, "Reward_Gem_Count").empty());
+            key = cell(row, "NextStage");
+        }
+        EXPECT_EQ(key, "NONE");
     }
-    EXPECT_EQ(Value("IsShowCrackShop_Crack_01_03"), "Y");
 }
 
 TEST_F(Crack, TheFifthStagePaysRainbowGemsWithinItsRangeAndMemoriesByChance) {
