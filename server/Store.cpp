@@ -64,6 +64,8 @@ public:
         while (step()) {
         }
     }
+    /// Ready to run again with new binds.
+    void reset() { sqlite3_reset(s_); }
 
     int64_t i64(int c) const { return sqlite3_column_int64(s_, c); }
     bool is_null(int c) const { return sqlite3_column_type(s_, c) == SQLITE_NULL; }
@@ -228,9 +230,12 @@ CREATE TABLE IF NOT EXISTS client_logs (
 
 constexpr int64_t kMaxLogRows = 10000;
 constexpr int64_t kMaxLogBytes = 16 << 20;
-// A player object past this is written a piece at a time, each piece a transaction of its own,
-// so that the small writes of other players go between them instead of waiting for it all.
-constexpr std::size_t kPieceBytes = 1u << 20;
+// A player object past this is written a piece at a time, in transactions of their own, so that
+// the small writes of other players go between them instead of waiting for it all.
+constexpr std::size_t kStagedBytes = 1u << 20;
+constexpr std::size_t kPieceBytes = 256u << 10;
+// While no other write waits, one transaction takes up to this many pieces (fewer syncs).
+constexpr int kPiecesPerWrite = 16;
 
 const char* kUserColumns =
     "user_id, auth_type, auth_id, device_id, nick, leader, leader_bg, barred, bar_reason FROM users ";
@@ -334,6 +339,7 @@ Store::Store(const std::string& path, int64_t wal_limit_bytes)
             throw StoreError("open " + path + ": " + sqlite3_errmsg(checkpoint_db_));
         sqlite3_wal_hook(db_, &Store::on_wal_commit, this);
         checkpointer_ = std::thread([this] { checkpoint_loop(); });
+        dropper_ = std::thread([this] { drop_loop(); });
     } catch (...) {
         if (checkpoint_db_) sqlite3_close(checkpoint_db_);
         checkpoint_db_ = nullptr;
@@ -344,6 +350,12 @@ Store::Store(const std::string& path, int64_t wal_limit_bytes)
 }
 
 Store::~Store() {
+    {
+        std::lock_guard lock(drops_mutex_);
+        drops_closing_ = true;
+    }
+    drops_cv_.notify_all();
+    if (dropper_.joinable()) dropper_.join();
     {
         std::lock_guard lock(checkpoint_mutex_);
         closing_ = true;
@@ -709,48 +721,83 @@ std::optional<int64_t> Store::put_data(int64_t user_id, std::string_view data, s
 }
 
 int64_t Store::stage_pieces(int64_t user_id, std::string_view data, int64_t now) {
-    int64_t stage = 0;
-    write([&] {
-        Stmt(db_, "INSERT INTO data_stages (user_id, created_at) VALUES (?1, ?2)")
-            .bind(1, user_id)
-            .bind(2, now)
-            .run();
-        stage = sqlite3_last_insert_rowid(db_);
-    });
+    int64_t stage = 0, no = 0;
+    std::size_t at = 0;
     try {
-        int64_t no = 0;
-        for (std::size_t at = 0; at < data.size(); at += kPieceBytes, ++no) {
+        while (at < data.size()) {
             write([&] {
-                Stmt(db_, "INSERT INTO data_pieces (stage_id, piece_no, piece) VALUES (?1, ?2, ?3)")
-                    .bind(1, stage)
-                    .bind(2, no)
-                    .bind_blob_static(3, data.substr(at, kPieceBytes))
-                    .run();
+                if (!stage) {
+                    Stmt(db_, "INSERT INTO data_stages (user_id, created_at) VALUES (?1, ?2)")
+                        .bind(1, user_id)
+                        .bind(2, now)
+                        .run();
+                    stage = sqlite3_last_insert_rowid(db_);
+                }
+                Stmt put(db_, "INSERT INTO data_pieces (stage_id, piece_no, piece) VALUES (?1, ?2, ?3)");
+                for (int n = 0; at < data.size() && n < kPiecesPerWrite && (n == 0 || !writes_waiting());
+                     ++n) {
+                    put.bind(1, stage).bind(2, no).bind_blob_static(3, data.substr(at, kPieceBytes)).run();
+                    put.reset();
+                    at += kPieceBytes;
+                    ++no;
+                }
             });
         }
     } catch (...) {
-        drop_stage(stage);
+        if (stage) drop_later(stage);
         throw;
     }
     return stage;
 }
 
+void Store::drop_later(int64_t stage) {
+    {
+        std::lock_guard lock(drops_mutex_);
+        drops_.push_back(stage);
+    }
+    drops_cv_.notify_all();
+}
+
+void Store::drop_loop() {
+    std::unique_lock lock(drops_mutex_);
+    while (true) {
+        drops_cv_.wait(lock, [&] { return drops_closing_ || !drops_.empty(); });
+        if (drops_closing_) return;
+        const int64_t stage = drops_.front();
+        drops_.erase(drops_.begin());
+        lock.unlock();
+        drop_stage(stage);
+        lock.lock();
+    }
+}
+
 void Store::drop_stage(int64_t stage) noexcept {
-    // A piece a transaction, as they were written. What a failure leaves here goes at the
-    // next start.
+    // In pieces, as they were written. What a failure or a stop leaves here goes at the next
+    // start.
     try {
         for (bool more = true; more;) {
+            {
+                std::lock_guard lock(drops_mutex_);
+                if (drops_closing_) return;
+            }
             write([&] {
-                Stmt(db_, "DELETE FROM data_pieces WHERE stage_id = ?1 AND piece_no = "
-                          "(SELECT MIN(piece_no) FROM data_pieces WHERE stage_id = ?1)")
-                    .bind(1, stage)
-                    .run();
-                more = sqlite3_changes(db_) > 0;
+                Stmt drop(db_, "DELETE FROM data_pieces WHERE stage_id = ?1 AND piece_no = "
+                               "(SELECT MIN(piece_no) FROM data_pieces WHERE stage_id = ?1)");
+                for (int n = 0; more && n < kPiecesPerWrite && (n == 0 || !writes_waiting()); ++n) {
+                    drop.bind(1, stage).run();
+                    more = sqlite3_changes(db_) > 0;
+                    drop.reset();
+                }
             });
         }
         write([&] { Stmt(db_, "DELETE FROM data_stages WHERE stage_id = ?1").bind(1, stage).run(); });
     } catch (...) {
     }
+}
+
+bool Store::writes_waiting() {
+    std::lock_guard queue(queue_mutex_);
+    return !queue_.empty();
 }
 
 bool Store::update_data(
@@ -768,7 +815,7 @@ bool Store::update_data(
     std::optional<std::string> next = change(data(user_id));
     if (!next) return false;
     std::optional<int64_t> stage, old_stage;
-    if (next->size() > kPieceBytes) stage = stage_pieces(user_id, *next, now);
+    if (next->size() > kStagedBytes) stage = stage_pieces(user_id, *next, now);
     try {
         // A large object is swapped in whole by pointing the row at its pieces.
         write([&] {
@@ -776,10 +823,11 @@ bool Store::update_data(
                 put_data(user_id, stage ? std::string_view("") : std::string_view(*next), stage, now, mark);
         });
     } catch (...) {
-        if (stage) drop_stage(*stage);
+        if (stage) drop_later(*stage);
         throw;
     }
-    if (old_stage) drop_stage(*old_stage);
+    // The old pieces go after the answer: nothing points at them any more.
+    if (old_stage) drop_later(*old_stage);
     return true;
 }
 
@@ -794,7 +842,7 @@ bool Store::clear_data(int64_t user_id) {
         Stmt(db_, "DELETE FROM userdata WHERE user_id = ?1").bind(1, user_id).run();
         removed = sqlite3_changes(db_) > 0;
     });
-    if (old_stage) drop_stage(*old_stage);
+    if (old_stage) drop_later(*old_stage);
     return removed;
 }
 

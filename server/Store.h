@@ -194,7 +194,12 @@ private:
                                     int64_t now, const UploadMark* mark);
     /// Writes a large text in pieces, each in a write of its own; the stage that holds them.
     int64_t stage_pieces(int64_t user_id, std::string_view data, int64_t now);
+    /// Removes a stage's pieces on a thread of its own, soon.
+    void drop_later(int64_t stage);
+    void drop_loop();
     void drop_stage(int64_t stage) noexcept;
+    /// True when a write waits for the one running; asked from inside a write.
+    bool writes_waiting();
     static int on_wal_commit(void* self, sqlite3* db, const char* name, int pages);
     std::optional<User> user_where(sqlite3* db, const char* where, const std::function<void(Stmt&)>& bind);
     std::pair<CouponState, std::optional<Coupon>> check_coupon_on(sqlite3* db, const std::string& id,
@@ -215,6 +220,12 @@ private:
 
     std::mutex user_locks_mutex_;
     std::unordered_map<int64_t, std::shared_ptr<std::mutex>> user_locks_;
+
+    std::mutex drops_mutex_;
+    std::condition_variable drops_cv_;
+    std::vector<int64_t> drops_; ///< stages whose pieces nothing points at
+    bool drops_closing_ = false;
+    std::thread dropper_;
 
     sqlite3* checkpoint_db_ = nullptr;
     std::mutex checkpoint_mutex_;

@@ -44,6 +44,19 @@ int64_t count(const std::string& db_path, const char* sql) {
     return n;
 }
 
+/// The count once the pieces nothing points at any more are gone, which happens after the answer.
+int64_t settled(const std::string& db_path, const char* sql, int64_t want) {
+    int64_t n = count(db_path, sql);
+    for (int i = 0; i < 1000 && n != want; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        n = count(db_path, sql);
+    }
+    return n;
+}
+
+// Pieces of a stage newer than the one the data points at: a large write under way.
+constexpr const char* kNewPieces = "SELECT COUNT(*) FROM data_pieces WHERE stage_id > "
+                                   "(SELECT COALESCE(MAX(stage_id), 0) FROM userdata)";
 // Pieces no player's data points at yet (or any more): a large write under way, or left over.
 constexpr const char* kLoosePieces = "SELECT COUNT(*) FROM data_pieces WHERE stage_id NOT IN "
                                      "(SELECT stage_id FROM userdata WHERE stage_id IS NOT NULL)";
@@ -76,8 +89,8 @@ TEST_F(PiecedDataTest, ALargeObjectIsStoredInPiecesAndReadBackWhole) {
     ASSERT_EQ(set_elements(token, R"({"Gold":"5"})").status(), "1");
     const std::string merged = a.substr(0, a.size() - 1) + R"(,"Gold":"5"})";
     EXPECT_EQ(data_text(get_all(token)), merged);
-    EXPECT_EQ(count(db_path_, "SELECT COUNT(*) FROM data_pieces"), pieces);
-    EXPECT_EQ(count(db_path_, "SELECT COUNT(*) FROM data_stages"), 1);
+    EXPECT_EQ(settled(db_path_, "SELECT COUNT(*) FROM data_pieces", pieces), pieces);
+    EXPECT_EQ(settled(db_path_, "SELECT COUNT(*) FROM data_stages", 1), 1);
 
     // Stored pieces are the player's data across a restart, not something to clean away.
     shut_down();
@@ -86,13 +99,13 @@ TEST_F(PiecedDataTest, ALargeObjectIsStoredInPiecesAndReadBackWhole) {
 
     ASSERT_EQ(set_all(token, R"({"K":"1"})").status(), "1");
     EXPECT_EQ(data_text(get_all(token)), R"({"K":"1"})");
-    EXPECT_EQ(count(db_path_, "SELECT COUNT(*) FROM data_pieces"), 0);
-    EXPECT_EQ(count(db_path_, "SELECT COUNT(*) FROM data_stages"), 0);
+    EXPECT_EQ(settled(db_path_, "SELECT COUNT(*) FROM data_pieces", 0), 0);
+    EXPECT_EQ(settled(db_path_, "SELECT COUNT(*) FROM data_stages", 0), 0);
 
     ASSERT_EQ(set_all(token, a).status(), "1");
     ASSERT_EQ(post("/drovel/userdata/clearDataAll", {}, token).status(), "1");
     EXPECT_EQ(get_all(token).status(), "4");
-    EXPECT_EQ(count(db_path_, "SELECT COUNT(*) FROM data_pieces"), 0);
+    EXPECT_EQ(settled(db_path_, "SELECT COUNT(*) FROM data_pieces", 0), 0);
 }
 
 TEST_F(PiecedDataTest, ALateLargeUploadIsRefusedAndLeavesNoStaging) {
@@ -111,7 +124,7 @@ TEST_F(PiecedDataTest, ALateLargeUploadIsRefusedAndLeavesNoStaging) {
 
     ASSERT_EQ(numbered_all(token, older, "8").status(), "1");
     EXPECT_EQ(data_text(get_all(token)), older);
-    EXPECT_EQ(count(db_path_, "SELECT COUNT(*) FROM data_stages"), 1);
+    EXPECT_EQ(settled(db_path_, "SELECT COUNT(*) FROM data_stages", 1), 1);
 }
 
 TEST_F(PiecedDataTest, SmallWritesAreAnsweredBetweenThePiecesOfALargeOne) {
@@ -133,9 +146,9 @@ TEST_F(PiecedDataTest, SmallWritesAreAnsweredBetweenThePiecesOfALargeOne) {
     // A small write is answered while one large object stands half written, before and after it.
     int between = 0, answered = 0;
     while (uploading) {
-        const int64_t before = count(db_path_, kLoosePieces);
+        const int64_t before = count(db_path_, kNewPieces);
         const bool ok = set_elements(player, R"({"N":")" + std::to_string(answered) + "\"}").status() == "1";
-        const int64_t after = count(db_path_, kLoosePieces);
+        const int64_t after = count(db_path_, kNewPieces);
         answered += ok ? 1 : 0;
         if (ok && before > 0 && after > 0) ++between;
     }
@@ -143,7 +156,7 @@ TEST_F(PiecedDataTest, SmallWritesAreAnsweredBetweenThePiecesOfALargeOne) {
     EXPECT_EQ(stored, 3);
     EXPECT_GE(between, 2) << answered << " small writes answered";
     EXPECT_EQ(data_text(get_all(player)), R"({"N":")" + std::to_string(answered - 1) + "\"}");
-    EXPECT_EQ(count(db_path_, kLoosePieces), 0);
+    EXPECT_EQ(settled(db_path_, kLoosePieces, 0), 0);
 }
 
 TEST(KilledServer, ACrashBetweenThePiecesOfALargeUploadLeavesTheOldData) {
@@ -195,7 +208,7 @@ TEST(KilledServer, ACrashBetweenThePiecesOfALargeUploadLeavesTheOldData) {
     // Killed once some pieces of the new object are written and it is not yet swapped in.
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!answered && std::chrono::steady_clock::now() < give_up) {
-        if (count(db, kLoosePieces) >= 2) {
+        if (count(db, kNewPieces) >= 2) {
             caught = true;
             break;
         }
