@@ -234,8 +234,9 @@ constexpr int64_t kMaxLogBytes = 16 << 20;
 // the small writes of other players go between them instead of waiting for it all.
 constexpr std::size_t kStagedBytes = 1u << 20;
 constexpr std::size_t kPieceBytes = 256u << 10;
-// While no other write waits, one transaction takes up to this many pieces (fewer syncs).
-constexpr int kPiecesPerWrite = 16;
+// While no other write waits, one transaction takes up to this many pieces: fewer syncs, and
+// still a short wait for a write that comes just after it began.
+constexpr int kPiecesPerWrite = 4;
 
 const char* kUserColumns =
     "user_id, auth_type, auth_id, device_id, nick, leader, leader_bg, barred, bar_reason FROM users ";
