@@ -722,7 +722,9 @@ std::optional<int64_t> Store::put_data(int64_t user_id, std::string_view data, s
 }
 
 int64_t Store::stage_pieces(int64_t user_id, std::string_view data, int64_t now) {
-    int64_t stage = 0, no = 0;
+    // `made` is the stage once its row is committed: the number of one rolled back can be
+    // given again, and its removal must not reach the pieces of another.
+    int64_t stage = 0, made = 0, no = 0;
     std::size_t at = 0;
     try {
         while (at < data.size()) {
@@ -743,12 +745,13 @@ int64_t Store::stage_pieces(int64_t user_id, std::string_view data, int64_t now)
                     ++no;
                 }
             });
+            made = stage;
         }
     } catch (...) {
-        if (stage) drop_later(stage);
+        if (made) drop_later(made);
         throw;
     }
-    return stage;
+    return made;
 }
 
 void Store::drop_later(int64_t stage) {
