@@ -36,6 +36,11 @@ public:
         check(sqlite3_bind_text64(s_, i, v.data(), v.size(), SQLITE_STATIC, SQLITE_UTF8));
         return *this;
     }
+    /// Bytes that outlive the statement, bound as a blob without a copy.
+    Stmt& bind_blob_static(int i, std::string_view v) {
+        check(sqlite3_bind_blob64(s_, i, v.data(), v.size(), SQLITE_STATIC));
+        return *this;
+    }
     Stmt& bind(int i, const char* v) { return bind(i, std::string_view(v)); }
     Stmt& bind(int i, const std::optional<int64_t>& v) {
         if (v) return bind(i, *v);
@@ -59,12 +64,19 @@ public:
         while (step()) {
         }
     }
+    /// Ready to run again with new binds.
+    void reset() { sqlite3_reset(s_); }
 
     int64_t i64(int c) const { return sqlite3_column_int64(s_, c); }
     bool is_null(int c) const { return sqlite3_column_type(s_, c) == SQLITE_NULL; }
     std::optional<int64_t> opt_i64(int c) const {
         if (is_null(c)) return std::nullopt;
         return i64(c);
+    }
+    std::string_view blob(int c) const {
+        const void* p = sqlite3_column_blob(s_, c);
+        if (!p) return {};
+        return {static_cast<const char*>(p), static_cast<std::size_t>(sqlite3_column_bytes(s_, c))};
     }
     std::string text(int c) const {
         const unsigned char* p = sqlite3_column_text(s_, c);
@@ -133,7 +145,19 @@ CREATE INDEX IF NOT EXISTS tokens_user ON tokens (user_id);
 CREATE TABLE IF NOT EXISTS userdata (
   user_id INTEGER PRIMARY KEY,
   data TEXT NOT NULL,
-  updated_at INTEGER NOT NULL
+  updated_at INTEGER NOT NULL,
+  stage_id INTEGER
+);
+CREATE TABLE IF NOT EXISTS data_stages (
+  stage_id INTEGER PRIMARY KEY AUTOINCREMENT,
+  user_id INTEGER NOT NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS data_pieces (
+  stage_id INTEGER NOT NULL,
+  piece_no INTEGER NOT NULL,
+  piece BLOB NOT NULL,
+  PRIMARY KEY (stage_id, piece_no)
 );
 CREATE TABLE IF NOT EXISTS upload_marks (
   user_id INTEGER PRIMARY KEY,
@@ -206,6 +230,13 @@ CREATE TABLE IF NOT EXISTS client_logs (
 
 constexpr int64_t kMaxLogRows = 10000;
 constexpr int64_t kMaxLogBytes = 16 << 20;
+// A player object past this is written a piece at a time, in transactions of their own, so that
+// the small writes of other players go between them instead of waiting for it all.
+constexpr std::size_t kStagedBytes = 1u << 20;
+constexpr std::size_t kPieceBytes = 256u << 10;
+// While no other write waits, one transaction takes up to this many pieces: fewer syncs, and
+// still a short wait for a write that comes just after it began.
+constexpr int kPiecesPerWrite = 4;
 
 const char* kUserColumns =
     "user_id, auth_type, auth_id, device_id, nick, leader, leader_bg, barred, bar_reason FROM users ";
@@ -281,6 +312,19 @@ Store::Store(const std::string& path, int64_t wal_limit_bytes)
             exec("ALTER TABLE client_logs ADD COLUMN bytes INTEGER NOT NULL DEFAULT 0");
             exec("UPDATE client_logs SET bytes = length(CAST(type AS BLOB)) + length(CAST(text AS BLOB))");
         }
+        // Files made before large objects were written in pieces.
+        bool has_stage = false;
+        {
+            Stmt columns(db_, "PRAGMA table_info(userdata)");
+            while (columns.step())
+                if (columns.text(1) == "stage_id") has_stage = true;
+        }
+        if (!has_stage) exec("ALTER TABLE userdata ADD COLUMN stage_id INTEGER");
+        // Pieces that no player's data points at are what a crash or a refusal left halfway.
+        exec("DELETE FROM data_pieces WHERE stage_id NOT IN "
+             "(SELECT stage_id FROM userdata WHERE stage_id IS NOT NULL)");
+        exec("DELETE FROM data_stages WHERE stage_id NOT IN "
+             "(SELECT stage_id FROM userdata WHERE stage_id IS NOT NULL)");
         load_log_totals();
         tx.commit();
         // Copying the journal back into the file is left to a thread of its own, so that a
@@ -296,6 +340,7 @@ Store::Store(const std::string& path, int64_t wal_limit_bytes)
             throw StoreError("open " + path + ": " + sqlite3_errmsg(checkpoint_db_));
         sqlite3_wal_hook(db_, &Store::on_wal_commit, this);
         checkpointer_ = std::thread([this] { checkpoint_loop(); });
+        dropper_ = std::thread([this] { drop_loop(); });
     } catch (...) {
         if (checkpoint_db_) sqlite3_close(checkpoint_db_);
         checkpoint_db_ = nullptr;
@@ -306,6 +351,12 @@ Store::Store(const std::string& path, int64_t wal_limit_bytes)
 }
 
 Store::~Store() {
+    {
+        std::lock_guard lock(drops_mutex_);
+        drops_closing_ = true;
+    }
+    drops_cv_.notify_all();
+    if (dropper_.joinable()) dropper_.join();
     {
         std::lock_guard lock(checkpoint_mutex_);
         closing_ = true;
@@ -581,10 +632,27 @@ void Store::set_leader(int64_t user_id, const std::optional<std::string>& leader
 
 std::optional<std::string> Store::data(int64_t user_id) {
     Reader r(*this);
-    Stmt s(r.db, "SELECT data FROM userdata WHERE user_id = ?1");
+    // One read transaction, so that the pieces are those of the row read, even while a new
+    // object is swapped in and the old pieces go.
+    if (sqlite3_exec(r.db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw StoreError(std::string("BEGIN: ") + sqlite3_errmsg(r.db));
+    struct EndRead {
+        sqlite3* db;
+        ~EndRead() {
+            if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+    } end{r.db};
+    Stmt s(r.db, "SELECT data, stage_id FROM userdata WHERE user_id = ?1");
     s.bind(1, user_id);
     if (!s.step()) return std::nullopt;
-    return s.text(0);
+    if (s.is_null(1)) return s.text(0);
+    Stmt pieces(r.db, "SELECT piece FROM data_pieces WHERE stage_id = ?1 ORDER BY piece_no");
+    pieces.bind(1, s.i64(1));
+    std::string out;
+    while (pieces.step())
+        out += pieces.blob(0);
+    return out;
 }
 
 /// Holds one user's lock: that user's data changes one at a time, other users' do not wait.
@@ -615,6 +683,127 @@ private:
     std::shared_ptr<std::mutex> mutex_;
 };
 
+void Store::check_mark(sqlite3* db, int64_t user_id, const UploadMark& mark) {
+    Stmt last(db, "SELECT token_hash, upload_no FROM upload_marks WHERE user_id = ?1");
+    last.bind(1, user_id);
+    if (last.step() && last.text(0) == mark.token_hash && mark.number <= last.i64(1))
+        throw StaleUpload("upload " + std::to_string(mark.number) + " is not past " +
+                          std::to_string(last.i64(1)));
+}
+
+std::optional<int64_t> Store::put_data(int64_t user_id, std::string_view data, std::optional<int64_t> stage,
+                                       int64_t now, const UploadMark* mark) {
+    // Run inside a write: the number is checked again where it is written, and the row and
+    // its mark change together.
+    if (mark) check_mark(db_, user_id, *mark);
+    std::optional<int64_t> old_stage;
+    {
+        Stmt held(db_, "SELECT stage_id FROM userdata WHERE user_id = ?1");
+        held.bind(1, user_id);
+        if (held.step()) old_stage = held.opt_i64(0);
+    }
+    Stmt(db_, "INSERT INTO userdata (user_id, data, updated_at, stage_id) VALUES (?1, ?2, ?3, ?4) "
+              "ON CONFLICT (user_id) DO UPDATE SET data = excluded.data, updated_at = excluded.updated_at, "
+              "stage_id = excluded.stage_id")
+        .bind(1, user_id)
+        .bind_static(2, data)
+        .bind(3, now)
+        .bind(4, stage)
+        .run();
+    if (mark)
+        Stmt(db_, "INSERT INTO upload_marks (user_id, token_hash, upload_no) VALUES (?1, ?2, ?3) "
+                  "ON CONFLICT (user_id) DO UPDATE SET token_hash = excluded.token_hash, "
+                  "upload_no = excluded.upload_no")
+            .bind(1, user_id)
+            .bind(2, mark->token_hash)
+            .bind(3, mark->number)
+            .run();
+    return old_stage;
+}
+
+int64_t Store::stage_pieces(int64_t user_id, std::string_view data, int64_t now) {
+    // `made` is the stage once its row is committed: the number of one rolled back can be
+    // given again, and its removal must not reach the pieces of another.
+    int64_t stage = 0, made = 0, no = 0;
+    std::size_t at = 0;
+    try {
+        while (at < data.size()) {
+            write([&] {
+                if (!stage) {
+                    Stmt(db_, "INSERT INTO data_stages (user_id, created_at) VALUES (?1, ?2)")
+                        .bind(1, user_id)
+                        .bind(2, now)
+                        .run();
+                    stage = sqlite3_last_insert_rowid(db_);
+                }
+                Stmt put(db_, "INSERT INTO data_pieces (stage_id, piece_no, piece) VALUES (?1, ?2, ?3)");
+                for (int n = 0; at < data.size() && n < kPiecesPerWrite && (n == 0 || !writes_waiting());
+                     ++n) {
+                    put.bind(1, stage).bind(2, no).bind_blob_static(3, data.substr(at, kPieceBytes)).run();
+                    put.reset();
+                    at += kPieceBytes;
+                    ++no;
+                }
+            });
+            made = stage;
+        }
+    } catch (...) {
+        if (made) drop_later(made);
+        throw;
+    }
+    return made;
+}
+
+void Store::drop_later(int64_t stage) {
+    {
+        std::lock_guard lock(drops_mutex_);
+        drops_.push_back(stage);
+    }
+    drops_cv_.notify_all();
+}
+
+void Store::drop_loop() {
+    std::unique_lock lock(drops_mutex_);
+    while (true) {
+        drops_cv_.wait(lock, [&] { return drops_closing_ || !drops_.empty(); });
+        if (drops_closing_) return;
+        const int64_t stage = drops_.front();
+        drops_.erase(drops_.begin());
+        lock.unlock();
+        drop_stage(stage);
+        lock.lock();
+    }
+}
+
+void Store::drop_stage(int64_t stage) noexcept {
+    // In pieces, as they were written. What a failure or a stop leaves here goes at the next
+    // start.
+    try {
+        for (bool more = true; more;) {
+            {
+                std::lock_guard lock(drops_mutex_);
+                if (drops_closing_) return;
+            }
+            write([&] {
+                Stmt drop(db_, "DELETE FROM data_pieces WHERE stage_id = ?1 AND piece_no = "
+                               "(SELECT MIN(piece_no) FROM data_pieces WHERE stage_id = ?1)");
+                for (int n = 0; more && n < kPiecesPerWrite && (n == 0 || !writes_waiting()); ++n) {
+                    drop.bind(1, stage).run();
+                    more = sqlite3_changes(db_) > 0;
+                    drop.reset();
+                }
+            });
+        }
+        write([&] { Stmt(db_, "DELETE FROM data_stages WHERE stage_id = ?1").bind(1, stage).run(); });
+    } catch (...) {
+    }
+}
+
+bool Store::writes_waiting() {
+    std::lock_guard queue(queue_mutex_);
+    return !queue_.empty();
+}
+
 bool Store::update_data(
     int64_t user_id,
     const std::function<std::optional<std::string>(const std::optional<std::string>&)>& change, int64_t now,
@@ -625,41 +814,39 @@ bool Store::update_data(
     if (mark) {
         // Uploads can arrive out of order (a slow one after its resend): an older one is late.
         Reader r(*this);
-        Stmt last(r.db, "SELECT token_hash, upload_no FROM upload_marks WHERE user_id = ?1");
-        last.bind(1, user_id);
-        if (last.step() && last.text(0) == mark->token_hash && mark->number <= last.i64(1))
-            throw StaleUpload("upload " + std::to_string(mark->number) + " is not past " +
-                              std::to_string(last.i64(1)));
+        check_mark(r.db, user_id, *mark);
     }
     std::optional<std::string> next = change(data(user_id));
     if (!next) return false;
-    write([&] {
-        Stmt(db_,
-             "INSERT INTO userdata (user_id, data, updated_at) VALUES (?1, ?2, ?3) "
-             "ON CONFLICT (user_id) DO UPDATE SET data = excluded.data, updated_at = excluded.updated_at")
-            .bind(1, user_id)
-            .bind_static(2, *next)
-            .bind(3, now)
-            .run();
-        if (mark)
-            Stmt(db_, "INSERT INTO upload_marks (user_id, token_hash, upload_no) VALUES (?1, ?2, ?3) "
-                      "ON CONFLICT (user_id) DO UPDATE SET token_hash = excluded.token_hash, "
-                      "upload_no = excluded.upload_no")
-                .bind(1, user_id)
-                .bind(2, mark->token_hash)
-                .bind(3, mark->number)
-                .run();
-    });
+    std::optional<int64_t> stage, old_stage;
+    if (next->size() > kStagedBytes) stage = stage_pieces(user_id, *next, now);
+    try {
+        // A large object is swapped in whole by pointing the row at its pieces.
+        write([&] {
+            old_stage =
+                put_data(user_id, stage ? std::string_view("") : std::string_view(*next), stage, now, mark);
+        });
+    } catch (...) {
+        if (stage) drop_later(*stage);
+        throw;
+    }
+    // The old pieces go after the answer: nothing points at them any more.
+    if (old_stage) drop_later(*old_stage);
     return true;
 }
 
 bool Store::clear_data(int64_t user_id) {
     UserGuard user(*this, user_id);
     bool removed = false;
+    std::optional<int64_t> old_stage;
     write([&] {
+        Stmt held(db_, "SELECT stage_id FROM userdata WHERE user_id = ?1");
+        held.bind(1, user_id);
+        if (held.step()) old_stage = held.opt_i64(0);
         Stmt(db_, "DELETE FROM userdata WHERE user_id = ?1").bind(1, user_id).run();
         removed = sqlite3_changes(db_) > 0;
     });
+    if (old_stage) drop_later(*old_stage);
     return removed;
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -121,11 +122,13 @@ public:
     // Player data: one JSON object text per user.
     std::optional<std::string> data(int64_t user_id);
     /// Runs `change` with the stored text (nothing when the user has none) while no other
-    /// change of this user's data can run; it returns the new text, written in one
-    /// transaction, or nothing to leave the data as it is. Returns whether a text was
-    /// written. An exception from `change` writes nothing and passes through. Other users'
-    /// requests do not wait for `change`. With a mark, an upload numbered at or below the last
-    /// one written for the same token throws `StaleUpload` before `change` runs; a written one
+    /// change of this user's data can run; it returns the new text, or nothing to leave the
+    /// data as it is. Returns whether a text was written. A text of more than a megabyte is
+    /// written a piece at a time, each piece a transaction of its own that other writes go
+    /// between, and then swapped in whole by one small transaction; a crash before that swap
+    /// leaves the old text (the pieces go at the next start). An exception from `change` writes nothing and
+    /// passes through. Other users' requests do not wait for `change`. With a mark, an upload numbered at or
+    /// below the last one written for the same token throws `StaleUpload` before `change` runs; a written one
     /// keeps its number.
     bool
     update_data(int64_t user_id,
@@ -184,6 +187,19 @@ private:
     void write(const std::function<void()>& work);
     void run_batch(const std::vector<PendingWrite*>& batch);
     void checkpoint_loop();
+    static void check_mark(sqlite3* db, int64_t user_id, const UploadMark& mark);
+    /// Writes the user's row (its text, or the stage its pieces are in) and the upload's mark;
+    /// the stage the row pointed at before. Runs inside `write`.
+    std::optional<int64_t> put_data(int64_t user_id, std::string_view data, std::optional<int64_t> stage,
+                                    int64_t now, const UploadMark* mark);
+    /// Writes a large text in pieces, each in a write of its own; the stage that holds them.
+    int64_t stage_pieces(int64_t user_id, std::string_view data, int64_t now);
+    /// Removes a stage's pieces on a thread of its own, soon.
+    void drop_later(int64_t stage);
+    void drop_loop();
+    void drop_stage(int64_t stage) noexcept;
+    /// True when a write waits for the one running; asked from inside a write.
+    bool writes_waiting();
     static int on_wal_commit(void* self, sqlite3* db, const char* name, int pages);
     std::optional<User> user_where(sqlite3* db, const char* where, const std::function<void(Stmt&)>& bind);
     std::pair<CouponState, std::optional<Coupon>> check_coupon_on(sqlite3* db, const std::string& id,
@@ -204,6 +220,12 @@ private:
 
     std::mutex user_locks_mutex_;
     std::unordered_map<int64_t, std::shared_ptr<std::mutex>> user_locks_;
+
+    std::mutex drops_mutex_;
+    std::condition_variable drops_cv_;
+    std::vector<int64_t> drops_; ///< stages whose pieces nothing points at
+    bool drops_closing_ = false;
+    std::thread dropper_;
 
     sqlite3* checkpoint_db_ = nullptr;
     std::mutex checkpoint_mutex_;
