@@ -321,17 +321,18 @@ void csIntroGameController::AskAhead() {
     using Reader = csHeldReply::Reader;
     auto* http = csZavikHttpManager::GetInstance();
     mAhead.chain = mChain;
-    mAhead.sync = csZavikTimeSyncManager::SendSyncRequests();
-    mAhead.events = csHeldReply::Ask(
-        "event/getEventState", [http](Reader receive) { http->CheckGameEventState(std::move(receive)); });
-    mAhead.time =
-        csHeldReply::Ask("util/time", [http](Reader receive) { http->GetTime(std::move(receive)); });
+    // In the order the steps read them, so the first to be read go out first.
+    mAhead.requests = std::make_shared<csRequestsAhead>(kAheadAtOnce);
+    auto& ahead = *mAhead.requests;
+    mAhead.sync = csZavikTimeSyncManager::SendSyncRequests(ahead);
+    mAhead.events = ahead.Ask("event/getEventState",
+                              [http](Reader receive) { http->CheckGameEventState(std::move(receive)); });
+    mAhead.time = ahead.Ask("util/time", [http](Reader receive) { http->GetTime(std::move(receive)); });
     // The chat's request names the player by the login's user id; without one, asking would make
     // up a key and store it before the player data is in, so the chat waits for its own step.
     if (!csZavikHttpManager::GetUId().empty())
-        mAhead.chat = csHeldReply::Ask("chatting/getRecentChatContainerGuild", [http](Reader receive) {
-            http->GetRecent_ChatList(std::move(receive));
-        });
+        mAhead.chat = ahead.Ask("chatting/getRecentChatContainerGuild",
+                                [http](Reader receive) { http->GetRecent_ChatList(std::move(receive)); });
 }
 
 std::shared_ptr<csHeldReply> csIntroGameController::TakeAhead(std::shared_ptr<csHeldReply> Ahead::*which) {

@@ -29,6 +29,9 @@ public:
 
     static constexpr const char* kPlatformKey = "android";
     static constexpr const char* kVersionKey = "android_ver";
+    /// Requests asked ahead in flight at once, beside the player data's: with it, three of the
+    /// server's eight connections from one address, so two games on one machine fit.
+    static constexpr int kAheadAtOnce = 2;
 
     eng::Ref<eng::Canvas> mCanvas;
     eng::Ref<eng::Image> mBlurImage;
@@ -104,6 +107,7 @@ private:
     /// (it is read once) or, with none, asks for itself.
     struct Ahead {
         int chain = 0;
+        std::shared_ptr<csRequestsAhead> requests;
         std::shared_ptr<csTimeSyncReplies> sync;
         std::shared_ptr<csHeldReply> events;
         std::shared_ptr<csHeldReply> time;

@@ -99,11 +99,11 @@ void csZavikTimeSyncManager::Init(LoadTimeDone listener, std::shared_ptr<csTimeS
     CheckServerTime(std::move(sent));
 }
 
-std::shared_ptr<csTimeSyncReplies> csZavikTimeSyncManager::SendSyncRequests() {
+std::shared_ptr<csTimeSyncReplies> csZavikTimeSyncManager::SendSyncRequests(csRequestsAhead& ahead) {
     auto sent = std::make_shared<csTimeSyncReplies>();
     // The date-time is not read from the stamp's answer, so the two can go together.
-    sent->stamp = csHeldReply::Ask("util/timestamp", AskTimeStamp);
-    sent->time = csHeldReply::Ask("util/time", AskTime);
+    sent->stamp = ahead.Ask("util/timestamp", AskTimeStamp);
+    sent->time = ahead.Ask("util/time", AskTime);
     return sent;
 }
 

@@ -16,6 +16,7 @@
 #include "engine/Ref.h"
 
 class csHeldReply;
+class csRequestsAhead;
 
 /// The two replies of a server-time sync, asked for together ahead of the sync that reads them.
 struct csTimeSyncReplies {
@@ -102,8 +103,8 @@ public:
     /// replies from `SendSyncRequests` the sync reads those (waiting for what has not come) instead
     /// of asking again.
     void Init(LoadTimeDone listener, std::shared_ptr<csTimeSyncReplies> sent = nullptr);
-    /// Sends a sync's two requests now, together, for an `Init` to come.
-    static std::shared_ptr<csTimeSyncReplies> SendSyncRequests();
+    /// Asks for a sync's two requests ahead, for an `Init` to come.
+    static std::shared_ptr<csTimeSyncReplies> SendSyncRequests(csRequestsAhead& ahead);
     void CheckServerTime(std::shared_ptr<csTimeSyncReplies> sent = nullptr);
     /// The current server seconds: the last whole-second step plus the whole seconds accumulated.
     BigAmount GetSyncTimeStamp() const override;

@@ -4,15 +4,7 @@
 
 #include "core/logging/Debug.h"
 
-std::shared_ptr<csHeldReply> csHeldReply::Ask(std::string name, const std::function<void(Reader)>& send) {
-    std::shared_ptr<csHeldReply> held(new csHeldReply(std::move(name)));
-    // The request keeps the holder alive until its reply is in, whoever else still wants it.
-    send([held](JSONObject& reply, Status status) { held->Arrive(reply, status); });
-    return held;
-}
-
-void csHeldReply::TakeOrAsk(const std::shared_ptr<csHeldReply>& held, const std::function<void(Reader)>& send,
-                            Reader reader) {
+void csHeldReply::TakeOrAsk(const std::shared_ptr<csHeldReply>& held, const Send& send, Reader reader) {
     if (held)
         held->Take(std::move(reader));
     else
@@ -50,5 +42,29 @@ void csHeldReply::Take(Reader reader) {
         reader(reply, mStatus);
     } catch (const std::exception& e) {
         Debug::LogError("에러 " + mName + " : " + e.what());
+    }
+}
+
+std::shared_ptr<csHeldReply> csRequestsAhead::Ask(std::string name, csHeldReply::Send send) {
+    auto held = std::make_shared<csHeldReply>(std::move(name));
+    mWaiting.emplace_back(held, std::move(send));
+    SendWhileRoom();
+    return held;
+}
+
+void csRequestsAhead::SendWhileRoom() {
+    while (mInFlight < mAtOnce && !mWaiting.empty()) {
+        auto [held, send] = std::move(mWaiting.front());
+        mWaiting.pop_front();
+        ++mInFlight;
+        std::weak_ptr<csRequestsAhead> self = weak_from_this();
+        // The request keeps its holder alive until the reply is in, whoever else still wants it.
+        send([held, self](csHeldReply::JSONObject& reply, csHeldReply::Status status) {
+            held->Arrive(reply, status);
+            if (auto ahead = self.lock()) {
+                --ahead->mInFlight;
+                ahead->SendWhileRoom();
+            }
+        });
     }
 }

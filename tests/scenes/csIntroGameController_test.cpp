@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 
 #include "LaunchTestSupport.h"
@@ -428,14 +429,23 @@ const char* const kOneChatLine =
 const char* const kXmas =
     R"({"status":"1","game_event":[{"EVENT_KEY":"GAME_EVENT_XMAS","EVENT_START":"s","EVENT_END":"e"}]})";
 
-// Once the login is in, everything that needs only the login is in flight at once, and nothing of
-// it is read before the player data: replies answered last step first still land in step order.
+// Once the login is in, everything that needs only the login goes out beside the player data, a
+// few at a time, and nothing of it is read before the player data, which comes last.
 TEST_F(LaunchTest, TheRequestsAfterTheLoginGoTogetherAndAreReadInTheirStepsOrder) {
     ServerHolds(kReturning);
     replies["chatting/getRecentChatContainerGuild"] = kOneChatLine;
     replies["event/getEventState"] = kXmas;
-    held = {"userdata/getAll", "util/timestamp", "util/time", "event/getEventState",
-            "chatting/getRecentChatContainerGuild"};
+    held = {"userdata/getAll"};
+    std::size_t mostInFlight = 0;
+    http->setHandler(
+        [this, &mostInFlight](const eng::HttpRequest& request) -> std::optional<eng::HttpAnswer> {
+            mostInFlight = std::max(mostInFlight, http->waiting().size() + 1);
+            const std::string path = Path(request.url);
+            if (path == "userdata/getAll") return eng::HttpAnswer::hold();
+            auto it = replies.find(path);
+            if (it == replies.end()) return std::nullopt;
+            return eng::HttpAnswer::reply(200, it->second);
+        });
     auto* intro = OpenIntro();
     Start(1);
     const std::vector<std::string> together = {"userdata/getAll", "util/timestamp",
@@ -444,26 +454,21 @@ TEST_F(LaunchTest, TheRequestsAfterTheLoginGoTogetherAndAreReadInTheirStepsOrder
     const auto& sent = http->requests();
     ASSERT_GE(sent.size(), together.size());
     std::vector<std::string> last;
-    for (auto it = sent.end() - static_cast<long>(together.size()); it != sent.end(); ++it)
+    for (auto it = sent.end() - static_cast<long>(together.size()); it != sent.end(); ++it) {
         last.push_back(Path(it->url));
-    EXPECT_EQ(last, together);
-    const auto waiting = http->waiting();
-    ASSERT_EQ(waiting.size(), together.size());
-    // Every one went out with the login's token, as when each step asked for itself.
-    for (auto it = sent.end() - static_cast<long>(together.size()); it != sent.end(); ++it)
+        // Every one went out with the login's token, as when each step asked for itself.
         EXPECT_EQ(it->header("accesstoken"), "tok") << it->url;
-
-    // Answered from the last step back to the first, the player data last of all.
-    for (std::size_t i = waiting.size(); i-- > 1;) {
-        ASSERT_TRUE(http->answer(waiting[i], eng::HttpAnswer::reply(200, replies[together[i]])));
-        Run(0.3f);
     }
+    EXPECT_EQ(last, together);
+    EXPECT_EQ(mostInFlight, 1u + csIntroGameController::kAheadAtOnce);
+    ASSERT_EQ(http->waiting().size(), 1u);
+
     EXPECT_TRUE(chat.messages.empty());
     EXPECT_EQ(Value("CURRENT_PLAYER_SERVER_TIME"), "");
     EXPECT_FALSE(csZavikTimeSyncManager::GetInstance()->mIsInit);
     EXPECT_TRUE(intro->mIsActiveAction);
     const std::size_t sentBefore = http->requests().size();
-    ASSERT_TRUE(http->answer(waiting[0], eng::HttpAnswer::reply(200, replies["userdata/getAll"])));
+    ASSERT_TRUE(http->answerHeld(eng::HttpAnswer::reply(200, replies["userdata/getAll"])));
     EXPECT_TRUE(RunUntilScene("SceneHouse", 3));
 
     // Read after the load: had any reply been taken before it, the loaded data would have

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -23,11 +24,9 @@ struct Read {
 
 class csHeldReplyTest : public ScriptedClientTest {
 protected:
-    std::shared_ptr<csHeldReply> AskTime() {
-        return csHeldReply::Ask("util/time", [](csHeldReply::Reader receive) {
-            Http::GetInstance()->GetTime(std::move(receive));
-        });
-    }
+    static void SendTime(csHeldReply::Reader receive) { Http::GetInstance()->GetTime(std::move(receive)); }
+    std::shared_ptr<csHeldReply> AskTime() { return ahead->Ask("util/time", SendTime); }
+    std::shared_ptr<csRequestsAhead> ahead = std::make_shared<csRequestsAhead>(2);
     csHeldReply::Reader Record() {
         return [this](JSONObject& reply, Http::ResponseStatus status) {
             reads.push_back({reply.ToString(), status});
@@ -71,6 +70,38 @@ TEST_F(csHeldReplyTest, AFailureIsHeldAndAThrowingReaderEndsOnlyItsOwnReading) {
     ASSERT_EQ(reads.size(), 1u);
     EXPECT_EQ(reads[0].status, Http::ResponseStatus_Client_Error);
     EXPECT_EQ(reads[0].text, "null");
+}
+
+// Two at a time: the third goes out when a reply frees its place, and none once the asker is gone.
+TEST_F(csHeldReplyTest, NoMoreThanTheWindowIsInFlightAndTheRestFollowInOrder) {
+    http->setHandler(
+        [](const eng::HttpRequest&) -> std::optional<eng::HttpAnswer> { return eng::HttpAnswer::hold(); });
+    std::vector<std::shared_ptr<csHeldReply>> held;
+    for (int i = 0; i < 4; ++i)
+        held.push_back(AskTime());
+    EXPECT_EQ(http->requests().size(), 2u);
+    EXPECT_EQ(ahead->InFlight(), 2);
+    held[2]->Take(Record());
+    ASSERT_TRUE(http->answerHeld(eng::HttpAnswer::reply(200, R"({"n":"1"})")));
+    Frames();
+    EXPECT_EQ(http->requests().size(), 3u);
+    EXPECT_TRUE(held[0]->Waiting());
+    ASSERT_TRUE(http->answerHeld(eng::HttpAnswer::reply(200, R"({"n":"2"})")));
+    ASSERT_TRUE(http->answerHeld(eng::HttpAnswer::reply(200, R"({"n":"3"})")));
+    Frames();
+    // The reader of the third was waiting and has read it; the fourth went out meanwhile.
+    ASSERT_EQ(reads.size(), 1u);
+    EXPECT_EQ(reads[0].text, R"({"n":"3"})");
+    EXPECT_EQ(http->requests().size(), 4u);
+
+    auto dropped = std::make_shared<csRequestsAhead>(1);
+    dropped->Ask("util/time", SendTime);
+    dropped->Ask("util/time", SendTime);
+    dropped.reset();
+    ASSERT_TRUE(http->answerHeld(eng::HttpAnswer::reply(200, "{}")));
+    ASSERT_TRUE(http->answerHeld(eng::HttpAnswer::reply(200, "{}")));
+    Frames();
+    EXPECT_EQ(http->requests().size(), 5u);
 }
 
 // Nothing held: the step sends its own request, as it always did.
