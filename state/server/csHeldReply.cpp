@@ -56,6 +56,8 @@ void csRequestsAhead::SendWhileRoom() {
     while (mInFlight < mAtOnce && !mWaiting.empty()) {
         auto [held, send] = std::move(mWaiting.front());
         mWaiting.pop_front();
+        // Nobody holds it and no reader waits for it: not worth a request.
+        if (held.use_count() == 1 && !held->Taken()) continue;
         ++mInFlight;
         std::weak_ptr<csRequestsAhead> self = weak_from_this();
         // The request keeps its holder alive until the reply is in, whoever else still wants it.

@@ -30,6 +30,8 @@ public:
     void Take(Reader reader);
     /// The reply is in and nobody has read it yet.
     bool Waiting() const { return mArrived && !mRead; }
+    /// A reader has taken it (it may still wait for the reply).
+    bool Taken() const { return mRead || static_cast<bool>(mReader); }
     void Arrive(JSONObject& reply, Status status);
 
 private:
@@ -43,7 +45,8 @@ private:
 
 /// Requests asked for ahead of their steps, at most `atOnce` of them in flight: the others go out
 /// in the order asked as replies come in. The game server counts the connections of one address,
-/// and two games on one machine share them. Dropping the last handle sends no more of them.
+/// and two games on one machine share them. Dropping the last handle sends no more of them, and a
+/// reply let go of before its request went out is not asked for.
 class csRequestsAhead : public std::enable_shared_from_this<csRequestsAhead> {
 public:
     explicit csRequestsAhead(int atOnce) : mAtOnce(atOnce < 1 ? 1 : atOnce) {}

@@ -95,13 +95,31 @@ TEST_F(csHeldReplyTest, NoMoreThanTheWindowIsInFlightAndTheRestFollowInOrder) {
     EXPECT_EQ(http->requests().size(), 4u);
 
     auto dropped = std::make_shared<csRequestsAhead>(1);
-    dropped->Ask("util/time", SendTime);
-    dropped->Ask("util/time", SendTime);
+    auto first = dropped->Ask("util/time", SendTime);
+    auto second = dropped->Ask("util/time", SendTime);
     dropped.reset();
     ASSERT_TRUE(http->answerHeld(eng::HttpAnswer::reply(200, "{}")));
     ASSERT_TRUE(http->answerHeld(eng::HttpAnswer::reply(200, "{}")));
     Frames();
     EXPECT_EQ(http->requests().size(), 5u);
+
+    // A reply let go of while its request waits for room is never asked for; one a reader took
+    // before letting go of it still is, and is read.
+    auto window = std::make_shared<csRequestsAhead>(1);
+    auto going = window->Ask("util/time", SendTime);
+    auto letGo = window->Ask("util/time", SendTime);
+    auto taken = window->Ask("util/time", SendTime);
+    letGo.reset();
+    taken->Take(Record());
+    taken.reset();
+    ASSERT_TRUE(http->answerHeld(eng::HttpAnswer::reply(200, "{}")));
+    Frames();
+    EXPECT_EQ(http->requests().size(), 7u);
+    EXPECT_EQ(window->InFlight(), 1);
+    ASSERT_TRUE(http->answerHeld(eng::HttpAnswer::reply(200, R"({"n":"4"})")));
+    Frames();
+    ASSERT_EQ(reads.size(), 2u);
+    EXPECT_EQ(reads[1].text, R"({"n":"4"})");
 }
 
 // Nothing held: the step sends its own request, as it always did.
