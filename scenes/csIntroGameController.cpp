@@ -21,6 +21,7 @@
 #include "state/platform/csVexoAdsController.h"
 #include "state/playerdata/csDataReadWriteManager.h"
 #include "state/playerdata/csPlayerSecure.h"
+#include "state/server/csHeldReply.h"
 #include "state/server/csZavikAccountManager.h"
 #include "state/server/csZavikFireBaseAnalytics.h"
 #include "state/server/csZavikHttpManager.h"
@@ -131,6 +132,7 @@ void csIntroGameController::ShowWaitIndicator() {
 
 void csIntroGameController::DeadEnd(const std::string& message) {
     Debug::LogWarning("Launch stopped: " + message);
+    mAhead = {};
     if (auto* indicator = mLoadingIndicator.get()) indicator->HideIndicator();
     if (auto* popups = mPopupController.get()) popups->ShowToastMessage(message, 3);
     mIsActiveAction = false;
@@ -293,18 +295,49 @@ void csIntroGameController::LocalLoadAndMoveScene() {
                     again->DeadEnd(message);
                     return;
                 }
-                csZavikTimeSyncManager::GetInstance()->Init([self, chain](bool synced) {
-                    auto* last = self.get();
-                    if (!last || !last->Current(chain)) return;
-                    if (!synced) {
-                        last->QuitLater(LO::String("Text_622"));
-                        return;
-                    }
-                    last->CheckLanguage();
-                    last->CheckingEventInfo();
-                });
+                std::shared_ptr<csTimeSyncReplies> sync;
+                if (again->mAhead.chain == chain) sync = std::move(again->mAhead.sync);
+                csZavikTimeSyncManager::GetInstance()->Init(
+                    [self, chain](bool synced) {
+                        auto* last = self.get();
+                        if (!last || !last->Current(chain)) return;
+                        if (!synced) {
+                            last->QuitLater(LO::String("Text_622"));
+                            return;
+                        }
+                        last->CheckLanguage();
+                        last->CheckingEventInfo();
+                    },
+                    std::move(sync));
             });
+        // The player data is on its way; what needs only the login goes with it.
+        if (intro->Current(chain)) intro->AskAhead();
     });
+}
+
+void csIntroGameController::AskAhead() {
+    mAhead = {};
+    if (!mAsksAhead) return;
+    using Reader = csHeldReply::Reader;
+    auto* http = csZavikHttpManager::GetInstance();
+    mAhead.chain = mChain;
+    // In the order the steps read them, so the first to be read go out first.
+    mAhead.requests = std::make_shared<csRequestsAhead>(kAheadAtOnce);
+    auto& ahead = *mAhead.requests;
+    mAhead.sync = csZavikTimeSyncManager::SendSyncRequests(ahead);
+    mAhead.events = ahead.Ask("event/getEventState",
+                              [http](Reader receive) { http->CheckGameEventState(std::move(receive)); });
+    mAhead.time = ahead.Ask("util/time", [http](Reader receive) { http->GetTime(std::move(receive)); });
+    // The chat's request names the player by the login's user id; without one, asking would make
+    // up a key and store it before the player data is in, so the chat waits for its own step.
+    if (!csZavikHttpManager::GetUId().empty())
+        mAhead.chat = ahead.Ask("chatting/getRecentChatContainerGuild",
+                                [http](Reader receive) { http->GetRecent_ChatList(std::move(receive)); });
+}
+
+std::shared_ptr<csHeldReply> csIntroGameController::TakeAhead(std::shared_ptr<csHeldReply> Ahead::*which) {
+    if (mAhead.chain != mChain) return nullptr;
+    return std::move(mAhead.*which);
 }
 
 void csIntroGameController::CheckLanguage() {
@@ -321,9 +354,14 @@ void csIntroGameController::CheckingEventInfo() {
         Set(flag, "N");
     const int chain = mChain;
     eng::Ref<csIntroGameController> self(this);
-    csZavikHttpManager::GetInstance()->CheckGameEventState([self, chain](JSONObject& reply, Status) {
-        if (auto* intro = self.get()) intro->OnEventState(reply, chain);
-    });
+    csHeldReply::TakeOrAsk(
+        TakeAhead(&Ahead::events),
+        [](csHeldReply::Reader ask) {
+            csZavikHttpManager::GetInstance()->CheckGameEventState(std::move(ask));
+        },
+        [self, chain](JSONObject& reply, Status) {
+            if (auto* intro = self.get()) intro->OnEventState(reply, chain);
+        });
 }
 
 void csIntroGameController::OnEventState(JSONObject& reply, int chain) {
@@ -356,18 +394,21 @@ void csIntroGameController::OnEventState(JSONObject& reply, int chain) {
 void csIntroGameController::CheckTimeServer_Legacy(const csEventListener::ActionListener& done) {
     const int chain = mChain;
     eng::Ref<csIntroGameController> self(this);
-    csZavikHttpManager::GetInstance()->GetTime([self, chain, done](JSONObject& reply, Status) {
-        auto* intro = self.get();
-        if (!intro || !intro->Current(chain)) return;
-        if (!reply.IsObject()) {
-            intro->DeadEnd(LO::String("Launch_NoReply"));
-            return;
-        }
-        const std::string date = FieldText(&reply, "DATE").value_or("");
-        auto* secure = csPlayerSecure::GetInstance();
-        if (!date.empty() && date != secure->GetString("CURRENT_PLAYER_SERVER_TIME") &&
-            date.find('-') != std::string::npos)
-            secure->SetString("CURRENT_PLAYER_SERVER_TIME", date);
-        if (done) done();
-    });
+    csHeldReply::TakeOrAsk(
+        TakeAhead(&Ahead::time),
+        [](csHeldReply::Reader ask) { csZavikHttpManager::GetInstance()->GetTime(std::move(ask)); },
+        [self, chain, done](JSONObject& reply, Status) {
+            auto* intro = self.get();
+            if (!intro || !intro->Current(chain)) return;
+            if (!reply.IsObject()) {
+                intro->DeadEnd(LO::String("Launch_NoReply"));
+                return;
+            }
+            const std::string date = FieldText(&reply, "DATE").value_or("");
+            auto* secure = csPlayerSecure::GetInstance();
+            if (!date.empty() && date != secure->GetString("CURRENT_PLAYER_SERVER_TIME") &&
+                date.find('-') != std::string::npos)
+                secure->SetString("CURRENT_PLAYER_SERVER_TIME", date);
+            if (done) done();
+        });
 }

@@ -1,12 +1,15 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "core/json/JSONObject.h"
 #include "core/scene/csGameController.h"
 #include "engine/Ref.h"
 #include "engine/Widgets.h"
+#include "state/server/csHeldReply.h"
 
 class csPopup_Indicator;
+struct csTimeSyncReplies;
 
 /// The intro scene's root: the title screen. It sets up the screen and the sound, waits for the
 /// start button and runs the launch chain, each step from the previous step's answer: server
@@ -26,6 +29,9 @@ public:
 
     static constexpr const char* kPlatformKey = "android";
     static constexpr const char* kVersionKey = "android_ver";
+    /// Requests asked ahead in flight at once, beside the player data's: with it, three of the
+    /// server's eight connections from one address, so two games on one machine fit.
+    static constexpr int kAheadAtOnce = 2;
 
     eng::Ref<eng::Canvas> mCanvas;
     eng::Ref<eng::Image> mBlurImage;
@@ -39,6 +45,9 @@ public:
     bool mIsActiveAction = false;
     eng::Ref<csPopup_Indicator> mLoadingIndicator;
     bool mIsFirst = false;
+    /// The chain's later requests go out together after the login; off, each step asks for its
+    /// own reply when it comes (the measure the launch is compared against).
+    bool mAsksAhead = true;
 
     csIntroGameController();
 
@@ -91,6 +100,21 @@ private:
     /// The data load was answered fatally: the store ends the run; the player reads why.
     void FatalEnd(const std::string& message);
     bool Current(int chain) const { return chain == mChain && mIsActiveAction; }
+    /// Sends the requests that need nothing but the login, for the steps to come.
+    void AskAhead();
+
+    /// The replies asked for ahead of their steps, for the chain `chain`; a step takes its own
+    /// (it is read once) or, with none, asks for itself.
+    struct Ahead {
+        int chain = 0;
+        std::shared_ptr<csRequestsAhead> requests;
+        std::shared_ptr<csTimeSyncReplies> sync;
+        std::shared_ptr<csHeldReply> events;
+        std::shared_ptr<csHeldReply> time;
+        std::shared_ptr<csHeldReply> chat;
+    };
+    std::shared_ptr<csHeldReply> TakeAhead(std::shared_ptr<csHeldReply> Ahead::*which);
 
     int mChain = 0;
+    Ahead mAhead;
 };

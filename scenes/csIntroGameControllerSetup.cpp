@@ -16,6 +16,7 @@
 #include "scenes/csIntroGameController.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csPlayerSecure.h"
+#include "state/server/csHeldReply.h"
 #include "state/server/csZavikHttpManager.h"
 #include "state/stores/csGameInfoController.h"
 #include "state/stores/csPlayerInfoManager.h"
@@ -197,6 +198,8 @@ void csIntroGameController::CheckUserNickName() {
         return;
     }
     if (auto* indicator = mLoadingIndicator.get()) indicator->HideIndicator();
+    // The player may take a while over the name: the recent chat is asked for once it is set.
+    mAhead.chat.reset();
     auto* screen = links::LaunchServices::GetNickName();
     if (!screen) {
         DeadEnd(LO::String("Launch_NickNameCancelled"));
@@ -219,7 +222,11 @@ void csIntroGameController::CheckUserNickName() {
 void csIntroGameController::LoadChattingInfo() {
     const int chain = mChain;
     eng::Ref<csIntroGameController> self(this);
-    csZavikHttpManager::GetInstance()->GetRecent_ChatList(
+    csHeldReply::TakeOrAsk(
+        TakeAhead(&Ahead::chat),
+        [](csHeldReply::Reader ask) {
+            csZavikHttpManager::GetInstance()->GetRecent_ChatList(std::move(ask));
+        },
         [self, chain](JSONObject& reply, csZavikHttpManager::ResponseStatus) {
             if (auto* intro = self.get()) intro->OnRecentChat(reply, chain);
         });

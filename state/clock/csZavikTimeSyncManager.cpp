@@ -20,6 +20,7 @@
 #include "state/links/QuestStore.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csPlayerSecure.h"
+#include "state/server/csHeldReply.h"
 #include "state/server/csZavikHttpManager.h"
 #include "state/stores/csGameInfoController.h"
 #include "state/stores/csMailController.h"
@@ -56,6 +57,13 @@ std::string FieldText(const JSONObject& node, const char* name) {
     return field ? field->Text() : std::string();
 }
 
+void AskTimeStamp(Http::HttpResponser receive) {
+    Http::GetInstance()->GetTimeStamp(std::move(receive));
+}
+void AskTime(Http::HttpResponser receive) {
+    Http::GetInstance()->GetTime(std::move(receive));
+}
+
 bool ReplyOk(const JSONObject& reply, Http::ResponseStatus status) {
     return status == Http::ResponseStatus_Success && FieldText(reply, "status") == "1";
 }
@@ -84,34 +92,47 @@ void csZavikTimeSyncManager::CustomInit() {
 
 // Clock
 
-void csZavikTimeSyncManager::Init(LoadTimeDone listener) {
+void csZavikTimeSyncManager::Init(LoadTimeDone listener, std::shared_ptr<csTimeSyncReplies> sent) {
     mStatueRewardCheck = false;
     mIsInit = false;
     mListener = std::move(listener);
-    CheckServerTime();
+    CheckServerTime(std::move(sent));
 }
 
-void csZavikTimeSyncManager::CheckServerTime() {
+std::shared_ptr<csTimeSyncReplies> csZavikTimeSyncManager::SendSyncRequests(csRequestsAhead& ahead) {
+    auto sent = std::make_shared<csTimeSyncReplies>();
+    // The date-time is not read from the stamp's answer, so the two can go together.
+    sent->stamp = ahead.Ask("util/timestamp", AskTimeStamp);
+    sent->time = ahead.Ask("util/time", AskTime);
+    return sent;
+}
+
+void csZavikTimeSyncManager::CheckServerTime(std::shared_ptr<csTimeSyncReplies> sent) {
     mFlowTime_Client = 0;
     mPreTime = 0;
     // A reply of an earlier sync that comes in late is not taken for this one.
     const int generation = ++mSyncGeneration;
     eng::Ref<csZavikTimeSyncManager> self(this);
-    Http::GetInstance()->GetTimeStamp([self, generation](JSONObject& reply, Http::ResponseStatus status) {
+    // Replies sent ahead are read in the same order as asked ones: the stamp, then the date-time.
+    auto askTime = [sent](Http::HttpResponser reader) {
+        csHeldReply::TakeOrAsk(sent ? sent->time : nullptr, AskTime, std::move(reader));
+    };
+    Http::HttpResponser onStamp = [self, generation, askTime](JSONObject& reply,
+                                                              Http::ResponseStatus status) {
         auto* manager = self.get();
         if (!manager || generation != manager->mSyncGeneration) return;
         auto stamp = std::make_shared<JSONObject>(std::move(reply));
         const bool stampOk = ReplyOk(*stamp, status);
-        Http::GetInstance()->GetTime(
-            [self, generation, stamp, stampOk](JSONObject& timeReply, Http::ResponseStatus timeStatus) {
-                auto* manager = self.get();
-                if (!manager || generation != manager->mSyncGeneration) return;
-                if (stampOk && ReplyOk(timeReply, timeStatus))
-                    manager->FinishSync(*stamp, timeReply);
-                else
-                    manager->FailSync();
-            });
-    });
+        askTime([self, generation, stamp, stampOk](JSONObject& timeReply, Http::ResponseStatus timeStatus) {
+            auto* manager = self.get();
+            if (!manager || generation != manager->mSyncGeneration) return;
+            if (stampOk && ReplyOk(timeReply, timeStatus))
+                manager->FinishSync(*stamp, timeReply);
+            else
+                manager->FailSync();
+        });
+    };
+    csHeldReply::TakeOrAsk(sent ? sent->stamp : nullptr, AskTimeStamp, std::move(onStamp));
 }
 
 void csZavikTimeSyncManager::FinishSync(JSONObject& stampReply, JSONObject& timeReply) {

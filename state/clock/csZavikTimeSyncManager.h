@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -13,6 +14,15 @@
 #include "engine/Component.h"
 #include "engine/Device.h"
 #include "engine/Ref.h"
+
+class csHeldReply;
+class csRequestsAhead;
+
+/// The two replies of a server-time sync, asked for together ahead of the sync that reads them.
+struct csTimeSyncReplies {
+    std::shared_ptr<csHeldReply> stamp;
+    std::shared_ptr<csHeldReply> time;
+};
 
 /// The game's one source of server time. It asks the game server once at launch and then moves the
 /// time on with the device's unscaled frame time. Every whole second it runs the hot-time checks,
@@ -89,9 +99,13 @@ public:
 
     // Clock
 
-    /// Stops the clock until a new sync succeeds, then syncs; the listener hears the result.
-    void Init(LoadTimeDone listener);
-    void CheckServerTime();
+    /// Stops the clock until a new sync succeeds, then syncs; the listener hears the result. With
+    /// replies from `SendSyncRequests` the sync reads those (waiting for what has not come) instead
+    /// of asking again.
+    void Init(LoadTimeDone listener, std::shared_ptr<csTimeSyncReplies> sent = nullptr);
+    /// Asks for a sync's two requests ahead, for an `Init` to come.
+    static std::shared_ptr<csTimeSyncReplies> SendSyncRequests(csRequestsAhead& ahead);
+    void CheckServerTime(std::shared_ptr<csTimeSyncReplies> sent = nullptr);
     /// The current server seconds: the last whole-second step plus the whole seconds accumulated.
     BigAmount GetSyncTimeStamp() const override;
     /// The same, its lowest 32 bits.

@@ -75,11 +75,14 @@ public:
     std::map<std::string, std::string> replies;
     /// Paths whose requests are held for ever.
     std::vector<std::string> held;
+    /// Paths whose replies come that many polls after the request (1 when absent).
+    std::map<std::string, int> polls;
 
     void SetUp() override {
         engine.reset();
         replies = DefaultReplies();
         held.clear();
+        polls.clear();
         nickName = FakeNickName{};
         chat = FakeChat{};
         engine = std::make_unique<eng::Engine>();
@@ -89,7 +92,9 @@ public:
             if (std::find(held.begin(), held.end(), path) != held.end()) return eng::HttpAnswer::hold();
             auto it = replies.find(path);
             if (it == replies.end()) return std::nullopt;
-            return eng::HttpAnswer::reply(200, it->second);
+            auto answer = eng::HttpAnswer::reply(200, it->second);
+            if (auto delay = polls.find(path); delay != polls.end()) answer.afterPolls(delay->second);
+            return answer;
         });
         auto& mode = csStaticGameSetting::TestMode();
         mode.m_isCheckedLogInited = true;

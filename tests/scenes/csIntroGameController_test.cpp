@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
+
 #include "LaunchTestSupport.h"
 #include "core/popups/csPopupController.h"
 #include "core/text/LO.h"
@@ -7,6 +10,7 @@
 #include "engine/Audio.h"
 #include "engine/Device.h"
 #include "engine/Preferences.h"
+#include "state/clock/csZavikTimeSyncManager.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/stores/csPlayerInfoManager.h"
 
@@ -414,6 +418,178 @@ TEST_F(LaunchTest, AReturningPlayerWithoutABlackMarketGetsOne) {
     EXPECT_EQ(Value("Black_Box_Type_1"), "Angel");
     EXPECT_EQ(Value("Black_Box_Type_2"), "Hero");
     EXPECT_EQ(Value("BlackMarket_Slot_1"), "N");
+}
+
+// ---- requests sent together ----
+
+const char* const kReturning =
+    R"({"OpenHeroButtonSlot_0":"Y","TutorialSate":"Y","TimeTableKeyList":{"Respawn_Kept":"1735009999"}})";
+const char* const kOneChatLine =
+    R"({"status":"1","normalChat":[{"USER_ID":"3","USER_NICK":"Bo","USER_MESSAGE":"hi"}],"guildChat":[]})";
+const char* const kXmas =
+    R"({"status":"1","game_event":[{"EVENT_KEY":"GAME_EVENT_XMAS","EVENT_START":"s","EVENT_END":"e"}]})";
+
+// Once the login is in, everything that needs only the login goes out beside the player data, a
+// few at a time, and nothing of it is read before the player data, which comes last.
+TEST_F(LaunchTest, TheRequestsAfterTheLoginGoTogetherAndAreReadInTheirStepsOrder) {
+    ServerHolds(kReturning);
+    replies["chatting/getRecentChatContainerGuild"] = kOneChatLine;
+    replies["event/getEventState"] = kXmas;
+    held = {"userdata/getAll"};
+    std::size_t mostInFlight = 0;
+    http->setHandler(
+        [this, &mostInFlight](const eng::HttpRequest& request) -> std::optional<eng::HttpAnswer> {
+            mostInFlight = std::max(mostInFlight, http->waiting().size() + 1);
+            const std::string path = Path(request.url);
+            if (path == "userdata/getAll") return eng::HttpAnswer::hold();
+            auto it = replies.find(path);
+            if (it == replies.end()) return std::nullopt;
+            return eng::HttpAnswer::reply(200, it->second);
+        });
+    auto* intro = OpenIntro();
+    Start(1);
+    const std::vector<std::string> together = {"userdata/getAll", "util/timestamp",
+                                               "util/time",       "event/getEventState",
+                                               "util/time",       "chatting/getRecentChatContainerGuild"};
+    const auto& sent = http->requests();
+    ASSERT_GE(sent.size(), together.size());
+    std::vector<std::string> last;
+    for (auto it = sent.end() - static_cast<long>(together.size()); it != sent.end(); ++it) {
+        last.push_back(Path(it->url));
+        // Every one went out with the login's token, as when each step asked for itself.
+        EXPECT_EQ(it->header("accesstoken"), "tok") << it->url;
+    }
+    EXPECT_EQ(last, together);
+    EXPECT_EQ(mostInFlight, 1u + csIntroGameController::kAheadAtOnce);
+    ASSERT_EQ(http->waiting().size(), 1u);
+
+    EXPECT_TRUE(chat.messages.empty());
+    EXPECT_EQ(Value("CURRENT_PLAYER_SERVER_TIME"), "");
+    EXPECT_FALSE(csZavikTimeSyncManager::GetInstance()->mIsInit);
+    EXPECT_TRUE(intro->mIsActiveAction);
+    const std::size_t sentBefore = http->requests().size();
+    ASSERT_TRUE(http->answerHeld(eng::HttpAnswer::reply(200, replies["userdata/getAll"])));
+    EXPECT_TRUE(RunUntilScene("SceneHouse", 3));
+
+    // Read after the load: had any reply been taken before it, the loaded data would have
+    // replaced what it wrote.
+    EXPECT_EQ(Value("GAME_EVENT_XMAS"), "Y");
+    EXPECT_EQ(Value("CURRENT_PLAYER_SERVER_TIME"), "2024-12-24");
+    EXPECT_TRUE(csZavikTimeSyncManager::GetInstance()->IsContainsKey_DestTime("Respawn_Kept"));
+    ASSERT_EQ(chat.messages.size(), 1u);
+    EXPECT_EQ(*chat.messages[0].Find("UserMessage"), "hi");
+    // Nothing was asked a second time (the new game day asks for the events on its own).
+    for (std::size_t i = sentBefore; i < http->requests().size(); ++i) {
+        const std::string path = Path(http->requests()[i].url);
+        EXPECT_TRUE(path != "util/timestamp" && path != "util/time" &&
+                    path != "chatting/getRecentChatContainerGuild")
+            << path;
+    }
+}
+
+// What the player sees when the chain stops, asked ahead or step by step; the replies of later
+// steps come first, so a later reply read out of turn would show.
+struct LaunchOutcome {
+    std::string toast;
+    std::string scene;
+    bool active = false;
+    bool quit = false;
+    std::string xmas;
+    std::string serverDate;
+    std::size_t chatLines = 0;
+    bool operator==(const LaunchOutcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const LaunchOutcome& o) {
+    return out << "{toast '" << o.toast << "', scene " << o.scene << ", active " << o.active << ", quit "
+               << o.quit << ", xmas '" << o.xmas << "', date '" << o.serverDate << "', chat " << o.chatLines
+               << "}";
+}
+
+TEST_F(LaunchTest, EveryStopOfTheChainIsTheSameWhetherItsRequestsWentTogetherOrNot) {
+    struct Case {
+        const char* name;
+        std::function<void(LaunchTest&)> arrange;
+        std::string toast;
+        const char* scene;
+        /// The toast is a text key, read once the texts are loaded.
+        bool keyed = false;
+    };
+    // The second date-time request (the server date's) fails where its path gets two answers.
+    auto secondTimeFails = [](LaunchTest& t) { t.replies["util/time#2"] = ""; };
+    const std::vector<Case> cases = {
+        {"all well", [](LaunchTest&) {}, "", "SceneHouse"},
+        {"player data refused", [](LaunchTest& t) { t.replies["userdata/getAll"] = R"({"status":"-2"})"; },
+         "Save_LoadFailed", "SceneIntro", true},
+        {"player data fatal", [](LaunchTest& t) { t.replies["userdata/getAll"] = R"({"status":"98"})"; },
+         "Text_1_1824", "SceneIntro", true},
+        {"no stamp", [](LaunchTest& t) { t.replies.erase("util/timestamp"); },
+         "Could not get the server time. The game will close.", "SceneIntro"},
+        {"event list refused",
+         [](LaunchTest& t) { t.replies["event/getEventState"] = R"({"status":"-2","message":"db"})"; },
+         "ERROR_EVENT[db]", "SceneIntro"},
+        {"no server date", secondTimeFails, "The server did not answer. Please try again.", "SceneIntro"},
+        {"chat refused",
+         [](LaunchTest& t) { t.replies["chatting/getRecentChatContainerGuild"] = R"({"status":"-2"})"; },
+         "The chat could not be loaded.", "SceneHouse"},
+    };
+    std::string expected;
+    auto play = [this, &expected](const Case& c, bool ahead) {
+        TearDown();
+        SetUp();
+        ServerHolds(kReturning);
+        replies["event/getEventState"] = kXmas;
+        replies["chatting/getRecentChatContainerGuild"] = kOneChatLine;
+        // The later a step, the sooner its reply.
+        polls = {{"userdata/getAll", 6},
+                 {"util/timestamp", 5},
+                 {"util/time", 4},
+                 {"event/getEventState", 3},
+                 {"chatting/getRecentChatContainerGuild", 1}};
+        c.arrange(*this);
+        int times = 0;
+        http->setHandler([this, &times](const eng::HttpRequest& request) -> std::optional<eng::HttpAnswer> {
+            std::string path = Path(request.url);
+            if (path == "util/time" && ++times == 2 && replies.count("util/time#2")) path = "util/time#2";
+            auto it = replies.find(path);
+            if (it == replies.end() || it->second.empty()) return std::nullopt;
+            auto answer = eng::HttpAnswer::reply(200, it->second);
+            if (auto delay = polls.find(Path(request.url)); delay != polls.end())
+                answer.afterPolls(delay->second);
+            return answer;
+        });
+        OpenIntro()->mAsksAhead = ahead;
+        csIntroGameController::GetInstance()->ButtonActionStart();
+        LaunchOutcome o;
+        for (int frame = 0; frame < 60 && !engine->quitRequested(); ++frame) {
+            engine->step(0.1f);
+            // What the town shows once it opens is not the chain's.
+            if (o.toast.empty() && engine->activeScene() == "SceneIntro") {
+                o.toast = Toast();
+                if (!o.toast.empty()) expected = c.keyed ? LO::String(c.toast) : c.toast;
+            }
+        }
+        o.scene = engine->activeScene();
+        auto* intro = csIntroGameController::GetInstance();
+        o.active = intro && o.scene == "SceneIntro" && intro->mIsActiveAction;
+        o.quit = engine->quitRequested();
+        o.xmas = Value("GAME_EVENT_XMAS");
+        o.serverDate = Value("CURRENT_PLAYER_SERVER_TIME");
+        o.chatLines = chat.messages.size();
+        return o;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        expected.clear();
+        const LaunchOutcome stepByStep = play(c, false);
+        const LaunchOutcome together = play(c, true);
+        EXPECT_EQ(together, stepByStep);
+        EXPECT_EQ(together.toast, c.toast.empty() ? "" : expected);
+        if (c.keyed) {
+            EXPECT_NE(expected, c.toast);
+        }
+        EXPECT_EQ(together.scene, c.scene);
+    }
 }
 
 // ---- map repair ----
