@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Adds to data/TableData/TableSoldier.json the heroes the game gives by name (the pay ladder, the
-black market, the passes, packages and gifts), keeping every other row as it is. They are "E"
+black market, the passes, packages and gifts, and the second new-player board), keeping every other row as it is. They are "E"
 heroes: never rolled by a recruit of grade SS, a mail of a random hero or the attendance board.
 Run from the repository root."""
 import json
@@ -40,6 +40,15 @@ NAMED = [
     ("Hero_80", "SS", "Class_5", "Long", 62, 235, 60, "NULL"),
     ("Hero_81", "SS", "Class_2", "Short", 52, 340, 60, "NULL"),
     ("Hero_84", "SS", "Class_6", "Magic", 60, 235, 60, "NULL"),
+    # The rest of the second new-player board's draw, 59 to 84.
+    ("Hero_61", "SS", "Class_1", "Short", 59, 280, 60, "NULL"),
+    ("Hero_62", "SS", "Class_2", "Sturn", 57, 260, 60, "NULL"),
+    ("Hero_65", "SS", "Class_5", "Spear", 61, 235, 60, "NULL"),
+    ("Hero_73", "SS", "Class_4", "Short", 64, 255, 60, "NULL"),
+    ("Hero_74", "SS", "Class_6", "Long", 60, 235, 60, "NULL"),
+    ("Hero_75", "SS", "Class_3", "Magic", 59, 240, 60, "NULL"),
+    ("Hero_82", "SS", "Class_2", "Sturn", 56, 290, 60, "NULL"),
+    ("Hero_83", "SS", "Class_5", "Long", 61, 230, 60, "NULL"),
 ]
 
 BY_GRADE = {
@@ -81,7 +90,10 @@ def main():
         if new["Key"] in known:
             rows[known[new["Key"]]] = new
         else:
-            rows.append(new)
+            # After the last hero of a lower number, so the numbered heroes stay in order.
+            at = max((i for i, r in enumerate(rows) if r["Key"] < new["Key"]), default=len(rows) - 1) + 1
+            rows.insert(at, new)
+        known = {r["Key"]: i for i, r in enumerate(rows)}
     PATH.write_text(json.dumps(rows, indent=2, ensure_ascii=False) + "\n")
 
 

@@ -29,6 +29,14 @@ HEROES = {
     "80": ("Gunslinger", "A gunner with six shots in her gun, then a quick reload."),
     "81": ("Stone Guard", "A giant knight who takes the blows meant for others."),
     "84": ("Hellen of Roots", "A druid whose roots rise under the enemy she hits."),
+    "61": ("Ember Knight", "A knight whose sword still glows from the forge that made it."),
+    "62": ("Thunder Monk", "A monk whose staff stuns with the crack of a storm."),
+    "65": ("Coral Lancer", "A lancer from the deep sea who fights with a spear of coral."),
+    "73": ("Twin Fang", "A swordswoman with two short blades, each faster than the other."),
+    "74": ("Wind Strider", "A ranger who shoots with the wind at her back."),
+    "75": ("Star Oracle", "A seer who calls falling stars down on her foes."),
+    "82": ("Iron Bell", "A giant monk whose blows ring out and stun the front line."),
+    "83": ("Sky Gunner", "A gunner who fires from the rooftops, far behind the front."),
 }
 
 WEEK_QUESTS = ["Win battles", "Send heroes to village work", "Open chests", "Sell items", "Recruit heroes",

@@ -287,8 +287,8 @@ TEST_F(HeroListTest, SortByGradeTakesSsFirstAndByLevelTheHighestOwned) {
         return out;
     };
     // By grade; a tie keeps the table's last hero first.
-    EXPECT_EQ(keys(8), (std::vector<std::string>{"Hero_84", "Hero_81", "Hero_80", "Hero_79", "Hero_78",
-                                                 "Hero_77", "Hero_76", "Hero_72"}));
+    EXPECT_EQ(keys(8), (std::vector<std::string>{"Hero_84", "Hero_83", "Hero_82", "Hero_81", "Hero_80",
+                                                 "Hero_79", "Hero_78", "Hero_77"}));
     list->ButtonActionSort(1);
     EXPECT_EQ(keys(3), (std::vector<std::string>{"Hero_01", "Hero_30", "Hero_84"}));
     EXPECT_FALSE(CellAt(list, 1)->mCloseCover->activeSelf());

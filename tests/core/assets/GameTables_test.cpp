@@ -258,6 +258,9 @@ TEST(GameTables, EveryHeroATableOrTheGameNamesHasARow) {
                                    "Hero_64", "Hero_66", "Hero_67", "Hero_68", "Hero_69",
                                    "Hero_70", "Hero_71", "Hero_72", "Hero_76", "Hero_77",
                                    "Hero_78", "Hero_79", "Hero_80", "Hero_81", "Hero_84"};
+    // The second new-player board draws any of 59 to 84.
+    for (int number = 59; number <= 84; ++number)
+        named.insert("Hero_" + std::to_string(number));
     const std::regex heroKey("Hero_[0-9]{2}(?![0-9])");
     for (const char* table : {"StageLevel", "Box", "AttendTable", "Dispatch", "Crack_Shop", "Expend_Item",
                               "Get_Hero", "HeroRecruitInfo", "Item", "Quest", "Crack_Dungeon", "BigBoss"}) {
