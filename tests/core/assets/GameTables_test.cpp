@@ -272,6 +272,53 @@ TEST(GameTables, EveryHeroATableOrTheGameNamesHasARow) {
         EXPECT_NE(heroes.Find(key), nullptr) << key;
 }
 
+TEST(GameTables, EveryItemADrawOrATableNamesHasARow) {
+    const auto& items = Table("Item");
+    auto key = [](int number) {
+        return "Item_Type_" + std::string(number < 10 ? "0" : "") + std::to_string(number);
+    };
+    std::set<std::string> named;
+    for (int a = 3; a <= 38; ++a) {
+        // The second new-player board's second gift.
+        int v = a == 3 ? a : (a < 30 ? 3 * a : a + 52);
+        v = v == 87 ? 86 : (v >= 25 && v <= 27 ? 24 : v);
+        named.insert(key(v));
+        // The three-hero SS pack and its coupon each replace 25 to 27 by a number of their own.
+        const bool gap = a >= 25 && a <= 27;
+        named.insert(key(gap ? 24 : a));
+        named.insert(key(gap ? 23 : a));
+    }
+    // The second board's sixth gift.
+    for (int number = 91; number <= 102; ++number)
+        named.insert(key(number));
+    // Named by the map clear rewards, the map info, the rotation shop and the day pay.
+    for (const char* fixed : {"Item_Type_02", "Item_Type_11", "Item_Type_17", "Item_Type_03", "Item_Type_09",
+                              "Item_Type_18", "Item_Type_21", "Item_Type_12", "Item_Type_36", "Item_Type_98",
+                              "Item_Type_99", "Item_Type_102", "Item_Type_82"})
+        named.insert(fixed);
+    // The village work's rows are keyed "Item_Type_" and a bare job number, not items.
+    const std::regex itemKey("Item_Type_[0-9]{2,3}(?![0-9])");
+    for (const char* table : {"StageLevel", "Box", "AttendTable", "Dispatch", "Crack_Shop", "Expend_Item",
+                              "Get_Hero", "Quest", "Crack_Dungeon", "BigBoss", "LuckyBox", "RankReward"}) {
+        const std::string text = ReadFile(table);
+        for (std::sregex_iterator at(text.begin(), text.end(), itemKey), end; at != end; ++at)
+            named.insert(at->str());
+    }
+    for (const auto& name : named)
+        EXPECT_NE(items.Find(name), nullptr) << name;
+}
+
+TEST(GameTables, NoItemKeyIsWrittenTwice) {
+    std::map<std::string, int> seen;
+    const std::string text = ReadFile("Item");
+    const std::regex key(R"re("Key"\s*:\s*"([^"]*)")re");
+    for (std::sregex_iterator at(text.begin(), text.end(), key), end; at != end; ++at)
+        ++seen[(*at)[1].str()];
+    EXPECT_EQ(seen.size(), Table("Item").size());
+    for (const auto& [name, count] : seen)
+        EXPECT_EQ(count, 1) << name;
+}
+
 TEST(GameTables, EveryTextKeyATableNamesHasAText) {
     const auto& texts = Table("UiLabelString");
     const std::vector<std::pair<const char*, std::vector<std::string>>> columns = {
