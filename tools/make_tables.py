@@ -118,7 +118,7 @@ def crack_shop():
 def week_quests():
     # one row per report number the game sends ("1" to "12")
     goals = [10, 20, 5, 10, 3, 30, 5, 5, 20, 50, 10, 7]
-    write("WeekQuestTable", [{"Key": str(n), "Name": f"Text_1_{2500 + n}", "Count": str(goals[n - 1]),
+    write("WeekQuestTable", [{"Key": str(n), "Name": f"Text_1_{2700 + n}", "Count": str(goals[n - 1]),
                               "RewardType": "Gem" if n % 2 else "Honor", "RewardCount": str(20 + 5 * n)}
                              for n in range(1, 13)])
 

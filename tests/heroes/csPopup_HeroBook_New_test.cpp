@@ -253,6 +253,7 @@ TEST_F(HeroListTest, ListsEveryHeroSevenToARowOwnedFirstByLevel) {
     auto* third = CellAt(list, 2);
     EXPECT_TRUE(third->mCloseCover->activeSelf());
     // Past the last hero the cells are empty.
+    list->mScroller->jumpToDataIndex((heroes - 1) / 7);
     auto* last = dynamic_cast<csPopup_HeroBook_New_List_Row*>(list->mScroller->activeCell((heroes - 1) / 7));
     ASSERT_NE(last, nullptr);
     EXPECT_TRUE(last->mHeroList[6]->mHeroKey.empty() || heroes % 7 == 0);
@@ -286,14 +287,14 @@ TEST_F(HeroListTest, SortByGradeTakesSsFirstAndByLevelTheHighestOwned) {
         return out;
     };
     // By grade; a tie keeps the table's last hero first.
-    EXPECT_EQ(keys(8), (std::vector<std::string>{"Hero_45", "Hero_44", "Hero_43", "Hero_42", "Hero_41",
-                                                 "Hero_40", "Hero_36", "Hero_30"}));
+    EXPECT_EQ(keys(8), (std::vector<std::string>{"Hero_84", "Hero_83", "Hero_82", "Hero_81", "Hero_80",
+                                                 "Hero_79", "Hero_78", "Hero_77"}));
     list->ButtonActionSort(1);
-    EXPECT_EQ(keys(3), (std::vector<std::string>{"Hero_01", "Hero_30", "Hero_25"}));
+    EXPECT_EQ(keys(3), (std::vector<std::string>{"Hero_01", "Hero_30", "Hero_84"}));
     EXPECT_FALSE(CellAt(list, 1)->mCloseCover->activeSelf());
     EXPECT_TRUE(CellAt(list, 2)->mCloseCover->activeSelf());
     list->ButtonActionSort(0);
-    EXPECT_EQ(CellAt(list, 0)->mHeroKey, "Hero_45");
+    EXPECT_EQ(CellAt(list, 0)->mHeroKey, "Hero_84");
 }
 
 TEST_F(HeroListTest, SortChoiceIsStoredAndShown) {

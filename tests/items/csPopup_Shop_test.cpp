@@ -1,6 +1,7 @@
 #include "items/csPopup_Shop.h"
 
 #include "ShopTestSupport.h"
+#include "core/assets/csTableInfoManager.h"
 #include "core/popups/csPopup_Indicator.h"
 #include "engine/PlatformStore.h"
 #include "items/csPopup_Shop_Box.h"
@@ -28,6 +29,16 @@ protected:
     }
     void Yes(csPopup_Shop* shop) { Press(shop, "Ask/Answers/Button_Yes"); }
     bool Indicating(csPopup_Shop* shop) { return shop->mIndicator->gameObject()->activeSelf(); }
+    // The random hero packages draw from every hero of the grade, whatever its kind.
+    static std::vector<std::string> HeroesOfGrade(const std::string& grade) {
+        std::vector<std::string> heroes;
+        const auto* rows = csTableInfoManager::GetInstance()->GetTableDataContainer(
+            csTableInfoManager::TABLEKEY_TableSoldier);
+        for (const auto& key : rows->Keys())
+            if (const std::string* cell = rows->Find(key)->Find("Class"); cell && *cell == grade)
+                heroes.push_back(key);
+        return heroes;
+    }
 };
 
 TEST_F(ShopScreenTest, TheTownsShopButtonsOpenTheShopOverItsStandIn) {
@@ -183,7 +194,7 @@ TEST_F(ShopScreenTest, NoAdReadyGivesTheTwentyMinutesForFree) {
 
 TEST_F(ShopScreenTest, ARandomHeroPackageIsNotSoldWhenEveryHeroIsFull) {
     auto* roster = csPlayerInfoManager::GetInstance();
-    for (const char* hero : {"Hero_12", "Hero_30"}) {
+    for (const auto& hero : HeroesOfGrade("S")) {
         roster->AddHeroInfoDic(
             {{"Key", hero}, {"HeroCount", "999"}, {"HeroUpGradeCount", "0"}, {"State", "Slot"}});
     }
@@ -225,8 +236,8 @@ TEST_F(ShopScreenTest, TheThreeTimePackagePicksItsHeroAndItem) {
 TEST_F(ShopScreenTest, MultiPackagesTakeAnOwnedHeroOnlyWithMoreThanThreeCopiesToGo) {
     SetValue("Map_6_1_State", "Y");
     auto* roster = csPlayerInfoManager::GetInstance();
-    const std::vector<std::string> heroes = {"Hero_36", "Hero_40", "Hero_41", "Hero_42",
-                                             "Hero_43", "Hero_44", "Hero_45"};
+    const std::vector<std::string> heroes = HeroesOfGrade("SS");
+    ASSERT_GT(heroes.size(), 1u);
     for (const auto& hero : heroes) {
         const int cap = *csShopRules::CopiesLeft(hero); // not owned yet: the whole capacity
         roster->AddHeroInfoDic({{"Key", hero},

@@ -233,9 +233,10 @@ TEST_F(ItemScreensInTownTest, TheBookListsEveryItemHighestGradeFirstAndShowsTheT
     ASSERT_TRUE(book->gameObject()->activeSelf());
     const auto& keys = book->GetItemKeyList();
     ASSERT_EQ(keys.size(), csGameInfoController::GetInstance()->GetItemXmlInfo("Item").Keys().size());
-    const std::vector<std::string> ssFirst = {"Item_Type_100", "Item_Type_102", "Item_Type_91",
-                                              "Item_Type_92",  "Item_Type_98",  "Item_Type_99"};
-    EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 6), ssFirst);
+    const std::vector<std::string> ssFirst = {
+        "Item_Type_100", "Item_Type_101", "Item_Type_102", "Item_Type_91", "Item_Type_92",
+        "Item_Type_94",  "Item_Type_95",  "Item_Type_96",  "Item_Type_98", "Item_Type_99"};
+    EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 10), ssFirst);
     EXPECT_EQ(keys.back(), "Item_Type_01"); // the only "C"
     const int rows = (static_cast<int>(keys.size()) - 1) / 6 + 1;
     EXPECT_EQ(book->mScrollView->rowCount(), rows);

@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "social/csDailyRewards.h"
 #include "tests/social/SocialTestSupport.h"
 
 namespace {
@@ -140,6 +141,33 @@ TEST_F(csMailClaimTest, GrantsByTheVocabulary) {
     EXPECT_EQ(item.overlayKey, "Item_Type_01");
     grant(Mail("1", "Gem", "12"));
     EXPECT_EQ(Cash(links::CashWallet::CashStateType_GEM), "12");
+}
+
+TEST_F(csMailClaimTest, EveryGiftOfTheSecondNewPlayerBoardCanBeClaimed) {
+    std::vector<std::string> items;
+    for (int a = 3; a <= 38; ++a)
+        items.push_back(csDailyRewards::SecondBoardItemKey(a));
+    for (int number = 91; number <= 102; ++number)
+        items.push_back("Item_Type_" + std::to_string(number));
+    for (const auto& key : items)
+        EXPECT_EQ(csMailClaim::CheckClaim(Mail("1", "Item", "1", key)), Refusal::None) << key;
+    for (int number = 59; number <= 84; ++number) {
+        const std::string key = "Hero_" + std::to_string(number);
+        EXPECT_EQ(csMailClaim::CheckClaim(Mail("1", "Hero", "1", key)), Refusal::None) << key;
+    }
+
+    // Types the earlier tables lacked: a keepsake of the board's gift 2 and a hero of its gift 3.
+    const std::string item = csDailyRewards::SecondBoardItemKey(14);
+    ASSERT_EQ(item, "Item_Type_42");
+    EXPECT_EQ(csMailClaim::GrantMail(Mail("1", "Item", "1", item)).overlayKey, item);
+    const auto owned =
+        csItemInfoManager::GetInstance()->GetItemList(csItemInfoManager::ItemState_Battle, false);
+    ASSERT_EQ(owned.size(), 1u);
+    const std::string* key = owned.front()->Find("Key");
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(*key, item);
+    csMailClaim::GrantMail(Mail("2", "Hero", "1", "Hero_61"));
+    EXPECT_TRUE(Roster().HaveHeroState("Hero_61"));
 }
 
 } // namespace

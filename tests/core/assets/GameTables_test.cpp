@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -79,7 +80,8 @@ TEST(GameTables, EveryReadTableHasRowsWithEveryColumnParsing) {
         {"Monster", {"Att", "MaxHp", "Range", "Money", "MoveSpeed", "AttackCount"}, {"Type", "AttType"}, {}},
         {"TableSoldier",
          {"UpgradePrice", "MaxLevel", "GradeMax", "BuyPrice", "Att", "MaxHp", "AttSpeed", "Range"},
-         {"LevelUpType", "Class", "Type", "BuyPriceType", "Name", "Icon", "SkillType"},
+         {"LevelUpType", "Class", "Type", "BuyPriceType", "Name", "Dec", "Icon", "SlotIcon", "User_Icon",
+          "SkillType", "Limited", "AttackType"},
          {}},
         {"Box",
          {"GemPer", "HonorPer", "Tresuer_B", "Tresuer_A", "Tresuer_S", "Tresuer_SS", "Tresuer_CS",
@@ -93,6 +95,7 @@ TEST(GameTables, EveryReadTableHasRowsWithEveryColumnParsing) {
         {"LuckyBox", {"MaxHp", "Gold", "Honor", "Gem", "RainBow"}, {"Name"}, {}},
         {"Christmastower", {"Hp"}, {}, {}},
         {"Wave", {"Hp"}, {}, {}},
+        {"ChatFilter", {}, {"Word"}, {}},
         {"Crack_Shop", {"Item_Per", "Buy_Item_Count", "Cost_Item_Count"}, {"Buy_Item", "Cost_Item"}, {}},
         {"Expend_Item", {}, {"Name", "Desc", "Icon_Image"}, {}},
         {"WeekQuestTable", {"Count", "RewardCount"}, {"Name", "RewardType"}, {}},
@@ -246,4 +249,133 @@ TEST(GameTables, EveryGradeHasADispatchRowForEveryLength) {
     for (const char* grade : {"C", "B", "A", "S", "SS"})
         for (const char* hours : {"1", "3", "5", "10"})
             EXPECT_NE(dispatch.Find(std::string(grade) + "_" + hours), nullptr) << grade << "_" << hours;
+}
+
+TEST(GameTables, EveryHeroATableOrTheGameNamesHasARow) {
+    const auto& heroes = Table("TableSoldier");
+    // Given by name: the pay ladder, the black market, passes, packages, gifts and the wanted board.
+    std::set<std::string> named = {"Hero_47", "Hero_54", "Hero_58", "Hero_60", "Hero_63",
+                                   "Hero_64", "Hero_66", "Hero_67", "Hero_68", "Hero_69",
+                                   "Hero_70", "Hero_71", "Hero_72", "Hero_76", "Hero_77",
+                                   "Hero_78", "Hero_79", "Hero_80", "Hero_81", "Hero_84"};
+    // The second new-player board draws any of 59 to 84.
+    for (int number = 59; number <= 84; ++number)
+        named.insert("Hero_" + std::to_string(number));
+    const std::regex heroKey("Hero_[0-9]{2}(?![0-9])");
+    for (const char* table : {"StageLevel", "Box", "AttendTable", "Dispatch", "Crack_Shop", "Expend_Item",
+                              "Get_Hero", "HeroRecruitInfo", "Item", "Quest", "Crack_Dungeon", "BigBoss"}) {
+        const std::string text = ReadFile(table);
+        for (std::sregex_iterator at(text.begin(), text.end(), heroKey), end; at != end; ++at)
+            named.insert(at->str());
+    }
+    for (const auto& key : named)
+        EXPECT_NE(heroes.Find(key), nullptr) << key;
+}
+
+TEST(GameTables, EveryItemADrawOrATableNamesHasARow) {
+    const auto& items = Table("Item");
+    auto key = [](int number) {
+        return "Item_Type_" + std::string(number < 10 ? "0" : "") + std::to_string(number);
+    };
+    std::set<std::string> named;
+    for (int a = 3; a <= 38; ++a) {
+        // The second new-player board's second gift.
+        int v = a == 3 ? a : (a < 30 ? 3 * a : a + 52);
+        v = v == 87 ? 86 : (v >= 25 && v <= 27 ? 24 : v);
+        named.insert(key(v));
+        // The three-hero SS pack and its coupon each replace 25 to 27 by a number of their own.
+        const bool gap = a >= 25 && a <= 27;
+        named.insert(key(gap ? 24 : a));
+        named.insert(key(gap ? 23 : a));
+    }
+    // The second board's sixth gift.
+    for (int number = 91; number <= 102; ++number)
+        named.insert(key(number));
+    // Named by the map clear rewards, the map info, the rotation shop and the day pay.
+    for (const char* fixed : {"Item_Type_02", "Item_Type_11", "Item_Type_17", "Item_Type_03", "Item_Type_09",
+                              "Item_Type_18", "Item_Type_21", "Item_Type_12", "Item_Type_36", "Item_Type_98",
+                              "Item_Type_99", "Item_Type_102", "Item_Type_82"})
+        named.insert(fixed);
+    // The village work's rows are keyed "Item_Type_" and a bare job number, not items.
+    const std::regex itemKey("Item_Type_[0-9]{2,3}(?![0-9])");
+    for (const char* table : {"StageLevel", "Box", "AttendTable", "Dispatch", "Crack_Shop", "Expend_Item",
+                              "Get_Hero", "Quest", "Crack_Dungeon", "BigBoss", "LuckyBox", "RankReward"}) {
+        const std::string text = ReadFile(table);
+        for (std::sregex_iterator at(text.begin(), text.end(), itemKey), end; at != end; ++at)
+            named.insert(at->str());
+    }
+    for (const auto& name : named)
+        EXPECT_NE(items.Find(name), nullptr) << name;
+}
+
+TEST(GameTables, NoItemKeyIsWrittenTwice) {
+    std::map<std::string, int> seen;
+    const std::string text = ReadFile("Item");
+    const std::regex key(R"re("Key"\s*:\s*"([^"]*)")re");
+    for (std::sregex_iterator at(text.begin(), text.end(), key), end; at != end; ++at)
+        ++seen[(*at)[1].str()];
+    EXPECT_EQ(seen.size(), Table("Item").size());
+    for (const auto& [name, count] : seen)
+        EXPECT_EQ(count, 1) << name;
+}
+
+TEST(GameTables, EveryTextKeyATableNamesHasAText) {
+    const auto& texts = Table("UiLabelString");
+    const std::vector<std::pair<const char*, std::vector<std::string>>> columns = {
+        {"TableSoldier", {"Name", "Dec"}},
+        {"StageLevel", {"MapName"}},
+        {"Item", {"Name", "Dec", "GetMapName"}},
+        {"Class", {"Name", "Desc"}},
+        {"Crack_Dungeon", {"Name"}},
+        {"StageLevel_Crack", {"MapName"}},
+        {"Emblem", {"Name"}},
+        {"Expend_Item", {"Name", "Desc"}},
+        {"LuckyBox", {"Name"}},
+        {"Parttime", {"Name"}},
+        {"Upgrade", {"Dec"}},
+        {"WeekQuestTable", {"Name"}},
+    };
+    for (const auto& [table, names] : columns) {
+        const auto& rows = Table(table);
+        for (const auto& key : rows.Keys())
+            for (const auto& column : names) {
+                // A column a row leaves out is checked by the walk above where the game needs it.
+                const std::string text = CellOf(*rows.Find(key), column);
+                if (text.empty()) continue;
+                EXPECT_NE(texts.Find(text), nullptr) << table << " " << key << " " << column << " " << text;
+            }
+    }
+    const std::vector<std::pair<const char*, std::vector<std::string>>> lists = {
+        {"story_ment_table", {"ActName", "Name", "MentKey"}},
+        {"ending_ment_table", {"ActName", "Name", "MentKey"}},
+        {"Tutoment", {"Ment"}},
+    };
+    for (const auto& [table, names] : lists)
+        for (const auto& [key, rows] :
+             csTableInfoManager::ParseListTable(std::string(table) + ".json", ReadFile(table)))
+            for (const auto& row : rows)
+                for (const auto& column : names) {
+                    const std::string text = CellOf(row, column);
+                    if (text.empty()) continue; // a line without a speaker
+                    EXPECT_NE(texts.Find(text), nullptr)
+                        << table << " " << key << " " << column << " " << text;
+                }
+    // Shown by name by the village work, the chest bar, the event hero sale and the chest opening.
+    for (const char* key :
+         {"Text_1_232", "Text_1_261", "Text_1_271", "Text_1_310", "Text_1_705", "Text_1_1804"})
+        EXPECT_NE(texts.Find(key), nullptr) << key;
+}
+
+TEST(GameTables, NoTextKeyIsWrittenTwice) {
+    // A second row of a key silently replaces the first, so one of the two texts is never shown.
+    std::stringstream in(ReadFile("UiLabelString"));
+    std::map<std::string, int> seen;
+    const std::regex key(R"re("Key"\s*:\s*"([^"]*)")re");
+    for (std::string line; std::getline(in, line);) {
+        std::smatch found;
+        if (std::regex_search(line, found, key)) ++seen[found[1].str()];
+    }
+    EXPECT_EQ(seen.size(), Table("UiLabelString").size());
+    for (const auto& [name, count] : seen)
+        EXPECT_EQ(count, 1) << name;
 }

@@ -49,7 +49,7 @@ protected:
 
 TEST_F(csInAppItemControllerTest, HeroListsFollowGradeAndKind) {
     Frames(1);
-    EXPECT_EQ(controller->mRandomSList, (std::vector<int>{12, 30}));
+    EXPECT_EQ(controller->mRandomSList, (std::vector<int>{12, 30, 54, 58}));
     EXPECT_EQ(controller->mRandomSSList, (std::vector<int>{36, 40, 41, 42}));
     EXPECT_EQ(controller->mRandomSSListCoupon, (std::vector<int>{43, 44}));
 }
@@ -129,10 +129,13 @@ TEST_F(csInAppItemControllerTest, DrawsSkipHeroesWithoutRoomUnderTheirCap) {
 }
 
 TEST_F(csInAppItemControllerTest, RandomDrawsNeverPickAHeroAtItsCap) {
-    Own("Hero_12", 0);
     Own("Hero_30", 0);
-    csPlayerInfoManager::GetInstance()->SetHeroInfo(
-        "Hero_12", "HeroCount", std::to_string(csPlayerInfoManager::CopyCap(0, 10, false)));
+    // Every other S hero is at its cap (by its row's top grade).
+    for (const auto& [full, gradeMax] : {std::pair{"Hero_12", 10}, {"Hero_54", 12}, {"Hero_58", 12}}) {
+        Own(full, 0);
+        csPlayerInfoManager::GetInstance()->SetHeroInfo(
+            full, "HeroCount", std::to_string(csPlayerInfoManager::CopyCap(0, gradeMax, false)));
+    }
     for (int i = 0; i < 40; ++i) {
         engine->random().setSeed(1000 + i);
         Coupon("Class_S_Random");

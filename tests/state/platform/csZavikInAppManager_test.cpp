@@ -226,14 +226,14 @@ TEST_F(InAppTest, WithoutTheScenesScreensTheRevealsOpenAsTheirScreensStandIns) {
 TEST_F(InAppTest, RankPackagesDrawWithinTheirCandidates) {
     EnterScene("SceneBattle");
     auto* manager = csZavikInAppManager::GetInstance();
-    // S candidates: Hero_12, Hero_30; SS of the four kinds: Hero_36, 40 and 41 .. 45.
+    // S candidates: Hero_12, Hero_30, Hero_54, Hero_58; SS of the four kinds: Hero_36, 40 and 41 .. 45.
     engine->random().scriptInts({1, 6});
     manager->DisPatchPurchase("vozuvored_package_rank_s");
     manager->DisPatchPurchase("vozuvored_package_rank_ss");
     EXPECT_EQ(MailLines(),
               (std::vector<std::string>{"Hero Hero_30 x1" + kPackage, "Hero Hero_45 x1" + kPackage}));
     EXPECT_EQ(link.calls,
-              (std::vector<std::string>{"RandomHero Hero_30 of 2 mail", "RandomHero Hero_45 of 7 mail"}));
+              (std::vector<std::string>{"RandomHero Hero_30 of 4 mail", "RandomHero Hero_45 of 7 mail"}));
     EXPECT_EQ(Cash(Kind::CashStateType_GEM), "900");
     EXPECT_EQ(Cash(Kind::CashStateType_Mileage), "450");
 }
@@ -356,7 +356,7 @@ TEST_F(InAppTest, CandidateListsFilterByGradeAndKind) {
     EXPECT_EQ(keys(csZavikInAppManager::GetRandomHeroList(List{"SS"}, List{"L", "LR"})),
               (List{"Hero_43", "Hero_44"}));
     EXPECT_EQ(keys(csZavikInAppManager::GetRandomHeroList(List{"S"}, std::nullopt)),
-              (List{"Hero_12", "Hero_30"}));
+              (List{"Hero_12", "Hero_30", "Hero_54", "Hero_58"}));
     // No filter: every hero of the table.
     EXPECT_EQ(csZavikInAppManager::GetRandomHeroList(std::nullopt, std::nullopt).size(),
               csTableInfoManager::GetInstance()
