@@ -29,7 +29,7 @@ NAMED = [
     ("Hero_66", "SS", "Class_1", "Gold", 55, 300, 60, "NULL"),
     ("Hero_67", "SS", "Class_6", "Long", 61, 230, 60, "NULL"),
     ("Hero_68", "SS", "Class_3", "Magic", 58, 235, 60, "NULL"),
-    ("Hero_69", "SS", "Class_4", "Short", 60, 270, 60, "NULL"),
+    ("Hero_69", "SS", "Class_4", "Magic", 60, 250, 60, "NULL"),
     ("Hero_70", "SS", "Class_5", "Spear", 63, 225, 60, "NULL"),
     ("Hero_71", "SS", "Class_3", "Magic", 60, 230, 60, "NULL"),
     ("Hero_72", "SS", "Class_3", "Magic", 59, 240, 60, "NULL"),

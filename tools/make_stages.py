@@ -47,6 +47,33 @@ def box_odds(step, grade_index):
             "Box_SS": str(ss), "Box_W": str(w)}
 
 
+# How much harder a grade's bosses are than the grade before it at the same stage, and how much a
+# grade's bosses climb, stage by stage, over the hardest boss of the grade before.
+GRADE_STEP = 1.5
+GRADE_CLIMB = 0.02
+
+
+def harder_grades(rows):
+    """The grades after Normal are past what the balance check's player grows into (stars,
+    abilities, items), so their bosses follow the tuned normal ones: a grade starts at the hardest
+    boss of the grade before and climbs from there, each stage at least a step above the grade
+    before at the same place and never easier than the stage before it."""
+    levels = {}
+    for row in rows:
+        field, stage = (int(n) for n in row["SubName"].split("-"))
+        levels.setdefault(row["MapGrade"], {})[(field, stage)] = row
+    for before, (grade, _, count, _, _) in zip(GRADES, GRADES[1:]):
+        below = levels[before[0]]
+        top = max(float(row["BossLevel"]) for row in below.values())
+        last = 0.0
+        for i, ((field, stage), row) in enumerate(levels[grade].items()):
+            # the place in the grade before that this stage stands for: first with first, last with last
+            place = 1 + (stage - 1) * (before[2] - 1) // (count - 1)
+            want = max(float(below[(field, place)]["BossLevel"]) * GRADE_STEP + 1, top * (1 + GRADE_CLIMB * (i + 1)))
+            row["BossLevel"] = str(round(max(want, last + 0.5), 1))
+            last = float(row["BossLevel"])
+
+
 def build():
     old = {row["Key"]: row for row in json.loads(PATH.read_text())}
     chain = [(gi, g, f, s) for gi, g in enumerate(GRADES) for f in FIELDS for s in range(1, g[2] + 1)]
@@ -85,6 +112,7 @@ def build():
             for column in ("NaturalResi", "MagicResi", "MonsterComing"):
                 row[column] = kept[column]
         rows.append(row)
+    harder_grades(rows)
     # a row of an unknown map type the map lookups are tried against
     if "Map_09_01" in old:
         rows.append(old["Map_09_01"])

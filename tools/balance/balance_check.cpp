@@ -18,9 +18,9 @@
 // A stage passes when the expected team kills its boss within the boss timer in most seeds (a
 // fight where heroes fall and wait to revive is lost, and a player tries again), and the weaker
 // team does not in most seeds. With --check the program fails when a stage does not pass; with
-// --clearable, when the expected team does not clear a stage in most seeds. --tune writes into the
-// stage table, stage by stage, a boss level between the highest the expected team clears and the
-// lowest the weaker team does not.
+// --clearable, when the expected team does not clear a stage in most seeds. Only the normal grade is
+// judged; the later ones are played and reported. --tune writes into the stage table, stage by
+// stage, the boss level most likely to pass a check on fresh seeds.
 
 #include <algorithm>
 #include <cmath>
@@ -361,35 +361,84 @@ void WriteBossLevel(const std::string& stageKey, double level) {
     std::ofstream(path) << out.str();
 }
 
-/// The team clears the stage as the table stands in most of the seeds.
-bool ClearsMost(const std::string& stageKey, const std::vector<Member>& team, int seeds,
-                std::uint64_t first) {
+/// The team clears the stage as the table stands in at least `need` of the seeds.
+bool ClearsAtLeast(const std::string& stageKey, const std::vector<Member>& team, int seeds, int need,
+                   std::uint64_t first) {
+    int cleared = 0;
+    for (int s = 0; s < seeds && cleared < need && cleared + (seeds - s) >= need; ++s)
+        if (Play(stageKey, team, first + static_cast<std::uint64_t>(s)).outcome == Outcome::Cleared)
+            ++cleared;
+    return cleared >= need;
+}
+
+/// How many of the seeds the team clears the stage in, as the table stands.
+int Clears(const std::string& stageKey, const std::vector<Member>& team, int seeds, std::uint64_t first) {
     int cleared = 0;
     for (int s = 0; s < seeds; ++s)
         if (Play(stageKey, team, first + static_cast<std::uint64_t>(s)).outcome == Outcome::Cleared)
             ++cleared;
-    return cleared * 2 > seeds;
+    return cleared;
 }
 
-/// The boss level, found by halves of its range, between the highest at which the team still
-/// clears the stage in most seeds and the lowest at which the weaker team no longer does (their
-/// middle; without such a window, a tenth below the team's highest). Written into the table.
+/// The chance that at least `need` of `n` fights are won, each with the chance `p`.
+double AtLeast(int need, int n, double p) {
+    double sum = 0;
+    for (int k = need; k <= n; ++k) {
+        double ways = 1;
+        for (int i = 0; i < k; ++i)
+            ways = ways * (n - i) / (i + 1);
+        sum += ways * std::pow(p, k) * std::pow(1 - p, n - k);
+    }
+    return sum;
+}
+
+/// The boss level. A fight whose heroes fall and wait to come back is lost whatever the boss's
+/// level, so a stage is judged by chances, not by one level where each team stops clearing: first
+/// the highest level at which the team clears in most seeds is found by halves; then levels below
+/// it are each played by both teams over the seeds, and the one taken is the one most likely to
+/// pass a check on five fresh seeds (the team clearing in most, the weaker team in few), each
+/// level's chances read together with its neighbours' so that one lucky seed does not choose it.
 double TuneBossLevel(const std::string& stageKey, const std::vector<Member>& team,
                      const std::vector<Member>& weaker, int seeds, std::uint64_t firstSeed) {
-    auto highest = [&](const std::vector<Member>& who, std::uint64_t first) {
-        double clears = 1;
-        double fails = 100;
-        while (fails - clears > 0.3) {
-            const double level = std::round((clears + fails) * 5) / 10;
-            WriteBossLevel(stageKey, level);
-            (ClearsMost(stageKey, who, seeds, first) ? clears : fails) = level;
-        }
-        return clears;
+    const int most = seeds / 2 + 1;
+    double clears = 1;
+    double fails = 100;
+    while (fails - clears > 0.3) {
+        const double level = std::round((clears + fails) * 5) / 10;
+        WriteBossLevel(stageKey, level);
+        (ClearsAtLeast(stageKey, team, seeds, most, firstSeed) ? clears : fails) = level;
+    }
+    constexpr int kSteps = 9;
+    std::vector<double> levels;
+    std::vector<double> strong;
+    std::vector<double> weak;
+    for (int i = 0; i < kSteps; ++i) {
+        const double level = std::max(1.0, std::round(clears * (0.4 + 0.7 * i / (kSteps - 1)) * 10) / 10);
+        if (!levels.empty() && level <= levels.back()) continue;
+        WriteBossLevel(stageKey, level);
+        levels.push_back(level);
+        strong.push_back(Clears(stageKey, team, seeds, firstSeed));
+        weak.push_back(Clears(stageKey, weaker, seeds, firstSeed + 1000));
+    }
+    auto rate = [&](const std::vector<double>& counts, std::size_t i) {
+        double sum = 2 * counts[i];
+        double weight = 2;
+        for (std::size_t j : {i - 1, i + 1})
+            if (j < counts.size()) {
+                sum += counts[j];
+                weight += 1;
+            }
+        return sum / weight / seeds;
     };
-    const double strong = highest(team, firstSeed);
-    const double weak = highest(weaker, firstSeed + 1000);
-    const double level =
-        std::max(1.0, std::round((weak < strong ? (weak + strong) / 2 : strong * 0.9) * 10) / 10);
+    std::vector<double> chances;
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        chances.push_back(AtLeast(3, 5, rate(strong, i)) * (1 - AtLeast(3, 5, rate(weak, i))));
+    // Of the levels as likely as the best, the middle one.
+    const double top = *std::max_element(chances.begin(), chances.end());
+    std::vector<std::size_t> near;
+    for (std::size_t i = 0; i < chances.size(); ++i)
+        if (chances[i] >= top - 0.02) near.push_back(i);
+    const double level = levels[near[near.size() / 2]];
     WriteBossLevel(stageKey, level);
     return level;
 }
@@ -477,7 +526,10 @@ int main(int argc, char** argv) {
         const bool measured = options.grades.count(stage.grade) &&
                               (options.fields.empty() || options.fields.count(stage.field));
         // The tutorial's stage is played by the tutorial's own two heroes and is left as it is.
-        const bool tunable = measured && stage.key != csStageManager::kDefaultStage;
+        // The later grades need growth the model does not play (stars, abilities, items): they are
+        // played and reported, not judged or tuned.
+        const bool judged = measured && stage.grade == "Normal";
+        const bool tunable = judged && stage.key != csStageManager::kDefaultStage;
         if (options.tune && tunable) {
             const double level =
                 TuneBossLevel(stage.key, player.Team(), player.Weaker(), options.seeds, options.firstSeed);
@@ -528,8 +580,8 @@ int main(int argc, char** argv) {
         if (!measured) continue;
 
         const bool pass = cleared * 2 > options.seeds && weakCleared * 2 < options.seeds;
-        if (!pass) ++failures;
-        if (cleared * 2 <= options.seeds) ++unclearable;
+        if (judged && !pass) ++failures;
+        if (judged && cleared * 2 <= options.seeds) ++unclearable;
         char clear[64];
         if (cleared == options.seeds)
             std::snprintf(clear, sizeof clear, "%.0f-%.0f s", best, worst);
@@ -539,14 +591,19 @@ int main(int argc, char** argv) {
         else
             std::snprintf(clear, sizeof clear, "0/%d (%s)", options.seeds, why.c_str());
         char weak[32];
-        std::snprintf(weak, sizeof weak, "clears %d/%d", weakCleared, options.seeds);
+        if (tunable)
+            std::snprintf(weak, sizeof weak, "clears %d/%d", weakCleared, options.seeds);
+        else
+            std::snprintf(weak, sizeof weak, "-");
         std::printf("%-12s %-6s %-36s %-24s %-13s %11.0f %11.0f%s\n", stage.key.c_str(), stage.grade.c_str(),
                     TeamText(team).c_str(), clear, weak, earned, purse - player.gold,
-                    pass ? "" : "  <- fails");
+                    !judged ? "  (reported)"
+                    : pass  ? ""
+                            : "  <- fails");
         std::fflush(stdout);
     }
-    std::printf("%d stage(s) do not pass, %d not cleared by the expected team in most seeds\n", failures,
-                unclearable);
+    std::printf("%d normal stage(s) do not pass, %d not cleared by the expected team in most seeds\n",
+                failures, unclearable);
     if ((options.check && failures) || (options.clearable && unclearable)) return 1;
     return 0;
 }
