@@ -9,8 +9,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "tests/battle/ScriptedBattle.h"
 
@@ -50,6 +52,17 @@ void operator delete[](void* p, std::size_t) noexcept {
 namespace {
 
 constexpr std::uint64_t kSeed = 20261226;
+
+/// The most memory this process has held at once, in megabytes: the game's own, not that of the
+/// helper that names code addresses for the log records.
+double PeakResidentMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
 constexpr int kTenMinutes = 10 * 60 * 60;
 constexpr double kCannotFall = 1e15;
 
@@ -90,6 +103,7 @@ void BM_TenMinutesOfStage(benchmark::State& state) {
     state.counters["game_s_per_wall_s"] =
         benchmark::Counter(600.0, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["longest_frame_us"] = longest;
+    state.counters["peak_rss_mb"] = PeakResidentMegabytes();
 }
 BENCHMARK(BM_TenMinutesOfStage)->Unit(benchmark::kMillisecond)->Iterations(3);
 
