@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <new>
@@ -106,6 +107,33 @@ void BM_TenMinutesOfStage(benchmark::State& state) {
     state.counters["peak_rss_mb"] = PeakResidentMegabytes();
 }
 BENCHMARK(BM_TenMinutesOfStage)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// Processor time this thread has used, in microseconds: unlike the wall clock it leaves out the
+/// time a loaded machine gives to others.
+double ThreadMicroseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
+}
+
+/// The same ten minutes, for the longest frame in this thread's own processor time (reading that
+/// clock costs a call into the system, so the rate above is measured without it).
+void BM_TenMinutesLongestFrame(benchmark::State& state) {
+    double longest = 0;
+    for (auto _ : state) {
+        auto battle = std::make_unique<battleplay::Battle>(kSeed);
+        battle->Place(5);
+        HeroesHold(*battle);
+        for (int frame = 0; frame < kTenMinutes; ++frame) {
+            const double begin = ThreadMicroseconds();
+            battle->engine.step(battleplay::Battle::kFrame);
+            longest = std::max(longest, ThreadMicroseconds() - begin);
+            if (frame % 60 == 0) HeroesHold(*battle);
+        }
+    }
+    state.counters["longest_frame_cpu_us"] = longest;
+}
+BENCHMARK(BM_TenMinutesLongestFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 /// Five heroes and the stage's maximum of enemies, none of which can fall, so every frame is a
 /// frame of a full field.
