@@ -9,8 +9,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
+#include <fstream>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "tests/battle/ScriptedBattle.h"
 
@@ -50,6 +53,17 @@ void operator delete[](void* p, std::size_t) noexcept {
 namespace {
 
 constexpr std::uint64_t kSeed = 20261226;
+
+/// The most memory this process has held at once, in megabytes: the game's own, not that of the
+/// helper that names code addresses for the log records.
+double PeakResidentMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
 constexpr int kTenMinutes = 10 * 60 * 60;
 constexpr double kCannotFall = 1e15;
 
@@ -90,8 +104,36 @@ void BM_TenMinutesOfStage(benchmark::State& state) {
     state.counters["game_s_per_wall_s"] =
         benchmark::Counter(600.0, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["longest_frame_us"] = longest;
+    state.counters["peak_rss_mb"] = PeakResidentMegabytes();
 }
 BENCHMARK(BM_TenMinutesOfStage)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// Processor time this thread has used, in microseconds: unlike the wall clock it leaves out the
+/// time a loaded machine gives to others.
+double ThreadMicroseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
+}
+
+/// The same ten minutes, for the longest frame in this thread's own processor time (reading that
+/// clock costs a call into the system, so the rate above is measured without it).
+void BM_TenMinutesLongestFrame(benchmark::State& state) {
+    double longest = 0;
+    for (auto _ : state) {
+        auto battle = std::make_unique<battleplay::Battle>(kSeed);
+        battle->Place(5);
+        HeroesHold(*battle);
+        for (int frame = 0; frame < kTenMinutes; ++frame) {
+            const double begin = ThreadMicroseconds();
+            battle->engine.step(battleplay::Battle::kFrame);
+            longest = std::max(longest, ThreadMicroseconds() - begin);
+            if (frame % 60 == 0) HeroesHold(*battle);
+        }
+    }
+    state.counters["longest_frame_cpu_us"] = longest;
+}
+BENCHMARK(BM_TenMinutesLongestFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 /// Five heroes and the stage's maximum of enemies, none of which can fall, so every frame is a
 /// frame of a full field.

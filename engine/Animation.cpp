@@ -1,17 +1,35 @@
 #include "engine/Animation.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "engine/Animator.h"
 #include "engine/Engine.h"
 
 namespace eng {
 
-void Animation::step(float dt) {
-    if (mDirty) {
-        mDirty = false;
-        mAnimators.clear();
-        for (auto* a : mEngine.findAll<Animator>(true))
-            mAnimators.emplace_back(a);
+void Animation::animatorAdded(Animator& animator) {
+    mAdded.emplace_back(&animator);
+}
+
+void Animation::admitAdded() {
+    // Shots and effects bring animators all through a fight; each takes its place by creation
+    // order (one woken late may be older than the last), without a look at every component.
+    std::erase_if(mAnimators, [](const Ref<Animator>& r) { return !r; });
+    for (const auto& added : mAdded) {
+        Animator* a = added.get();
+        if (!a) continue;
+        const auto at = std::lower_bound(
+            mAnimators.begin(), mAnimators.end(), a->mSerial,
+            [](const Ref<Animator>& r, std::uint64_t serial) { return r.rawUnchecked()->mSerial < serial; });
+        if (at != mAnimators.end() && at->get() == a) continue;
+        mAnimators.insert(at, added);
     }
+    mAdded.clear();
+}
+
+void Animation::step(float dt) {
+    if (!mAdded.empty()) admitAdded();
     bool dead = false;
     // Animators woken by an event wait for the next frame: the list is walked as it stood.
     const std::size_t count = mAnimators.size();

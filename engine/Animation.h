@@ -11,16 +11,17 @@ class Animator;
 /// Steps every animator: triggers, events, state ends.
 class Animation {
 public:
-    explicit Animation(Engine& engine) : mEngine(engine) {}
+    explicit Animation(Engine&) {}
     /// One frame: every live animator in creation order, with this frame's game delta in seconds.
     void step(float dt);
-    /// A new animator woke up; the list is rebuilt before the next step.
-    void animatorAdded() { mDirty = true; }
+    /// A new animator woke up; it joins the list, in creation order, before the next step.
+    void animatorAdded(Animator& animator);
 
 private:
-    Engine& mEngine;
-    std::vector<Ref<Animator>> mAnimators;
-    bool mDirty = false;
+    void admitAdded();
+
+    std::vector<Ref<Animator>> mAnimators; // in creation order
+    std::vector<Ref<Animator>> mAdded;
 };
 
 } // namespace eng

@@ -17,7 +17,7 @@ constexpr std::string_view kLayerPrefix = "Base Layer.";
 } // namespace
 
 void Animator::awake() {
-    engine().animation().animatorAdded();
+    engine().animation().animatorAdded(*this);
 }
 
 void Animator::onEnable() {

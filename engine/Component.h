@@ -92,6 +92,7 @@ private:
     friend class SceneObject;
     friend class Timers;
     friend class Physics2D;
+    friend class Animation;
 
     struct Method {
         MethodId id;

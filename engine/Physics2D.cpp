@@ -44,6 +44,8 @@ std::uint64_t cellHash(std::int32_t x, std::int32_t y, std::uint32_t layer) {
 
 // A collider covering more cells than this is tested against all others instead.
 constexpr std::int64_t kMaxCovers = 16;
+// Up to this many colliders every pair is tested: below it the grid's set-up costs more.
+constexpr std::uint32_t kAllPairsUpTo = 48;
 } // namespace
 
 Physics2D::Physics2D(Engine& engine) : mEngine(engine) {
@@ -139,6 +141,24 @@ void Physics2D::deliver(Collider2D& self, Collider2D& other, Hook hook) {
 void Physics2D::findPairs() {
     const auto n = std::uint32_t(mProxies.size());
     if (n < 2) return;
+    // Whether the pair can touch at all: one side a trigger, two objects, layers that meet.
+    auto may = [](const Proxy& a, const Proxy& b) {
+        return (a.trigger || b.trigger) && a.object != b.object && (a.meets & b.layerBit);
+    };
+    if (n <= kAllPairsUpTo) {
+        // A small field costs less tested pair by pair than laid on a grid, and in this order the
+        // pairs come out already sorted.
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const Proxy& p = mProxies[i];
+            for (std::uint32_t j = i + 1; j < n; ++j) {
+                const Proxy& q = mProxies[j];
+                if (may(p, q) && p.shape.overlaps(q.shape))
+                    mContacts.push_back(
+                        {p.collider, q.collider, p.serial, q.serial, p.offs, q.offs, false, false});
+            }
+        }
+        return;
+    }
 
     // Cells twice the colliders' mean extent: most colliders cover one to four cells.
     double extent = 0;
@@ -218,10 +238,6 @@ void Physics2D::findPairs() {
         }
     }
 
-    // Whether the pair can touch at all: one side a trigger, two objects, layers that meet.
-    auto may = [&](const Proxy& a, const Proxy& b) {
-        return (a.trigger || b.trigger) && a.object != b.object && (a.meets & b.layerBit);
-    };
     mSeen.assign(n, std::uint32_t(-1));
     // Pairs come out in creation order of the first collider, then of the second.
     for (std::uint32_t i = 0; i < n; ++i) {

@@ -723,18 +723,19 @@ inline bool MayNeedCanonical(std::string_view text) {
     return csJsonEscape::NeedsEscape(text);
 }
 
-// Whether a stored key is the name code gives in stored form.
-inline bool KeyMatches(std::string_view key, std::string_view storedName) {
+// Whether a stored key is the name code gives in stored form; raw: the key may need its
+// canonical form (MayNeedCanonical, as the node keeps it).
+inline bool KeyMatches(std::string_view key, bool raw, std::string_view storedName) {
     if (key == storedName) return true;
-    return MayNeedCanonical(key) && CanonicalKey(key) == storedName;
+    return raw && CanonicalKey(key) == storedName;
 }
 
 std::uint32_t HashOf(std::string_view storedName) {
     return static_cast<std::uint32_t>(std::hash<std::string_view>{}(storedName));
 }
 
-std::uint32_t KeyHash(std::string_view key) {
-    return MayNeedCanonical(key) ? HashOf(CanonicalKey(key)) : HashOf(key);
+std::uint32_t KeyHash(std::string_view key, bool raw) {
+    return raw ? HashOf(CanonicalKey(key)) : HashOf(key);
 }
 
 } // namespace
@@ -759,18 +760,20 @@ struct JSONObject::KeyIndex {
         for (std::size_t k = hash & Mask();; k = (k + 1) & Mask()) {
             const Slot& slot = slots[k];
             if (!slot.node) return nullptr;
-            if (slot.hash == hash && KeyMatches(slot.node->mKey.view(), key)) return slot.node;
+            if (slot.hash == hash && KeyMatches(slot.node->mKey.view(), slot.node->mKeyRaw, key))
+                return slot.node;
         }
     }
     // Adds the member unless its key is held already.
     void Insert(JSONObject* node) {
         const std::string_view key = node->mKey.view();
-        const std::uint32_t hash = KeyHash(key);
-        const std::string canonical = MayNeedCanonical(key) ? CanonicalKey(key) : std::string();
-        const std::string_view name = MayNeedCanonical(key) ? std::string_view(canonical) : key;
+        const std::uint32_t hash = KeyHash(key, node->mKeyRaw);
+        const std::string canonical = node->mKeyRaw ? CanonicalKey(key) : std::string();
+        const std::string_view name = node->mKeyRaw ? std::string_view(canonical) : key;
         std::size_t k = hash & Mask();
         for (; slots[k].node; k = (k + 1) & Mask()) {
-            if (slots[k].hash == hash && KeyMatches(slots[k].node->mKey.view(), name)) {
+            if (slots[k].hash == hash &&
+                KeyMatches(slots[k].node->mKey.view(), slots[k].node->mKeyRaw, name)) {
                 duplicates = true;
                 return;
             }
@@ -780,7 +783,7 @@ struct JSONObject::KeyIndex {
     }
     // Drops the member if it is the one held for its key; true when it was.
     bool Erase(const JSONObject* node) {
-        const std::uint32_t hash = KeyHash(node->mKey.view());
+        const std::uint32_t hash = KeyHash(node->mKey.view(), node->mKeyRaw);
         std::size_t k = hash & Mask();
         for (; slots[k].node != node; k = (k + 1) & Mask())
             if (!slots[k].node) return false;
@@ -859,7 +862,7 @@ JSONObject* NewNode() {
 
 } // namespace
 
-JSONObject::JSONObject() noexcept : mNum{0, 0.0f}, mType(Type::Null), mFlags(0) {
+JSONObject::JSONObject() noexcept : mNum{0, 0.0f}, mType(Type::Null), mFlags(0), mKeyRaw(false) {
     mKey.len = 0;
 }
 
@@ -1014,9 +1017,9 @@ void JSONObject::RemoveAt(std::uint32_t index) {
         if (keys->Erase(child) && keys->duplicates) {
             // A later member of the same key is now the first.
             const std::string_view key = child->mKey.view();
-            const std::string name = MayNeedCanonical(key) ? CanonicalKey(key) : std::string(key);
+            const std::string name = child->mKeyRaw ? CanonicalKey(key) : std::string(key);
             for (std::uint32_t k = index; k < mList.count; ++k)
-                if (KeyMatches(mList.items[k]->mKey.view(), name)) {
+                if (KeyMatches(mList.items[k]->mKey.view(), mList.items[k]->mKeyRaw, name)) {
                     keys->Insert(mList.items[k]);
                     break;
                 }
@@ -1059,7 +1062,8 @@ JSONObject* JSONObject::FindStored(std::string_view storedName) const {
     if (!IsObject()) return nullptr;
     if (mList.count >= kIndexFrom) return EnsureIndex()->Find(storedName, HashOf(storedName));
     for (std::uint32_t k = 0; k < mList.count; ++k)
-        if (KeyMatches(mList.items[k]->mKey.view(), storedName)) return mList.items[k];
+        if (KeyMatches(mList.items[k]->mKey.view(), mList.items[k]->mKeyRaw, storedName))
+            return mList.items[k];
     return nullptr;
 }
 
@@ -1074,8 +1078,10 @@ void JSONObject::MakeArray() {
     if (mType == Type::ARRAY) return;
     if (mType == Type::OBJECT) {
         DropIndex();
-        for (std::uint32_t k = 0; k < mList.count; ++k)
+        for (std::uint32_t k = 0; k < mList.count; ++k) {
             mList.items[k]->mKey.Release();
+            mList.items[k]->mKeyRaw = false;
+        }
     } else {
         ReleaseContent();
         mList = {nullptr, 0, 0, nullptr};
@@ -1090,6 +1096,7 @@ void JSONObject::MakeObject() {
         for (std::uint32_t k = 0; k < mList.count; ++k) {
             auto result = std::to_chars(digits, digits + sizeof digits, k);
             mList.items[k]->mKey.Assign({digits, static_cast<std::size_t>(result.ptr - digits)});
+            mList.items[k]->mKeyRaw = false;
         }
     } else {
         ReleaseContent();
@@ -1161,6 +1168,7 @@ void JSONObject::AddStoredField(std::string_view storedName, JSONObject& value) 
     MakeObject();
     JSONObject* child = NewNode();
     child->mKey.Assign(storedName);
+    child->mKeyRaw = MayNeedCanonical(storedName);
     child->TakeContent(value);
     PushChild(child);
 }
@@ -1535,7 +1543,10 @@ bool Parser::ReadInto(JSONObject& root) {
         JSONObject* node = new (ArenaAllocate(*mArena, sizeof(JSONObject))) JSONObject();
         node->mFlags = JSONObject::kArenaNode;
         mChildren.push(node);
-        if (isObject) AssignText(node->mKey, key);
+        if (isObject) {
+            AssignText(node->mKey, key);
+            node->mKeyRaw = MayNeedCanonical(key);
+        }
         if (*mP == '[' || *mP == '{') {
             node->mType = *mP == '[' ? Type::ARRAY : Type::OBJECT;
             node->mList = {nullptr, 0, 0, nullptr};

@@ -298,6 +298,9 @@ private:
     };
     Type mType;
     std::uint8_t mFlags;
+    // The key holds a raw escape or control character, so code's name for it may be spelled
+    // otherwise; worked out when the key is set, which is the only place that writes it.
+    bool mKeyRaw;
 };
 
 /// Counts of the node pool of the calling thread, for the benchmark: blocks handed out (nodes,

@@ -39,11 +39,12 @@ void MLogMainThreadHandOff::post(std::function<void()> work) {
 }
 
 void MLogMainThreadHandOff::drain() {
+    // Most frames bring nothing, and an empty queue made to swap with is two allocations.
+    std::unique_lock lock(mMutex);
+    if (mQueue.empty()) return;
     std::deque<std::function<void()>> due;
-    {
-        std::lock_guard lock(mMutex);
-        due.swap(mQueue);
-    }
+    due.swap(mQueue);
+    lock.unlock();
     for (auto& work : due)
         work();
 }

@@ -5,8 +5,9 @@
 #include <mutex>
 #include <unordered_map>
 
-#include <boost/stacktrace.hpp>
+#include <boost/stacktrace/safe_dump_to.hpp>
 
+#include "core/logging/MLogSymbolizer.h"
 #include "engine/Log.h"
 
 MLogStackData::MLogStackData(const std::source_location& where)
@@ -114,16 +115,14 @@ bool IsLoggingFrame(const std::string& file, const std::string& name) {
            name.rfind("MLogStackData::", 0) == 0 || name.rfind("boost::stacktrace", 0) == 0;
 }
 
-ResolvedFrame Resolve(const boost::stacktrace::frame& raw) {
+ResolvedFrame Resolve(const MLogCodePlace& place) {
     ResolvedFrame out;
-    const std::string file = raw.source_file();
-    const std::string name = raw.name();
-    out.own = IsLoggingFrame(file, name);
+    out.own = IsLoggingFrame(place.file, place.function);
     if (out.own) return out;
-    if (!file.empty()) out.frame.filePath = file;
-    out.frame.shortMethodName = MLogStackData::BareMethodName(name);
+    if (!place.file.empty()) out.frame.filePath = place.file;
+    out.frame.shortMethodName = MLogStackData::BareMethodName(place.function);
     out.frame.fullMethodName = out.frame.shortMethodName + "()";
-    out.frame.line = int(raw.source_line());
+    out.frame.line = place.line;
     out.frame.sourceCode = MLogStackData::GetSourceCode(out.frame.filePath, out.frame.line, 2);
     out.frame.isEnableSourceCode = out.frame.sourceCode && !out.frame.sourceCode->empty();
     return out;
@@ -134,6 +133,7 @@ ResolvedFrame Resolve(const boost::stacktrace::frame& raw) {
 struct FrameCache {
     static constexpr std::size_t kMaxEntries = 8192;
     std::mutex mutex;
+    MLogSymbolizer symbolizer;
     std::unordered_map<const void*, ResolvedFrame> frames;
     std::unordered_map<std::string, MLogStackData> callers; // by file, line and function
 
@@ -141,7 +141,7 @@ struct FrameCache {
         auto it = frames.find(address);
         if (it != frames.end()) return it->second;
         if (frames.size() >= kMaxEntries) frames.clear();
-        return frames.emplace(address, Resolve(boost::stacktrace::frame(address))).first->second;
+        return frames.emplace(address, Resolve(symbolizer.Resolve(address))).first->second;
     }
     const MLogStackData& Caller(const std::source_location& where) {
         std::string key = where.file_name();

@@ -52,7 +52,18 @@ public:
     static csGameController* GetGameController() { return GetCurrent(); }
     static csGameController* GetCurrent();
     /// The current scene controller when it is of kind T (the typed accessors use it).
-    template <class T> static T* GetCurrentAs() { return dynamic_cast<T*>(GetCurrent()); }
+    template <class T> static T* GetCurrentAs() {
+        csGameController* current = GetCurrent();
+        if (!current) return nullptr;
+        // Every unit asks every frame, and the answer changes only with the controller; the handle
+        // tells a new controller from a gone one at the same address.
+        auto& cast = eng::Engine::current().runScoped<CastSlot<T>>();
+        if (cast.from.get() != current) {
+            cast.from = current;
+            cast.as = dynamic_cast<T*>(current);
+        }
+        return cast.as;
+    }
 
     /// A routine for the caller to start on this controller: calls back once after `delay`
     /// seconds of real time, whatever the game's time scale; at once for 0 or less.
@@ -61,6 +72,10 @@ public:
 private:
     struct CurrentSlot {
         eng::Ref<csGameController> current;
+    };
+    template <class T> struct CastSlot {
+        eng::Ref<csGameController> from;
+        T* as = nullptr;
     };
     static CurrentSlot& Slot();
 

@@ -304,3 +304,37 @@ TEST(Animator, AnimatorsWithoutControllerOrOnLaterObjectsAreSafe) {
     e.step(1.0f);
     EXPECT_EQ(log, (Log{"Start", "Hit", "End"}));
 }
+
+// Animators are stepped in creation order: one woken late takes its place before those made
+// after it, one made during an event waits for the next frame, and a destroyed one drops out.
+TEST(Animator, AnimatorsStepInCreationOrderHoweverLateTheyWake) {
+    Engine e;
+    Log log;
+    auto clip = [](const char* name) {
+        AnimatorController c;
+        c.addState("Loop", 1.0f, true).tag(0.5f, name);
+        return c;
+    };
+    auto make = [&](const char* name, bool active) {
+        auto* o = e.createObject(name);
+        o->setActive(active);
+        auto* a = o->addComponent<Animator>();
+        a->setController(clip(name));
+        a->setTagListener([&log](const std::string& tag) { log.push_back(tag); });
+        return a;
+    };
+    Animator* asleep = make("first", false);
+    make("second", true);
+    Animator* third = make("third", true);
+    e.step(0.6f);
+    EXPECT_EQ(log, (Log{"second", "third"}));
+    log.clear();
+    asleep->gameObject()->setActive(true);
+    make("fourth", true);
+    e.step(1.0f);
+    EXPECT_EQ(log, (Log{"first", "second", "third", "fourth"}));
+    log.clear();
+    e.destroy(third->gameObject());
+    e.step(1.0f);
+    EXPECT_EQ(log, (Log{"first", "second", "fourth"}));
+}

@@ -447,63 +447,67 @@ TEST(Physics2D, CircleAndBoxQueriesIncludeTheirEdges) {
 }
 
 // The broad phase must find exactly the pairs that testing every pair finds, for colliders of
-// any size (a screen-wide one included), in any hierarchy, as they move, on several layers.
+// any size (a screen-wide one included), in any hierarchy, as they move, on several layers; on a
+// small field, which is tested pair by pair, and on a crowded one, which goes through the grid.
 TEST(Physics2D, BroadPhaseFindsExactlyThePairsEveryPairTestFinds) {
-    World w;
-    Random random(7);
-    std::vector<SceneObject*> groups;
-    for (int g = 0; g < 6; ++g)
-        groups.push_back(w.engine.createObject("group" + std::to_string(g)));
-    std::vector<Collider2D*> all;
-    for (int i = 0; i < 240; ++i) {
-        SceneObject* parent = random.range(0, 3) == 0 ? nullptr : groups[std::size_t(random.range(0, 6))];
-        auto* o = w.engine.createObject("c" + std::to_string(i), parent);
-        o->localPosition = {random.range(-20.0f, 20.0f), random.range(-20.0f, 20.0f), 0};
-        o->layer = random.range(0, 3);
-        const bool trigger = random.range(0, 4) != 0;
-        const float size = i == 17 ? 60.0f : random.range(0.0f, 3.0f);
-        if (random.range(0, 2) == 0) {
-            auto* b = o->addComponent<BoxCollider2D>();
-            b->size = {size, random.range(0.0f, 3.0f)};
-            b->isTrigger = trigger;
-            all.push_back(b);
-        } else {
-            auto* c = o->addComponent<CircleCollider2D>();
-            c->radius = size / 2;
-            c->isTrigger = trigger;
-            all.push_back(c);
-        }
-        if (i % 5 == 0) { // a second shape on the same object never touches the first
-            auto* c = o->addComponent<CircleCollider2D>();
-            c->isTrigger = true;
-            all.push_back(c);
-        }
-    }
-    w.physics.setLayersMeet(0, 2, false);
-    w.physics.setLayersMeet(1, 1, false);
-    for (int round = 0; round < 6; ++round) {
-        w.fixedSteps();
-        int pairs = 0;
-        for (std::size_t i = 0; i < all.size(); ++i)
-            for (std::size_t j = i + 1; j < all.size(); ++j) {
-                const Collider2D& a = *all[i];
-                const Collider2D& b = *all[j];
-                const bool expected = (a.isTrigger || b.isTrigger) && a.gameObject() != b.gameObject() &&
-                                      w.physics.layersMeet(a.gameObject()->layer, b.gameObject()->layer) &&
-                                      a.overlaps(b);
-                pairs += expected;
-                ASSERT_EQ(w.physics.touching(a, b), expected)
-                    << "round " << round << ": " << a.gameObject()->name() << " and "
-                    << b.gameObject()->name();
+    for (const auto& [count, spread] : {std::pair{30, 5.0f}, std::pair{240, 20.0f}}) {
+        SCOPED_TRACE(count);
+        World w;
+        Random random(7);
+        std::vector<SceneObject*> groups;
+        for (int g = 0; g < 6; ++g)
+            groups.push_back(w.engine.createObject("group" + std::to_string(g)));
+        std::vector<Collider2D*> all;
+        for (int i = 0; i < count; ++i) {
+            SceneObject* parent = random.range(0, 3) == 0 ? nullptr : groups[std::size_t(random.range(0, 6))];
+            auto* o = w.engine.createObject("c" + std::to_string(i), parent);
+            o->localPosition = {random.range(-spread, spread), random.range(-spread, spread), 0};
+            o->layer = random.range(0, 3);
+            const bool trigger = random.range(0, 4) != 0;
+            const float size = i == 17 ? 60.0f : random.range(0.0f, 3.0f);
+            if (random.range(0, 2) == 0) {
+                auto* b = o->addComponent<BoxCollider2D>();
+                b->size = {size, random.range(0.0f, 3.0f)};
+                b->isTrigger = trigger;
+                all.push_back(b);
+            } else {
+                auto* c = o->addComponent<CircleCollider2D>();
+                c->radius = size / 2;
+                c->isTrigger = trigger;
+                all.push_back(c);
             }
-        EXPECT_GT(pairs, 20) << "the field is meant to be crowded";
-        for (auto* g : groups)
-            g->localPosition = {random.range(-3.0f, 3.0f), random.range(-3.0f, 3.0f), 0};
-        for (int k = 0; k < 40; ++k) {
-            auto* o = all[std::size_t(random.range(0, int(all.size())))]->gameObject();
-            o->localPosition = {random.range(-20.0f, 20.0f), random.range(-20.0f, 20.0f), 0};
+            if (i % 5 == 0) { // a second shape on the same object never touches the first
+                auto* c = o->addComponent<CircleCollider2D>();
+                c->isTrigger = true;
+                all.push_back(c);
+            }
         }
-        w.take();
+        w.physics.setLayersMeet(0, 2, false);
+        w.physics.setLayersMeet(1, 1, false);
+        for (int round = 0; round < 6; ++round) {
+            w.fixedSteps();
+            int pairs = 0;
+            for (std::size_t i = 0; i < all.size(); ++i)
+                for (std::size_t j = i + 1; j < all.size(); ++j) {
+                    const Collider2D& a = *all[i];
+                    const Collider2D& b = *all[j];
+                    const bool expected =
+                        (a.isTrigger || b.isTrigger) && a.gameObject() != b.gameObject() &&
+                        w.physics.layersMeet(a.gameObject()->layer, b.gameObject()->layer) && a.overlaps(b);
+                    pairs += expected;
+                    ASSERT_EQ(w.physics.touching(a, b), expected)
+                        << "round " << round << ": " << a.gameObject()->name() << " and "
+                        << b.gameObject()->name();
+                }
+            EXPECT_GT(pairs, count / 12) << "the field is meant to be crowded";
+            for (auto* g : groups)
+                g->localPosition = {random.range(-3.0f, 3.0f), random.range(-3.0f, 3.0f), 0};
+            for (int k = 0; k < count / 6; ++k) {
+                auto* o = all[std::size_t(random.range(0, int(all.size())))]->gameObject();
+                o->localPosition = {random.range(-spread, spread), random.range(-spread, spread), 0};
+            }
+            w.take();
+        }
     }
 }
 

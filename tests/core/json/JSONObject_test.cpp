@@ -824,6 +824,40 @@ TEST(JSONObject, KeysReadBackReachTheirMember) {
     EXPECT_EQ(node.Count(), 4);
 }
 
+// A raw key keeps reaching its member whatever the member's value becomes, on a small object and
+// on one large enough for a key index.
+TEST(JSONObject, RawKeysReachTheirMemberThroughEveryChangeOfValue) {
+    for (const int extra : {0, 40}) {
+        std::string text = R"({"\u0041":1,"t\tx":2)";
+        for (int k = 0; k < extra; ++k)
+            text += ",\"m" + std::to_string(k) + "\":" + std::to_string(k);
+        JSONObject node = JSONObject::Parse(text + "}");
+        ASSERT_EQ(node.Count(), 2 + extra);
+        auto reached = [&](const char* step) {
+            EXPECT_NE(node.GetField("A"), nullptr) << step << ", " << extra;
+            EXPECT_NE(node.GetField("t\tx"), nullptr) << step << ", " << extra;
+            EXPECT_EQ(node.GetField("\\u0041"), nullptr) << step << ", " << extra;
+        };
+        reached("as read");
+        node.SetItem(0, JSONObject(true));
+        node.SetItem(1, JSONObject(2.5f));
+        reached("bool and float");
+        *node.GetField("A") = JSONObject::Parse(R"({"in":[1,2]})");
+        *node.GetField("t\tx") = JSONObject(std::int64_t{7});
+        reached("a document and an integer moved in");
+        node.GetField("A")->Clear();
+        node.SetItem(1, JSONObject::CreateStringObject("text longer than the inline storage of a node"));
+        reached("cleared and a long text");
+        JSONObject moved = std::move(*node.GetField("A"));
+        reached("its value moved out");
+        node.AddField("A", 9); // a second member of the key: the first still answers
+        EXPECT_EQ(node.GetField("A"), node[0]) << extra;
+        node.RemoveField("A");
+        EXPECT_NE(node.GetField("A"), nullptr) << "the later member of the key is found, " << extra;
+        EXPECT_EQ(node.GetField("A")->i(), 9) << extra;
+    }
+}
+
 // ---- Freeing a read document
 
 TEST(JSONObject, PartsOfAReadDocumentOutliveItWhereverTheyGo) {

@@ -134,3 +134,35 @@ TEST_F(csGameControllerTest, MoveSceneLoadsInTheBackground) {
 }
 
 } // namespace
+
+namespace {
+struct Field {
+    virtual ~Field() = default;
+};
+/// A scene root of another kind, which also is a field.
+class FieldRoot : public RecordingRoot, public Field {};
+} // namespace
+
+// The current controller as a kind follows the controller through every change, though the
+// kind is worked out once for each.
+TEST_F(csGameControllerTest, TheCurrentControllerAsAKindFollowsEveryChangeOfController) {
+    EXPECT_EQ(csGameController::GetCurrentAs<Field>(), nullptr) << "none yet";
+    auto* first = engine.createObject("first")->addComponent<FieldRoot>();
+    EXPECT_EQ(csGameController::GetCurrentAs<Field>(), static_cast<Field*>(first));
+    EXPECT_EQ(csGameController::GetCurrentAs<FieldRoot>(), first);
+    auto* plain = engine.createObject("plain")->addComponent<RecordingRoot>();
+    EXPECT_EQ(csGameController::GetCurrentAs<Field>(), nullptr) << "another kind is current";
+    EXPECT_EQ(csGameController::GetCurrentAs<RecordingRoot>(), plain);
+    first->SetInstance();
+    EXPECT_EQ(csGameController::GetCurrentAs<Field>(), static_cast<Field*>(first)) << "current again";
+    engine.destroy(first->gameObject());
+    EXPECT_EQ(csGameController::GetCurrentAs<Field>(), nullptr) << "gone";
+    engine.step(0.1f); // freed: a new one may take its place in memory
+    auto* second = engine.createObject("second")->addComponent<FieldRoot>();
+    EXPECT_EQ(csGameController::GetCurrentAs<Field>(), static_cast<Field*>(second));
+    engine.destroy(second->gameObject());
+    engine.step(0.1f);
+    auto* third = engine.createObject("third")->addComponent<RecordingRoot>();
+    EXPECT_EQ(csGameController::GetCurrentAs<Field>(), nullptr) << "a plain root, wherever it lies";
+    EXPECT_EQ(csGameController::GetCurrentAs<RecordingRoot>(), third);
+}
