@@ -51,7 +51,7 @@ std::string Hex(std::uintptr_t value) {
 
 } // namespace
 
-/// One addr2line over one module, asked an address at a time through a socket pair (a write to a
+/// One symbolizer over one module, asked an address at a time through a socket pair (a write to a
 /// helper gone can then fail without a signal).
 class MLogSymbolizer::Helper {
 public:
