@@ -101,11 +101,11 @@ struct ResolvedFrame {
 
 /// The logging's own source folder, as the compiler named this file.
 const std::string& LoggingFolder() {
-    static const std::string folder = [] {
+    static const std::string& folder = *new std::string([] {
         const std::string self = std::source_location::current().file_name();
         const auto slash = self.find_last_of('/');
         return slash == std::string::npos ? std::string() : self.substr(0, slash + 1);
-    }();
+    }());
     return folder;
 }
 
@@ -156,8 +156,9 @@ struct FrameCache {
     }
 };
 
+// Never destroyed: a writer's thread may still be naming frames while the program's statics go.
 FrameCache& Cache() {
-    static FrameCache cache;
+    static FrameCache& cache = *new FrameCache;
     return cache;
 }
 
