@@ -20,6 +20,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/LocalServer.h"
 #include "core/settings/csStaticGameSetting.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
@@ -27,36 +28,21 @@
 #include "engine/Widgets.h"
 #include "scenes/csIntroGameController.h"
 #include "scenes/csSceneBuilders.h"
-#include "server/Clock.h"
-#include "server/Config.h"
-#include "server/Routes.h"
-#include "server/Store.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-/// The server in this process on a free loopback port, over a fresh database file, holding a
-/// returning player's data for the engine's device.
-class LocalServer {
+/// The server in this process, over a fresh database file, holding a returning player's data for
+/// the engine's device.
+class LocalServer : public bench_support::LocalServer {
 public:
-    explicit LocalServer(const std::string& deviceId) {
-        dir_ = std::filesystem::temp_directory_path() / ("launch_bench_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        gs::Config config;
-        config.port = 0;
-        config.db_path = (dir_ / "game.db").string();
-        store_ = std::make_unique<gs::Store>(config.db_path);
-        clock_ = std::make_unique<gs::Clock>(config.utc_offset_minutes, 0);
-        server_ = std::make_unique<gs::GameServer>(config, *store_, *clock_);
-        port_ = server_->bind();
-        thread_ = std::thread([this] { server_->run(); });
+    explicit LocalServer(const std::string& deviceId) : bench_support::LocalServer("launch_bench") {
         // The tutorial behind the player, so the launch ends in the town.
-        const auto now = clock_->now();
-        const auto user = store_->login("guest", deviceId, deviceId, gs::sha256_hex("seed"), now).user;
-        store_->set_nick(user.id, "Ann");
-        store_->update_data(
+        const auto now = clock().now();
+        const auto user = store().login("guest", deviceId, deviceId, gs::sha256_hex("seed"), now).user;
+        store().set_nick(user.id, "Ann");
+        store().update_data(
             user.id,
             [](const std::optional<std::string>&) {
                 return std::optional<std::string>(
@@ -65,22 +51,6 @@ public:
             },
             now);
     }
-    ~LocalServer() {
-        server_->stop();
-        thread_.join();
-        server_.reset();
-        store_.reset();
-        std::filesystem::remove_all(dir_);
-    }
-    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
-private:
-    std::filesystem::path dir_;
-    std::unique_ptr<gs::Store> store_;
-    std::unique_ptr<gs::Clock> clock_;
-    std::unique_ptr<gs::GameServer> server_;
-    std::thread thread_;
-    int port_ = 0;
 };
 
 struct Launch {

@@ -18,10 +18,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "server/Clock.h"
-#include "server/Config.h"
-#include "server/Routes.h"
-#include "server/Store.h"
+#include "bench/LocalServer.h"
 #include "tests/server/RawClient.h"
 
 namespace {
@@ -34,38 +31,9 @@ constexpr int kPlayers = 50;
 constexpr auto kPhase = std::chrono::seconds(4);
 constexpr int kMaxRounds = 5000; // a bound on each player's loop besides the time
 
-/// The server in this process on a free loopback port, over a fresh database file.
-class LocalServer {
-public:
-    LocalServer() {
-        dir_ = std::filesystem::temp_directory_path() / ("game_server_bench_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        gs::Config config;
-        config.port = 0;
-        config.db_path = (dir_ / "game.db").string();
-        store_ = std::make_unique<gs::Store>(config.db_path);
-        clock_ = std::make_unique<gs::Clock>(config.utc_offset_minutes, 0);
-        server_ = std::make_unique<gs::GameServer>(config, *store_, *clock_);
-        port_ = server_->bind();
-        thread_ = std::thread([this] { server_->run(); });
-    }
-    ~LocalServer() {
-        server_->stop();
-        thread_.join();
-        server_.reset();
-        store_.reset();
-        std::filesystem::remove_all(dir_);
-    }
-    int port() const { return port_; }
-
-private:
-    std::filesystem::path dir_;
-    std::unique_ptr<gs::Store> store_;
-    std::unique_ptr<gs::Clock> clock_;
-    std::unique_ptr<gs::GameServer> server_;
-    std::thread thread_;
-    int port_ = 0;
+/// The server in this process, over a fresh database file.
+struct LocalServer : bench_support::LocalServer {
+    LocalServer() : bench_support::LocalServer("game_server_bench") {}
 };
 
 bool ok(const RawClient::Reply& r) {

@@ -162,27 +162,11 @@ TEST_F(PiecedDataTest, SmallWritesAreAnsweredBetweenThePiecesOfALargeOne) {
 TEST(KilledServer, ACrashBetweenThePiecesOfALargeUploadLeavesTheOldData) {
     const auto dir = FreshFolder("game_server_kill_large_" + std::to_string(::getpid()));
     const std::string db = (dir / "game.db").string();
-    int pipe_fd[2];
-    ASSERT_EQ(::pipe(pipe_fd), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(pipe_fd[0]);
-        gs::Config config;
-        config.port = 0;
-        config.max_data_bytes = 16u << 20;
-        gs::Store store(db);
-        gs::Clock clock;
-        gs::GameServer server(config, store, clock);
-        int port = server.bind();
-        if (::write(pipe_fd[1], &port, sizeof port) != sizeof port) ::_exit(1);
-        server.run();
-        ::_exit(0);
-    }
-    ::close(pipe_fd[1]);
-    int port = -1;
-    ASSERT_EQ(::read(pipe_fd[0], &port, sizeof port), static_cast<ssize_t>(sizeof port));
-    ::close(pipe_fd[0]);
+    const ForkedServer forked = ForkServer(db);
+    ASSERT_GT(forked.pid, 0);
+    ASSERT_GT(forked.port, 0);
+    const pid_t child = forked.pid;
+    const int port = forked.port;
 
     httplib::Client client("127.0.0.1", port);
     client.set_read_timeout(60, 0);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 #include "server/Clock.h"
 #include "server/Config.h"
@@ -31,6 +32,37 @@ inline std::filesystem::path FreshFolder(const std::string& name) {
 
 /// The admin secret the test servers are given.
 inline constexpr const char* kAdminSecret = "test-admin-secret";
+
+/// A game server in a child process of its own, so a test can kill it in the middle of a write.
+struct ForkedServer {
+    pid_t pid = -1;
+    int port = -1; ///< stays -1 when the child never told its port
+};
+
+/// Forks a server over that database file on a free port and waits for the port it bound.
+inline ForkedServer ForkServer(const std::string& db_path) {
+    ForkedServer forked;
+    int pipe_fd[2];
+    if (::pipe(pipe_fd) != 0) return forked;
+    forked.pid = ::fork();
+    if (forked.pid == 0) {
+        ::close(pipe_fd[0]);
+        gs::Config config;
+        config.port = 0;
+        gs::Store store(db_path);
+        gs::Clock clock;
+        gs::GameServer server(config, store, clock);
+        int port = server.bind();
+        if (::write(pipe_fd[1], &port, sizeof port) != sizeof port) ::_exit(1);
+        server.run();
+        ::_exit(0);
+    }
+    ::close(pipe_fd[1]);
+    if (forked.pid > 0 && ::read(pipe_fd[0], &forked.port, sizeof forked.port) != sizeof forked.port)
+        forked.port = -1;
+    ::close(pipe_fd[0]);
+    return forked;
+}
 
 class ServerTest : public ::testing::Test {
 protected:
