@@ -119,9 +119,11 @@ TEST_F(ScreenWidgetTest, FollowWidgetStandsWhereWorkingItOutAfreshWouldPutItEver
     // Placed by hand the old way each frame, for comparison.
     auto* reference = engine.createObject("Reference", ui);
 
+    auto* rig = engine.createObject("CameraRig");
+    rig->localPosition = {0.2f, 0, 0};
     int shown = 0, hidden = 0;
     eng::Vec3 last = widget->localPosition;
-    for (int frame = 0; frame < 140; ++frame) {
+    for (int frame = 0; frame < 160; ++frame) {
         if (frame < 30) unit->localPosition.x += 0.02f; // walks, then stands
         if (frame >= 40 && frame < 50) camera->gameObject()->localPosition.x += 0.05f;
         if (frame == 50) camera->orthographicSize = 0.5f;    // a zoom
@@ -132,6 +134,8 @@ TEST_F(ScreenWidgetTest, FollowWidgetStandsWhereWorkingItOutAfreshWouldPutItEver
         if (frame >= 80 && frame < 100) unit->localPosition.x += 0.2f;  // off the screen
         if (frame >= 100 && frame < 120) unit->localPosition.x -= 0.2f; // and back
         if (frame == 125) anchor->localPosition.y = -0.1f;
+        if (frame == 140) camera->gameObject()->setParent(rig, true);   // a camera on a rig
+        if (frame >= 145 && frame < 155) rig->localPosition.x -= 0.15f; // the rig moves it off the unit
         Frame();
 
         const eng::Vec3 world = anchor->position();
