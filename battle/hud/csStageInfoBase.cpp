@@ -1,7 +1,7 @@
 #include "battle/hud/csStageInfoBase.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 
 #include "battle/flow/csStageManager.h"
 #include "core/assets/csTableInfoManager.h"
@@ -163,9 +163,12 @@ void csStageInfoBase::ButtonAction_ChangeState() {
 void csStageInfoBase::update() {
     if (mTimeCurrent > 0) {
         mTimeCurrent -= engine().time().unscaledDeltaTime;
+        // Tenths as "%.1f" writes them (the same correctly rounded digits), without the cost of
+        // printf on every frame of a boss fight.
         char text[32];
-        std::snprintf(text, sizeof text, "%.1f", static_cast<double>(mTimeCurrent));
-        if (auto* label = mBossTimerText.get()) label->text = text;
+        const auto written = std::to_chars(text, text + sizeof text, static_cast<double>(mTimeCurrent),
+                                           std::chars_format::fixed, 1);
+        if (auto* label = mBossTimerText.get()) label->text.assign(text, written.ptr);
         if (auto* bar = mProgress_BossTimer.get()) bar->SetProgressValue(mTimeCurrent / mTimeMax);
         return;
     }

@@ -36,9 +36,13 @@ void csEnemyAnimation::ShowFrame(const std::string& stem, int index) {
     auto* image = mSpriteRenderer.get();
     // A monster drawn without frame pictures keeps its one picture.
     if (!image || stem.empty()) return;
-    const auto sprite =
-        csSpriteRESManager::GetInstance()->GetSprite_Resource(kFramePath + stem + FrameNumber(index));
-    image->sprite = sprite ? sprite->name : std::string();
+    mFramePath.assign(kFramePath).append(stem).append(FrameNumber(index));
+    const auto sprite = csSpriteRESManager::GetInstance()->GetSprite_Resource(mFramePath);
+    // Assigned in place, so the picture's name keeps its buffer from frame to frame.
+    if (sprite)
+        image->sprite = sprite->name;
+    else
+        image->sprite.clear();
 }
 
 void csEnemyAnimation::PlayMove() {
@@ -72,7 +76,11 @@ void csEnemyAnimation::IdleAnimation() {
     mState = "Idle";
     if (auto* image = mSpriteRenderer.get()) {
         const auto sprite = csSpriteRESManager::GetInstance()->GetSprite_Resource(kFramePath + "stone");
-        image->sprite = sprite ? sprite->name : std::string();
+        // Assigned in place, so the picture's name keeps its buffer from frame to frame.
+        if (sprite)
+            image->sprite = sprite->name;
+        else
+            image->sprite.clear();
     }
 }
 

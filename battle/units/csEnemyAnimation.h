@@ -54,4 +54,7 @@ private:
     bool EnemyAlive() const;
     void Trigger(const std::string& name);
     void ShowFrame(const std::string& stem, int index);
+    /// The frame picture's path, built in place: a walking or fighting monster names a frame many
+    /// times a second.
+    std::string mFramePath;
 };

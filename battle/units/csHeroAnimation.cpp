@@ -27,9 +27,13 @@ std::string csHeroAnimation::FrameNumber(int index) {
 void csHeroAnimation::ShowFrame(const std::string& prefix, int index) {
     auto* renderer = mSpriteRenderer.get();
     if (!renderer) return;
-    const auto sprite =
-        csSpriteRESManager::GetInstance()->GetSprite_Resource(kFramePath + prefix + FrameNumber(index));
-    renderer->sprite = sprite ? sprite->name : std::string();
+    mFramePath.assign(kFramePath).append(prefix).append(FrameNumber(index));
+    const auto sprite = csSpriteRESManager::GetInstance()->GetSprite_Resource(mFramePath);
+    // Assigned in place, so the picture's name keeps its buffer from frame to frame.
+    if (sprite)
+        renderer->sprite = sprite->name;
+    else
+        renderer->sprite.clear();
 }
 
 void csHeroAnimation::PlayMove() {

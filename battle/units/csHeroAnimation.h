@@ -61,4 +61,7 @@ public:
 
 private:
     void ShowFrame(const std::string& prefix, int index);
+    /// The frame picture's path, built in place: a walking or fighting hero names a frame many
+    /// times a second.
+    std::string mFramePath;
 };

@@ -466,7 +466,9 @@ int csHeroBase::FindEnemy(const std::vector<float>& _dis, const std::vector<int>
 
 void csHeroBase::FindTarget() {
     if (mWhirlwindState || !mIsPlay || mCurrentAliveState != AliveState_Alive || mMoveState) return;
-    cancelInvoke("SettingAttack");
+    // A roaming hero looks every frame: the name is resolved once.
+    static const eng::MethodId settingAttack = eng::methodId("SettingAttack");
+    cancelInvoke(settingAttack);
     const float left = csStaticGameSetting::ATTACK_FIELD_X_LEFT();
     const float right = csStaticGameSetting::ATTACK_FIELD_X_RIGHT();
     const eng::Vec3 here = gameObject()->position();
@@ -735,11 +737,11 @@ bool csHeroBase::CastSharedSkill(csHeroSkillActions& _skills, double _att, bool 
 
 std::optional<eng::Vec3> csHeroBase::TouchWorldPoint() {
     if (mWantedState || !mControlEnableState) return std::nullopt;
+    auto& input = engine().input();
+    // Most frames have no press and no hold of this hero: skip the field and the camera then.
+    if (!input.pointerDown() && !mClickMe) return std::nullopt;
     auto* field = csHeroBattleField::Get();
     if (field && field->HeroTouchBlocked()) return std::nullopt;
-    auto& input = engine().input();
-    // Most frames have no press and no hold of this hero: skip the camera lookup then.
-    if (!input.pointerDown() && !mClickMe) return std::nullopt;
     auto* camera = eng::Camera::main(engine());
     if (!camera) return std::nullopt;
     const eng::Vec2 screen = input.pointerPosition();

@@ -36,4 +36,27 @@ protected:
     /// Stands over the target while the camera sees it; a change of visibility shows or hides the
     /// children and is told to `onChange`. Returns whether the target is seen.
     bool Follow();
+
+private:
+    /// What the last step saw and wrote. Most frames nothing a bar depends on has moved, so the
+    /// camera's conversion and the placement are reused when every input is the same, bit for bit.
+    struct Seen {
+        const eng::Camera* camera = nullptr;
+        eng::Vec3 world, cameraAt;
+        float cameraSize = 0;
+        int screenWidth = 0, screenHeight = 0;
+        bool visible = false;
+        bool valid = false;
+    };
+    struct Placed {
+        const eng::SceneObject* parent = nullptr;
+        eng::SceneObject::Placement parentAt{};
+        eng::Vec3 world, local;
+        bool parentKnown = false;
+        bool valid = false;
+    };
+    bool SeenFrom(const eng::Camera& camera, eng::Vec3 world);
+    void PlaceAt(eng::Vec3 world);
+    Seen mSeen;
+    Placed mPlaced;
 };

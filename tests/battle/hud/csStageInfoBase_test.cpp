@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <vector>
 
 #include "battle/hud/csStageInfoBase.h"
@@ -105,6 +106,27 @@ TEST(csStageInfoBase, TheBossTimerCountsRealTimeEvenAtTimeScaleZero) {
     f.Seconds(2);
     EXPECT_EQ(f.calls.size(), 1u); // exactly once
     EXPECT_FALSE(f.bar->CancelTimer());
+}
+
+// The timer's label reads as "%.1f" writes the seconds left, down to the last frame's negative
+// remainder, over frames of uneven length.
+TEST(csStageInfoBase, TheBossTimerShowsItsTenthsAsPrintfWrites) {
+    InfoBar f;
+    f.bar->SetTargetMonster(f.Boss(900, 900), 4, f.Recorder());
+    const float frames[] = {1.0f / 60, 1.0f / 30, 0.0123f, 0.05f};
+    int checked = 0;
+    for (int i = 0; f.calls.empty() && i < 1000; ++i) {
+        const bool running = f.bar->mTimeCurrent > 0;
+        f.engine.step(frames[i % 4]);
+        if (!running) continue;
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "%.1f", static_cast<double>(f.bar->mTimeCurrent));
+        ASSERT_EQ(f.bar->mBossTimerText->text, expected) << "frame " << i;
+        ++checked;
+    }
+    EXPECT_GT(checked, 100);
+    EXPECT_EQ(f.calls, (std::vector<bool>{true}));
+    EXPECT_EQ(f.bar->mBossTimerText->text[0], '-'); // the last frame went past zero
 }
 
 TEST(csStageInfoBase, KillingTheBossCancelsTheTimer) {

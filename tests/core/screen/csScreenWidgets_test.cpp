@@ -12,6 +12,7 @@
 #include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/Collider2D.h"
+#include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/Widgets.h"
@@ -94,6 +95,65 @@ TEST_F(ScreenWidgetTest, FollowWidgetWithoutTargetGoesAndAFollowOnceNumberStays)
     unit->localPosition = {0.9f, 0.6f, 0};
     Frame();
     EXPECT_EQ(number->position(), (eng::Vec3{0.2f, 0.1f, 0}));
+}
+
+// A follower reuses what it worked out while nothing it depends on moved; it must stand exactly
+// where working it all out again would put it, whatever moves: the unit, the camera, the camera's
+// size, the screen, the follower's parent or the follower itself.
+TEST_F(ScreenWidgetTest, FollowWidgetStandsWhereWorkingItOutAfreshWouldPutItEveryFrame) {
+    auto* camera = eng::Camera::main(engine);
+    auto* field = engine.createObject("Field");
+    field->localPosition = {0.3f, -0.2f, 0};
+    field->localScale = {1.5f, 0.75f, 1};
+    field->localEulerAngles.z = 10;
+    auto* ui = engine.createObject("DamageUI", field);
+    ui->localPosition = {0.1f, 0.05f, 0};
+    auto* unit = engine.createObject("Enemy", field);
+    unit->localPosition = {-0.6f, 0.1f, 0};
+    auto* anchor = engine.createObject("HpBarPos", unit);
+    anchor->localPosition = {0, 0.3f, 0};
+    auto* widget = engine.createObject("Ui_Enemy_Hp", ui);
+    widget->addComponent<eng::UiRect>();
+    auto* back = engine.createObject("Back", widget);
+    widget->addComponent<csMyFollowUI>()->mTarget = anchor->ref();
+    // Placed by hand the old way each frame, for comparison.
+    auto* reference = engine.createObject("Reference", ui);
+
+    auto* rig = engine.createObject("CameraRig");
+    rig->localPosition = {0.2f, 0, 0};
+    int shown = 0, hidden = 0;
+    eng::Vec3 last = widget->localPosition;
+    for (int frame = 0; frame < 160; ++frame) {
+        if (frame < 30) unit->localPosition.x += 0.02f; // walks, then stands
+        if (frame >= 40 && frame < 50) camera->gameObject()->localPosition.x += 0.05f;
+        if (frame == 50) camera->orthographicSize = 0.5f;    // a zoom
+        if (frame == 55) engine.device().screenWidth = 1080; // a narrower screen
+        if (frame == 58) camera->orthographicSize = 1;
+        if (frame >= 60 && frame < 70) ui->localPosition.y += 0.01f;    // the follower's parent moves
+        if (frame == 75) widget->localPosition = {9, 9, 0};             // something else moves it
+        if (frame >= 80 && frame < 100) unit->localPosition.x += 0.2f;  // off the screen
+        if (frame >= 100 && frame < 120) unit->localPosition.x -= 0.2f; // and back
+        if (frame == 125) anchor->localPosition.y = -0.1f;
+        if (frame == 140) camera->gameObject()->setParent(rig, true);   // a camera on a rig
+        if (frame >= 145 && frame < 155) rig->localPosition.x -= 0.15f; // the rig moves it off the unit
+        Frame();
+
+        const eng::Vec3 world = anchor->position();
+        const eng::Vec3 view = camera->worldToViewportPoint(world);
+        const bool visible = view.x > 0 && view.x < 1 && view.y > 0 && view.y < 1;
+        EXPECT_EQ(back->activeSelf(), visible) << "frame " << frame;
+        if (visible) {
+            reference->setPosition({world.x, world.y, 0});
+            EXPECT_EQ(widget->localPosition, reference->localPosition) << "frame " << frame;
+            ++shown;
+        } else {
+            EXPECT_EQ(widget->localPosition, last) << "frame " << frame;
+            ++hidden;
+        }
+        last = widget->localPosition;
+    }
+    EXPECT_GT(shown, 100);
+    EXPECT_GT(hidden, 10);
 }
 
 TEST_F(ScreenWidgetTest, WhiteUnderlayShowsTheLostPartAndLetsTheBarCatchUpAfterAHeal) {
