@@ -144,6 +144,7 @@ struct StageRow {
     int field = 0;
     std::string hero; // "NULL" when the stage gives none
     double bossLevel = 1;
+    bool learning = false; // judged on the team clearing it only
 };
 
 double Wallet(Cash::CashStateType kind) {
@@ -429,8 +430,9 @@ double AtLeast(int need, int n, double p) {
 /// it are each played by both teams over the seeds, and the one taken is the one most likely to
 /// pass a check on five fresh seeds (the team clearing in most, the weaker team in few), each
 /// level's chances read together with its neighbours' so that one lucky seed does not choose it.
+/// A learning stage takes the level most likely to be cleared by the team, the weaker team aside.
 double TuneBossLevel(const std::string& stageKey, const std::vector<Member>& team,
-                     const std::vector<Member>& weaker, int seeds, std::uint64_t firstSeed) {
+                     const std::vector<Member>& weaker, bool learning, int seeds, std::uint64_t firstSeed) {
     const int most = seeds / 2 + 1;
     double clears = 1;
     double fails = 100;
@@ -439,12 +441,17 @@ double TuneBossLevel(const std::string& stageKey, const std::vector<Member>& tea
         WriteBossLevel(stageKey, level);
         (ClearsAtLeast(stageKey, team, seeds, most, firstSeed) ? clears : fails) = level;
     }
+    // Nine steps from 40 % to 110 % of that level, and three far below it: where a boss's skill
+    // fells the whole team when it comes, only a boss that falls fast is cleared in most seeds.
+    std::vector<double> shares{0.1, 0.17, 0.25};
     constexpr int kSteps = 9;
+    for (int i = 0; i < kSteps; ++i)
+        shares.push_back(0.4 + 0.7 * i / (kSteps - 1));
     std::vector<double> levels;
     std::vector<double> strong;
     std::vector<double> weak;
-    for (int i = 0; i < kSteps; ++i) {
-        const double level = std::max(1.0, std::round(clears * (0.4 + 0.7 * i / (kSteps - 1)) * 10) / 10);
+    for (const double share : shares) {
+        const double level = std::max(1.0, std::round(clears * share * 10) / 10);
         if (!levels.empty() && level <= levels.back()) continue;
         WriteBossLevel(stageKey, level);
         levels.push_back(level);
@@ -463,7 +470,7 @@ double TuneBossLevel(const std::string& stageKey, const std::vector<Member>& tea
     };
     std::vector<double> chances;
     for (std::size_t i = 0; i < levels.size(); ++i)
-        chances.push_back(AtLeast(3, 5, rate(strong, i)) * (1 - AtLeast(3, 5, rate(weak, i))));
+        chances.push_back(AtLeast(3, 5, rate(strong, i)) * (learning ? 1 : 1 - AtLeast(3, 5, rate(weak, i))));
     // Of the levels as likely as the best, the middle one.
     const double top = *std::max_element(chances.begin(), chances.end());
     std::vector<std::size_t> near;
@@ -543,6 +550,12 @@ int main(int argc, char** argv) {
             gMapNumber[key] = csMapProgress::GetMapNumber();
             chain.push_back({key, Stage(key, "MapGrade"), csStageManager::FieldOf(key), Stage(key, "Rw_Hero"),
                              std::strtod(Stage(key, "BossLevel").c_str(), nullptr)});
+            // The first field before its act's last stage is where a new player learns the fight.
+            // Its boss's skill fells a team of that level whenever it comes, so any team, a weaker
+            // one too, clears it only when its boss falls first: no boss level keeps a weaker team
+            // out, and a level that tries only makes the first stages a coin flip.
+            chain.back().learning = chain.back().grade == "Normal" && chain.back().field == 1 &&
+                                    csStageManager::ActClearedBy(key) == 0;
             if (chain.back().hero != "NULL") ReadHero(chain.back().hero);
         }
         for (const auto& member : player.owned)
@@ -569,8 +582,8 @@ int main(int argc, char** argv) {
         const bool judged = measured && stage.grade == "Normal";
         const bool tunable = judged && stage.key != csStageManager::kDefaultStage;
         if (options.tune && tunable) {
-            const double level =
-                TuneBossLevel(stage.key, player.Team(), player.Weaker(), options.seeds, options.firstSeed);
+            const double level = TuneBossLevel(stage.key, player.Team(), player.Weaker(), stage.learning,
+                                               options.seeds, options.firstSeed);
             std::printf("%-12s boss level %.1f -> %.1f\n", stage.key.c_str(), stage.bossLevel, level);
         }
         std::vector<Run> runs;
@@ -618,7 +631,7 @@ int main(int argc, char** argv) {
         player.Spend();
         if (!measured) continue;
 
-        const bool pass = cleared * 2 > options.seeds && weakCleared * 2 < options.seeds;
+        const bool pass = cleared * 2 > options.seeds && (stage.learning || weakCleared * 2 < options.seeds);
         if (judged && !pass) ++failures;
         if (judged && cleared * 2 <= options.seeds) ++unclearable;
         char clear[64];
@@ -642,9 +655,10 @@ int main(int argc, char** argv) {
             std::snprintf(weak, sizeof weak, "-");
         std::printf("%-12s %-6s %-36s %-24s %-16s %11.0f %11.0f%s\n", stage.key.c_str(), stage.grade.c_str(),
                     TeamText(team).c_str(), clear, weak, earned, purse - player.gold,
-                    !judged ? "  (reported)"
-                    : pass  ? ""
-                            : "  <- fails");
+                    !judged          ? "  (reported)"
+                    : !pass          ? "  <- fails"
+                    : stage.learning ? "  (first stages: weaker team not judged)"
+                                     : "");
         std::fflush(stdout);
     }
     std::printf("%d normal stage(s) do not pass, %d not cleared by the expected team in most seeds\n",
