@@ -12,8 +12,12 @@
 //   idles on that stage for `--idle` seconds at the rate it was paid before the boss came;
 // - it spends everything on the team's levels, the lowest level first (of those it can pay), each in
 //   its hero's currency;
-// - the gold bag never caps it (the bag's level is not part of the model).
-// The weaker team is the same heroes at 60 % of their levels without the strongest of them.
+// - the gold bag never caps it (the bag's level is not part of the model);
+// - it plays each stage on the map the stage chain has moved it to (the boss's skill is the map's).
+// The weaker team is a player who lacks the hero that does most of the fighting and has not
+// levelled the others as far: the team less the hero with the most attack × HP at its level (the
+// battle's own level rule, so an SS hero still at level 1 is not counted strongest by its grade),
+// the others at 60 % of their levels.
 //
 // A stage passes when the expected team kills its boss within the boss timer in most seeds (a
 // fight where heroes fall and wait to revive is lost, and a player tries again), and the weaker
@@ -38,8 +42,10 @@
 
 #include "battle/flow/csStageManager.h"
 #include "battle/hud/csHeroButtonDragDrop.h"
+#include "heroes/csHeroGrowth.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/stores/csGameInfoController.h"
+#include "state/stores/csMapProgress.h"
 #include "tests/battle/ScriptedBattle.h"
 
 namespace {
@@ -106,7 +112,9 @@ struct HeroRow {
     int upgradePrice = 0;
     bool honor = false;
     float dieTime = 0;
-    int grade = 0; // C 0 up to SS 4
+    int grade = 0;     // C 0 up to SS 4
+    double attack = 0; // at level 1
+    double hp = 0;
 };
 std::map<std::string, HeroRow> gHeroes;
 
@@ -116,12 +124,18 @@ void ReadHero(const std::string& hero) {
     row.upgradePrice = std::atoi(Soldier(hero, "UpgradePrice").c_str());
     row.honor = Soldier(hero, "LevelUpType") == "Honor";
     row.dieTime = std::strtof(Soldier(hero, "DieTime").c_str(), nullptr);
+    row.attack = std::strtod(Soldier(hero, "Att").c_str(), nullptr);
+    row.hp = std::strtod(Soldier(hero, "MaxHp").c_str(), nullptr);
     const std::string grade = Soldier(hero, "Class");
     const char* const grades[] = {"C", "B", "A", "S", "SS"};
     for (int g = 0; g < 5; ++g)
         if (grade == grades[g]) row.grade = g;
     gHeroes[hero] = row;
 }
+
+/// The map a player is on while it plays each stage ("MapNumber", which chooses the boss's skill),
+/// as the stage chain moves it from field to field.
+std::map<std::string, int> gMapNumber;
 
 /// What the model reads of a stage's row.
 struct StageRow {
@@ -130,6 +144,7 @@ struct StageRow {
     int field = 0;
     std::string hero; // "NULL" when the stage gives none
     double bossLevel = 1;
+    bool learning = false; // judged on the team clearing it only
 };
 
 double Wallet(Cash::CashStateType kind) {
@@ -191,6 +206,7 @@ Run Play(const std::string& stageKey, const std::vector<Member>& team, std::uint
     // The bag is not part of the model: it holds whatever the run pays.
     csCashItemInfoManager::GetInstance()->SetItemCount("Item_01_Level", BigAmount(1000000));
     csStageManager::SetRecentNormalStage(stageKey);
+    csMapProgress::SetMapNumber(gMapNumber.at(stageKey));
     battleplay::LoadBattleScene(engine, 2);
     csGameInfoController::GetInstance()->RefreshMaxGoldBag();
     auto* stage = csStageController::GetInstance();
@@ -238,9 +254,15 @@ Run Play(const std::string& stageKey, const std::vector<Member>& team, std::uint
         for (const auto& member : team) {
             if (battleplay::HeroOnField(*stage, member.key)) continue;
             auto [at, fresh] = back.try_emplace(member.key, t + gHeroes.at(member.key).dieTime);
+            if (fresh && std::getenv("BALANCE_VERBOSE"))
+                std::fprintf(stderr, "  %.1f s: %s off the field%s\n", t, member.key.c_str(),
+                             boss ? " (boss on)" : "");
             if (!fresh && t >= at->second) {
                 roster->SetHeroInfo(member.key, "BattleState", "Ready");
-                battleplay::PlaceHero(engine, member.key, 0);
+                auto* placed = battleplay::PlaceHero(engine, member.key, 0);
+                if (std::getenv("BALANCE_VERBOSE"))
+                    std::fprintf(stderr, "  %.1f s: %s placed again%s\n", t, member.key.c_str(),
+                                 placed ? "" : " FAILED");
                 back.erase(at);
             }
         }
@@ -251,9 +273,9 @@ Run Play(const std::string& stageKey, const std::vector<Member>& team, std::uint
     }
     if (boss) run.bossTime = std::min(t, run.bossAt + kBossTimer) - run.bossAt;
     if (std::getenv("BALANCE_VERBOSE"))
-        std::fprintf(stderr, "%s seed %llu: %s boss at %.1f, end %.1f, heroes on field %zu\n",
-                     stageKey.c_str(), static_cast<unsigned long long>(seed), Name(run.outcome), run.bossAt,
-                     t, stage->mHeroObj.size());
+        std::fprintf(stderr, "%s seed %llu (map %d): %s boss at %.1f, end %.1f, heroes on field %zu\n",
+                     stageKey.c_str(), static_cast<unsigned long long>(seed), csMapProgress::GetMapNumber(),
+                     Name(run.outcome), run.bossAt, t, stage->mHeroObj.size());
     run.gold = Wallet(Cash::CashStateType_GOLD) - gold0;
     run.honor = Wallet(Cash::CashStateType_BADGE) - honor0;
     if (!boss) {
@@ -319,10 +341,20 @@ struct Player {
         }
     }
 
-    /// The team without its strongest hero, each of the others at 60 % of its level.
+    /// What a hero brings to a fight at its level, as the battle grows attack and HP by level.
+    static double Worth(const Member& member) {
+        const HeroRow& row = gHeroes.at(member.key);
+        const double grown = 1 + csHeroGrowth::LevelFactor(member.level);
+        return row.attack * grown * row.hp * grown;
+    }
+
+    /// The team without the hero worth most in a fight, each of the others at 60 % of its level.
     std::vector<Member> Weaker() const {
         std::vector<Member> weaker = Team();
-        if (weaker.size() > 1) weaker.erase(weaker.begin());
+        if (weaker.size() > 1)
+            weaker.erase(std::max_element(weaker.begin(), weaker.end(), [](const Member& a, const Member& b) {
+                return Worth(a) < Worth(b);
+            }));
         for (auto& member : weaker)
             member.level = std::max(1, static_cast<int>(member.level * 0.6));
         return weaker;
@@ -398,8 +430,9 @@ double AtLeast(int need, int n, double p) {
 /// it are each played by both teams over the seeds, and the one taken is the one most likely to
 /// pass a check on five fresh seeds (the team clearing in most, the weaker team in few), each
 /// level's chances read together with its neighbours' so that one lucky seed does not choose it.
+/// A learning stage takes the level most likely to be cleared by the team, the weaker team aside.
 double TuneBossLevel(const std::string& stageKey, const std::vector<Member>& team,
-                     const std::vector<Member>& weaker, int seeds, std::uint64_t firstSeed) {
+                     const std::vector<Member>& weaker, bool learning, int seeds, std::uint64_t firstSeed) {
     const int most = seeds / 2 + 1;
     double clears = 1;
     double fails = 100;
@@ -408,12 +441,17 @@ double TuneBossLevel(const std::string& stageKey, const std::vector<Member>& tea
         WriteBossLevel(stageKey, level);
         (ClearsAtLeast(stageKey, team, seeds, most, firstSeed) ? clears : fails) = level;
     }
+    // Nine steps from 40 % to 110 % of that level, and three far below it: where a boss's skill
+    // fells the whole team when it comes, only a boss that falls fast is cleared in most seeds.
+    std::vector<double> shares{0.1, 0.17, 0.25};
     constexpr int kSteps = 9;
+    for (int i = 0; i < kSteps; ++i)
+        shares.push_back(0.4 + 0.7 * i / (kSteps - 1));
     std::vector<double> levels;
     std::vector<double> strong;
     std::vector<double> weak;
-    for (int i = 0; i < kSteps; ++i) {
-        const double level = std::max(1.0, std::round(clears * (0.4 + 0.7 * i / (kSteps - 1)) * 10) / 10);
+    for (const double share : shares) {
+        const double level = std::max(1.0, std::round(clears * share * 10) / 10);
         if (!levels.empty() && level <= levels.back()) continue;
         WriteBossLevel(stageKey, level);
         levels.push_back(level);
@@ -432,13 +470,17 @@ double TuneBossLevel(const std::string& stageKey, const std::vector<Member>& tea
     };
     std::vector<double> chances;
     for (std::size_t i = 0; i < levels.size(); ++i)
-        chances.push_back(AtLeast(3, 5, rate(strong, i)) * (1 - AtLeast(3, 5, rate(weak, i))));
+        chances.push_back(AtLeast(3, 5, rate(strong, i)) * (learning ? 1 : 1 - AtLeast(3, 5, rate(weak, i))));
     // Of the levels as likely as the best, the middle one.
     const double top = *std::max_element(chances.begin(), chances.end());
     std::vector<std::size_t> near;
     for (std::size_t i = 0; i < chances.size(); ++i)
         if (chances[i] >= top - 0.02) near.push_back(i);
     const double level = levels[near[near.size() / 2]];
+    if (std::getenv("BALANCE_VERBOSE"))
+        for (std::size_t i = 0; i < levels.size(); ++i)
+            std::fprintf(stderr, "%s level %.1f: team %g/%d, weaker %g/%d, pass chance %.2f\n",
+                         stageKey.c_str(), levels[i], strong[i], seeds, weak[i], seeds, chances[i]);
     WriteBossLevel(stageKey, level);
     return level;
 }
@@ -501,10 +543,19 @@ int main(int argc, char** argv) {
     {
         eng::Engine engine;
         memory_player::Start(engine);
+        csMapProgress::SetMapNumber(1);
         for (std::string key = csStageManager::kDefaultStage; key != "NONE" && chain.size() < 1000;
              key = Stage(key, "NextStage")) {
+            csMapProgress::FollowStageToField(csStageManager::FieldOf(key));
+            gMapNumber[key] = csMapProgress::GetMapNumber();
             chain.push_back({key, Stage(key, "MapGrade"), csStageManager::FieldOf(key), Stage(key, "Rw_Hero"),
                              std::strtod(Stage(key, "BossLevel").c_str(), nullptr)});
+            // The first field before its act's last stage is where a new player learns the fight.
+            // Its boss's skill fells a team of that level whenever it comes, so any team, a weaker
+            // one too, clears it only when its boss falls first: no boss level keeps a weaker team
+            // out, and a level that tries only makes the first stages a coin flip.
+            chain.back().learning = chain.back().grade == "Normal" && chain.back().field == 1 &&
+                                    csStageManager::ActClearedBy(key) == 0;
             if (chain.back().hero != "NULL") ReadHero(chain.back().hero);
         }
         for (const auto& member : player.owned)
@@ -520,7 +571,7 @@ int main(int argc, char** argv) {
 
     int failures = 0;
     int unclearable = 0;
-    std::printf("%-12s %-6s %-36s %-24s %-13s %11s %11s\n", "stage", "grade", "team (hero:level)",
+    std::printf("%-12s %-6s %-36s %-24s %-16s %11s %11s\n", "stage", "grade", "team (hero:level)",
                 "boss killed after (60 s)", "weaker team", "gold earned", "gold spent");
     for (const auto& stage : chain) {
         const bool measured = options.grades.count(stage.grade) &&
@@ -531,8 +582,8 @@ int main(int argc, char** argv) {
         const bool judged = measured && stage.grade == "Normal";
         const bool tunable = judged && stage.key != csStageManager::kDefaultStage;
         if (options.tune && tunable) {
-            const double level =
-                TuneBossLevel(stage.key, player.Team(), player.Weaker(), options.seeds, options.firstSeed);
+            const double level = TuneBossLevel(stage.key, player.Team(), player.Weaker(), stage.learning,
+                                               options.seeds, options.firstSeed);
             std::printf("%-12s boss level %.1f -> %.1f\n", stage.key.c_str(), stage.bossLevel, level);
         }
         std::vector<Run> runs;
@@ -563,9 +614,10 @@ int main(int argc, char** argv) {
         }
         int weakCleared = 0;
         const auto team = player.Team();
+        const auto weaker = player.Weaker();
         if (tunable)
             for (int s = 0; s < options.seeds; ++s)
-                if (Play(stage.key, player.Weaker(), options.firstSeed + 1000 + static_cast<std::uint64_t>(s))
+                if (Play(stage.key, weaker, options.firstSeed + 1000 + static_cast<std::uint64_t>(s))
                         .outcome == Outcome::Cleared)
                     ++weakCleared;
 
@@ -579,7 +631,7 @@ int main(int argc, char** argv) {
         player.Spend();
         if (!measured) continue;
 
-        const bool pass = cleared * 2 > options.seeds && weakCleared * 2 < options.seeds;
+        const bool pass = cleared * 2 > options.seeds && (stage.learning || weakCleared * 2 < options.seeds);
         if (judged && !pass) ++failures;
         if (judged && cleared * 2 <= options.seeds) ++unclearable;
         char clear[64];
@@ -590,16 +642,23 @@ int main(int argc, char** argv) {
                           why.c_str());
         else
             std::snprintf(clear, sizeof clear, "0/%d (%s)", options.seeds, why.c_str());
-        char weak[32];
+        // The weaker team is named by the hero it lacks.
+        std::string lacks = "-";
+        for (const auto& member : team)
+            if (std::none_of(weaker.begin(), weaker.end(),
+                             [&](const Member& m) { return m.key == member.key; }))
+                lacks = member.key.substr(5);
+        char weak[40];
         if (tunable)
-            std::snprintf(weak, sizeof weak, "clears %d/%d", weakCleared, options.seeds);
+            std::snprintf(weak, sizeof weak, "-%s clears %d/%d", lacks.c_str(), weakCleared, options.seeds);
         else
             std::snprintf(weak, sizeof weak, "-");
-        std::printf("%-12s %-6s %-36s %-24s %-13s %11.0f %11.0f%s\n", stage.key.c_str(), stage.grade.c_str(),
+        std::printf("%-12s %-6s %-36s %-24s %-16s %11.0f %11.0f%s\n", stage.key.c_str(), stage.grade.c_str(),
                     TeamText(team).c_str(), clear, weak, earned, purse - player.gold,
-                    !judged ? "  (reported)"
-                    : pass  ? ""
-                            : "  <- fails");
+                    !judged          ? "  (reported)"
+                    : !pass          ? "  <- fails"
+                    : stage.learning ? "  (first stages: weaker team not judged)"
+                                     : "");
         std::fflush(stdout);
     }
     std::printf("%d normal stage(s) do not pass, %d not cleared by the expected team in most seeds\n",
