@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <numeric>
 
 #include "engine/Animation.h"
 #include "engine/Engine.h"
@@ -47,10 +46,12 @@ void Animator::setController(std::shared_ptr<const AnimatorController> controlle
     for (std::size_t i = 0; i < states.size(); ++i) {
         mStateByName.emplace(states[i].name, int(i));
         const auto& events = states[i].events;
-        std::vector<int> order(events.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(),
-                         [&](int a, int b) { return events[a].time < events[b].time; });
+        std::vector<Due> order(events.size());
+        for (std::size_t e = 0; e < events.size(); ++e)
+            order[e] = {int(e), events[e].method.empty() ? MethodId(0) : methodId(events[e].method)};
+        std::stable_sort(order.begin(), order.end(), [&](Due a, Due b) {
+            return events[std::size_t(a.event)].time < events[std::size_t(b.event)].time;
+        });
         mEventOrder.push_back(std::move(order));
     }
     if (!states.empty()) enter(std::max(0, stateIndex(mController->entry)), 0);
@@ -69,7 +70,7 @@ void Animator::enter(int state, float time) {
     const auto& events = mController->states[std::size_t(state)].events;
     const auto& order = mEventOrder[std::size_t(state)];
     mCursor = 0;
-    while (mCursor < order.size() && events[std::size_t(order[mCursor])].time < time)
+    while (mCursor < order.size() && events[std::size_t(order[mCursor].event)].time < time)
         ++mCursor;
     ++mGeneration;
 }
@@ -117,17 +118,33 @@ float Animator::normalizedTime() const {
 
 void Animator::fireEvent(const AnimEvent& event) {
     const AnimEvent ev = event; // a handler may replace the controller the event lives in
+    deliver(ev, ev.method.empty() ? MethodId(0) : methodId(ev.method));
+}
+
+void Animator::deliver(const AnimEvent& ev, MethodId method) {
     const Ref<Component> self = ref();
-    if (!ev.method.empty() && gameObject()) {
-        std::vector<Ref<Component>> receivers;
-        for (auto& c : gameObject()->components())
-            if (!c->destroyed()) receivers.emplace_back(c.get());
-        for (auto& r : receivers) {
-            if (!r) continue;
+    if (method && gameObject()) {
+        // The components present when the event fires, each called while it lasts: one a handler
+        // adds waits for the next event. Destroyed ones stay in memory to the end of the frame.
+        const auto& components = gameObject()->components();
+        constexpr std::size_t kInline = 16;
+        Component* inlineReceivers[kInline];
+        std::vector<Component*> moreReceivers;
+        Component** receivers = inlineReceivers;
+        std::size_t count = 0;
+        if (components.size() > kInline) {
+            moreReceivers.resize(components.size());
+            receivers = moreReceivers.data();
+        }
+        for (const auto& c : components)
+            if (!c->destroyed()) receivers[count++] = c.get();
+        for (std::size_t i = 0; i < count; ++i) {
+            Component* r = receivers[i];
+            if (r->destroyed()) continue;
             if (ev.arg)
-                r->callMethodText(ev.method, *ev.arg);
+                r->callMethodText(method, *ev.arg);
             else
-                r->callMethod(ev.method);
+                r->callMethod(method);
         }
     }
     if (!ev.tag.empty() && self && mTagListener) {
@@ -165,16 +182,28 @@ bool Animator::fireUpTo(float time, const Ref<Component>& self, unsigned generat
     const auto& events = keep->states[std::size_t(mState)].events;
     const auto& order = mEventOrder[std::size_t(mState)];
     while (mCursor < order.size()) {
-        const AnimEvent& ev = events[std::size_t(order[mCursor])];
+        const Due due = order[mCursor];
+        const AnimEvent& ev = events[std::size_t(due.event)];
         if (ev.time > time) break;
         ++mCursor;
-        fireEvent(ev);
+        deliver(ev, due.method); // the controller is kept above, whatever a handler sets
         if (!self || mGeneration != generation || !isActiveAndEnabled()) return false;
     }
     return true;
 }
 
 void Animator::advance(float delta) {
+    {
+        // Most frames only move the clip on: nothing falls due and the clip does not end.
+        const AnimState& s = mController->states[std::size_t(mState)];
+        const float target = mTime + delta;
+        const auto& order = mEventOrder[std::size_t(mState)];
+        if (s.length > 0 && target < s.length &&
+            (mCursor >= order.size() || s.events[std::size_t(order[mCursor].event)].time > target)) {
+            mTime = target;
+            return;
+        }
+    }
     const Ref<Component> self = ref();
     unsigned generation = mGeneration;
     constexpr float kAll = std::numeric_limits<float>::infinity();

@@ -122,10 +122,17 @@ private:
     bool takeTransition();
     void advance(float delta);
     bool fireUpTo(float time, const Ref<Component>& self, unsigned generation);
+    /// Calls the event's method (resolved to its id) on the object's components and sends its tag.
+    void deliver(const AnimEvent& event, MethodId method);
     int stateIndex(std::string_view name) const;
 
+    /// An event of a state in the order it fires, with its method's id worked out once (0: no call).
+    struct Due {
+        int event;
+        MethodId method;
+    };
     std::shared_ptr<const AnimatorController> mController;
-    std::vector<std::vector<int>> mEventOrder; // per state, event indices sorted by time
+    std::vector<std::vector<Due>> mEventOrder; // per state, sorted by time
     std::unordered_map<std::string, int> mStateByName;
     std::vector<std::string> mTriggers;
     TagListener mTagListener;

@@ -126,8 +126,8 @@ void Component::bindText(const std::string& name, std::function<void(const std::
     m->text = std::make_shared<const std::function<void(const std::string&)>>(std::move(fn));
 }
 
-bool Component::callMethodText(const std::string& name, const std::string& arg) {
-    const Method* m = findMethod(methodId(name));
+bool Component::callMethodText(MethodId id, const std::string& arg) {
+    const Method* m = findMethod(id);
     if (!m) return false;
     if (m->text) {
         auto fn = m->text;

@@ -64,7 +64,10 @@ public:
     bool callMethod(MethodId id);
     /// Calls with one text argument (device bridge messages, animation events with a text).
     void bindText(const std::string& name, std::function<void(const std::string&)> fn);
-    bool callMethodText(const std::string& name, const std::string& arg);
+    bool callMethodText(const std::string& name, const std::string& arg) {
+        return callMethodText(methodId(name), arg);
+    }
+    bool callMethodText(MethodId id, const std::string& arg);
 
     // Named timers, keyed by (component, name); due on game time. Arming, asking and
     // cancelling cost a look-up among this component's own timer names, not a scan of all timers.

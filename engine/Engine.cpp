@@ -23,8 +23,6 @@
 namespace eng {
 
 namespace {
-Engine* gCurrent = nullptr;
-
 std::string freshDataFolder() {
     auto base = std::filesystem::temp_directory_path() / ("game-data-" + Random::strongHex(8));
     std::filesystem::create_directories(base);
@@ -42,8 +40,8 @@ Engine::Engine(EngineConfig config) : mConfig(std::move(config)), mRandom(mConfi
     }
     std::filesystem::create_directories(mConfig.persistentDataPath);
     makeFolderPrivate(mConfig.persistentDataPath);
-    mPrevious = gCurrent;
-    gCurrent = this;
+    mPrevious = sCurrent;
+    sCurrent = this;
     mResources = std::make_unique<Resources>(mConfig.resourceRoot);
     mPrefs = std::make_unique<Preferences>(mConfig.persistentDataPath + "/prefs.txt", &mConsole);
     mDevice = std::make_unique<Device>(mConfig.persistentDataPath);
@@ -89,7 +87,7 @@ Engine::~Engine() {
     mHttp.reset();
     mTcpClients.reset();
     mSocketIoClients.reset();
-    gCurrent = mPrevious == this ? nullptr : mPrevious;
+    sCurrent = mPrevious == this ? nullptr : mPrevious;
     // A folder the engine made for itself is nobody else's; a chosen one is kept for the next run.
     if (mOwnsDataFolder) {
         std::error_code ec;
@@ -97,13 +95,8 @@ Engine::~Engine() {
     }
 }
 
-Engine& Engine::current() {
-    if (!gCurrent) throw std::logic_error("no engine is running");
-    return *gCurrent;
-}
-
-Engine* Engine::currentOrNull() {
-    return gCurrent;
+void Engine::noEngine() {
+    throw std::logic_error("no engine is running");
 }
 
 // ---- objects ----

@@ -55,8 +55,11 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     /// The engine of this run (the most recently created one still alive).
-    static Engine& current();
-    static Engine* currentOrNull();
+    static Engine& current() {
+        if (!sCurrent) noEngine();
+        return *sCurrent;
+    }
+    static Engine* currentOrNull() { return sCurrent; }
 
     /// Runs one frame of `dt` real seconds: input, clocks, network (HTTP, then TCP, then Socket.IO), start,
     /// fixed steps with contacts (capped, see Time::maximumFixedStepTime), update, routines, timers,
@@ -119,14 +122,9 @@ public:
     // is an index.
     template <class T> T& runScoped() {
         const std::size_t slot = runSlotOf<T>();
-        if (slot >= mRunSlots.size() || !mRunSlots[slot]) {
-            // Made before the slot is taken: a constructor may ask for other run storage.
-            auto holder = std::make_shared<T>();
-            if (slot >= mRunSlots.size()) mRunSlots.resize(slot + 1, nullptr);
-            mRunSlots[slot] = holder.get();
-            mRunOrder.push_back({slot, std::static_pointer_cast<void>(std::move(holder))});
-        }
-        return *static_cast<T*>(mRunSlots[slot]);
+        if (slot < mRunSlots.size())
+            if (void* held = mRunSlots[slot]) return *static_cast<T*>(held);
+        return makeRunScoped<T>(slot);
     }
 
     // Services
@@ -161,6 +159,16 @@ public:
     bool shuttingDown() const { return mShuttingDown; }
 
 private:
+    static inline Engine* sCurrent = nullptr;
+    [[noreturn]] static void noEngine();
+    template <class T> [[gnu::noinline]] T& makeRunScoped(std::size_t slot) {
+        // Made before the slot is taken: a constructor may ask for other run storage.
+        auto holder = std::make_shared<T>();
+        if (slot >= mRunSlots.size()) mRunSlots.resize(slot + 1, nullptr);
+        mRunSlots[slot] = holder.get();
+        mRunOrder.push_back({slot, std::static_pointer_cast<void>(std::move(holder))});
+        return *static_cast<T*>(mRunSlots[slot]);
+    }
     friend class Component;
     friend class SceneObject;
     friend struct Routine::promise_type;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/Engine.h"
 
@@ -39,7 +38,7 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPosition) {
     const Vec3 world = position();
     auto owned = mEngine->detach(this);
     mParent = parent;
-    mWorld.valid = false;
+    mWorld.fromParent = this; // worked out again under the new parent
     if (parent)
         parent->mChildren.push_back(std::move(owned));
     else
@@ -142,28 +141,17 @@ Vec3 rotateZ(Vec3 v, float degrees) {
     return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
 }
 
-// Bit for bit, so that a change between 0 and -0 or to NaN is seen too.
-bool same(Vec3 a, Vec3 b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-bool same(float a, float b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
 } // namespace
 
-const SceneObject::WorldCache& SceneObject::world() const {
+const SceneObject::WorldCache& SceneObject::rework() const {
     const WorldCache* up = mParent ? &mParent->world() : nullptr;
     WorldCache& w = mWorld;
-    if (w.valid && w.fromParent == mParent && (!up || w.fromParentStamp == up->stamp) &&
-        same(w.fromPosition, localPosition) && same(w.fromScale, localScale) &&
-        same(w.fromAngle, localEulerAngles.z))
-        return w;
+    if (worldHolds()) return w;
     w.fromPosition = localPosition;
     w.fromScale = localScale;
     w.fromAngle = localEulerAngles.z;
     w.fromParent = mParent;
     w.fromParentStamp = up ? up->stamp : 0;
-    w.valid = true;
     ++w.stamp;
     if (!up) {
         w.position = localPosition;

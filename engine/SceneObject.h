@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -126,12 +127,29 @@ private:
         float angle = 0;
         Vec3 fromPosition, fromScale;
         float fromAngle = 0;
+        // The parent it was worked out under; the object itself while nothing is worked out.
         const SceneObject* fromParent = nullptr;
         std::uint64_t fromParentStamp = 0;
         std::uint64_t stamp = 0; // bumps whenever the world placement is worked out again
-        bool valid = false;
     };
-    const WorldCache& world() const;
+    /// The local fields are public and written in place, so a cached placement holds only while
+    /// this object and every parent still have the values it came from: one look a level, and the
+    /// work again only from the highest level that changed.
+    const WorldCache& world() const {
+        for (const SceneObject* o = this; o; o = o->mParent)
+            if (!o->worldHolds()) return rework();
+        return mWorld;
+    }
+    // Bit for bit, so that a change between 0 and -0 or to NaN is seen too.
+    static bool same(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+    static bool same(const float& a, const float& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+    bool worldHolds() const {
+        const WorldCache& w = mWorld;
+        return w.fromParent == mParent && w.fromParentStamp == (mParent ? mParent->mWorld.stamp : 0) &&
+               same(w.fromPosition, localPosition) && same(w.fromScale, localScale) &&
+               same(w.fromAngle, localEulerAngles.z);
+    }
+    const WorldCache& rework() const;
     void attach(std::unique_ptr<Component> component);
     void refreshHierarchyActive();
     template <class T> void collect(std::vector<T*>& out, bool includeInactive) const {
@@ -152,7 +170,7 @@ private:
     SceneObject* mParent = nullptr;
     std::vector<std::unique_ptr<SceneObject>> mChildren;
     std::vector<std::unique_ptr<Component>> mComponents;
-    mutable WorldCache mWorld;
+    mutable WorldCache mWorld{{}, {}, 0, {}, {}, 0, this, 0, 0};
 };
 
 } // namespace eng

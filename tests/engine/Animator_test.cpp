@@ -265,6 +265,30 @@ TEST(Animator, FiredEventsReachEveryComponentWithTheirText) {
     EXPECT_EQ(rig.log, (Log{"Say:hello", "Say:hello", "tag:said", "Hit", "Hit"}));
 }
 
+// A clip's methods are named once, when its controller is set; who answers is still asked as each
+// event fires: a name bound after the controller was set, a name bound again, a component added
+// since, one destroyed or added by an earlier receiver of the same event.
+TEST(Animator, EventsReachTheComponentsAndMethodsOfTheMomentTheyFire) {
+    Rig rig(loopClip()); // Z at 0, A at 0.25, B at 0.75
+    Log log;
+    class Plain : public Component {};
+    auto* late = rig.object->addComponent<Plain>();
+    rig.animator->setController(loopClip());
+    rig.steps(1, 0.1f); // Z
+    late->bind("A", [&] { log.push_back("late A"); });
+    rig.steps(1, 0.2f); // A
+    rig.receiver->bind("A", [&] {
+        rig.log.push_back("A again");
+        rig.engine.destroy(late);                 // comes after the receiver: not called
+        rig.object->addComponent<Receiver>(&log); // added during the event: waits for the next
+    });
+    rig.steps(1, 0.5f); // B
+    rig.steps(1, 0.5f); // Z and A of the second pass
+    rig.steps(1, 0.5f); // B
+    EXPECT_EQ(rig.log, (Log{"Z", "A", "B", "Z", "A again", "B"}));
+    EXPECT_EQ(log, (Log{"late A", "B"}));
+}
+
 TEST(Animator, PlayAndStateNames) {
     Rig rig(heroClips());
     EXPECT_TRUE(rig.animator->isInState("Idle"));

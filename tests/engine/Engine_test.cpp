@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -607,6 +608,40 @@ TEST(EngineObjects, WorldPlacementFollowsEveryChangeUpTheChain) {
     EXPECT_EQ(leaf->localPosition, (Vec3{103, 4, 0}));
     leaf->setParent(mid, true); // keeps the world place
     EXPECT_EQ(leaf->position(), (Vec3{3, 4, 0}));
+}
+
+// A placement read once holds until any level above is written in place, whichever level is read
+// next and however often the chain was read before.
+TEST(EngineObjects, WorldPlacementSeesAWriteAboveAfterTheChainWasRead) {
+    Engine e;
+    auto* root = e.createObject("root");
+    auto* mid = e.createObject("mid", root);
+    auto* leaf = e.createObject("leaf", mid);
+    leaf->localPosition = {1, 0, 0};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(leaf->position(), (Vec3{1, 0, 0}));
+    root->localPosition.x = 10;
+    EXPECT_EQ(mid->position(), (Vec3{10, 0, 0}));  // the middle worked out first...
+    EXPECT_EQ(leaf->position(), (Vec3{11, 0, 0})); // ...the leaf still sees it
+    root->localPosition.x = 20;
+    root->localPosition.x = 10; // written and put back between two reads
+    EXPECT_EQ(leaf->position(), (Vec3{11, 0, 0}));
+    root->localScale.x = -0.0f; // only the sign of a zero differs from what was read
+    root->localScale.x = 0.0f;
+    EXPECT_EQ(leaf->lossyScale(), (Vec3{0, 1, 1}));
+    root->localScale.x = -0.0f;
+    EXPECT_TRUE(std::signbit(leaf->lossyScale().x));
+    e.step(0.02f);
+    mid->localEulerAngles.z = 180;
+    EXPECT_NEAR(leaf->position().x, 10, 1e-5);
+    EXPECT_FLOAT_EQ(leaf->worldAngle(), 180);
+    auto* other = e.createObject("other");
+    other->localPosition = {5, 5, 0};
+    mid->setParent(other);
+    EXPECT_EQ(mid->position(), (Vec3{5, 5, 0}));
+    other->localPosition.y = 6;
+    EXPECT_NEAR(leaf->position().x, 4, 1e-5);
+    EXPECT_NEAR(leaf->position().y, 6, 1e-5);
 }
 
 TEST(EngineConsole, KeepsOnlyTheLatestLines) {
