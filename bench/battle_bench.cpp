@@ -1,7 +1,8 @@
 // The battle played headless at fixed 1/60 s frames: game seconds per wall second over ten minutes
 // of a fight whose team holds (and the longest frame of it), the cost of one frame with a full
-// field (against the empty battle scene as the peer), the same with crowds of 7 to 800 enemies,
-// and heap allocations per frame once the field is full.
+// field over the same minute of its fight in every run (against the empty battle scene as the
+// peer), the same with crowds of 7 to 800 enemies, and heap allocations per frame once the field
+// is full.
 
 #include <benchmark/benchmark.h>
 
@@ -54,6 +55,11 @@ namespace {
 
 constexpr std::uint64_t kSeed = 20261226;
 
+/// One frame; kept out of line so a profiler can count the frames measured apart from the set-up.
+[[gnu::noinline]] void StepFrame(battleplay::Battle& battle) {
+    battle.engine.step(battleplay::Battle::kFrame);
+}
+
 /// The most memory this process has held at once, in megabytes: the game's own, not that of the
 /// helper that names code addresses for the log records.
 double PeakResidentMegabytes() {
@@ -91,7 +97,7 @@ void BM_TenMinutesOfStage(benchmark::State& state) {
         state.ResumeTiming();
         for (int frame = 0; frame < kTenMinutes; ++frame) {
             const auto begin = std::chrono::steady_clock::now();
-            battle->engine.step(battleplay::Battle::kFrame);
+            StepFrame(*battle);
             const auto end = std::chrono::steady_clock::now();
             longest = std::max(longest, std::chrono::duration<double, std::micro>(end - begin).count());
             if (frame % 60 == 0) HeroesHold(*battle);
@@ -159,10 +165,15 @@ std::unique_ptr<battleplay::Battle> FullField() {
 void FrameLoop(benchmark::State& state, battleplay::Battle& battle) {
     const long long before = gAllocations.load();
     for (auto _ : state)
-        battle.engine.step(battleplay::Battle::kFrame);
+        StepFrame(battle);
     const double frames = static_cast<double>(state.iterations());
     state.counters["allocs_per_frame"] = static_cast<double>(gAllocations.load() - before) / frames;
 }
+
+/// The fight on a full field changes as it goes (its first frames cost more than later ones), so
+/// every run measures the same stretch: the frames right after the set-up, one an iteration. A
+/// repetition plays the same stretch again from a new set-up.
+constexpr int kFullFieldFrames = 3600;
 
 void BM_FullFieldFrame(benchmark::State& state) {
     auto battle = FullField();
@@ -170,7 +181,7 @@ void BM_FullFieldFrame(benchmark::State& state) {
     state.counters["heroes"] = static_cast<double>(battle->Stage()->mHeroObj.size());
     FrameLoop(state, *battle);
 }
-BENCHMARK(BM_FullFieldFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullFieldFrame)->Unit(benchmark::kMicrosecond)->Iterations(kFullFieldFrames);
 
 /// Five heroes against a crowd of enemies made at once, none of which can fall: the cost of a frame
 /// and of a unit in it as the crowd grows.
