@@ -217,10 +217,9 @@ void csBattleSceneController::ButtonActionShowSynergyEffect(int index) {
 
 void csBattleSceneController::SetInstance() {
     csGameController::SetInstance();
-    links::ServiceLink<csHeroBattleField>::Provide(
-        []() -> csHeroBattleField* { return GetBattleSceneController(); });
-    links::ServiceLink<csEnemyBattleField>::Provide(
-        []() -> csEnemyBattleField* { return GetBattleSceneController(); });
+    // Every unit asks for these every frame.
+    ProvideCurrentAs<csHeroBattleField, csBattleSceneController>();
+    ProvideCurrentAs<csEnemyBattleField, csBattleSceneController>();
 }
 
 const std::vector<eng::Ref<eng::SceneObject>>* csBattleSceneController::HeroesOnField() {

@@ -41,7 +41,7 @@ csMainGameController::csMainGameController() {
 
 void csMainGameController::SetInstance() {
     csBattleSceneController::SetInstance();
-    links::ServiceLink<links::BattleMap>::Provide([]() -> links::BattleMap* { return GetInstance(); });
+    ProvideCurrentAs<links::BattleMap, csMainGameController>();
 }
 
 void csMainGameController::Init() {

@@ -48,6 +48,7 @@ void csGameController::onDisable() {
 
 void csGameController::SetInstance() {
     Slot().current = this;
+    ++sCurrentChanges;
 }
 
 csGameController* csGameController::GetCurrent() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "core/events/csEventListener.h"
@@ -6,6 +7,7 @@
 #include "core/json/BigAmount.h"
 #include "core/links/CashWallet.h"
 #include "core/links/ChangeNotices.h"
+#include "core/links/ServiceLink.h"
 #include "core/scene/csLoadingFlag.h"
 #include "engine/Engine.h"
 #include "engine/Ref.h"
@@ -64,6 +66,16 @@ public:
         }
         return cast.as;
     }
+    /// Provides `links::ServiceLink<I>` with the current controller while it is of kind T. The
+    /// link keeps its answer until another controller becomes current and reads none once this one
+    /// is gone, which is what asking `GetCurrentAs<T>` each time gives.
+    template <class I, class T> static void ProvideCurrentAs() {
+        links::ServiceLink<I>::ProvideFollowing(sCurrentChanges, []() -> eng::Ref<I> {
+            T* as = GetCurrentAs<T>();
+            if (!as) return nullptr;
+            return eng::Ref<I>(static_cast<I*>(as), as->liveness());
+        });
+    }
 
     /// A routine for the caller to start on this controller: calls back once after `delay`
     /// seconds of real time, whatever the game's time scale; at once for 0 or less.
@@ -78,6 +90,8 @@ private:
         T* as = nullptr;
     };
     static CurrentSlot& Slot();
+    // Moves whenever any engine's current controller is set, so a link following it asks again.
+    static inline std::uint64_t sCurrentChanges = 0;
 
     csNoticeSubscription mWalletHeard;
 };

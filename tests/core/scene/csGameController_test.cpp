@@ -166,3 +166,36 @@ TEST_F(csGameControllerTest, TheCurrentControllerAsAKindFollowsEveryChangeOfCont
     EXPECT_EQ(csGameController::GetCurrentAs<Field>(), nullptr) << "a plain root, wherever it lies";
     EXPECT_EQ(csGameController::GetCurrentAs<RecordingRoot>(), third);
 }
+
+// A link following the current controller answers what asking for the kind each time gives,
+// through every change a kept answer could miss: another kind made current, the same one made
+// current again, destroyed, a new one in its freed place, a new engine.
+TEST_F(csGameControllerTest, ALinkFollowingTheCurrentControllerNeverGoesStale) {
+    const auto expectFresh = [](const char* when) {
+        Field* fresh = csGameController::GetCurrentAs<FieldRoot>();
+        EXPECT_EQ(links::ServiceLink<Field>::Get(), fresh) << when;
+        return fresh;
+    };
+    csGameController::ProvideCurrentAs<Field, FieldRoot>();
+    EXPECT_EQ(expectFresh("none yet"), nullptr);
+    auto* first = engine.createObject("first")->addComponent<FieldRoot>();
+    EXPECT_EQ(expectFresh("a field root"), static_cast<Field*>(first));
+    engine.createObject("plain")->addComponent<RecordingRoot>();
+    EXPECT_EQ(expectFresh("another kind is current"), nullptr);
+    first->SetInstance();
+    EXPECT_EQ(expectFresh("current again"), static_cast<Field*>(first));
+    engine.destroy(first->gameObject());
+    EXPECT_EQ(expectFresh("gone"), nullptr);
+    engine.step(0.1f);
+    auto* second = engine.createObject("second")->addComponent<FieldRoot>();
+    EXPECT_EQ(expectFresh("a new one, maybe where the first lay"), static_cast<Field*>(second));
+    {
+        eng::Engine next;
+        EXPECT_EQ(links::ServiceLink<Field>::Get(), nullptr) << "a new engine starts without one";
+        csGameController::ProvideCurrentAs<Field, FieldRoot>();
+        EXPECT_EQ(expectFresh("nothing current in the new engine"), nullptr);
+        auto* there = next.createObject("there")->addComponent<FieldRoot>();
+        EXPECT_EQ(expectFresh("the new engine's own"), static_cast<Field*>(there));
+    }
+    EXPECT_EQ(expectFresh("back in the first engine"), static_cast<Field*>(second));
+}
