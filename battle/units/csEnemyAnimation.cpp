@@ -1,7 +1,7 @@
 #include "battle/units/csEnemyAnimation.h"
 
 #include "battle/units/csEnemyBase.h"
-#include "core/assets/csSpriteRESManager.h"
+#include "battle/units/csFramePicture.h"
 
 csEnemyAnimation::csEnemyAnimation() {
     // The clips call these by name at their frames.
@@ -29,20 +29,14 @@ void csEnemyAnimation::Trigger(const std::string& name) {
 }
 
 std::string csEnemyAnimation::FrameNumber(int index) {
-    return (index >= 0 && index < 10 ? "0" : "") + std::to_string(index);
+    return csFramePicture::Number(index);
 }
 
 void csEnemyAnimation::ShowFrame(const std::string& stem, int index) {
     auto* image = mSpriteRenderer.get();
     // A monster drawn without frame pictures keeps its one picture.
     if (!image || stem.empty()) return;
-    mFramePath.assign(kFramePath).append(stem).append(FrameNumber(index));
-    const auto sprite = csSpriteRESManager::GetInstance()->GetSprite_Resource(mFramePath);
-    // Assigned in place, so the picture's name keeps its buffer from frame to frame.
-    if (sprite)
-        image->sprite = sprite->name;
-    else
-        image->sprite.clear();
+    csFramePicture::Show(*image, mFramePath, kFramePath, stem, index);
 }
 
 void csEnemyAnimation::PlayMove() {
@@ -74,14 +68,7 @@ void csEnemyAnimation::IdleAnimation() {
     auto* enemy = mEnemyController.get();
     if (!enemy || enemy->mCurrentMonsterType != csEnemyBase::MonsterType_Normal_Mine) return;
     mState = "Idle";
-    if (auto* image = mSpriteRenderer.get()) {
-        const auto sprite = csSpriteRESManager::GetInstance()->GetSprite_Resource(kFramePath + "stone");
-        // Assigned in place, so the picture's name keeps its buffer from frame to frame.
-        if (sprite)
-            image->sprite = sprite->name;
-        else
-            image->sprite.clear();
-    }
+    if (auto* image = mSpriteRenderer.get()) csFramePicture::ShowAt(*image, kFramePath + "stone");
 }
 
 void csEnemyAnimation::MoveAnimationStart() {

@@ -1,8 +1,8 @@
 #include "battle/units/csHeroAnimation.h"
 
+#include "battle/units/csFramePicture.h"
 #include "battle/units/csHeroBase.h"
 #include "core/assets/csGameObjectManager.h"
-#include "core/assets/csSpriteRESManager.h"
 #include "engine/SceneObject.h"
 
 csHeroAnimation::csHeroAnimation() {
@@ -20,20 +20,12 @@ csHeroAnimation::csHeroAnimation() {
 }
 
 std::string csHeroAnimation::FrameNumber(int index) {
-    auto text = std::to_string(index);
-    return text.size() == 1 ? "0" + text : text;
+    return csFramePicture::Number(index);
 }
 
 void csHeroAnimation::ShowFrame(const std::string& prefix, int index) {
-    auto* renderer = mSpriteRenderer.get();
-    if (!renderer) return;
-    mFramePath.assign(kFramePath).append(prefix).append(FrameNumber(index));
-    const auto sprite = csSpriteRESManager::GetInstance()->GetSprite_Resource(mFramePath);
-    // Assigned in place, so the picture's name keeps its buffer from frame to frame.
-    if (sprite)
-        renderer->sprite = sprite->name;
-    else
-        renderer->sprite.clear();
+    if (auto* renderer = mSpriteRenderer.get())
+        csFramePicture::Show(*renderer, mFramePath, kFramePath, prefix, index);
 }
 
 void csHeroAnimation::PlayMove() {
