@@ -171,9 +171,10 @@ void FrameLoop(benchmark::State& state, battleplay::Battle& battle) {
 }
 
 /// The fight on a full field changes as it goes (its first frames cost more than later ones), so
-/// every run measures the same stretch: the frames right after the set-up, one an iteration. A
-/// repetition plays the same stretch again from a new set-up.
+/// every run measures the same stretch: the minute right after the set-up, a frame an iteration.
+/// Each repetition plays that minute again from a new set-up; the median is the figure to compare.
 constexpr int kFullFieldFrames = 3600;
+constexpr int kFullFieldReplays = 5;
 
 void BM_FullFieldFrame(benchmark::State& state) {
     auto battle = FullField();
@@ -181,7 +182,11 @@ void BM_FullFieldFrame(benchmark::State& state) {
     state.counters["heroes"] = static_cast<double>(battle->Stage()->mHeroObj.size());
     FrameLoop(state, *battle);
 }
-BENCHMARK(BM_FullFieldFrame)->Unit(benchmark::kMicrosecond)->Iterations(kFullFieldFrames);
+BENCHMARK(BM_FullFieldFrame)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kFullFieldFrames)
+    ->Repetitions(kFullFieldReplays)
+    ->ReportAggregatesOnly(true);
 
 /// Five heroes against a crowd of enemies made at once, none of which can fall: the cost of a frame
 /// and of a unit in it as the crowd grows.
