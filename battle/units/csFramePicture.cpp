@@ -29,7 +29,7 @@ void csFramePicture::Show(eng::Image& image, std::string& path, const std::strin
 }
 
 void csFramePicture::ShowAt(eng::Image& image, const std::string& path) {
-    const auto* sprite = csSpriteRESManager::GetInstance()->GetSprite_Resource(path);
+    const auto sprite = csSpriteRESManager::GetInstance()->GetSprite_Resource(path);
     if (sprite)
         image.sprite = sprite->name;
     else

@@ -1,7 +1,5 @@
 #include "core/assets/csSpriteRESManager.h"
 
-#include <unordered_map>
-
 #include "core/events/csSingleton.h"
 #include "engine/Engine.h"
 
@@ -11,8 +9,6 @@ namespace {
 struct SpriteShared {
     bool defaultLoaded = false;
     std::map<std::string, csSpriteRESManager::Sprite> cache;
-    /// The sprites found at resource paths; the records do not move while the map grows.
-    std::unordered_map<std::string, csSpriteRESManager::Sprite> byPath;
 };
 
 SpriteShared& shared() {
@@ -88,11 +84,7 @@ const csSpriteRESManager::Sprite* csSpriteRESManager::GetSprite(const std::strin
     return nullptr;
 }
 
-const csSpriteRESManager::Sprite* csSpriteRESManager::GetSprite_Resource(const std::string& path) const {
-    auto& byPath = shared().byPath;
-    if (auto it = byPath.find(path); it != byPath.end()) return &it->second;
-    // Only what was found is kept: a sprite added later still answers a path that had none.
-    auto found = engine().resources().spriteAt(path);
-    if (!found) return nullptr;
-    return &byPath.emplace(path, std::move(*found)).first->second;
+std::optional<csSpriteRESManager::Sprite>
+csSpriteRESManager::GetSprite_Resource(const std::string& path) const {
+    return engine().resources().spriteAt(path);
 }

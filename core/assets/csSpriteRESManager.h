@@ -26,10 +26,8 @@ public:
 
     /// The sprite of that name: the cache first, then each atlas in load order; none when no atlas has it.
     const Sprite* GetSprite(const std::string& fileName);
-    /// The sprite at a resource path, as the resources answer it the first time it is found (the
-    /// units ask for a frame's picture each time it changes); none when there is none yet. The
-    /// record stays for the run.
-    const Sprite* GetSprite_Resource(const std::string& path) const;
+    /// The sprite at a resource path, straight from the resources and not cached.
+    std::optional<Sprite> GetSprite_Resource(const std::string& path) const;
 
     static bool isLoadingDefaultRes();
 

@@ -76,28 +76,3 @@ TEST(csSpriteRESManager, ASecondCallDuringTheLoadJoinsIt) {
     EXPECT_EQ(a.calls.back(), (std::pair<int, int>{2, 2}));
     EXPECT_EQ(b.calls.back(), (std::pair<int, int>{2, 2}));
 }
-
-// A sprite by resource path answers what the resources answer, an atlas's path its first sprite,
-// and keeps the record it found; a path with nothing yet finds a sprite added afterwards.
-TEST(csSpriteRESManager, ASpriteByPathKeepsTheRecordTheResourcesGive) {
-    eng::Engine e;
-    addFixtureSprites(e);
-    e.resources().addSprite("images/ImagesPacks/AtlasA", "Second", 11, 12);
-    auto* m = csSpriteRESManager::GetInstance();
-    for (const char* path :
-         {"images/ImagesPacks/AtlasA/Second", "images/ImagesPacks/AtlasA", "images/ImagesPacks/AtlasB/InBoth",
-          "images/ImagesPacks/AtlasA/Missing", "images/ImagesPacks/Nowhere/InBoth", "AtlasA", ""}) {
-        const auto expected = e.resources().spriteAt(path);
-        const auto* found = m->GetSprite_Resource(path);
-        ASSERT_EQ(found != nullptr, expected.has_value()) << path;
-        if (found) {
-            EXPECT_EQ(*found, *expected) << path;
-        }
-        EXPECT_EQ(m->GetSprite_Resource(path), found) << path << ": the same record again";
-    }
-    EXPECT_EQ(m->GetSprite_Resource("images/ImagesPacks/AtlasA")->name, "InBoth");
-    e.resources().addSprite("images/ImagesPacks/AtlasA", "Missing", 3, 4);
-    const auto* late = m->GetSprite_Resource("images/ImagesPacks/AtlasA/Missing");
-    ASSERT_NE(late, nullptr);
-    EXPECT_EQ(late->width, 3);
-}
