@@ -34,7 +34,10 @@ bool finite(const Bounds2D& b) {
 
 std::int32_t cellIndex(double v) {
     constexpr double kLimit = 1 << 30; // far-off colliders share the edge cells; the exact test still decides
-    return std::int32_t(std::clamp(std::floor(v), -kLimit, kLimit));
+    // The floor by hand, which is exact in this range and needs no call.
+    const double c = std::clamp(v, -kLimit, kLimit);
+    const auto t = std::int32_t(c);
+    return double(t) > c ? t - 1 : t;
 }
 
 std::uint64_t cellHash(std::int32_t x, std::int32_t y, std::uint32_t layer) {
@@ -146,14 +149,37 @@ void Physics2D::findPairs() {
     auto may = [](const Proxy& a, const Proxy& b) {
         return (a.trigger || b.trigger) && a.object != b.object && (a.meets & b.layerBit);
     };
+    static_assert(kAllPairsUpTo <= 64, "a small field's proxies fit the bits of one word");
     if (n <= kAllPairsUpTo) {
-        // A small field costs less tested pair by pair than laid on a grid, and in this order the
-        // pairs come out already sorted.
+        // A small field costs less tested pair by pair than laid on a grid. The pairs that may
+        // touch by trigger and layer are picked by bits a proxy, so only those are looked at, and
+        // in this order they come out already sorted.
+        std::uint64_t triggers = 0;
+        std::uint32_t present = 0;
         for (std::uint32_t i = 0; i < n; ++i) {
             const Proxy& p = mProxies[i];
-            for (std::uint32_t j = i + 1; j < n; ++j) {
-                const Proxy& q = mProxies[j];
-                if (may(p, q) && p.shape.overlaps(q.shape))
+            const auto layer = std::size_t(std::countr_zero(p.layerBit));
+            if (!(present & p.layerBit)) mInLayer[layer] = 0;
+            present |= p.layerBit;
+            mInLayer[layer] |= std::uint64_t(1) << i;
+            if (p.trigger) triggers |= std::uint64_t(1) << i;
+        }
+        std::uint32_t lastLayer = kLayers;
+        std::uint64_t met = 0; // the proxies on the layers that the last layer looked at meets
+        for (std::uint32_t i = 0; i + 1 < n; ++i) {
+            const Proxy& p = mProxies[i];
+            const auto layer = std::uint32_t(std::countr_zero(p.layerBit));
+            if (layer != lastLayer) {
+                lastLayer = layer;
+                met = 0;
+                for (std::uint32_t look = p.meets & present; look; look &= look - 1)
+                    met |= mInLayer[std::size_t(std::countr_zero(look))];
+            }
+            std::uint64_t pick =
+                met & (p.trigger ? ~std::uint64_t(0) : triggers) & (~std::uint64_t(0) << (i + 1));
+            for (; pick; pick &= pick - 1) {
+                const Proxy& q = mProxies[std::size_t(std::countr_zero(pick))];
+                if (q.object != p.object && p.shape.overlaps(q.shape))
                     mContacts.push_back(
                         {p.collider, q.collider, p.serial, q.serial, p.offs, q.offs, false, false, 0, 0});
             }
@@ -252,9 +278,16 @@ void Physics2D::findPairs() {
             if (may(p, mProxies[j])) mCandidates.push_back(j);
         };
         const std::uint32_t* const members = mMembers.data();
+        // A cell's members are in creation order: walked from the end, the ones made before this
+        // proxy, whose pairs with it were taken at their own turn, end the walk.
         auto takeCell = [&](const Cell& c) __attribute__((always_inline)) {
-            for (const std::uint32_t *m = members + c.start, *end = m + c.count; m != end; ++m)
-                take(*m);
+            for (const std::uint32_t *first = members + c.start, *m = first + c.count;
+                 m != first && *(m - 1) > i;) {
+                const std::uint32_t j = *--m;
+                if (seen[j] == i) continue;
+                seen[j] = i;
+                if (may(p, mProxies[j])) mCandidates.push_back(j);
+            }
         };
         if (p.big) {
             for (std::uint32_t j = i + 1; j < n; ++j)

@@ -138,11 +138,12 @@ private:
     std::vector<std::uint32_t> mUsed; // this step's filled slots
     std::uint32_t mRound = 0;
     int mCellShift = 0;
-    std::vector<std::uint32_t> mSeen;       // per proxy: the last proxy that took it as a candidate
-    std::vector<std::uint32_t> mCellOf;     // per proxy cover entry: its cell
-    std::vector<std::uint32_t> mMembers;    // proxies by cell, each cell in creation order
-    std::vector<std::uint32_t> mBig;        // proxies too large for the grid
-    std::vector<std::uint32_t> mCandidates; // for one proxy
+    std::vector<std::uint32_t> mSeen;            // per proxy: the last proxy that took it as a candidate
+    std::vector<std::uint32_t> mCellOf;          // per proxy cover entry: its cell
+    std::vector<std::uint32_t> mMembers;         // proxies by cell, each cell in creation order
+    std::vector<std::uint32_t> mBig;             // proxies too large for the grid
+    std::vector<std::uint32_t> mCandidates;      // for one proxy
+    std::array<std::uint64_t, kLayers> mInLayer; // a small field's proxies by layer, as bits
 };
 
 } // namespace eng
