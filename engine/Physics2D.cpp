@@ -418,10 +418,13 @@ void Physics2D::fixedStep() {
         deliver(*mContacts[k].a, *mContacts[k].b, Hook::Enter);
         if (alive(mContacts[k])) deliver(*mContacts[k].b, *mContacts[k].a, Hook::Enter);
     }
+    // Most objects never had a stay listener: they are passed over without a call.
+    auto hearsStays = [](const Collider2D* c) { return c->gameObject()->mMayHearStays; };
     for (const std::uint32_t k : mStays) {
         if (!alive(mContacts[k])) continue;
-        deliver(*mContacts[k].a, *mContacts[k].b, Hook::Stay);
-        if (alive(mContacts[k])) deliver(*mContacts[k].b, *mContacts[k].a, Hook::Stay);
+        if (hearsStays(mContacts[k].a)) deliver(*mContacts[k].a, *mContacts[k].b, Hook::Stay);
+        if (alive(mContacts[k]) && hearsStays(mContacts[k].b))
+            deliver(*mContacts[k].b, *mContacts[k].a, Hook::Stay);
     }
 }
 

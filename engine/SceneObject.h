@@ -185,4 +185,8 @@ private:
     mutable WorldCache mWorld{{}, {}, 0, {}, {}, 0, this, 0, 0};
 };
 
+inline bool Component::isActiveAndEnabled() const {
+    return !destroyed() && mEnabled && mObject && mObject->activeInHierarchy();
+}
+
 } // namespace eng
