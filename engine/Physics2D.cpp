@@ -281,6 +281,7 @@ void Physics2D::findPairs() {
         // A cell's members are in creation order: walked from the end, the ones made before this
         // proxy, whose pairs with it were taken at their own turn, end the walk.
         auto takeCell = [&](const Cell& c) __attribute__((always_inline)) {
+            const std::size_t from = mCandidates.size();
             for (const std::uint32_t *first = members + c.start, *m = first + c.count;
                  m != first && *(m - 1) > i;) {
                 const std::uint32_t j = *--m;
@@ -288,6 +289,8 @@ void Physics2D::findPairs() {
                 seen[j] = i;
                 if (may(p, mProxies[j])) mCandidates.push_back(j);
             }
+            // Back in creation order, so that a collider with many contacts has them nearly sorted.
+            std::reverse(mCandidates.begin() + std::ptrdiff_t(from), mCandidates.end());
         };
         if (p.big) {
             for (std::uint32_t j = i + 1; j < n; ++j)
