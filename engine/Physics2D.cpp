@@ -281,7 +281,6 @@ void Physics2D::findPairs() {
         // A cell's members are in creation order: walked from the end, the ones made before this
         // proxy, whose pairs with it were taken at their own turn, end the walk.
         auto takeCell = [&](const Cell& c) __attribute__((always_inline)) {
-            const std::size_t from = mCandidates.size();
             for (const std::uint32_t *first = members + c.start, *m = first + c.count;
                  m != first && *(m - 1) > i;) {
                 const std::uint32_t j = *--m;
@@ -289,8 +288,6 @@ void Physics2D::findPairs() {
                 seen[j] = i;
                 if (may(p, mProxies[j])) mCandidates.push_back(j);
             }
-            // Back in creation order, so that a collider with many contacts has them nearly sorted.
-            std::reverse(mCandidates.begin() + std::ptrdiff_t(from), mCandidates.end());
         };
         if (p.big) {
             for (std::uint32_t j = i + 1; j < n; ++j)
@@ -318,10 +315,16 @@ void Physics2D::findPairs() {
             mContacts.push_back(
                 {p.collider, q.collider, p.serial, q.serial, p.offs, q.offs, false, false, 0, 0});
         }
-        // The few contacts of one collider in creation order of the other side.
-        for (std::size_t k = first + 1; k < mContacts.size(); ++k)
-            for (std::size_t m = k; m > first && mContacts[m].serialB < mContacts[m - 1].serialB; --m)
-                std::swap(mContacts[m], mContacts[m - 1]);
+        // The contacts of one collider in creation order of the other side: an insertion sort for
+        // the few most have, a full sort for one that touches a crowd.
+        if (mContacts.size() - first > 16) {
+            std::sort(mContacts.begin() + std::ptrdiff_t(first), mContacts.end(),
+                      [](const Contact& x, const Contact& y) { return x.serialB < y.serialB; });
+        } else {
+            for (std::size_t k = first + 1; k < mContacts.size(); ++k)
+                for (std::size_t m = k; m > first && mContacts[m].serialB < mContacts[m - 1].serialB; --m)
+                    std::swap(mContacts[m], mContacts[m - 1]);
+        }
     }
 }
 
