@@ -835,3 +835,29 @@ TEST(Physics2D, ColliderDestroyedAmongManyContactsTellsItsExitsInOrder) {
             2 * farStays);
     }
 }
+
+// On a field crowded enough for the grid, a collider made before a crowd it touches is the first
+// side of every one of those contacts: they come in creation order of the crowd, and each is
+// found again as touching (which looks them up in the sorted list).
+TEST(Physics2D, AColliderTouchingACrowdHearsItInCreationOrder) {
+    World w;
+    constexpr int kCrowd = 70, kEnemies = 8;
+    w.physics.setLayersMeet(kEnemies, kEnemies, false);
+    auto* hero = w.circle("hero", {0.3f, 0}, 2.0f);
+    std::vector<Collider2D*> crowd;
+    for (int i = 0; i < kCrowd; ++i) { // placed against creation order, over several cells
+        auto* c = w.box("enemy" + std::to_string(i), {1.5f - 0.04f * float(i), 0.02f * float(i % 5)});
+        c->gameObject()->layer = kEnemies;
+        crowd.push_back(c);
+    }
+    w.fixedSteps();
+    Log heroHeard;
+    for (const auto& line : w.take())
+        if (line.starts_with("hero:")) heroHeard.push_back(line);
+    Log expected;
+    for (int i = 0; i < kCrowd; ++i)
+        expected.push_back("hero:enter:enemy" + std::to_string(i));
+    EXPECT_EQ(heroHeard, expected);
+    for (auto* c : crowd)
+        EXPECT_TRUE(w.physics.touching(*hero, *c)) << c->gameObject()->name();
+}
