@@ -2,43 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/Engine.h"
 #include "engine/Physics2D.h"
 
 namespace eng {
 
-namespace {
-float dot(Vec2 a, Vec2 b) {
-    return a.x * b.x + a.y * b.y;
-}
-
-bool boxCircle(const Bounds2D& box, Vec2 center, float radius) {
-    const Vec2 nearest{std::clamp(center.x, box.min.x, box.max.x),
-                       std::clamp(center.y, box.min.y, box.max.y)};
-    const Vec2 d = center - nearest;
-    return dot(d, d) <= radius * radius;
-}
-} // namespace
-
-bool WorldShape::overlapsCircle(Vec2 c, float r) const {
-    if (circle) {
-        const Vec2 d = center - c;
-        const float sum = radius + r;
-        return dot(d, d) <= sum * sum;
-    }
-    return boxCircle(bounds, c, r);
-}
-
-bool WorldShape::overlapsBox(const Bounds2D& b) const {
-    if (circle) return boxCircle(b, center, radius);
-    return bounds.min.x <= b.max.x && b.min.x <= bounds.max.x && bounds.min.y <= b.max.y &&
-           b.min.y <= bounds.max.y;
-}
-
-bool WorldShape::overlaps(const WorldShape& o) const {
-    return o.circle ? overlapsCircle(o.center, o.radius) : overlapsBox(o.bounds);
-}
+using shapes::dot;
 
 void Collider2D::awake() {
     engine().physics().colliderAdded(*this);
@@ -73,9 +44,28 @@ Vec2 Collider2D::worldCenter() const {
     return centerAt(gameObject()->placement(), offset);
 }
 
+namespace {
+// Bit for bit, so that a change between 0 and -0 or to NaN is seen too.
+bool sameBits(Vec2 a, Vec2 b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+} // namespace
+
 WorldShape Collider2D::worldShape() const {
-    // One read of the placement for the whole shape: the broad phase takes every collider's each step.
-    const SceneObject::Placement at = gameObject()->placement();
+    // The broad phase takes every collider's shape each step, and most have not moved since.
+    std::uint64_t stamp = 0;
+    const SceneObject::Placement at = gameObject()->placement(stamp);
+    const Vec2 measured = measures();
+    if (stamp == mShapeStamp && sameBits(offset, mShapeOffset) && sameBits(measured, mShapeMeasures))
+        return mShape;
+    mShape = placeShape(at);
+    mShapeStamp = stamp;
+    mShapeOffset = offset;
+    mShapeMeasures = measured;
+    return mShape;
+}
+
+WorldShape Collider2D::placeShape(const SceneObject::Placement& at) const {
     const Vec3 s = at.scale;
     WorldShape w;
     w.circle = shape() == Shape::Circle;

@@ -1,9 +1,11 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/SceneObject.h"
 
 namespace eng {
 
@@ -25,6 +27,38 @@ struct WorldShape {
     bool overlapsCircle(Vec2 center, float radius) const;
     bool overlapsBox(const Bounds2D& box) const;
 };
+
+namespace shapes {
+inline float dot(Vec2 a, Vec2 b) {
+    return a.x * b.x + a.y * b.y;
+}
+inline bool boxCircle(const Bounds2D& box, Vec2 center, float radius) {
+    const Vec2 nearest{std::clamp(center.x, box.min.x, box.max.x),
+                       std::clamp(center.y, box.min.y, box.max.y)};
+    const Vec2 d = center - nearest;
+    return dot(d, d) <= radius * radius;
+}
+} // namespace shapes
+
+// Inline: the broad phase tests every candidate pair with them.
+inline bool WorldShape::overlapsCircle(Vec2 c, float r) const {
+    if (circle) {
+        const Vec2 d = center - c;
+        const float sum = radius + r;
+        return shapes::dot(d, d) <= sum * sum;
+    }
+    return shapes::boxCircle(bounds, c, r);
+}
+
+inline bool WorldShape::overlapsBox(const Bounds2D& b) const {
+    if (circle) return shapes::boxCircle(b, center, radius);
+    return bounds.min.x <= b.max.x && b.min.x <= bounds.max.x && bounds.min.y <= b.max.y &&
+           b.min.y <= bounds.max.y;
+}
+
+inline bool WorldShape::overlaps(const WorldShape& o) const {
+    return o.circle ? overlapsCircle(o.center, o.radius) : overlapsBox(o.bounds);
+}
 
 /// A 2D shape on a scene object, placed by the object's world position and lossy scale.
 /// Contacts count between pairs where at least one side is a trigger and whose objects' layers
@@ -57,8 +91,20 @@ public:
 
 private:
     friend class Physics2D;
+    /// The shape's own measures: a box's size, or a circle's radius and 0.
+    virtual Vec2 measures() const = 0;
+    WorldShape placeShape(const SceneObject::Placement& at) const;
+
     unsigned mSwitchOffs = 0;    // counts disables, so a quick off and on still ends the old contacts
     std::uint32_t mContacts = 0; // listed contacts with this collider on either side
+    // Index of contacts by collider: the first of this collider's contacts in the list, chained
+    // through the contacts, valid for the step of that round.
+    std::uint32_t mFirstContact = 0, mContactRound = 0;
+    // The world shape last worked out, and what it was worked out from: the object's world stamp,
+    // the offset and the measures. The fields are public, so they are compared, not told.
+    mutable WorldShape mShape;
+    mutable std::uint64_t mShapeStamp = 0; // 0: nothing kept
+    mutable Vec2 mShapeOffset, mShapeMeasures;
 };
 
 class BoxCollider2D final : public Collider2D {
@@ -66,6 +112,7 @@ public:
     Vec2 size{1, 1};
 
     Shape shape() const override { return Shape::Box; }
+    Vec2 measures() const override { return size; }
     /// Size after the object's scale.
     Vec2 worldSize() const;
     Bounds2D bounds() const override;
@@ -79,6 +126,7 @@ public:
     float radius = 0.5f;
 
     Shape shape() const override { return Shape::Circle; }
+    Vec2 measures() const override { return {radius, 0}; }
     /// Radius after the larger of the object's x and y scales.
     float worldRadius() const;
     Bounds2D bounds() const override;

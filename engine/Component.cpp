@@ -54,10 +54,6 @@ std::uint8_t Component::ownHooks() {
     return hooks;
 }
 
-bool Component::isActiveAndEnabled() const {
-    return !destroyed() && mEnabled && mObject && mObject->activeInHierarchy();
-}
-
 MethodId methodId(std::string_view name) {
     struct Hash {
         using is_transparent = void;

@@ -34,8 +34,9 @@ public:
     Engine& engine() const;
     bool enabled() const { return mEnabled; }
     void setEnabled(bool enabled);
-    /// True while the object is active in the hierarchy and this component is enabled.
-    bool isActiveAndEnabled() const;
+    /// True while the object is active in the hierarchy and this component is enabled. Inline (in
+    /// SceneObject.h): every frame asks it of every component that runs.
+    inline bool isActiveAndEnabled() const;
     bool destroyed() const { return !mLiveness->alive; }
     const LivenessPtr& liveness() const { return mLiveness; }
     Ref<Component> ref() { return Ref<Component>(this, mLiveness); }

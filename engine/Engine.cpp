@@ -195,6 +195,7 @@ void Engine::registerComponent(Component* c) {
     c->mCreatedFrame = mTime.frameCount;
     c->mSerial = mNextSerial++;
     c->mHooks = c->ownHooks();
+    if (c->mHooks & Component::kOwnTriggerStay) c->gameObject()->mMayHearStays = true;
     mComponents.push_back(c);
     if (auto* cam = dynamic_cast<Camera*>(c)) mCameras.push_back(cam);
     listComponent(c);

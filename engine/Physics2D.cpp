@@ -34,7 +34,10 @@ bool finite(const Bounds2D& b) {
 
 std::int32_t cellIndex(double v) {
     constexpr double kLimit = 1 << 30; // far-off colliders share the edge cells; the exact test still decides
-    return std::int32_t(std::clamp(std::floor(v), -kLimit, kLimit));
+    // The floor by hand, which is exact in this range and needs no call.
+    const double c = std::clamp(v, -kLimit, kLimit);
+    const auto t = std::int32_t(c);
+    return double(t) > c ? t - 1 : t;
 }
 
 std::uint64_t cellHash(std::int32_t x, std::int32_t y, std::uint32_t layer) {
@@ -42,6 +45,7 @@ std::uint64_t cellHash(std::int32_t x, std::int32_t y, std::uint32_t layer) {
     return (key ^ (std::uint64_t(layer) * 0xD6E8FEB86659FD93ull)) * 0x9E3779B97F4A7C15ull;
 }
 
+constexpr std::uint32_t kNoContact = 0xffffffffu;
 // A collider covering more cells than this is tested against all others instead.
 constexpr std::int64_t kMaxCovers = 16;
 // Up to this many colliders every pair is tested: below it the grid's set-up costs more.
@@ -112,7 +116,7 @@ template <class Keep> void Physics2D::forLive(std::string_view tag, LayerMask la
 
 void Physics2D::deliver(Collider2D& self, Collider2D& other, Hook hook) {
     SceneObject* o = self.gameObject();
-    if (!o || o->destroyed() || !o->activeInHierarchy()) return;
+    if (!o || o->destroyed() || !o->activeInHierarchy() || (hook == Hook::Stay && !o->mMayHearStays)) return;
     // Disabled components hear contacts too, so that a contact can switch them back on. The list
     // is taken first: a handler may add or destroy components, and contacts may nest.
     const std::size_t base = mReceivers.size();
@@ -145,16 +149,39 @@ void Physics2D::findPairs() {
     auto may = [](const Proxy& a, const Proxy& b) {
         return (a.trigger || b.trigger) && a.object != b.object && (a.meets & b.layerBit);
     };
+    static_assert(kAllPairsUpTo <= 64, "a small field's proxies fit the bits of one word");
     if (n <= kAllPairsUpTo) {
-        // A small field costs less tested pair by pair than laid on a grid, and in this order the
-        // pairs come out already sorted.
+        // A small field costs less tested pair by pair than laid on a grid. The pairs that may
+        // touch by trigger and layer are picked by bits a proxy, so only those are looked at, and
+        // in this order they come out already sorted.
+        std::uint64_t triggers = 0;
+        std::uint32_t present = 0;
         for (std::uint32_t i = 0; i < n; ++i) {
             const Proxy& p = mProxies[i];
-            for (std::uint32_t j = i + 1; j < n; ++j) {
-                const Proxy& q = mProxies[j];
-                if (may(p, q) && p.shape.overlaps(q.shape))
+            const auto layer = std::size_t(std::countr_zero(p.layerBit));
+            if (!(present & p.layerBit)) mInLayer[layer] = 0;
+            present |= p.layerBit;
+            mInLayer[layer] |= std::uint64_t(1) << i;
+            if (p.trigger) triggers |= std::uint64_t(1) << i;
+        }
+        std::uint32_t lastLayer = kLayers;
+        std::uint64_t met = 0; // the proxies on the layers that the last layer looked at meets
+        for (std::uint32_t i = 0; i + 1 < n; ++i) {
+            const Proxy& p = mProxies[i];
+            const auto layer = std::uint32_t(std::countr_zero(p.layerBit));
+            if (layer != lastLayer) {
+                lastLayer = layer;
+                met = 0;
+                for (std::uint32_t look = p.meets & present; look; look &= look - 1)
+                    met |= mInLayer[std::size_t(std::countr_zero(look))];
+            }
+            std::uint64_t pick =
+                met & (p.trigger ? ~std::uint64_t(0) : triggers) & (~std::uint64_t(0) << (i + 1));
+            for (; pick; pick &= pick - 1) {
+                const Proxy& q = mProxies[std::size_t(std::countr_zero(pick))];
+                if (q.object != p.object && p.shape.overlaps(q.shape))
                     mContacts.push_back(
-                        {p.collider, q.collider, p.serial, q.serial, p.offs, q.offs, false, false});
+                        {p.collider, q.collider, p.serial, q.serial, p.offs, q.offs, false, false, 0, 0});
             }
         }
         return;
@@ -165,7 +192,8 @@ void Physics2D::findPairs() {
     std::uint32_t sized = 0;
     for (auto& p : mProxies) {
         const Bounds2D& b = p.shape.bounds;
-        if (!finite(b)) continue;
+        p.big = !finite(b);
+        if (p.big) continue;
         extent += std::max(b.max.x - b.min.x, b.max.y - b.min.y);
         ++sized;
     }
@@ -179,8 +207,7 @@ void Physics2D::findPairs() {
     for (std::uint32_t i = 0; i < n; ++i) {
         Proxy& p = mProxies[i];
         const Bounds2D& b = p.shape.bounds;
-        p.big = !finite(b);
-        if (!p.big) {
+        if (!p.big) { // not big yet: only shapes of infinite or undefined bounds are
             p.cx0 = cellIndex((b.min.x - pad) * inv);
             p.cy0 = cellIndex((b.min.y - pad) * inv);
             p.cx1 = cellIndex((b.max.x + pad) * inv);
@@ -243,10 +270,24 @@ void Physics2D::findPairs() {
     for (std::uint32_t i = 0; i < n; ++i) {
         const Proxy& p = mProxies[i];
         mCandidates.clear();
-        auto take = [&](std::uint32_t j) {
-            if (j <= i || mSeen[j] == i) return;
-            mSeen[j] = i;
+        // Inlined: it runs for every member of every cell looked at.
+        std::uint32_t* const seen = mSeen.data();
+        auto take = [&](std::uint32_t j) __attribute__((always_inline)) {
+            if (j <= i || seen[j] == i) return;
+            seen[j] = i;
             if (may(p, mProxies[j])) mCandidates.push_back(j);
+        };
+        const std::uint32_t* const members = mMembers.data();
+        // A cell's members are in creation order: walked from the end, the ones made before this
+        // proxy, whose pairs with it were taken at their own turn, end the walk.
+        auto takeCell = [&](const Cell& c) __attribute__((always_inline)) {
+            for (const std::uint32_t *first = members + c.start, *m = first + c.count;
+                 m != first && *(m - 1) > i;) {
+                const std::uint32_t j = *--m;
+                if (seen[j] == i) continue;
+                seen[j] = i;
+                if (may(p, mProxies[j])) mCandidates.push_back(j);
+            }
         };
         if (p.big) {
             for (std::uint32_t j = i + 1; j < n; ++j)
@@ -254,19 +295,14 @@ void Physics2D::findPairs() {
         } else {
             // Only the grids of the layers this collider meets; its own cells are known already.
             if (p.meets & p.layerBit)
-                for (std::uint32_t k = 0; k < p.covers; ++k) {
-                    const Cell& c = mCells[mCellOf[p.firstCover + k]];
-                    for (std::uint32_t m = c.start; m < c.start + c.count; ++m)
-                        take(mMembers[m]);
-                }
+                for (std::uint32_t k = 0; k < p.covers; ++k)
+                    takeCell(mCells[mCellOf[p.firstCover + k]]);
             for (std::uint32_t look = p.meets & present & ~p.layerBit; look; look &= look - 1) {
                 const auto layer = std::uint32_t(std::countr_zero(look));
                 for (std::int32_t x = p.cx0; x <= p.cx1; ++x)
                     for (std::int32_t y = p.cy0; y <= p.cy1; ++y) {
                         const Cell& c = mCells[findCell(x, y, layer)];
-                        if (c.round != mRound) continue;
-                        for (std::uint32_t m = c.start; m < c.start + c.count; ++m)
-                            take(mMembers[m]);
+                        if (c.round == mRound) takeCell(c);
                     }
             }
             for (std::uint32_t b : mBig)
@@ -276,12 +312,19 @@ void Physics2D::findPairs() {
         for (std::uint32_t j : mCandidates) {
             const Proxy& q = mProxies[j];
             if (!p.shape.overlaps(q.shape)) continue;
-            mContacts.push_back({p.collider, q.collider, p.serial, q.serial, p.offs, q.offs, false, false});
+            mContacts.push_back(
+                {p.collider, q.collider, p.serial, q.serial, p.offs, q.offs, false, false, 0, 0});
         }
-        // The few contacts of one collider in creation order of the other side.
-        for (std::size_t k = first + 1; k < mContacts.size(); ++k)
-            for (std::size_t m = k; m > first && mContacts[m].serialB < mContacts[m - 1].serialB; --m)
-                std::swap(mContacts[m], mContacts[m - 1]);
+        // The contacts of one collider in creation order of the other side: an insertion sort for
+        // the few most have, a full sort for one that touches a crowd.
+        if (mContacts.size() - first > 16) {
+            std::sort(mContacts.begin() + std::ptrdiff_t(first), mContacts.end(),
+                      [](const Contact& x, const Contact& y) { return x.serialB < y.serialB; });
+        } else {
+            for (std::size_t k = first + 1; k < mContacts.size(); ++k)
+                for (std::size_t m = k; m > first && mContacts[m].serialB < mContacts[m - 1].serialB; --m)
+                    std::swap(mContacts[m], mContacts[m - 1]);
+        }
     }
 }
 
@@ -297,6 +340,24 @@ std::size_t Physics2D::findCell(std::int32_t x, std::int32_t y, std::uint32_t la
 void Physics2D::countContact(const Contact& c, int by) {
     c.a->mContacts = std::uint32_t(int(c.a->mContacts) + by);
     c.b->mContacts = std::uint32_t(int(c.b->mContacts) + by);
+}
+
+void Physics2D::indexContacts() {
+    if (++mIndexRound == 0) mIndexRound = 1; // a collider never indexed holds round 0
+    auto link = [this](Collider2D* c, std::uint32_t k, std::uint32_t& next) {
+        if (c->mContactRound != mIndexRound) {
+            c->mContactRound = mIndexRound;
+            c->mFirstContact = kNoContact;
+        }
+        next = c->mFirstContact;
+        c->mFirstContact = k;
+        ++c->mContacts;
+    };
+    for (std::uint32_t k = 0; k < std::uint32_t(mContacts.size()); ++k) {
+        Contact& c = mContacts[k];
+        link(c.a, k, c.nextA);
+        link(c.b, k, c.nextB);
+    }
 }
 
 void Physics2D::fixedStep() {
@@ -318,12 +379,11 @@ void Physics2D::fixedStep() {
         mProxies.push_back(p);
     }
     for (const Contact& c : mContacts)
-        countContact(c, -1);
+        if (!c.gone) countContact(c, -1);
     mPrevious.swap(mContacts);
     mContacts.clear();
     findPairs();
-    for (const Contact& c : mContacts)
-        countContact(c, +1);
+    indexContacts();
 
     // One pass over both sorted lists.
     mExits.clear();
@@ -332,13 +392,14 @@ void Physics2D::fixedStep() {
     std::size_t i = 0, j = 0;
     while (i < mPrevious.size() || j < mContacts.size()) {
         if (j == mContacts.size() || (i < mPrevious.size() && mPrevious[i].before(mContacts[j]))) {
-            if (mPrevious[i].entered) mExits.push_back(mPrevious[i]);
+            if (mPrevious[i].entered && !mPrevious[i].gone) mExits.push_back(mPrevious[i]);
             ++i;
         } else if (i == mPrevious.size() || mContacts[j].before(mPrevious[i])) {
             mEnters.push_back(std::uint32_t(j++));
         } else {
             const Contact& was = mPrevious[i++];
             Contact& now = mContacts[j];
+            // A gone side never comes back (its serial is its own), so `was` is alive here.
             if (was.offsA == now.offsA && was.offsB == now.offsB && was.entered) {
                 now.entered = true;
                 mStays.push_back(std::uint32_t(j));
@@ -351,7 +412,6 @@ void Physics2D::fixedStep() {
     }
 
     // A handler may destroy either side; a destroyed collider has already told the other side.
-    mTelling = true;
     auto alive = [](const Contact& c) { return !c.gone && !c.a->destroyed() && !c.b->destroyed(); };
     for (const Contact& c : mExits)
         if (alive(c)) {
@@ -364,15 +424,13 @@ void Physics2D::fixedStep() {
         deliver(*mContacts[k].a, *mContacts[k].b, Hook::Enter);
         if (alive(mContacts[k])) deliver(*mContacts[k].b, *mContacts[k].a, Hook::Enter);
     }
+    // Most objects never had a stay listener: they are passed over without a call.
+    auto hearsStays = [](const Collider2D* c) { return c->gameObject()->mMayHearStays; };
     for (const std::uint32_t k : mStays) {
         if (!alive(mContacts[k])) continue;
-        deliver(*mContacts[k].a, *mContacts[k].b, Hook::Stay);
-        if (alive(mContacts[k])) deliver(*mContacts[k].b, *mContacts[k].a, Hook::Stay);
-    }
-    mTelling = false;
-    if (mAnyGone) {
-        mAnyGone = false;
-        std::erase_if(mContacts, [](const Contact& c) { return c.gone; });
+        if (hearsStays(mContacts[k].a)) deliver(*mContacts[k].a, *mContacts[k].b, Hook::Stay);
+        if (alive(mContacts[k]) && hearsStays(mContacts[k].b))
+            deliver(*mContacts[k].b, *mContacts[k].a, Hook::Stay);
     }
 }
 
@@ -382,44 +440,21 @@ void Physics2D::colliderGone(Collider2D& collider) {
         mColliders[std::size_t(at - mSerials.begin())] = nullptr;
         mHoles = true;
     }
-    // Most colliders that go touch nothing; those that do are found among few contacts.
-    if (collider.mContacts == 0) return;
+    // Most colliders that go touch nothing; those that do are found through their own chain.
+    if (collider.mContacts == 0 || collider.mContactRound != mIndexRound) return;
     const std::size_t base = mOthers.size();
-    auto note = [&](Contact& c) {
-        const bool a = c.a == &collider, b = c.b == &collider;
-        if (c.gone || (!a && !b)) return false;
-        if (c.entered) mOthers.push_back(a ? c.b : c.a);
+    // The chain runs down the list; the other sides are told in list order, as the list has them.
+    for (std::uint32_t k = collider.mFirstContact; k != kNoContact;) {
+        Contact& c = mContacts[k];
+        const bool first = c.a == &collider;
+        k = first ? c.nextA : c.nextB;
+        if (c.gone) continue;
+        // Marked, not removed: the lists being told hold places in it, and so do the chains.
+        c.gone = true;
+        if (c.entered) mOthers.push_back(first ? c.b : c.a);
         countContact(c, -1);
-        return true;
-    };
-    // Its contacts all lie before the end of the run where it is the first side (the list is in
-    // creation order), and the count says when the last of them has been seen.
-    std::uint32_t left = collider.mContacts;
-    const std::size_t n = mContacts.size();
-    if (mTelling) {
-        // The lists being told are indexed: mark now, sweep after.
-        for (std::size_t i = 0; i < n && left > 0; ++i)
-            if (note(mContacts[i])) {
-                mContacts[i].gone = true;
-                mAnyGone = true;
-                --left;
-            }
-    } else {
-        std::size_t out = 0, i = 0;
-        for (; i < n && left > 0; ++i) {
-            if (note(mContacts[i])) {
-                --left;
-                continue;
-            }
-            if (out != i) mContacts[out] = mContacts[i];
-            ++out;
-        }
-        if (out != i) {
-            std::move(mContacts.begin() + std::ptrdiff_t(i), mContacts.end(),
-                      mContacts.begin() + std::ptrdiff_t(out));
-            mContacts.resize(n - (i - out));
-        }
     }
+    std::reverse(mOthers.begin() + std::ptrdiff_t(base), mOthers.end());
     if (!mEngine.shuttingDown())
         for (std::size_t k = base; k < mOthers.size(); ++k)
             if (!mOthers[k]->destroyed()) deliver(*mOthers[k], collider, Hook::Exit);
@@ -429,7 +464,7 @@ void Physics2D::colliderGone(Collider2D& collider) {
 bool Physics2D::touching(const Collider2D& a, const Collider2D& b) const {
     const Collider2D* first = a.mSerial < b.mSerial ? &a : &b;
     const Collider2D* second = first == &a ? &b : &a;
-    const Contact key{nullptr, nullptr, first->mSerial, second->mSerial, 0, 0, false, false};
+    const Contact key{nullptr, nullptr, first->mSerial, second->mSerial, 0, 0, false, false, 0, 0};
     auto it = std::lower_bound(mContacts.begin(), mContacts.end(), key,
                                [](const Contact& x, const Contact& y) { return x.before(y); });
     return it != mContacts.end() && it->a == first && it->b == second && it->entered && !it->gone;

@@ -87,15 +87,17 @@ public:
     void colliderGone(Collider2D& collider);
 
 private:
-    // Colliders of a contact are never freed while it is listed: a destroyed collider takes its
-    // contacts with it at once.
+    // A destroyed collider marks its contacts gone at once; a gone contact stays listed until the
+    // next step and its colliders, which may be freed by then, are never read through it.
     struct Contact {
         Collider2D* a; // created first
         Collider2D* b;
         std::uint64_t serialA, serialB;
         unsigned offsA, offsB;
         bool entered;
-        bool gone; // a side was destroyed while contacts were being told
+        bool gone; // a side was destroyed: it stays listed, read by no one, until the next step
+        // The next contact of the same collider on that side, down the list (see Collider2D).
+        std::uint32_t nextA = 0, nextB = 0;
         bool before(const Contact& o) const {
             return serialA < o.serialA || (serialA == o.serialA && serialB < o.serialB);
         }
@@ -109,15 +111,15 @@ private:
     void findPairs();
     void deliver(Collider2D& self, Collider2D& other, Hook hook);
     void countContact(const Contact& c, int by);
+    void indexContacts();
 
     Engine& mEngine;
     std::array<std::uint32_t, kLayers> mMeets;
     mutable std::vector<Collider2D*> mColliders; // awake colliders in creation order; null: gone
     mutable std::vector<std::uint64_t> mSerials; // theirs, kept for the holes too
     mutable bool mHoles = false;
-    bool mAnyGone = false;
     std::vector<Contact> mContacts; // sorted by the colliders' creation order
-    bool mTelling = false;
+    std::uint32_t mIndexRound = 0;  // the step whose contacts the colliders' index chains hold
 
     // Kept between steps so that a steady field allocates nothing.
     std::vector<Proxy> mProxies;
@@ -136,11 +138,12 @@ private:
     std::vector<std::uint32_t> mUsed; // this step's filled slots
     std::uint32_t mRound = 0;
     int mCellShift = 0;
-    std::vector<std::uint32_t> mSeen;       // per proxy: the last proxy that took it as a candidate
-    std::vector<std::uint32_t> mCellOf;     // per proxy cover entry: its cell
-    std::vector<std::uint32_t> mMembers;    // proxies by cell, each cell in creation order
-    std::vector<std::uint32_t> mBig;        // proxies too large for the grid
-    std::vector<std::uint32_t> mCandidates; // for one proxy
+    std::vector<std::uint32_t> mSeen;            // per proxy: the last proxy that took it as a candidate
+    std::vector<std::uint32_t> mCellOf;          // per proxy cover entry: its cell
+    std::vector<std::uint32_t> mMembers;         // proxies by cell, each cell in creation order
+    std::vector<std::uint32_t> mBig;             // proxies too large for the grid
+    std::vector<std::uint32_t> mCandidates;      // for one proxy
+    std::array<std::uint64_t, kLayers> mInLayer; // a small field's proxies by layer, as bits
 };
 
 } // namespace eng

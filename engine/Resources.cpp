@@ -133,8 +133,7 @@ std::vector<std::string> Resources::manifestProblems() const {
 
 const AtlasInfo* Resources::findAtlas(std::string_view pathOrName, bool byName) const {
     loadManifest();
-    if (auto it = mAtlasByPath.find(std::string(pathOrName)); it != mAtlasByPath.end())
-        return &mAtlases[it->second];
+    if (auto it = mAtlasByPath.find(pathOrName); it != mAtlasByPath.end()) return &mAtlases[it->second];
     if (!byName) return nullptr;
     for (const auto& a : mAtlases)
         if (a.name == pathOrName) return &a;
@@ -143,7 +142,7 @@ const AtlasInfo* Resources::findAtlas(std::string_view pathOrName, bool byName) 
 
 std::optional<SpriteInfo> Resources::sprite(std::string_view name) const {
     loadManifest();
-    auto it = mSpriteByName.find(std::string(name));
+    auto it = mSpriteByName.find(name);
     if (it == mSpriteByName.end()) return std::nullopt;
     return mAtlases[it->second.first].sprites[it->second.second];
 }

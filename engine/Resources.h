@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,11 +61,18 @@ private:
     void addEntry(SpriteInfo info) const;
     const AtlasInfo* findAtlas(std::string_view pathOrName, bool byName = true) const;
 
+    /// Looks names up by view, so a lookup builds no string.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    template <class T> using ByText = std::unordered_map<std::string, T, TextHash, std::equal_to<>>;
+
     std::string mRoot;
     mutable bool mManifestLoaded = false;
     mutable std::vector<AtlasInfo> mAtlases;
-    mutable std::unordered_map<std::string, std::size_t> mAtlasByPath;
-    mutable std::unordered_map<std::string, std::pair<std::size_t, std::size_t>> mSpriteByName;
+    mutable ByText<std::size_t> mAtlasByPath;
+    mutable ByText<std::pair<std::size_t, std::size_t>> mSpriteByName;
     mutable std::vector<std::string> mProblems;
 };
 

@@ -118,9 +118,20 @@ public:
         const WorldCache& w = world();
         return {w.position, w.scale, w.angle};
     }
+    /// Changes whenever the world placement is worked out again (this object or a parent moved,
+    /// turned, was scaled or changed parent), so a value derived from the placement and kept with
+    /// its stamp still holds while the stamp is the same. Never 0.
+    std::uint64_t worldStamp() const { return world().stamp; }
+    /// The placement and its stamp in one pass up the parents.
+    Placement placement(std::uint64_t& stamp) const {
+        const WorldCache& w = world();
+        stamp = w.stamp;
+        return {w.position, w.scale, w.angle};
+    }
 
 private:
     friend class Engine;
+    friend class Physics2D;
     /// World placement and the local values and parent stamp it was worked out from.
     struct WorldCache {
         Vec3 position, scale;
@@ -167,10 +178,15 @@ private:
     bool mActiveSelf = true;
     bool mActiveInHierarchy = true;
     bool mKeep = false;
+    bool mMayHearStays = false; // a component of a class with its own stay hook was ever added
     SceneObject* mParent = nullptr;
     std::vector<std::unique_ptr<SceneObject>> mChildren;
     std::vector<std::unique_ptr<Component>> mComponents;
     mutable WorldCache mWorld{{}, {}, 0, {}, {}, 0, this, 0, 0};
 };
+
+inline bool Component::isActiveAndEnabled() const {
+    return !destroyed() && mEnabled && mObject && mObject->activeInHierarchy();
+}
 
 } // namespace eng

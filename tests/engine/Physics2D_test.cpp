@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -606,4 +607,257 @@ TEST(Physics2D, DestroyInTheMiddleOfTheListEndsItsContactsOnBothSidesAndKeepsThe
     EXPECT_EQ(std::count_if(log.begin(), log.end(),
                             [](const std::string& s) { return s.find(":stay:") != s.npos; }),
               6);
+}
+
+namespace {
+// The shape worked out afresh from the object's world placement, as a collider is meant to have
+// it, without anything kept from an earlier step.
+WorldShape freshShape(const Collider2D& c) {
+    const SceneObject* o = c.gameObject();
+    const Vec3 p = o->position(), s = o->lossyScale();
+    const float turn = o->worldAngle();
+    Vec2 local{c.offset.x * s.x, c.offset.y * s.y};
+    if (c.offset == Vec2{}) local = {};
+    if (turn != 0 && c.offset != Vec2{}) {
+        const double r = double(turn) * 3.14159265358979323846 / 180.0;
+        const float cs = float(std::cos(r)), sn = float(std::sin(r));
+        local = {local.x * cs - local.y * sn, local.x * sn + local.y * cs};
+    }
+    WorldShape w;
+    w.center = Vec2{p.x, p.y} + local;
+    if (auto* circle = dynamic_cast<const CircleCollider2D*>(&c)) {
+        w.circle = true;
+        w.radius = std::abs(circle->radius) * std::max(std::abs(s.x), std::abs(s.y));
+        w.bounds = {{w.center.x - w.radius, w.center.y - w.radius},
+                    {w.center.x + w.radius, w.center.y + w.radius}};
+    } else {
+        const auto& box = static_cast<const BoxCollider2D&>(c);
+        const Vec2 half = Vec2{std::abs(box.size.x * s.x), std::abs(box.size.y * s.y)} * 0.5f;
+        w.bounds = {w.center - half, w.center + half};
+        w.center = w.bounds.center();
+    }
+    return w;
+}
+} // namespace
+
+// Shapes are kept between steps while their object stands still; every kind of change made
+// between steps through the public fields must still be seen at the next step: a parent moved,
+// scaled or turned in place, a collider resized or its offset moved, switched off and on, its
+// object deactivated, moved to another parent or destroyed, on a small field and a crowded one.
+TEST(Physics2D, KeptShapesSeeEveryChangeMadeBetweenSteps) {
+    for (const int count : {24, 160}) {
+        SCOPED_TRACE(count);
+        World w;
+        Random random(11);
+        std::vector<SceneObject*> groups;
+        for (int g = 0; g < 5; ++g)
+            groups.push_back(w.engine.createObject("group" + std::to_string(g)));
+        std::vector<Collider2D*> all;
+        const float spread = count < 50 ? 3.0f : 9.0f;
+        for (int i = 0; i < count; ++i) {
+            auto* o = w.engine.createObject("c" + std::to_string(i), groups[std::size_t(i % 5)]);
+            o->localPosition = {random.range(-spread, spread), random.range(-spread, spread), 0};
+            Collider2D* c = nullptr;
+            if (i % 2) {
+                auto* b = o->addComponent<BoxCollider2D>();
+                b->size = {random.range(0.2f, 2.0f), random.range(0.2f, 2.0f)};
+                c = b;
+            } else {
+                auto* r = o->addComponent<CircleCollider2D>();
+                r->radius = random.range(0.1f, 1.0f);
+                c = r;
+            }
+            c->isTrigger = true;
+            c->offset = i % 3 == 0 ? Vec2{0.3f, -0.2f} : Vec2{};
+            all.push_back(c);
+        }
+        int changes = 0;
+        for (int round = 0; round < 12; ++round) {
+            w.fixedSteps();
+            for (std::size_t i = 0; i < all.size(); ++i)
+                for (std::size_t j = i + 1; j < all.size(); ++j) {
+                    const Collider2D& a = *all[i];
+                    const Collider2D& b = *all[j];
+                    const bool expected = a.isActiveAndEnabled() && b.isActiveAndEnabled() &&
+                                          freshShape(a).overlaps(freshShape(b));
+                    ASSERT_EQ(w.physics.touching(a, b), expected)
+                        << "round " << round << ": " << a.gameObject()->name() << " and "
+                        << b.gameObject()->name();
+                }
+            // Every change below goes in place, between steps, as the game writes them.
+            auto* group = groups[std::size_t(random.range(0, 5))];
+            switch (round % 4) {
+            case 0:
+                group->localPosition.x += random.range(-1.0f, 1.0f);
+                break;
+            case 1:
+                group->localScale = {random.range(0.5f, 1.5f), random.range(0.5f, 1.5f), 1};
+                break;
+            case 2:
+                group->localEulerAngles.z = random.range(-90.0f, 90.0f);
+                break;
+            default:
+                group->localPosition = {0, 0, 0};
+                break;
+            }
+            for (int k = 0; k < count / 8; ++k, ++changes) {
+                const std::size_t at = std::size_t(random.range(0, int(all.size())));
+                Collider2D* c = all[at];
+                switch (random.range(0, 7)) {
+                case 0:
+                    if (auto* b = dynamic_cast<BoxCollider2D*>(c))
+                        b->size.x *= 1.7f;
+                    else
+                        static_cast<CircleCollider2D*>(c)->radius *= 1.7f;
+                    break;
+                case 1:
+                    c->offset.y += 0.5f;
+                    break;
+                case 2:
+                    c->setEnabled(!c->enabled());
+                    break;
+                case 3:
+                    c->gameObject()->setActive(!c->gameObject()->activeSelf());
+                    break;
+                case 4:
+                    c->gameObject()->setParent(groups[std::size_t(random.range(0, 5))]);
+                    break;
+                case 5:
+                    c->gameObject()->localPosition.y = -c->gameObject()->localPosition.y;
+                    break;
+                default:
+                    if (all.size() > 4) {
+                        w.engine.destroy(c->gameObject());
+                        all.erase(all.begin() + std::ptrdiff_t(at));
+                    }
+                    break;
+                }
+            }
+            w.take();
+        }
+        EXPECT_GT(changes, 20);
+    }
+}
+
+namespace {
+/// Destroys a collider's object when it hears its first stay from a given other.
+class DestroyOnStay : public Component {
+public:
+    DestroyOnStay(Log* log, SceneObject* victim, std::string from)
+        : mLog(log), mVictim(victim), mFrom(std::move(from)) {}
+    void onTriggerStay2D(Collider2D& other) override {
+        mLog->push_back(gameObject()->name() + ":stay:" + other.gameObject()->name());
+        if (mVictim && other.gameObject()->name() == mFrom) {
+            engine().destroy(mVictim);
+            mVictim = nullptr;
+        }
+    }
+    void onTriggerExit2D(Collider2D& other) override {
+        mLog->push_back(gameObject()->name() + ":exit:" + other.gameObject()->name());
+    }
+
+private:
+    Log* mLog;
+    SceneObject* mVictim;
+    std::string mFrom;
+};
+} // namespace
+
+// A hub touching many colliders made before and after it, among contacts that do not involve it,
+// destroyed by a handler in the middle of the stays: every other side hears its exit at once in
+// creation order, none hears a stay from it afterwards, and the contacts left go on; the same
+// collider destroyed between steps ends its contacts the same way. Crowded enough for the grid.
+TEST(Physics2D, ColliderDestroyedAmongManyContactsTellsItsExitsInOrder) {
+    for (const bool midStep : {true, false}) {
+        SCOPED_TRACE(midStep);
+        World w;
+        std::vector<SceneObject*> ring;
+        for (int i = 0; i < 30; ++i) {
+            if (i == 15) continue; // the hub takes the middle of creation order
+            ring.push_back(w.circle("r" + std::to_string(i),
+                                    {1.5f * std::cos(0.2f * float(i)), 1.5f * std::sin(0.2f * float(i))},
+                                    0.6f)
+                               ->gameObject());
+        }
+        auto* hub = w.engine.createObject("hub");
+        hub->addComponent<ContactLog>(&w.log);
+        hub->addComponent<CircleCollider2D>()->radius = 1.0f;
+        hub->getComponent<CircleCollider2D>()->isTrigger = true;
+        for (int i = 0; i < 40; ++i) // far pairs that must stay
+            w.box("far" + std::to_string(i), {40.0f + 0.6f * float(i / 2), float(i % 2)});
+        auto* watcher = w.engine.createObject("watcher");
+        watcher->localPosition = {1.5f, 0, 0};
+        watcher->addComponent<DestroyOnStay>(&w.log, midStep ? hub : nullptr, "r1");
+        watcher->addComponent<CircleCollider2D>()->isTrigger = true;
+        w.fixedSteps();
+        w.take();
+        Log expectedExits;
+        ring.push_back(watcher);
+        for (auto* r : ring)
+            if (w.physics.touching(*r->getComponent<Collider2D>(), *hub->getComponent<Collider2D>()))
+                expectedExits.push_back(r->name() + ":exit:hub");
+        ASSERT_GT(expectedExits.size(), 10u);
+        const int farStays = [&] {
+            int n = 0;
+            for (int i = 0; i + 1 < 40; ++i)
+                n += w.physics.touching(
+                    *w.engine.find("far" + std::to_string(i))->getComponent<Collider2D>(),
+                    *w.engine.find("far" + std::to_string(i + 1))->getComponent<Collider2D>());
+            return n;
+        }();
+        ASSERT_GT(farStays, 10);
+
+        if (!midStep) w.engine.destroy(hub);
+        w.fixedSteps();
+        Log log = w.take();
+        // The exits of the hub, in creation order of the other side, in one run where it went.
+        Log exits;
+        std::size_t firstExit = log.size();
+        for (std::size_t k = 0; k < log.size(); ++k)
+            if (log[k].ends_with(":exit:hub")) {
+                firstExit = std::min(firstExit, k);
+                exits.push_back(log[k]);
+            }
+        EXPECT_EQ(exits, expectedExits);
+        for (std::size_t k = firstExit; k < firstExit + exits.size() && k < log.size(); ++k)
+            EXPECT_TRUE(log[k].ends_with(":exit:hub")) << log[k];
+        for (std::size_t k = firstExit; k < log.size(); ++k)
+            EXPECT_EQ(log[k].find("hub"),
+                      log[k].ends_with(":exit:hub") ? log[k].size() - 3 : std::string::npos)
+                << log[k];
+        w.fixedSteps();
+        log = w.take();
+        EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                                [](const std::string& s) { return s.find("hub") != s.npos; }),
+                  0);
+        EXPECT_GE(
+            std::count_if(log.begin(), log.end(), [](const std::string& s) { return s.starts_with("far"); }),
+            2 * farStays);
+    }
+}
+
+// On a field crowded enough for the grid, a collider made before a crowd it touches is the first
+// side of every one of those contacts: they come in creation order of the crowd, and each is
+// found again as touching (which looks them up in the sorted list).
+TEST(Physics2D, AColliderTouchingACrowdHearsItInCreationOrder) {
+    World w;
+    constexpr int kCrowd = 70, kEnemies = 8;
+    w.physics.setLayersMeet(kEnemies, kEnemies, false);
+    auto* hero = w.circle("hero", {0.3f, 0}, 2.0f);
+    std::vector<Collider2D*> crowd;
+    for (int i = 0; i < kCrowd; ++i) { // placed against creation order, over several cells
+        auto* c = w.box("enemy" + std::to_string(i), {1.5f - 0.04f * float(i), 0.02f * float(i % 5)});
+        c->gameObject()->layer = kEnemies;
+        crowd.push_back(c);
+    }
+    w.fixedSteps();
+    Log heroHeard;
+    for (const auto& line : w.take())
+        if (line.starts_with("hero:")) heroHeard.push_back(line);
+    Log expected;
+    for (int i = 0; i < kCrowd; ++i)
+        expected.push_back("hero:enter:enemy" + std::to_string(i));
+    EXPECT_EQ(heroHeard, expected);
+    for (auto* c : crowd)
+        EXPECT_TRUE(w.physics.touching(*hero, *c)) << c->gameObject()->name();
 }
