@@ -41,28 +41,9 @@ void csMyFollowUI::FollowStep() {
     Follow();
 }
 
-bool csMyFollowUI::Follow() {
-    auto* target = mTarget.get();
-    auto* camera = mCamera.get();
-    if (!target || !camera) return false;
-    const eng::Vec3 world = target->position();
-    const bool visible = SeenFrom(*camera, world);
-    if (!mTransform) mTransform = gameObject()->getComponent<eng::UiRect>();
-    if (visible) {
-        PlaceAt({world.x, world.y, 0});
-        if (mOnecFollow) setEnabled(false);
-    }
-    if (mIsVisible != static_cast<int>(visible)) {
-        mIsVisible = visible;
-        if (disableIfInvisible)
-            for (auto* child : gameObject()->children())
-                child->setActive(visible);
-        if (onChange) onChange(visible);
-    }
-    return visible;
-}
-
-bool csMyFollowUI::SeenFrom(const eng::Camera& camera, eng::Vec3 world) {
+// Both run for every follower every frame; kept in line so that a frame where nothing moved pays
+// for its reads and comparisons only.
+[[gnu::always_inline]] inline bool csMyFollowUI::SeenFrom(const eng::Camera& camera, eng::Vec3 world) {
     // A camera at the root stands where its local position says, which spares a walk up its parents.
     const eng::SceneObject* eye = camera.gameObject();
     const eng::Vec3 cameraAt = eye->parent() ? camera.position() : eye->localPosition;
@@ -85,24 +66,40 @@ bool csMyFollowUI::SeenFrom(const eng::Camera& camera, eng::Vec3 world) {
     return seen.visible;
 }
 
-void csMyFollowUI::PlaceAt(eng::Vec3 world) {
+[[gnu::always_inline]] inline void csMyFollowUI::PlaceAt(eng::Vec3 world) {
     auto* self = gameObject();
-    const eng::SceneObject* parent = self->parent();
     Placed& placed = mPlaced;
-    // The same world point under the same parent placement gives the same local position, unless
-    // something else has moved the element since. A target on the move skips the parent's
-    // placement, which only a standing one needs.
-    if (!placed.valid || placed.parent != parent || !Same(placed.world, world) ||
-        !Same(placed.local, self->localPosition)) {
+    // The element's own stamp moves whenever its placement is worked out again: it or a parent
+    // moved, turned, was scaled or changed parent. The same world point under the same stamp is
+    // where it stands already. A target on the move skips learning the stamp, which only a
+    // standing one needs.
+    if (placed.valid && Same(placed.world, world)) {
+        if (placed.stamp != 0 && self->worldStamp() == placed.stamp) return;
         self->setPosition(world);
-        placed = {parent, {}, world, self->localPosition, false, true};
+        placed = {world, self->worldStamp(), true};
         return;
     }
-    if (!parent) return;
-    const eng::SceneObject::Placement parentAt = parent->placement();
-    if (placed.parentKnown && Same(placed.parentAt.position, parentAt.position) &&
-        Same(placed.parentAt.scale, parentAt.scale) && Same(placed.parentAt.angle, parentAt.angle))
-        return;
     self->setPosition(world);
-    placed = {parent, parentAt, world, self->localPosition, true, true};
+    placed = {world, 0, true};
+}
+
+bool csMyFollowUI::Follow() {
+    auto* target = mTarget.get();
+    auto* camera = mCamera.get();
+    if (!target || !camera) return false;
+    const eng::Vec3 world = target->position();
+    const bool visible = SeenFrom(*camera, world);
+    if (!mTransform) mTransform = gameObject()->getComponent<eng::UiRect>();
+    if (visible) {
+        PlaceAt({world.x, world.y, 0});
+        if (mOnecFollow) setEnabled(false);
+    }
+    if (mIsVisible != static_cast<int>(visible)) {
+        mIsVisible = visible;
+        if (disableIfInvisible)
+            for (auto* child : gameObject()->children())
+                child->setActive(visible);
+        if (onChange) onChange(visible);
+    }
+    return visible;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 
 #include "engine/Camera.h"
@@ -49,10 +50,9 @@ private:
         bool valid = false;
     };
     struct Placed {
-        const eng::SceneObject* parent = nullptr;
-        eng::SceneObject::Placement parentAt{};
-        eng::Vec3 world, local;
-        bool parentKnown = false;
+        eng::Vec3 world;
+        /// The element's own world stamp once it stood at `world`; 0 while it is still unknown.
+        std::uint64_t stamp = 0;
         bool valid = false;
     };
     bool SeenFrom(const eng::Camera& camera, eng::Vec3 world);

@@ -99,14 +99,17 @@ TEST_F(ScreenWidgetTest, FollowWidgetWithoutTargetGoesAndAFollowOnceNumberStays)
 
 // A follower reuses what it worked out while nothing it depends on moved; it must stand exactly
 // where working it all out again would put it, whatever moves: the unit, the camera, the camera's
-// size, the screen, the follower's parent or the follower itself.
+// size, the screen, the follower's parent or one above it, the follower itself or its parent.
 TEST_F(ScreenWidgetTest, FollowWidgetStandsWhereWorkingItOutAfreshWouldPutItEveryFrame) {
     auto* camera = eng::Camera::main(engine);
     auto* field = engine.createObject("Field");
     field->localPosition = {0.3f, -0.2f, 0};
     field->localScale = {1.5f, 0.75f, 1};
     field->localEulerAngles.z = 10;
-    auto* ui = engine.createObject("DamageUI", field);
+    auto* canvas = engine.createObject("Canvas", field);
+    auto* ui = engine.createObject("DamageUI", canvas);
+    auto* other = engine.createObject("OtherUI", field);
+    other->localPosition = {-0.2f, 0.15f, 0};
     ui->localPosition = {0.1f, 0.05f, 0};
     auto* unit = engine.createObject("Enemy", field);
     unit->localPosition = {-0.6f, 0.1f, 0};
@@ -134,6 +137,17 @@ TEST_F(ScreenWidgetTest, FollowWidgetStandsWhereWorkingItOutAfreshWouldPutItEver
         if (frame >= 80 && frame < 100) unit->localPosition.x += 0.2f;  // off the screen
         if (frame >= 100 && frame < 120) unit->localPosition.x -= 0.2f; // and back
         if (frame == 125) anchor->localPosition.y = -0.1f;
+        // While the unit stands, only what lies above the follower changes.
+        if (frame == 127) canvas->localPosition.x = 0.07f;
+        if (frame == 129) canvas->localEulerAngles.z = 15;
+        if (frame == 131) canvas->localScale = {0.8f, 1.25f, 1};
+        if (frame == 133) {
+            widget->setParent(other, true);
+            reference->setParent(other, true);
+        }
+        if (frame == 135) other->localPosition.y = 0.05f;
+        if (frame == 137) widget->localScale = {2, 2, 1};
+        if (frame == 138) engine.device().screenHeight = 1500;
         if (frame == 140) camera->gameObject()->setParent(rig, true);   // a camera on a rig
         if (frame >= 145 && frame < 155) rig->localPosition.x -= 0.15f; // the rig moves it off the unit
         Frame();
