@@ -1,6 +1,7 @@
 #include "engine/Resources.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -10,7 +11,16 @@ namespace fs = std::filesystem;
 
 namespace eng {
 
-Resources::Resources(std::string root) : mRoot(std::move(root)) {}
+namespace {
+
+std::uint64_t freshStamp() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
+} // namespace
+
+Resources::Resources(std::string root) : mRoot(std::move(root)), mStamp(freshStamp()) {}
 
 std::optional<std::string> Resources::resolve(const std::string& path) const {
     if (path.empty() || path.find('\0') != std::string::npos) return std::nullopt;
@@ -114,6 +124,7 @@ void Resources::loadManifest() const {
 }
 
 void Resources::addEntry(SpriteInfo info) const {
+    mStamp = freshStamp();
     auto [it, fresh] = mAtlasByPath.try_emplace(info.atlas, mAtlases.size());
     if (fresh) mAtlases.push_back({info.atlas, lastPart(info.atlas), {}});
     AtlasInfo& atlas = mAtlases[it->second];

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -55,6 +56,12 @@ public:
     void addSprite(const std::string& atlas, const std::string& name, int width, int height);
     /// Manifest lines that could not be read, as "file:line: why".
     std::vector<std::string> manifestProblems() const;
+    /// Moves whenever a sprite look-up may answer differently; no two resources ever show the same
+    /// stamp, so an answer kept with its stamp holds while the stamp stands.
+    std::uint64_t stamp() const {
+        if (!mManifestLoaded) loadManifest();
+        return mStamp;
+    }
 
 private:
     void loadManifest() const;
@@ -70,6 +77,7 @@ private:
 
     std::string mRoot;
     mutable bool mManifestLoaded = false;
+    mutable std::uint64_t mStamp;
     mutable std::vector<AtlasInfo> mAtlases;
     mutable ByText<std::size_t> mAtlasByPath;
     mutable ByText<std::pair<std::size_t, std::size_t>> mSpriteByName;

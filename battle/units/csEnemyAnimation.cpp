@@ -1,7 +1,6 @@
 #include "battle/units/csEnemyAnimation.h"
 
 #include "battle/units/csEnemyBase.h"
-#include "battle/units/csFramePicture.h"
 
 csEnemyAnimation::csEnemyAnimation() {
     // The clips call these by name at their frames.
@@ -32,11 +31,11 @@ std::string csEnemyAnimation::FrameNumber(int index) {
     return csFramePicture::Number(index);
 }
 
-void csEnemyAnimation::ShowFrame(const std::string& stem, int index) {
+void csEnemyAnimation::ShowFrame(csFramePicture::Frames& frames, const std::string& stem, int index) {
     auto* image = mSpriteRenderer.get();
     // A monster drawn without frame pictures keeps its one picture.
     if (!image || stem.empty()) return;
-    csFramePicture::Show(*image, mFramePath, kFramePath, stem, index);
+    frames.Show(*image, stem, index);
 }
 
 void csEnemyAnimation::PlayMove() {
@@ -68,31 +67,31 @@ void csEnemyAnimation::IdleAnimation() {
     auto* enemy = mEnemyController.get();
     if (!enemy || enemy->mCurrentMonsterType != csEnemyBase::MonsterType_Normal_Mine) return;
     mState = "Idle";
-    if (auto* image = mSpriteRenderer.get()) csFramePicture::ShowAt(*image, kFramePath + "stone");
+    if (auto* image = mSpriteRenderer.get()) mStone.Show(*image);
 }
 
 void csEnemyAnimation::MoveAnimationStart() {
     mState = "Move";
     mMoveIndex = 1;
-    ShowFrame(mMoveString, mMoveIndex);
+    ShowFrame(mMoveFrames, mMoveString, mMoveIndex);
 }
 
 void csEnemyAnimation::MoveAnimation() {
     mState = "Move";
     ++mMoveIndex;
-    ShowFrame(mMoveString, mMoveIndex);
+    ShowFrame(mMoveFrames, mMoveString, mMoveIndex);
 }
 
 void csEnemyAnimation::AttackAnimationStart() {
     mState = "Attack";
     mAttackIndex = 1;
-    ShowFrame(mAttackString, mAttackIndex);
+    ShowFrame(mAttackFrames, mAttackString, mAttackIndex);
 }
 
 void csEnemyAnimation::AttackAnimation() {
     mState = "Attack";
     ++mAttackIndex;
-    ShowFrame(mAttackString, mAttackIndex);
+    ShowFrame(mAttackFrames, mAttackString, mAttackIndex);
 }
 
 void csEnemyAnimation::AttackTiming() {
@@ -102,7 +101,7 @@ void csEnemyAnimation::AttackTiming() {
 
 void csEnemyAnimation::AttackAnimationEnd() {
     mState = "Attack";
-    ShowFrame(mMoveString, 1);
+    ShowFrame(mMoveFrames, mMoveString, 1);
     if (auto* enemy = mEnemyController.get()) enemy->AttackEnd();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "battle/units/csFramePicture.h"
 #include "engine/Animator.h"
 #include "engine/Component.h"
 #include "engine/Ref.h"
@@ -53,8 +54,8 @@ public:
 private:
     bool EnemyAlive() const;
     void Trigger(const std::string& name);
-    void ShowFrame(const std::string& stem, int index);
-    /// The frame picture's path, built in place: a walking or fighting monster names a frame many
-    /// times a second.
-    std::string mFramePath;
+    void ShowFrame(csFramePicture::Frames& frames, const std::string& stem, int index);
+    csFramePicture::Frames mMoveFrames{kFramePath};
+    csFramePicture::Frames mAttackFrames{kFramePath};
+    csFramePicture::Picture mStone{kFramePath, "stone"};
 };

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "core/assets/csSpriteRESManager.h"
+#include "engine/Engine.h"
 
 namespace {
 
@@ -13,6 +14,30 @@ void AppendNumber(std::string& out, int index) {
     out.append(digits, end);
 }
 
+/// Looks the path up as every picture is looked up, and says whether it was found (its name in
+/// `name`) and the stamp of the resources that answered.
+bool LookUp(const std::string& path, std::string& name, std::uint64_t& stamp) {
+    auto* manager = csSpriteRESManager::GetInstance();
+    const auto sprite = manager->GetSprite_Resource(path);
+    stamp = manager->ResourcesStamp();
+    if (!sprite) return false;
+    name = sprite->name;
+    return true;
+}
+
+void ShowOn(eng::Image& image, bool found, const std::string& name) {
+    if (found)
+        image.sprite = name;
+    else
+        image.sprite.clear();
+}
+
+/// The stamp of the resources a look-up would read now. Stamps are never shared between
+/// resources, so one that equals a kept stamp means the same resources, unchanged.
+std::uint64_t CurrentStamp() {
+    return eng::Engine::current().resources().stamp();
+}
+
 } // namespace
 
 std::string csFramePicture::Number(int index) {
@@ -21,17 +46,41 @@ std::string csFramePicture::Number(int index) {
     return text;
 }
 
-void csFramePicture::Show(eng::Image& image, std::string& path, const std::string& folder,
-                          const std::string& stem, int index) {
-    path.assign(folder).append(stem);
-    AppendNumber(path, index);
-    ShowAt(image, path);
+void csFramePicture::Frames::Show(eng::Image& image, const std::string& stem, int index) {
+    if (CurrentStamp() != mStamp || stem != mStem) {
+        for (auto& kept : mByIndex)
+            kept.known = false;
+        mStem = stem;
+        mStamp = 0;
+    }
+    const bool keeps = index >= 0 && index < kKept;
+    if (keeps && static_cast<std::size_t>(index) < mByIndex.size() && mByIndex[index].known) {
+        const Kept& kept = mByIndex[index];
+        ShowOn(image, kept.found, kept.name);
+        return;
+    }
+    mPath.assign(*mFolder).append(stem);
+    AppendNumber(mPath, index);
+    std::string name;
+    std::uint64_t stamp = 0;
+    const bool found = LookUp(mPath, name, stamp);
+    ShowOn(image, found, name);
+    if (!keeps) return;
+    // Whatever was kept under another stamp is already forgotten; the new stamp covers only
+    // answers from now on.
+    if (stamp != mStamp) {
+        for (auto& kept : mByIndex)
+            kept.known = false;
+        mStamp = stamp;
+    }
+    if (static_cast<std::size_t>(index) >= mByIndex.size()) mByIndex.resize(index + 1);
+    Kept& kept = mByIndex[index];
+    kept.known = true;
+    kept.found = found;
+    kept.name = std::move(name);
 }
 
-void csFramePicture::ShowAt(eng::Image& image, const std::string& path) {
-    const auto sprite = csSpriteRESManager::GetInstance()->GetSprite_Resource(path);
-    if (sprite)
-        image.sprite = sprite->name;
-    else
-        image.sprite.clear();
+void csFramePicture::Picture::Show(eng::Image& image) {
+    if (mStamp == 0 || CurrentStamp() != mStamp) mFound = LookUp(*mFolder + mFile, mName, mStamp);
+    ShowOn(image, mFound, mName);
 }

@@ -1,6 +1,5 @@
 #include "battle/units/csHeroAnimation.h"
 
-#include "battle/units/csFramePicture.h"
 #include "battle/units/csHeroBase.h"
 #include "core/assets/csGameObjectManager.h"
 #include "engine/SceneObject.h"
@@ -23,9 +22,8 @@ std::string csHeroAnimation::FrameNumber(int index) {
     return csFramePicture::Number(index);
 }
 
-void csHeroAnimation::ShowFrame(const std::string& prefix, int index) {
-    if (auto* renderer = mSpriteRenderer.get())
-        csFramePicture::Show(*renderer, mFramePath, kFramePath, prefix, index);
+void csHeroAnimation::ShowFrame(csFramePicture::Frames& frames, const std::string& prefix, int index) {
+    if (auto* renderer = mSpriteRenderer.get()) frames.Show(*renderer, prefix, index);
 }
 
 void csHeroAnimation::PlayMove() {
@@ -50,36 +48,36 @@ void csHeroAnimation::AnimationSpeed(float speed) {
 
 void csHeroAnimation::InitAndIdleAnimation() {
     mState.clear();
-    ShowFrame(mMoveString, 1);
+    ShowFrame(mMoveFrames, mMoveString, 1);
     PlayIdle();
 }
 
 void csHeroAnimation::IdleAnimation() {
-    ShowFrame(mMoveString, 1);
+    ShowFrame(mMoveFrames, mMoveString, 1);
 }
 
 void csHeroAnimation::MoveAnimationStart() {
     mMoveIndex = 1;
-    ShowFrame(mMoveString, 1);
+    ShowFrame(mMoveFrames, mMoveString, 1);
 }
 
 void csHeroAnimation::MoveAnimation() {
-    ShowFrame(mMoveString, ++mMoveIndex);
+    ShowFrame(mMoveFrames, mMoveString, ++mMoveIndex);
 }
 
 void csHeroAnimation::MoveAnimationEnd() {
     mMoveIndex = 1;
     mState = "MoveEnd";
-    ShowFrame(mMoveString, 1);
+    ShowFrame(mMoveFrames, mMoveString, 1);
 }
 
 void csHeroAnimation::AttackAnimationStart() {
     mAttackIndex = 1;
-    ShowFrame(mAttackString, 1);
+    ShowFrame(mAttackFrames, mAttackString, 1);
 }
 
 void csHeroAnimation::AttackAnimation() {
-    ShowFrame(mAttackString, ++mAttackIndex);
+    ShowFrame(mAttackFrames, mAttackString, ++mAttackIndex);
 }
 
 void csHeroAnimation::AttackTiming() {
@@ -87,7 +85,7 @@ void csHeroAnimation::AttackTiming() {
 }
 
 void csHeroAnimation::AttackAnimationEnd() {
-    ShowFrame(mMoveString, 1);
+    ShowFrame(mMoveFrames, mMoveString, 1);
     if (auto* hero = mHeroController.get()) hero->AttackEnd();
 }
 

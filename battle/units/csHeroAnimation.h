@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "battle/units/csFramePicture.h"
 #include "engine/Animator.h"
 #include "engine/Component.h"
 #include "engine/Ref.h"
@@ -60,8 +61,7 @@ public:
     static std::string FrameNumber(int index);
 
 private:
-    void ShowFrame(const std::string& prefix, int index);
-    /// The frame picture's path, built in place: a walking or fighting hero names a frame many
-    /// times a second.
-    std::string mFramePath;
+    void ShowFrame(csFramePicture::Frames& frames, const std::string& prefix, int index);
+    csFramePicture::Frames mMoveFrames{kFramePath};
+    csFramePicture::Frames mAttackFrames{kFramePath};
 };

@@ -88,3 +88,7 @@ std::optional<csSpriteRESManager::Sprite>
 csSpriteRESManager::GetSprite_Resource(const std::string& path) const {
     return engine().resources().spriteAt(path);
 }
+
+std::uint64_t csSpriteRESManager::ResourcesStamp() const {
+    return engine().resources().stamp();
+}

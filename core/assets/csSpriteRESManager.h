@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -28,6 +29,8 @@ public:
     const Sprite* GetSprite(const std::string& fileName);
     /// The sprite at a resource path, straight from the resources and not cached.
     std::optional<Sprite> GetSprite_Resource(const std::string& path) const;
+    /// The stamp of the resources GetSprite_Resource reads: while it stands, it answers as before.
+    std::uint64_t ResourcesStamp() const;
 
     static bool isLoadingDefaultRes();
 

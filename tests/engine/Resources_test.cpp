@@ -149,3 +149,18 @@ TEST(ShippedResources, SpriteManifestsReadCleanly) {
     EXPECT_TRUE(r.manifestProblems().empty()) << r.manifestProblems().front();
     EXPECT_FALSE(r.atlasesUnder("images").empty());
 }
+
+// A kept look-up trusts the stamp, so it must move with every entry and never repeat.
+TEST(Resources, StampMovesWithEveryEntryAndIsNeverShared) {
+    Resources a(GAME_DATA_DIR);
+    Resources b(GAME_DATA_DIR);
+    const auto first = a.stamp();
+    EXPECT_EQ(a.stamp(), first);
+    EXPECT_NE(b.stamp(), first);
+    a.addSprite("atlas", "one", 1, 1);
+    const auto second = a.stamp();
+    EXPECT_NE(second, first);
+    EXPECT_NE(second, b.stamp());
+    a.addSprite("atlas", "one", 1, 1); // hidden by the first, still a new entry
+    EXPECT_NE(a.stamp(), second);
+}
