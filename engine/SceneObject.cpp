@@ -137,11 +137,15 @@ void SceneObject::sendMessage(const std::string& method) {
 }
 
 namespace {
-Vec3 rotateZ(Vec3 v, float degrees) {
-    if (degrees == 0) return v;
+[[gnu::noinline]] Vec3 turnZ(Vec3 v, float degrees) {
     const double r = double(degrees) * 3.14159265358979323846 / 180.0;
     const float c = float(std::cos(r)), s = float(std::sin(r));
     return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
+}
+
+// Most objects are not turned: that case stays inline, without a call.
+inline Vec3 rotateZ(Vec3 v, float degrees) {
+    return degrees == 0 ? v : turnZ(v, degrees);
 }
 
 } // namespace
