@@ -59,9 +59,10 @@ public:
     void update() override {
         mClock += engine().time().deltaTime;
         auto* o = gameObject();
-        o->localPosition.x = mHome + 0.4f * std::sin(mClock * 3.0f + mPhase);
+        const eng::Vec3 at = o->localPosition();
+        o->setLocalPosition({mHome + 0.4f * std::sin(mClock * 3.0f + mPhase), at.y, at.z});
     }
-    void start() override { mHome = gameObject()->localPosition.x; }
+    void start() override { mHome = gameObject()->localPosition().x; }
     void onTriggerEnter2D(eng::Collider2D&) override { ++enters; }
     void onTriggerExit2D(eng::Collider2D&) override { ++exits; }
     long enters = 0, exits = 0;
@@ -75,10 +76,10 @@ template <class Unit, class Make> void buildField(eng::Engine& engine, int units
     auto* field = engine.createObject("Field");
     for (int s = 0; s * 10 < units; ++s) {
         auto* squad = engine.createObject("Squad" + std::to_string(s), field);
-        squad->localPosition = {float(s) * 1.1f, 0, 0};
+        squad->setLocalPosition({float(s) * 1.1f, 0, 0});
         for (int i = 0; i < 10 && s * 10 + i < units; ++i) {
             auto* unit = engine.createObject("Unit", squad);
-            unit->localPosition = {0, float(i) * 1.1f, 0};
+            unit->setLocalPosition({0, float(i) * 1.1f, 0});
             make(unit, s * 10 + i);
         }
     }

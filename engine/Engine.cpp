@@ -150,6 +150,7 @@ void Engine::destroyTree(SceneObject* o) {
 void Engine::destroy(SceneObject* object) {
     if (!object || object->destroyed()) return;
     destroyTree(object);
+    object->markWorldStale(); // no longer listed under its parent, so it asks the parent each read
     if (auto owned = detach(object)) mDeadObjects.push_back(std::move(owned));
     mHaveDead = true;
 }

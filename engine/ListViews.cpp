@@ -52,7 +52,9 @@ std::vector<std::pair<int, SceneObject*>> RecycledListView::visibleRows() const 
 
 void RecycledListView::show(SceneObject* row, int index) {
     row->setActive(true);
-    row->localPosition.y = -index * rowHeight;
+    Vec3 at = row->localPosition();
+    at.y = -index * rowHeight;
+    row->setLocalPosition(at);
     for (auto* r : row->getComponents<RecycledListRow>()) {
         r->mIndex = index;
         r->mList = this;
@@ -251,10 +253,12 @@ void DataScroller::layout() {
         cell->dataIndex = i;
         SceneObject* o = cell->gameObject();
         o->setActive(true);
+        Vec3 at = o->localPosition();
         if (vertical)
-            o->localPosition.y = -mOffsets[i];
+            at.y = -mOffsets[i];
         else
-            o->localPosition.x = mOffsets[i];
+            at.x = mOffsets[i];
+        o->setLocalPosition(at);
         mActive[i] = Ref<DataScrollerCell>(cell);
     }
 }

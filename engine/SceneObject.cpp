@@ -33,12 +33,15 @@ void SceneObject::keepAcrossLoads() {
 
 void SceneObject::setParent(SceneObject* parent, bool keepWorldPosition) {
     if (destroyed() || parent == mParent) return;
+    // A destroyed parent would free this object with it, hooks unheard, while it is still listed.
+    if (parent && parent->destroyed()) return;
     for (SceneObject* p = parent; p; p = p->mParent)
         if (p == this) return; // no cycles
     const Vec3 world = position();
     auto owned = mEngine->detach(this);
     mParent = parent;
     mWorld.fromParent = this; // worked out again under the new parent
+    markWorldStale();
     if (parent)
         parent->mChildren.push_back(std::move(owned));
     else
@@ -134,48 +137,60 @@ void SceneObject::sendMessage(const std::string& method) {
 }
 
 namespace {
-Vec3 rotateZ(Vec3 v, float degrees) {
-    if (degrees == 0) return v;
+[[gnu::noinline]] Vec3 turnZ(Vec3 v, float degrees) {
     const double r = double(degrees) * 3.14159265358979323846 / 180.0;
     const float c = float(std::cos(r)), s = float(std::sin(r));
     return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
 }
 
+// Most objects are not turned: that case stays inline, without a call.
+inline Vec3 rotateZ(Vec3 v, float degrees) {
+    return degrees == 0 ? v : turnZ(v, degrees);
+}
+
 } // namespace
+
+void SceneObject::markWorldStale() {
+    mWorldStale = true;
+    for (auto& c : mChildren)
+        if (!c->mWorldStale) c->markWorldStale();
+}
 
 const SceneObject::WorldCache& SceneObject::rework() const {
     const WorldCache* up = mParent ? &mParent->world() : nullptr;
+    mWorldStale = destroyed();
     WorldCache& w = mWorld;
     if (worldHolds()) return w;
-    w.fromPosition = localPosition;
-    w.fromScale = localScale;
-    w.fromAngle = localEulerAngles.z;
+    w.fromPosition = mLocalPosition;
+    w.fromScale = mLocalScale;
+    w.fromAngle = mLocalEulerAngles.z;
     w.fromParent = mParent;
     w.fromParentStamp = up ? up->stamp : 0;
     ++w.stamp;
+    const Vec3 p = mLocalPosition, s = mLocalScale;
     if (!up) {
-        w.position = localPosition;
-        w.scale = localScale;
-        w.angle = localEulerAngles.z;
+        w.position = p;
+        w.scale = s;
+        w.angle = mLocalEulerAngles.z;
         return w;
     }
     const Vec3 ps = up->scale;
-    const Vec3 scaled{localPosition.x * ps.x, localPosition.y * ps.y, localPosition.z * ps.z};
+    const Vec3 scaled{p.x * ps.x, p.y * ps.y, p.z * ps.z};
     w.position = up->position + rotateZ(scaled, up->angle);
-    w.scale = {localScale.x * ps.x, localScale.y * ps.y, localScale.z * ps.z};
-    w.angle = localEulerAngles.z + up->angle;
+    w.scale = {s.x * ps.x, s.y * ps.y, s.z * ps.z};
+    w.angle = mLocalEulerAngles.z + up->angle;
     return w;
 }
 
 void SceneObject::setPosition(Vec3 world) {
     if (!mParent) {
-        localPosition = world;
+        setLocalPosition(world);
         return;
     }
     const WorldCache& up = mParent->world();
     const Vec3 d = rotateZ(world - up.position, -up.angle);
     const Vec3 ps = up.scale;
-    localPosition = {ps.x != 0 ? d.x / ps.x : 0, ps.y != 0 ? d.y / ps.y : 0, ps.z != 0 ? d.z / ps.z : 0};
+    setLocalPosition({ps.x != 0 ? d.x / ps.x : 0, ps.y != 0 ? d.y / ps.y : 0, ps.z != 0 ? d.z / ps.z : 0});
 }
 
 } // namespace eng

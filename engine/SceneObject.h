@@ -99,17 +99,19 @@ public:
     void sendMessage(const std::string& method);
 
     // Transform. World values are cached and worked out again only after this object or a
-    // parent changed its local values, so reading them is cheap in the steady state.
-    Vec3 localPosition;
-    Vec3 localScale{1, 1, 1};
-    Vec3 localEulerAngles; // degrees
+    // parent changed its local values or its parent, so reading them is cheap in the steady state.
+    const Vec3& localPosition() const { return mLocalPosition; }
+    void setLocalPosition(Vec3 v) { assign(mLocalPosition, v); }
+    const Vec3& localScale() const { return mLocalScale; }
+    void setLocalScale(Vec3 v) { assign(mLocalScale, v); }
+    const Vec3& localEulerAngles() const { return mLocalEulerAngles; } // degrees
+    void setLocalEulerAngles(Vec3 v) { assign(mLocalEulerAngles, v); }
     Vec3 position() const { return world().position; }
     void setPosition(Vec3 world);
     Vec3 lossyScale() const { return world().scale; }
     /// The turn about z of this object and every parent, in degrees.
     float worldAngle() const { return world().angle; }
-    /// World position, scale and turn at once, for code that needs all three: one pass up the
-    /// parents instead of one a value.
+    /// World position, scale and turn at once, for code that needs all three.
     struct Placement {
         Vec3 position, scale;
         float angle;
@@ -118,11 +120,11 @@ public:
         const WorldCache& w = world();
         return {w.position, w.scale, w.angle};
     }
-    /// Changes whenever the world placement is worked out again (this object or a parent moved,
-    /// turned, was scaled or changed parent), so a value derived from the placement and kept with
-    /// its stamp still holds while the stamp is the same. Never 0.
+    /// Changes whenever the world placement is worked out again and differs in what it came from
+    /// (this object or a parent moved, turned, was scaled or changed parent), so a value derived
+    /// from the placement and kept with its stamp still holds while the stamp is the same. Never 0.
     std::uint64_t worldStamp() const { return world().stamp; }
-    /// The placement and its stamp in one pass up the parents.
+    /// The placement and its stamp at once.
     Placement placement(std::uint64_t& stamp) const {
         const WorldCache& w = world();
         stamp = w.stamp;
@@ -143,22 +145,27 @@ private:
         std::uint64_t fromParentStamp = 0;
         std::uint64_t stamp = 0; // bumps whenever the world placement is worked out again
     };
-    /// The local fields are public and written in place, so a cached placement holds only while
-    /// this object and every parent still have the values it came from: one look a level, and the
-    /// work again only from the highest level that changed.
-    const WorldCache& world() const {
-        for (const SceneObject* o = this; o; o = o->mParent)
-            if (!o->worldHolds()) return rework();
-        return mWorld;
-    }
+    /// A fresh cache is returned as it is: every write that could move it marked it stale, and
+    /// with it every descendant. A stale one is worked out again from its parent.
+    const WorldCache& world() const { return mWorldStale ? rework() : mWorld; }
     // Bit for bit, so that a change between 0 and -0 or to NaN is seen too.
     static bool same(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
     static bool same(const float& a, const float& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+    void assign(Vec3& local, const Vec3& v) {
+        if (same(local, v)) return;
+        local = v;
+        if (!mWorldStale) markWorldStale();
+    }
+    /// Marks this object and its descendants stale. A stale object's descendants are all stale
+    /// already, so the walk stops at one.
+    void markWorldStale();
+    /// Whether the cache still came from these locals under the parent's current placement, so
+    /// that a value written and put back before the next read leaves the stamp where it is.
     bool worldHolds() const {
         const WorldCache& w = mWorld;
         return w.fromParent == mParent && w.fromParentStamp == (mParent ? mParent->mWorld.stamp : 0) &&
-               same(w.fromPosition, localPosition) && same(w.fromScale, localScale) &&
-               same(w.fromAngle, localEulerAngles.z);
+               same(w.fromPosition, mLocalPosition) && same(w.fromScale, mLocalScale) &&
+               same(w.fromAngle, mLocalEulerAngles.z);
     }
     const WorldCache& rework() const;
     void attach(std::unique_ptr<Component> component);
@@ -179,9 +186,15 @@ private:
     bool mActiveInHierarchy = true;
     bool mKeep = false;
     bool mMayHearStays = false; // a component of a class with its own stay hook was ever added
+    // Stale from the start: nothing is worked out yet. A destroyed object stays stale, since it is
+    // no longer listed under its parent and so is not told when the parent moves.
+    mutable bool mWorldStale = true;
     SceneObject* mParent = nullptr;
     std::vector<std::unique_ptr<SceneObject>> mChildren;
     std::vector<std::unique_ptr<Component>> mComponents;
+    Vec3 mLocalPosition;
+    Vec3 mLocalScale{1, 1, 1};
+    Vec3 mLocalEulerAngles;
     mutable WorldCache mWorld{{}, {}, 0, {}, {}, 0, this, 0, 0};
 };
 

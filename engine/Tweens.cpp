@@ -149,10 +149,10 @@ void Tweens::begin(Entry& e) {
         e.from = e.target->position();
         break;
     case Kind::MoveLocal:
-        e.from = e.target->localPosition;
+        e.from = e.target->localPosition();
         break;
     case Kind::Scale:
-        e.from = e.target->localScale;
+        e.from = e.target->localScale();
         break;
     case Kind::Value:
         break;
@@ -166,10 +166,10 @@ void Tweens::apply(Entry& e, float progress) {
         e.target->setPosition(k >= 1 ? e.to : lerp(e.from, e.to, k));
         break;
     case Kind::MoveLocal:
-        e.target->localPosition = k >= 1 ? e.to : lerp(e.from, e.to, k);
+        e.target->setLocalPosition(k >= 1 ? e.to : lerp(e.from, e.to, k));
         break;
     case Kind::Scale:
-        e.target->localScale = k >= 1 ? e.to : lerp(e.from, e.to, k);
+        e.target->setLocalScale(k >= 1 ? e.to : lerp(e.from, e.to, k));
         break;
     case Kind::Value:
         if (e.setter) {

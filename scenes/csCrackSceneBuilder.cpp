@@ -21,7 +21,7 @@ void csCrackSceneBuilder::BuildSceneCrack(eng::Engine& engine) {
 
     // The gate stands in the middle of the field; the enemies come at it from both sides.
     auto* gateObject = engine.createObject("CrackSealer", engine.find("Field"));
-    gateObject->localPosition = {0, 0.02f, 0};
+    gateObject->setLocalPosition({0, 0.02f, 0});
     auto* gate = gateObject->addComponent<csCrackSealer>();
     auto* ui = engine.find("Canvas_UI");
     auto* gateBar = engine.createObject("SealerHp", ui);

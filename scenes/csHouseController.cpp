@@ -177,8 +177,9 @@ csHouseHeroController* csHouseController::CreateHouseHero(const std::string& key
     auto* figure = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("HouseHeroBase", "char");
     auto* hero = figure ? figure->getComponent<csHouseHeroController>() : nullptr;
     if (!hero) return nullptr;
-    figure->localPosition = {
-        engine().random().range(-csHouseHeroController::kWalkRange, csHouseHeroController::kWalkRange), 0, 0};
+    figure->setLocalPosition(
+        {engine().random().range(-csHouseHeroController::kWalkRange, csHouseHeroController::kWalkRange), 0,
+         0});
     hero->SetInfo(cell("Class"), imageIndex, this, cell("Icon"), key, order);
     mHouseHeroList.push_back(figure->ref());
     hero->RefreshArbeitState();
@@ -208,8 +209,8 @@ void csHouseController::StartCrackTutorial() {
     auto* guide = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(
         "Popup_Tuto_Npc", base, csPopupController::kTemplateFolder);
     if (!guide) return;
-    guide->localScale = {1, 1, 1};
-    guide->localPosition = {};
+    guide->setLocalScale({1, 1, 1});
+    guide->setLocalPosition({});
     mTutorialListener = guide->getComponent<csTutorialController>();
     if (auto* tutorial = mTutorialListener.get()) {
         tutorial->SetHouseController(this);

@@ -81,9 +81,9 @@ void csHouseHeroController::MoveRrandom() {
         return;
     }
     const eng::Vec3 at = figure->position();
-    figure->localEulerAngles = {0, mMovePos.x > at.x ? 0.0f : 180.0f, 0};
+    figure->setLocalEulerAngles({0, mMovePos.x > at.x ? 0.0f : 180.0f, 0});
     const float step = kWalkSpeed * engine().time().deltaTime;
-    eng::Vec3 local = figure->localPosition;
+    eng::Vec3 local = figure->localPosition();
     const float dx = mMovePos.x - local.x, dy = mMovePos.y - local.y;
     const float distance = std::sqrt(dx * dx + dy * dy);
     if (distance <= step) {
@@ -94,7 +94,7 @@ void csHouseHeroController::MoveRrandom() {
         local.y += dy / distance * step;
     }
     local.z = -0.1f * static_cast<float>(mRenderingIndex);
-    figure->localPosition = local;
+    figure->setLocalPosition(local);
     const eng::Vec3 now = figure->position();
     if (std::fabs(now.x - mMovePos.x) <= 0.01f && std::fabs(now.y - mMovePos.y) <= 0.01f) {
         mMovePos = {};
@@ -218,7 +218,7 @@ eng::SceneObject* csHouseHeroController::MakeWidget(const std::string& name, boo
     auto* layer = town ? town->mIngameUIBase.get() : nullptr;
     auto* widget = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(name, layer, "ui_new");
     if (!widget) return nullptr;
-    widget->localScale = {1, 1, 1};
+    widget->setLocalScale({1, 1, 1});
     auto* anchor = mArbeitObjPos.get() ? mArbeitObjPos.get() : gameObject();
     widget->setPosition(anchor->position());
     if (follow)

@@ -58,7 +58,7 @@ void BuildBackground(Engine& engine, SceneObject* field) {
                                                    &drift->mCloudObj_2};
     for (int i = 0; i < 3; ++i) {
         auto* cloud = engine.createObject("Cloud_" + std::to_string(i), clouds);
-        cloud->localPosition = {-6.0f + 6.0f * static_cast<float>(i), heights[i], 0};
+        cloud->setLocalPosition({-6.0f + 6.0f * static_cast<float>(i), heights[i], 0});
         cloud->addComponent<eng::Image>("Bg_Town_Cloud_" + std::to_string(i));
         lists[i]->push_back(cloud->ref());
     }
@@ -82,7 +82,7 @@ void csHouseSceneTemplate::RegisterTemplates(Engine& engine) {
             auto* hero = figure->addComponent<csHouseHeroController>();
             hero->mHeroImage = figure->addComponent<eng::Image>();
             auto* anchor = e.createObject("ArbeitPos", figure);
-            anchor->localPosition = {0, 0.35f, 0};
+            anchor->setLocalPosition({0, 0.35f, 0});
             hero->mArbeitObjPos = anchor->ref();
             return figure;
         });
@@ -127,7 +127,7 @@ void csHouseSceneTemplate::BuildSceneHouse(Engine& engine) {
 
     auto* cameraObject = engine.createObject("Main Camera");
     cameraObject->setTag("MainCamera");
-    cameraObject->localPosition = {0, 0, -10};
+    cameraObject->setLocalPosition({0, 0, -10});
     auto* fitted = cameraObject->addComponent<csCamera>();
     fitted->mCam = cameraObject->addComponent<eng::Camera>();
 

@@ -233,7 +233,7 @@ SceneObject* BuildPopup(Engine& engine, SceneObject* parent) {
     popup->mDefaultListContainer = list->ref();
     for (int i = 0; i < csPopup_VillageWork::kJobs; ++i) {
         auto* object = engine.createObject("Item_Type_" + std::to_string(i + 1), list);
-        object->localPosition = {0, -80.0f * static_cast<float>(i), 0};
+        object->setLocalPosition({0, -80.0f * static_cast<float>(i), 0});
         auto* row = object->addComponent<csPopup_VillageWork_Default>();
         row->mPopupController = eng::Ref<csPopup_VillageWork>(popup);
         row->mTitleText = LabelAt(engine, object, "Title");

@@ -72,7 +72,7 @@ void csStorySceneController::Init() {
                 if (auto* title = mActNameLabel.get()) title->text = LO::String(Cell(row, "ActName"));
                 if (auto* map = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(
                         Cell(row, "MapObject"), "bg"))
-                    map->localPosition = {0, 0, 0};
+                    map->setLocalPosition({0, 0, 0});
                 if (auto* portrait = mRightCharacter.get())
                     portrait->sprite = csStoryScene::PortraitSprite(Cell(row, "RightSprite"));
                 if (auto* name = mRightNameLabel.get()) name->text = LO::String(Cell(row, "Name"));

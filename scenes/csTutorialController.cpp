@@ -58,8 +58,8 @@ eng::SceneObject* CopyTree(eng::Engine& engine, eng::SceneObject& source, eng::S
     }
     for (auto* child : source.children()) {
         auto* made = CopyTree(engine, *child, copy);
-        made->localPosition = child->localPosition;
-        made->localScale = child->localScale;
+        made->setLocalPosition(child->localPosition());
+        made->setLocalScale(child->localScale());
         made->setActive(child->activeSelf());
     }
     return copy;
@@ -98,7 +98,7 @@ void csTutorialController::Init() {
         }
     }
     if (auto* arrow = mGuideArrow.get()) {
-        arrow->localScale = {1, 1, 1};
+        arrow->setLocalScale({1, 1, 1});
         if (!mGuideArrowFollower) mGuideArrowFollower = arrow->getComponent<csTutoArrowFollowTarget>();
         arrow->setActive(false);
     }
@@ -191,7 +191,7 @@ void csTutorialController::PointAt(eng::SceneObject* control, bool place) {
 void csTutorialController::SimpleCopyButton(eng::SceneObject* control) {
     if (!control) return;
     auto* copy = CopyTree(engine(), *control, mTempButtonBase ? mTempButtonBase.get() : gameObject());
-    copy->localScale = control->lossyScale();
+    copy->setLocalScale(control->lossyScale());
     if (!copy->getComponent<csUITargetTrackker>())
         copy->addComponent<csUITargetTrackker>()->mTarget = control;
     copy->setPosition(control->position());
@@ -342,8 +342,8 @@ void csTutorialController::CreatePracticeBattle(eng::SceneObject* parent) {
         "Popup_Tuto_Battle", parent, csPopupController::kTemplateFolder);
     if (!made) return;
     made->setAsFirstSibling();
-    made->localScale = {1, 1, 1};
-    made->localPosition = {0, -10, 0};
+    made->setLocalScale({1, 1, 1});
+    made->setLocalPosition({0, -10, 0});
     auto* practice = made->getComponent<csTutorialAnimationController>();
     if (!practice) {
         Debug::LogError("Popup_Tuto_Battle has no practice battle");
@@ -365,7 +365,7 @@ void csTutorialController::SendSwordAura() {
     auto* aura = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Skill_Sword01", "skill");
     if (!aura) return;
     const eng::Vec3 from = hero->position();
-    aura->localEulerAngles = {};
+    aura->setLocalEulerAngles({});
     aura->setPosition({from.x + 0.2f, 0, from.z});
     // A battle aura of the heroes' own stays idle (nothing arms it here); the practice flight moves it.
     auto* sword = aura->getComponent<csPracticeSwordAura>();
@@ -381,8 +381,8 @@ void csTutorialController::CreateBox() {
     auto* chest =
         csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Ui_Chest", gameObject(), "ui_new");
     if (!chest) return;
-    chest->localScale = {1, 1, 1};
-    chest->localPosition = {397, 0, 0};
+    chest->setLocalScale({1, 1, 1});
+    chest->setLocalPosition({397, 0, 0});
     auto* practice = chest->getComponent<csPracticeChest>();
     if (auto* field = chest->getComponent<csChestButtonSetting>()) {
         // The battle's own chest: it stays until tapped and tells the guide.

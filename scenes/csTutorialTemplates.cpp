@@ -106,14 +106,14 @@ SceneObject* BuildPracticeBattle(Engine& engine, SceneObject* parent) {
     auto* relay = root->addComponent<csGuideAnimationReceiver>();
     relay->mListener = practice;
     auto* hero = engine.createObject("Hero", root);
-    hero->localPosition = {kPracticeHeroX, 0, 0};
+    hero->setLocalPosition({kPracticeHeroX, 0, 0});
     hero->addComponent<eng::Image>("Tuto_Hero");
     practice->mHeroObj = hero;
     const char* const names[] = {"Enemy_1", "Enemy_2", "Enemy_3"};
     eng::Ref<SceneObject>* enemies[] = {&practice->mEnemy_1, &practice->mEnemy_2, &practice->mEnemy_3};
     for (int i = 0; i < 3; ++i) {
         auto* enemy = engine.createObject(names[i], root);
-        enemy->localPosition = {kPracticeEnemyX + 0.2f * float(i), 0, 0};
+        enemy->setLocalPosition({kPracticeEnemyX + 0.2f * float(i), 0, 0});
         enemy->addComponent<eng::Image>("Tuto_Enemy");
         enemy->setActive(i < 2);
         *enemies[i] = enemy;

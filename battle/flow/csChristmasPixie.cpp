@@ -63,7 +63,8 @@ void csChristmasPixie::MoveToRandom() {
     const bool right = mMoveRandomPos.x > here.x;
     mDirection = right;
     mCurrentDir = right;
-    self->localEulerAngles.y = right ? 0.0f : 180.0f;
+    const eng::Vec3 turn = self->localEulerAngles();
+    self->setLocalEulerAngles({turn.x, right ? 0.0f : 180.0f, turn.z});
     const float step = 0.1f * engine().time().deltaTime;
     const float dx = mMoveRandomPos.x - here.x, dy = mMoveRandomPos.y - here.y;
     const float length = std::sqrt(dx * dx + dy * dy);
@@ -89,8 +90,8 @@ void csChristmasPixie::CreateBox() {
     auto* chest = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(
         csChestButtonSetting::kTemplateName, layer, csChestButtonSetting::kTemplateFolder);
     if (chest) {
-        chest->localScale = {1, 1, 1};
-        chest->localPosition = {0, 0, 0};
+        chest->setLocalScale({1, 1, 1});
+        chest->setLocalPosition({0, 0, 0});
         eng::Vec3 at = chest->position();
         at.x = gameObject()->position().x;
         chest->setPosition(at);

@@ -75,7 +75,7 @@ void csDoveController::MoveToRandom() {
     if (target.x * target.x + target.y * target.y + target.z * target.z < 1e-10f)
         mMoveRandomPos = {engine().random().range(-kBandHalfWidth, kBandHalfWidth), kHeight, 0};
     const eng::Vec3 at = dove->position();
-    dove->localScale = mMoveRandomPos.x > at.x ? eng::Vec3{1, 1, 1} : eng::Vec3{-1, 1, 1};
+    dove->setLocalScale(mMoveRandomPos.x > at.x ? eng::Vec3{1, 1, 1} : eng::Vec3{-1, 1, 1});
 
     const float step = kSpeed * engine().time().deltaTime;
     const float dx = mMoveRandomPos.x - at.x;

@@ -72,8 +72,8 @@ void csMainGameController::StartTutorial() {
     auto* guideObject = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(
         "Popup_Tuto_Npc", mTutorialBase.get(), "popup_new");
     if (!guideObject) return;
-    guideObject->localScale = {1, 1, 1};
-    guideObject->localPosition = {};
+    guideObject->setLocalScale({1, 1, 1});
+    guideObject->setLocalPosition({});
     csTutorialGuide* guide = nullptr;
     for (const auto& component : guideObject->components())
         if ((guide = dynamic_cast<csTutorialGuide*>(component.get()))) break;

@@ -217,7 +217,7 @@ csMonsterFactoryController::AttachHpBar(csEnemyBase& enemy, const std::string& n
         if (object) engine().destroy(object);
         return nullptr;
     }
-    object->localScale = {1, 1, 1};
+    object->setLocalScale({1, 1, 1});
     bar->mTarget = anchor;
     enemy.mHpBar = bar;
     bar->InitTarget(enemy.gameObject());
@@ -250,7 +250,7 @@ csEnemyBase* csMonsterFactoryController::CreateMonster(const std::string& _stage
         *type == "NULL" ? "Enemy_Base" : "EnemyArrow_Base", "char");
     auto* enemy = made.object ? made.object->getComponent<csEnemyBase>() : nullptr;
     if (!enemy) return fail();
-    made.object->localScale = {kEnemyScale, kEnemyScale, 1};
+    made.object->setLocalScale({kEnemyScale, kEnemyScale, 1});
 
     enemy->mCurrentMonsterType = _monsterType;
     if (_monsterType == csEnemyBase::MonsterType_Boss) enemy->mSkillPer = csEnemyBase::kBossSkillPer;
@@ -262,11 +262,11 @@ csEnemyBase* csMonsterFactoryController::CreateMonster(const std::string& _stage
     auto& random = engine().random();
     if (*type == "NULL") {
         const bool left = random.range(0, 2) == 0;
-        made.object->localPosition = {left ? 1.9f : -1.9f, 0.02f, 0};
+        made.object->setLocalPosition({left ? 1.9f : -1.9f, 0.02f, 0});
         enemy->SetDirection(!left);
     } else if (*type == "Arrow" || *type == "Ent" || *type == "Long") {
         const float x = random.range(-1.0f, 1.0f);
-        made.object->localPosition = {x, 0.02f, 0};
+        made.object->setLocalPosition({x, 0.02f, 0});
         if (*type != "Arrow") enemy->mEnableMoving = false;
         if (*type == "Ent") enemy->mIsEntAttack = true;
         enemy->SetDirection(x >= 0);
@@ -296,7 +296,7 @@ csEnemyBase* csMonsterFactoryController::CreateMonster(const std::string& _stage
     if (mode == csStageManager::StageMode_Dungeon_Crack) {
         auto* aura = engine().instantiate("Prefabs/skill/Dark_Aura", made.object);
         if (!aura) return fail();
-        aura->localPosition = {0, 0, 0};
+        aura->setLocalPosition({0, 0, 0});
     }
     made.kept = true;
     return enemy;
@@ -324,8 +324,8 @@ csEnemyBase* csMonsterFactoryController::CreateOre(const std::string& _stageKey)
     made.object = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("EnemyOre_Base", "char");
     auto* ore = made.object ? made.object->getComponent<csEnemyBase>() : nullptr;
     if (!ore) return fail();
-    made.object->localPosition = {engine().random().range(-1.4f, 1.4f), 0, 0};
-    made.object->localScale = {kOreScale, kOreScale, 1};
+    made.object->setLocalPosition({engine().random().range(-1.4f, 1.4f), 0, 0});
+    made.object->setLocalScale({kOreScale, kOreScale, 1});
     Fill(*ore, *stats, stats->att, stats->maxHp, *gold * 5 + 100);
     ore->mCurrentMonsterType = csEnemyBase::MonsterType_Normal_Mine;
     if (!AttachHpBar(*ore, "Ui_Enemy_Hp", ore->mHpBarPos)) return fail();
@@ -362,7 +362,7 @@ csEnemyBase* csMonsterFactoryController::Create_Tower() {
             Debug::LogError("The tower castle could not be made");
             return nullptr;
         }
-        made.object->localPosition = {0, 0, 0};
+        made.object->setLocalPosition({0, 0, 0});
     }
     castle->mAttack = 0;
     castle->mRange = 0;
@@ -436,7 +436,7 @@ csEnemyBase* csMonsterFactoryController::CreateMonster_GoldMine(const std::strin
     rock->mMagicDamageDown = 0;
     rock->mIsPlay = false;
     rock->mCurrentMonsterType = csEnemyBase::MonsterType_Gold_Mine;
-    made.object->localPosition = {0, 0.02f, 0};
+    made.object->setLocalPosition({0, 0.02f, 0});
     rock->SetDirection(false);
     auto* bar = AttachHpBar(*rock, "Ui_GoldMine_Hp", mHoldBossHpBarPosition);
     if (!bar) {

@@ -583,8 +583,8 @@ void csStageController::CreateBoxButton(const std::string& grade, float x) {
         Debug::LogError("The field chest could not be made");
         return;
     }
-    object->localScale = {1, 1, 1};
-    object->localPosition = {};
+    object->setLocalScale({1, 1, 1});
+    object->setLocalPosition({});
     const eng::Vec3 at = object->position();
     object->setPosition({x, at.y, at.z});
     chest->SettingImage(grade, map, "NONE");
@@ -603,7 +603,7 @@ void csStageController::ButtonActionBossCreate() {
         BossEnter();
         return;
     }
-    warning->localScale = {1, 1, 1};
+    warning->setLocalScale({1, 1, 1});
     if (auto* relay = warning->getComponent<csAnimationReceiver>()) relay->mListener = this;
 }
 

@@ -88,7 +88,7 @@ SceneObject* BuildBackground(Engine& engine, SceneObject* parent, const std::str
         return std::shared_ptr<const eng::AnimatorController>(controller);
     }();
     auto* map = engine.createObject(name, parent);
-    map->localPosition = {0, csBattleSettings::kGroundY, 0};
+    map->setLocalPosition({0, csBattleSettings::kGroundY, 0});
     map->addComponent<eng::Image>("Bg_" + name);
     map->addComponent<eng::Animator>()->setController(clips);
     return map;
@@ -147,7 +147,7 @@ csStageController* csBattleSceneTemplates::BuildBattleBody(Engine& engine, csBat
 
     auto* fieldCamera = engine.createObject("Main Camera");
     fieldCamera->setTag("MainCamera");
-    fieldCamera->localPosition = {0, 0, -10};
+    fieldCamera->setLocalPosition({0, 0, -10});
     auto* mainCam = fieldCamera->addComponent<eng::Camera>();
     // Fits the view to the screen as it comes alive (on 16:9 it spans about -1.78 to +1.78 in x,
     // the attack field with a small margin), shakes, and runs the boss zoom.
@@ -164,7 +164,7 @@ csStageController* csBattleSceneTemplates::BuildBattleBody(Engine& engine, csBat
     root->mIngameUiTransform = engine.createObject("IngameUI", field);
     root->mDragGrid = Hidden(engine, field, "DragGrid");
     auto* guide = csDragArrowController::Create(engine, field);
-    guide->gameObject()->parent()->localPosition = {0, csBattleSettings::kGroundY, 0};
+    guide->gameObject()->parent()->setLocalPosition({0, csBattleSettings::kGroundY, 0});
     if (main) main->mDoveBaseTransform = engine.createObject("DoveBase", field);
 
     auto* ui = Canvas(engine, "Canvas_UI", 10);
@@ -195,7 +195,7 @@ csStageController* csBattleSceneTemplates::BuildBattleBody(Engine& engine, csBat
     Button(engine, mapName, "Button_ChangeStage", stage, "ButtonAction_ChangeStage");
     stage->mStageInfoBase = csStageInfoBase::Create(engine, top);
     stage->mHoldBossHpBarPosition = engine.createObject("HoldBossHpBar", field);
-    stage->mHoldBossHpBarPosition->localPosition = {0, csBattleSettings::kHoldBossHpBarY, 0};
+    stage->mHoldBossHpBarPosition->setLocalPosition({0, csBattleSettings::kHoldBossHpBarY, 0});
     stage->mEnemyField = engine.createObject(csMonsterFactoryController::kObjectName)
                              ->addComponent<csMonsterFactoryController>();
 

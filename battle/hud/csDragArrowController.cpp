@@ -38,9 +38,11 @@ void csDragArrowController::update() {
             if (auto* animator = marker->getComponent<eng::Animator>()) animator->speed = 150;
         }
         marker->setPosition({mDragPos.x, marker->position().y, 0});
-        marker->localPosition.y = 140;
+        const eng::Vec3 markerAt = marker->localPosition();
+        marker->setLocalPosition({markerAt.x, 140, markerAt.z});
     }
-    gameObject()->localPosition.y = 60;
+    const eng::Vec3 at = gameObject()->localPosition();
+    gameObject()->setLocalPosition({at.x, 60, at.z});
 
     const bool right = gameObject()->position().x < mDragPos.x;
     mDirection = right;
@@ -54,7 +56,8 @@ void csDragArrowController::update() {
     if (forward) {
         mMoveState = true;
         arrow->setActive(true);
-        arrow->localPosition.y = 0;
+        const eng::Vec3 arrowAt = arrow->localPosition();
+        arrow->setLocalPosition({arrowAt.x, 0, arrowAt.z});
         if (mLastOpenIndex < static_cast<int>(list.size()) - 1) ++mLastOpenIndex;
     } else {
         arrow->setActive(false);
@@ -69,7 +72,7 @@ csDragArrowController* csDragArrowController::Create(eng::Engine& engine, eng::S
     // The guide's heights are in the HUD's units; its holder scales them onto the field.
     auto* holder = engine.createObject("DragGuideBase", parent);
     const float scale = csBattleSettings::kDragGuideScale;
-    holder->localScale = {scale, scale, 1};
+    holder->setLocalScale({scale, scale, 1});
     auto* object = engine.createObject("DragArrow", holder);
     auto* guide = object->addComponent<csDragArrowController>();
     auto* marker = engine.createObject("Target", object);
@@ -85,7 +88,7 @@ csDragArrowController* csDragArrowController::Create(eng::Engine& engine, eng::S
         for (const bool right : {false, true}) {
             auto* arrow = engine.createObject((right ? "Right_" : "Left_") + std::to_string(i), object);
             arrow->addComponent<eng::Image>("Ui_Icon_Castle_Stage_Big");
-            arrow->localPosition = {right ? dx : -dx, 0, 0};
+            arrow->setLocalPosition({right ? dx : -dx, 0, 0});
             arrow->setActive(false);
             (right ? guide->mRightList : guide->mLeftList).push_back(arrow);
         }

@@ -688,7 +688,7 @@ void csHeroButtonDragDrop::HeroBattle(float x, bool dragon) {
         HideDrag();
         return;
     }
-    object->localScale = {kHeroScale, kHeroScale, 1};
+    object->setLocalScale({kHeroScale, kHeroScale, 1});
     const float left = csStaticGameSetting::ATTACK_FIELD_X_LEFT();
     const float right = csStaticGameSetting::ATTACK_FIELD_X_RIGHT();
     if (x <= left) x = left + 0.001f;
@@ -707,8 +707,8 @@ void csHeroButtonDragDrop::HeroBattle(float x, bool dragon) {
 
     if (auto* bar = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(
             "Ui_Hero_Hp", mHeroHpbarPanel.get(), "ui_new")) {
-        bar->localScale = {1, 1, 1};
-        bar->localPosition = {0, 0, 0};
+        bar->setLocalScale({1, 1, 1});
+        bar->setLocalPosition({0, 0, 0});
         if (auto* progress = bar->getComponent<csHeroProgressBarController>()) {
             progress->mTarget = object;
             progress->InitTarget(object);

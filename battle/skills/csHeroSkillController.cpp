@@ -154,9 +154,10 @@ eng::SceneObject* csHeroSkillController::EffectAt(const std::string& name, eng::
     auto* effect = Effect(name);
     effect->setPosition(at);
     if (mirror) {
-        effect->localScale = {right ? 1.0f : -1.0f, 1, 1};
+        effect->setLocalScale({right ? 1.0f : -1.0f, 1, 1});
     } else {
-        effect->localEulerAngles.y = right ? 0.0f : 180.0f;
+        const eng::Vec3 turn = effect->localEulerAngles();
+        effect->setLocalEulerAngles({turn.x, right ? 0.0f : 180.0f, turn.z});
     }
     return effect;
 }
@@ -169,7 +170,7 @@ eng::SceneObject* csHeroSkillController::ShieldPoint(csHeroBase& hero) {
 eng::SceneObject* csHeroSkillController::EffectOnShield(const std::string& name, csHeroBase& hero) {
     auto* effect = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(name, ShieldPoint(hero),
                                                                                      kEffectFolder);
-    effect->localPosition = {0, 0, 0};
+    effect->setLocalPosition({0, 0, 0});
     return effect;
 }
 
@@ -531,7 +532,7 @@ void csHeroSkillController::ActionSkillArrow(const std::string& _type, eng::Scen
         csBGMManager::PlayEffect("Sound_1_04_skill_sword_aura");
         SetRepeat(caster, static_cast<int>(*per));
         auto* object = EffectAt("Skil_ArrowBase", {at.x + Toward(_dir, 0.1f), 0, 0}, _dir, false);
-        object->localScale = {1, 1, 1};
+        object->setLocalScale({1, 1, 1});
         double damage = csSkillShares::WithBonus(_att, SkillBonus(_hero, 0));
         const double plus = CallPlus(_addDamageMethod, damage);
         Ensure<csSkillArrowController>(object)->ShowSkill(_hero, {Toward(_dir, 1.6f), 0, 0}, damage, _cri,

@@ -135,10 +135,10 @@ SceneObject* BuildBlueFire(Engine& e, SceneObject* parent) {
         const char* tag = i == 0 ? "SmallBombEnd" : i == 5 ? "SkillEnd" : "";
         const float x = (i % 2 == 0 ? -1.0f : 1.0f) * T::kBlueFireAreaStep * static_cast<float>(i / 2 + 1);
         auto* bomb = BlueFirePart(e, root, fire, "SmallBomb_" + number, T::kBlueFireSmallSeconds, tag);
-        bomb->localPosition = {x, 0, 0};
+        bomb->setLocalPosition({x, 0, 0});
         fire->mSmallBombList.emplace_back(bomb);
         auto* areaObject = e.createObject("SmallBox_" + number, root);
-        areaObject->localPosition = {x, 0, 0};
+        areaObject->setLocalPosition({x, 0, 0});
         auto* area = areaObject->addComponent<csBlueFireSubController>();
         area->mController = self;
         area->mType = "Bomb";

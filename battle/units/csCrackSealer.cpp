@@ -30,7 +30,7 @@ void csCrackSealer::SubHp(double) {
         auto* layer = field ? field->DamageLayer() : nullptr;
         if (auto* label = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(
                 "Ui_Damage", layer, "ui_new")) {
-            label->localScale = {1, 1, 1};
+            label->setLocalScale({1, 1, 1});
             if (auto* follow = label->getComponent<csMyFollowUI>()) {
                 follow->mTarget = gameObject();
                 follow->mOnecFollow = true;

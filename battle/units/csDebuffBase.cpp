@@ -161,7 +161,7 @@ void csDebuffBase::SetBuffEffect(float value) {
     auto* object = enemy->gameObject();
     auto* effect = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(visual, object, "skill");
     if (!effect) return;
-    if (mBuffType == "Skill_80") effect->localPosition = {0, (1.0f - object->localScale.y) * 0.5f, 0};
+    if (mBuffType == "Skill_80") effect->setLocalPosition({0, (1.0f - object->localScale().y) * 0.5f, 0});
     mEffect = effect;
 }
 

@@ -91,18 +91,20 @@ void csEnemyArrowController::AttackTiming() {
         if (shot) engine().destroy(shot);
         return;
     }
-    shot->localScale = {1, 1, 1};
+    shot->setLocalScale({1, 1, 1});
     arrow->mEnemyController = this;
     arrow->mAttack = mAttack;
     arrow->mAttackType = mEnemyType;
     const float x = gameObject()->position().x;
     if (mDirection) {
-        shot->localPosition = {x + 0.1f, 0, 0};
-        shot->localEulerAngles.y = 0;
+        shot->setLocalPosition({x + 0.1f, 0, 0});
+        const eng::Vec3 turn = shot->localEulerAngles();
+        shot->setLocalEulerAngles({turn.x, 0, turn.z});
         arrow->mTargetPos = {1.6f, 0, 0};
     } else {
-        shot->localPosition = {x - 0.1f, 0, 0};
-        shot->localEulerAngles.y = 180;
+        shot->setLocalPosition({x - 0.1f, 0, 0});
+        const eng::Vec3 turn = shot->localEulerAngles();
+        shot->setLocalEulerAngles({turn.x, 180, turn.z});
         arrow->mTargetPos = {-1.6f, 0, 0};
     }
     arrow->mIsPlay = true;
@@ -118,7 +120,8 @@ void csEnemyArrowController::EntStrike(eng::SceneObject& target, csHeroBase* her
         return;
     }
     const eng::Vec3 at = target.position();
-    object->localEulerAngles.y = mDirection ? 0.0f : 180.0f;
+    const eng::Vec3 turn = object->localEulerAngles();
+    object->setLocalEulerAngles({turn.x, mDirection ? 0.0f : 180.0f, turn.z});
     object->setPosition({mDirection ? at.x - 0.3f : at.x + 0.3f, at.y, at.z});
     roots->mObj = gameObject();
     roots->mAtt = mAttack;

@@ -148,7 +148,7 @@ void csEnemyBase::StartThunder() {
 
 eng::SceneObject* csEnemyBase::ShowSkillEffect(const std::string& templateName) {
     auto* effect = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(templateName, "skill");
-    if (effect) effect->localPosition = {0, 0, 0};
+    if (effect) effect->setLocalPosition({0, 0, 0});
     return effect;
 }
 
@@ -297,7 +297,7 @@ void csEnemyBase::ShowDamageLabel(const std::string& templateName, const std::st
     auto* label =
         csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(templateName, layer, "ui_new");
     if (!label) return;
-    label->localScale = {1, 1, 1};
+    label->setLocalScale({1, 1, 1});
     auto* anchor = mDamagePos ? mDamagePos.get() : mHpBarPos.get();
     if (auto* follow = label->getComponent<csMyFollowUI>()) {
         follow->mTarget = anchor ? anchor : gameObject();
@@ -486,7 +486,7 @@ void csEnemyBase::EnemySilence() {
     auto* mark =
         csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Ui_St_Silenc", layer, "ui_new");
     if (!mark) return;
-    mark->localScale = {1, 1, 1};
+    mark->setLocalScale({1, 1, 1});
     mSilenceObj = mark;
     if (auto* follow = mark->getComponent<csMyFollowUI>()) follow->mTarget = mSilencePos;
     invoke("HeroSilenceEnd", 5.0f);

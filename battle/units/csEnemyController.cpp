@@ -124,8 +124,8 @@ void csEnemyController::AnnounceBossSkill() {
     auto* notice = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Popup_BossSkill",
                                                                                      canvas, "popup_new");
     if (!notice) return;
-    notice->localScale = {1, 1, 0};
-    notice->localPosition = {0, 0, 0};
+    notice->setLocalScale({1, 1, 0});
+    notice->setLocalPosition({0, 0, 0});
     // Acts past the sixth show the sixth boss.
     const std::string act = MapAct();
     if (auto* boss = notice->find("Boss"))
@@ -166,7 +166,7 @@ void csEnemyController::BossSkill() {
             auto* shield = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(
                 "Boss_Skill_Act8_01", mShieldPos.get(), "skill");
             if (shield) {
-                shield->localPosition = {0, 0, 0};
+                shield->setLocalPosition({0, 0, 0});
                 mShieldObj = shield;
                 invoke("ShieldOff", 6.0f);
             }

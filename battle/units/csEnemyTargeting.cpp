@@ -28,7 +28,8 @@ eng::Vec3 StepTowards(eng::Vec3 from, eng::Vec3 to, float distance) {
 void csEnemyBase::SetDirection(bool right) {
     mDirection = right;
     mCurrDir = right;
-    gameObject()->localEulerAngles.y = right ? 0.0f : 180.0f;
+    const eng::Vec3 turn = gameObject()->localEulerAngles();
+    gameObject()->setLocalEulerAngles({turn.x, right ? 0.0f : 180.0f, turn.z});
 }
 
 void csEnemyBase::FaceTo(float x) {
@@ -63,7 +64,7 @@ void csEnemyBase::PlayAttackAnimation() {
 
 void csEnemyBase::MoveToRandom() {
     auto* self = gameObject();
-    const eng::Vec3 here = self->localPosition;
+    const eng::Vec3 here = self->localPosition();
     if (IsZero(mMoveRandomPos))
         mMoveRandomPos = {mIsWaveStage ? engine().random().range(-1.0f, 1.4f)
                                        : engine().random().range(-1.4f, 1.4f),
@@ -72,8 +73,8 @@ void csEnemyBase::MoveToRandom() {
     PlayMoveIfNotMoving();
     // Roaming keeps its own slow pace; only a standing enemy (speed 0) stays where it is.
     if (mMoveSpeed != 0)
-        self->localPosition = StepTowards(here, mMoveRandomPos, 0.1f * engine().time().deltaTime);
-    if (csFieldPlane::Planar(self->localPosition, mMoveRandomPos) < 0.01f) mMoveRandomPos = {};
+        self->setLocalPosition(StepTowards(here, mMoveRandomPos, 0.1f * engine().time().deltaTime));
+    if (csFieldPlane::Planar(self->localPosition(), mMoveRandomPos) < 0.01f) mMoveRandomPos = {};
     mIsMove = false;
     FindTarget();
 }

@@ -100,9 +100,9 @@ void csHeroAnimation::SueAttackEffect() {
     auto* effect =
         csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Fx_SueAtk", anchor, "etc");
     if (!effect) return;
-    effect->localScale = {1, 1, 1};
-    effect->localPosition = {0, 0, 0};
-    effect->localEulerAngles = {0, hero->mCurrentDir ? 0.0f : 180.0f, 0};
+    effect->setLocalScale({1, 1, 1});
+    effect->setLocalPosition({0, 0, 0});
+    effect->setLocalEulerAngles({0, hero->mCurrentDir ? 0.0f : 180.0f, 0});
 }
 
 void csHeroAnimation::PvpSetting() {

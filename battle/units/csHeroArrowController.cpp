@@ -240,7 +240,8 @@ void csHeroArrowController::Launch(const std::string& name, const std::string& f
     }
     if (speed > 0) shot->mSpeed = speed;
     const float x = gameObject()->position().x;
-    object->localEulerAngles.y = mCurrentDir ? 0.0f : 180.0f;
+    const eng::Vec3 turn = object->localEulerAngles();
+    object->setLocalEulerAngles({turn.x, mCurrentDir ? 0.0f : 180.0f, turn.z});
     object->setPosition({mCurrentDir ? x + 0.15f : x - 0.15f, 0, 0});
     shot->mTargetPos = {mCurrentDir ? 1.6f : -1.6f, 0, 0};
     if (pierceable && mArrowPassAdd > 0 && engine().random().range(0.0f, 100.0f) <= mArrowPassAdd)

@@ -439,7 +439,8 @@ void csHeroBase::HeroDestroy() {
 void csHeroBase::Face(bool right) {
     mDirection = right;
     mCurrentDir = right;
-    gameObject()->localEulerAngles.y = right ? 0.0f : 180.0f;
+    const eng::Vec3 turn = gameObject()->localEulerAngles();
+    gameObject()->setLocalEulerAngles({turn.x, right ? 0.0f : 180.0f, turn.z});
 }
 
 float csHeroBase::DistanceTo(const eng::SceneObject* other) const {
@@ -968,7 +969,7 @@ eng::SceneObject* csHeroBase::Effect(const char* name, const char* folder, eng::
     auto* effect = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(name, folder);
     if (!effect) return nullptr;
     effect->setPosition(at);
-    effect->localScale = {scaleX, 1, 1};
+    effect->setLocalScale({scaleX, 1, 1});
     return effect;
 }
 
@@ -1023,8 +1024,8 @@ void csHeroBase::WhirlwindAtPress() {
         if (spin) engine().destroy(spin);
         return;
     }
-    spin->localScale = {3.8f, 3.8f, 1};
-    spin->localPosition = {0, 0, 0};
+    spin->setLocalScale({3.8f, 3.8f, 1});
+    spin->setLocalPosition({0, 0, 0});
     mWhirlwindObj = spin;
     if (auto* image = mHeroImageObj.get()) image->setActive(false);
     double tick = WholePart(std::ceil(*per * 0.01f * static_cast<float>(att)));
@@ -1052,8 +1053,8 @@ void csHeroBase::Whirlwind(csHeroSkillActions& _skills, double _att, bool _cri) 
         return;
     }
     csBGMManager::PlayEffect("Sound_1_09_skill_whirlwind");
-    spin->localScale = {3.8f, 3.8f, 1};
-    spin->localPosition = {0, 0, 0};
+    spin->setLocalScale({3.8f, 3.8f, 1});
+    spin->setLocalPosition({0, 0, 0});
     mWhirlwindObj = spin;
     if (auto* image = mHeroImageObj.get()) image->setActive(false);
     mAllSkillDamageUp = _skills.SkillAdd();
@@ -1203,7 +1204,7 @@ void csHeroBase::HeroSilence() {
         auto* icon = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Ui_St_Silenc", layer,
                                                                                        "ui_new");
         if (!icon) return;
-        icon->localScale = {1, 1, 1};
+        icon->setLocalScale({1, 1, 1});
         eng::SceneObject* anchor = mDamagePosition ? mDamagePosition.get() : gameObject();
         icon->setPosition(anchor->position());
         if (auto* follow = icon->getComponent<csMyFollowUI>()) follow->mTarget = anchor;
@@ -1321,7 +1322,7 @@ void csHeroBase::ShowLabel(const char* _template, const std::string& _text) {
     auto* label =
         csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(_template, layer, "ui_new");
     if (!label) return;
-    label->localScale = {1, 1, 1};
+    label->setLocalScale({1, 1, 1});
     if (auto* follow = label->getComponent<csMyFollowUI>()) {
         follow->mTarget = mDamagePosition ? mDamagePosition.get() : gameObject();
         follow->mOnecFollow = true;
@@ -1413,7 +1414,7 @@ void csHeroBase::AddMoney(int _money) {
     auto* field = csHeroBattleField::Get();
     if (auto* label = templates->GetGameObjectFromPrefabString("Ui_Get", field ? field->DamageUi() : nullptr,
                                                                "ui_new")) {
-        label->localScale = {1, 1, 1};
+        label->setLocalScale({1, 1, 1});
         label->setPosition(here);
         // The label shows the capped amount, before the gold buff.
         if (auto* text = label->getComponentInChildren<eng::Label>(true))
@@ -1492,7 +1493,7 @@ void csHeroBase::CreateSkillButton() {
     if (!layer) return; // only a battle scene shows skill buttons
     auto* button =
         csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Ui_Skill_Button", layer, "ui_new");
-    button->localScale = {1, 1, 1};
+    button->setLocalScale({1, 1, 1});
     mSkillButtonObj = button;
     if (auto* image = button->getComponentInChildren<eng::Image>(true)) {
         const auto icon =
@@ -1527,7 +1528,7 @@ void csHeroBase::FieldContact(eng::Collider2D& other) {
         if (mMoveState) {
             // Measured from the local position, as the contact always was.
             if (!mSelectEnemy || !inField || object != mSelectEnemy.get() ||
-                csFieldPlane::Planar(gameObject()->localPosition, mMoveTargetPos) >= Reach())
+                csFieldPlane::Planar(gameObject()->localPosition(), mMoveTargetPos) >= Reach())
                 return;
             mMoveState = false;
             mRandomMoveState = false;

@@ -215,13 +215,13 @@ SceneObject* BuildHero(Engine& engine, SceneObject* parent, const std::string& n
     body->size = {T::kHeroBodyWidth, T::kHeroBodyHeight};
     body->offset = {0, T::kHeroBodyHeight / 2};
     auto* image = engine.createObject("HeroImage", root);
-    image->localPosition = {0, T::kHeroBodyHeight / 2, 0};
+    image->setLocalPosition({0, T::kHeroBodyHeight / 2, 0});
     auto* picture = image->addComponent<eng::Image>();
     animation->mSpriteRenderer = picture;
     hero->mRenderer = picture;
     hero->mHeroImageObj = image;
     auto* anchor = engine.createObject("DamagePosition", root);
-    anchor->localPosition = {0, T::kHeroDamageAnchorY, 0};
+    anchor->setLocalPosition({0, T::kHeroDamageAnchorY, 0});
     hero->mDamagePosition = anchor;
     return root;
 }

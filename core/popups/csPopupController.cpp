@@ -42,8 +42,8 @@ eng::SceneObject* csPopupController::CreatePopupDefault(const std::string& templ
     if (auto* top = mCurrentShowedObject.get(); top && top->activeSelf()) top->setActive(false);
 
     auto* popup = templates->GetGameObjectFromPrefabString(templateName, gameObject(), kTemplateFolder);
-    popup->localPosition = {0, 0, 0};
-    popup->localScale = {1, 1, 1};
+    popup->setLocalPosition({0, 0, 0});
+    popup->setLocalScale({1, 1, 1});
     if (auto* rect = popup->getComponent<eng::UiRect>()) {
         // Both edge offsets zero: a template anchored to the edges fills the manager's area.
         rect->anchoredPosition = {0, 0};
@@ -81,7 +81,7 @@ void csPopupController::ClearPopup() {
     for (auto& entry : popups)
         if (auto* object = entry.get()) engine().destroy(object);
     mObjectContainer.clear();
-    if (auto* base = mUIBase.get()) base->localScale = {1, 1, 1};
+    if (auto* base = mUIBase.get()) base->setLocalScale({1, 1, 1});
     mCurrentShowedObject = nullptr;
 }
 

@@ -37,7 +37,7 @@ eng::Routine csPopup_Get_Reward_List::AddRow(int index, Raradivav::JSON::StringM
     auto* row = mRewardBaseBuilder(engine(), parent ? parent : gameObject());
     if (!row) co_return;
     row->setActive(true);
-    row->localScale = {1, 1, 1};
+    row->setLocalScale({1, 1, 1});
     if (auto* view = row->getComponent<csRewardRowBase>())
         view->ShowGetPopup(Field(reward, "TYPE"), Field(reward, "COUNT"), false, Field(reward, "DESC"));
     else

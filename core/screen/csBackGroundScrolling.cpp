@@ -61,11 +61,11 @@ void csMainCloudMove::update() {
         for (auto& ref : *clouds) {
             auto* cloud = ref.get();
             if (!cloud) continue;
-            mGoalPos.y = cloud->localPosition.y;
+            mGoalPos.y = cloud->localPosition().y;
             const eng::Vec2 next =
-                csScreenMove::Towards(cloud->localPosition.xy(), mGoalPos.xy(), speed * dt);
-            cloud->localPosition = {next.x, next.y, 0};
-            if (csScreenMove::Near(next, mGoalPos.xy(), 0.1f)) cloud->localPosition = {17, next.y, 0};
+                csScreenMove::Towards(cloud->localPosition().xy(), mGoalPos.xy(), speed * dt);
+            cloud->setLocalPosition({next.x, next.y, 0});
+            if (csScreenMove::Near(next, mGoalPos.xy(), 0.1f)) cloud->setLocalPosition({17, next.y, 0});
         }
 }
 

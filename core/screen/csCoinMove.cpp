@@ -41,7 +41,7 @@ void csItemBoxMove::update() {
         return;
     }
     auto* object = gameObject();
-    const eng::Vec2 next = csScreenMove::Towards(object->localPosition.xy(), mGoalPosition.xy(),
+    const eng::Vec2 next = csScreenMove::Towards(object->localPosition().xy(), mGoalPosition.xy(),
                                                  mSpeed * engine().time().deltaTime);
-    object->localPosition = {next.x, next.y, 0};
+    object->setLocalPosition({next.x, next.y, 0});
 }

@@ -46,7 +46,7 @@ void csMyFollowUI::FollowStep() {
 [[gnu::always_inline]] inline bool csMyFollowUI::SeenFrom(const eng::Camera& camera, eng::Vec3 world) {
     // A camera at the root stands where its local position says, which spares a walk up its parents.
     const eng::SceneObject* eye = camera.gameObject();
-    const eng::Vec3 cameraAt = eye->parent() ? camera.position() : eye->localPosition;
+    const eng::Vec3 cameraAt = eye->parent() ? camera.position() : eye->localPosition();
     const eng::Device& device = camera.engine().device();
     Seen& seen = mSeen;
     if (seen.valid && seen.camera == &camera && Same(seen.world, world) && Same(seen.cameraAt, cameraAt) &&

@@ -23,6 +23,6 @@ void csTouchPoint::TouchPoint() {
     auto* panel =
         csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("TouchPanel", gameObject(), "");
     if (!panel) return;
-    panel->localScale = {1, 1, 1};
-    panel->localPosition = {mTouchPos.x, mTouchPos.y, 0};
+    panel->setLocalScale({1, 1, 1});
+    panel->setLocalPosition({mTouchPos.x, mTouchPos.y, 0});
 }

@@ -52,8 +52,8 @@ void FireBall::awake() {
 void FireBall::fixedUpdate() {
     eng::SceneObject* self = _trans.get();
     if (!self) return;
-    self->localPosition = self->localPosition + _moveVector;
-    if (self->localPosition.y > 200) engine().destroy(self);
+    self->setLocalPosition(self->localPosition() + _moveVector);
+    if (self->localPosition().y > 200) engine().destroy(self);
 }
 
 // ---- game manager ----
@@ -109,7 +109,7 @@ void MapContainer::awake() {
 void MapContainer::start() {
     _currentMap = engine().instantiate(map, gameObject());
     _nextMap = engine().instantiate(map, gameObject());
-    if (auto* next = _nextMap.get()) next->localPosition = {0, 200, 0};
+    if (auto* next = _nextMap.get()) next->setLocalPosition({0, 200, 0});
     // The watch shows the speed the map started with, not later changes.
     _watchedSpeed = std::make_shared<float>(scrollVector().y);
     Debug::WatchContinue(
@@ -119,17 +119,19 @@ void MapContainer::start() {
 
 void MapContainer::fixedUpdate() {
     eng::SceneObject* self = gameObject();
-    self->localPosition = self->localPosition + scrollVector();
-    if (self->localPosition.y < static_cast<float>(_totalDistance)) {
+    self->setLocalPosition(self->localPosition() + scrollVector());
+    if (self->localPosition().y < static_cast<float>(_totalDistance)) {
         const int previous = _totalDistance;
         _totalDistance -= 100;
         Debug::Log(LogCategory::Debug, "Play Distance : " + std::to_string(100 - previous));
     }
     eng::SceneObject* current = _currentMap.get();
     if (!current) return;
-    Debug::WatchOnce("mapPosition", Text(current->localPosition + self->localPosition));
-    if (current->localPosition.y + self->localPosition.y < -200) {
-        current->localPosition.y += 400;
+    Debug::WatchOnce("mapPosition", Text(current->localPosition() + self->localPosition()));
+    if (current->localPosition().y + self->localPosition().y < -200) {
+        eng::Vec3 at = current->localPosition();
+        at.y += 400;
+        current->setLocalPosition(at);
         std::swap(_currentMap, _nextMap);
     }
 }
@@ -213,7 +215,7 @@ void Player::start() {
         "localPosition", self,
         [ref = self->ref()] {
             auto* o = ref.get();
-            return o ? Text(o->localPosition) : std::string("(gone)");
+            return o ? Text(o->localPosition()) : std::string("(gone)");
         },
         "Player");
     Debug::WatchInstance(this);
@@ -235,11 +237,11 @@ void Player::setBodyUpside(bool up) {
 
 void Player::fixedUpdate() {
     if (auto* b = body.get()) {
-        if (_isBodyMoveUpside && b->localPosition.y > 7)
+        if (_isBodyMoveUpside && b->localPosition().y > 7)
             setBodyUpside(false);
-        else if (!_isBodyMoveUpside && b->localPosition.y < 0)
+        else if (!_isBodyMoveUpside && b->localPosition().y < 0)
             setBodyUpside(true);
-        b->localPosition = b->localPosition + _bodyMoveVector;
+        b->setLocalPosition(b->localPosition() + _bodyMoveVector);
     }
     _shadowTintColor = {_shadowTintColor.r + _shadowDeltaColor.r, _shadowTintColor.g + _shadowDeltaColor.g,
                         _shadowTintColor.b + _shadowDeltaColor.b, _shadowTintColor.a + _shadowDeltaColor.a};
@@ -289,7 +291,8 @@ void Joystick::update() {
 
 void Joystick::fixedUpdate() {
     eng::SceneObject* stick = gameObject();
-    stick->localEulerAngles.z = 0;
+    const eng::Vec3 turn = stick->localEulerAngles();
+    stick->setLocalEulerAngles({turn.x, turn.y, 0});
     if (!mHeld) return;
     eng::Camera* camera = eng::Camera::main(engine());
     if (!camera) return;
@@ -297,9 +300,13 @@ void Joystick::fixedUpdate() {
     const eng::Vec3 world = camera->screenToWorldPoint({pointer.x, pointer.y, 0});
     const eng::Vec3 p = world - stick->position();
     Debug::WatchOnce("currentTouchPosition", Text(p));
-    if (auto* steered = player.get()) steered->gameObject()->localPosition.x += p.x < 0 ? -1.0f : 1.0f;
-    stick->localEulerAngles.z =
-        maxStickRotation * std::clamp(-p.x, -maxStickRotation, maxStickRotation) / 100.0f;
+    if (auto* steered = player.get()) {
+        eng::Vec3 at = steered->gameObject()->localPosition();
+        at.x += p.x < 0 ? -1.0f : 1.0f;
+        steered->gameObject()->setLocalPosition(at);
+    }
+    stick->setLocalEulerAngles(
+        {turn.x, turn.y, maxStickRotation * std::clamp(-p.x, -maxStickRotation, maxStickRotation) / 100.0f});
 }
 
 // ---- log example panel ----

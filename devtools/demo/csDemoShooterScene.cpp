@@ -32,7 +32,7 @@ public:
         label->text = "slimes: " + std::to_string(slimes) + "  fire balls: " + std::to_string(balls) +
                       "  killed: " + std::to_string(engine().runScoped<KillCount>().killed) +
                       "  distance: " + std::to_string(map ? -map->_totalDistance : 0) + "  player x: " +
-                      std::to_string(player ? static_cast<int>(player->gameObject()->localPosition.x) : 0);
+                      std::to_string(player ? static_cast<int>(player->gameObject()->localPosition().x) : 0);
     }
     eng::Ref<eng::Label> mLabel;
 };
@@ -48,7 +48,7 @@ void Build(eng::Engine& engine) {
     MTiskel::GameManager::Instance();
     auto* camera = engine.createObject("Main Camera");
     camera->setTag("MainCamera");
-    camera->localPosition = {0, 0, -10};
+    camera->setLocalPosition({0, 0, -10});
     camera->addComponent<eng::Camera>()->orthographicSize = 120;
 
     auto* ui = csTemplateParts::Canvas(engine, "Canvas_UI", 10);
@@ -64,7 +64,7 @@ void Build(eng::Engine& engine) {
     engine.createObject("MonsterCreater")->addComponent<MTiskel::MonsterCreater>();
 
     auto* playerObject = engine.createObject("Player");
-    playerObject->localPosition = {0, -80, 0};
+    playerObject->setLocalPosition({0, -80, 0});
     auto* player = playerObject->addComponent<MTiskel::Player>();
     player->body = Picture(engine, playerObject, "Body", "MTiskel_Player");
     auto* shadow = Picture(engine, playerObject, "Shadow", "MTiskel_Shadow");
@@ -72,7 +72,7 @@ void Build(eng::Engine& engine) {
     player->shadowMaterial = shadow->getComponent<eng::Image>();
 
     auto* stick = engine.createObject("Joystick");
-    stick->localPosition = {80, -90, 0};
+    stick->setLocalPosition({80, -90, 0});
     stick->addComponent<eng::BoxCollider2D>()->size = {30, 30};
     stick->addComponent<MTiskel::Joystick>()->player = player;
 

@@ -128,7 +128,7 @@ void Build(eng::Engine& engine) {
     for (int y = 0; y < kRows; ++y)
         for (int x = 0; x < kColumns; ++x) {
             auto* tile = engine.createObject("Tile", field);
-            tile->localPosition = {static_cast<float>(x), static_cast<float>(-y), 0};
+            tile->setLocalPosition({static_cast<float>(x), static_cast<float>(-y), 0});
             tile->addComponent<csTileInfo>();
             tiles[std::to_string(x) + "_" + std::to_string(y)] = tile;
         }

@@ -23,7 +23,7 @@ struct Field {
         memory_player::TablesAndEmptyPlayer(engine);
         auto* cam = engine.createObject("Main Camera");
         cam->setTag("MainCamera");
-        cam->localPosition = {0, 0, -10};
+        cam->setLocalPosition({0, 0, -10});
         camera = cam->addComponent<eng::Camera>();
         camera->orthographicSize = 1;
         csUnitTemplates::Register(engine);

@@ -91,12 +91,12 @@ inline csHeroBase* PlaceHero(eng::Engine& engine, const std::string& heroKey, fl
         hero = object->addComponent<StandInHero>();
     }
     if (auto* synergy = csSynergyController::GetInstance()) synergy->AddHero(values->mType);
-    object->localScale = {0.26f, 0.26f, 1};
+    object->setLocalScale({0.26f, 0.26f, 1});
     const float left = csStaticGameSetting::ATTACK_FIELD_X_LEFT();
     const float right = csStaticGameSetting::ATTACK_FIELD_X_RIGHT();
     if (x <= left) x = left + 0.001f;
     if (x >= right) x = right - 0.001f;
-    object->localPosition = {x, 0.02f, 0};
+    object->setLocalPosition({x, 0.02f, 0});
     object->setName(heroKey);
 
     hero->mHeroKey = heroKey;
@@ -188,8 +188,8 @@ inline csHeroBase* HeroOnField(csStageController& stage, const std::string& hero
 inline csHeroController* PlaceMeleeHero(const std::string& heroKey, float x, double attack, double hp) {
     auto* object =
         csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Character_Base", "char");
-    object->localScale = {0.26f, 0.26f, 1};
-    object->localPosition = {x, 0.02f, 0};
+    object->setLocalScale({0.26f, 0.26f, 1});
+    object->setLocalPosition({x, 0.02f, 0});
     auto* hero = object->getComponent<csHeroController>();
     hero->mHeroKey = heroKey;
     hero->mClass = "C";

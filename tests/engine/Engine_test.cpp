@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -585,61 +588,290 @@ TEST(EngineObjects, WorldPlacementFollowsEveryChangeUpTheChain) {
     auto* root = e.createObject("root");
     auto* mid = e.createObject("mid", root);
     auto* leaf = e.createObject("leaf", mid);
-    leaf->localPosition = {1, 0, 0};
+    leaf->setLocalPosition({1, 0, 0});
     EXPECT_EQ(leaf->position(), (Vec3{1, 0, 0}));
-    root->localPosition = {10, 0, 0};
+    root->setLocalPosition({10, 0, 0});
     EXPECT_EQ(leaf->position(), (Vec3{11, 0, 0}));
-    mid->localScale = {2, 3, 1};
+    mid->setLocalScale({2, 3, 1});
     EXPECT_EQ(leaf->position(), (Vec3{12, 0, 0}));
     EXPECT_EQ(leaf->lossyScale(), (Vec3{2, 3, 1}));
-    mid->localPosition.y = 5; // a single field written in place
+    mid->setLocalPosition({0, 5, 0});
     EXPECT_EQ(leaf->position(), (Vec3{12, 5, 0}));
-    root->localEulerAngles.z = 90;
+    root->setLocalEulerAngles({0, 0, 90});
     const Vec3 turned = leaf->position();
     EXPECT_NEAR(turned.x, 10 - 5, 1e-5);
     EXPECT_NEAR(turned.y, 2, 1e-5);
     EXPECT_FLOAT_EQ(leaf->worldAngle(), 90);
-    root->localEulerAngles.z = 0;
+    root->setLocalEulerAngles({});
     auto* other = e.createObject("other");
-    other->localPosition = {-100, 0, 0};
+    other->setLocalPosition({-100, 0, 0});
     leaf->setParent(other);
     EXPECT_EQ(leaf->position(), (Vec3{-99, 0, 0}));
     leaf->setPosition({3, 4, 0});
-    EXPECT_EQ(leaf->localPosition, (Vec3{103, 4, 0}));
+    EXPECT_EQ(leaf->localPosition(), (Vec3{103, 4, 0}));
     leaf->setParent(mid, true); // keeps the world place
     EXPECT_EQ(leaf->position(), (Vec3{3, 4, 0}));
+    leaf->setParent(nullptr); // keeps the local values: a root stands at them
+    EXPECT_EQ(leaf->position(), leaf->localPosition());
+    leaf->setLocalPosition({3, 4, 0});
+    auto* child = e.createObject("child", leaf);
+    child->setLocalPosition({1, 1, 0});
+    leaf->setParent(other, true);
+    EXPECT_EQ(leaf->position(), (Vec3{3, 4, 0}));
+    EXPECT_EQ(child->position(), (Vec3{4, 5, 0})) << "a child moves with a parent put elsewhere";
+    other->setLocalPosition({-90, 0, 0});
+    EXPECT_EQ(child->position(), (Vec3{14, 5, 0}));
 }
 
-// A placement read once holds until any level above is written in place, whichever level is read
+namespace {
+
+bool sameBits(Vec3 a, Vec3 b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+/// A chain of objects, each under the one before, with the given locals.
+struct Chain {
+    struct Level {
+        Vec3 position, scale, angles;
+    };
+    Chain(Engine& e, const std::vector<Level>& levels) {
+        SceneObject* up = nullptr;
+        for (const Level& l : levels) {
+            up = e.createObject("level", up);
+            up->setLocalPosition(l.position);
+            up->setLocalScale(l.scale);
+            up->setLocalEulerAngles(l.angles);
+            objects.push_back(up);
+        }
+    }
+    std::vector<Level> locals() const {
+        std::vector<Level> out;
+        for (auto* o : objects)
+            out.push_back({o->localPosition(), o->localScale(), o->localEulerAngles()});
+        return out;
+    }
+    std::vector<SceneObject*> objects;
+};
+
+} // namespace
+
+// Whatever level of a deep chain moves, and whether or not the chain was read in between, every
+// level stands bit for bit where a chain built afresh with the same locals stands.
+TEST(EngineObjects, ADeepChainStandsWhereAFreshOneWould) {
+    Engine e;
+    std::vector<Chain::Level> start;
+    for (int i = 0; i < 8; ++i)
+        start.push_back({{0.3f * float(i), -0.7f, 0}, {1.1f, 0.9f, 1}, {0, 0, 7.5f * float(i)}});
+    Chain chain(e, start);
+    auto* side = e.createObject("side", chain.objects[3]); // a branch off the middle
+    side->setLocalPosition({0.25f, 0.5f, 0});
+    struct Move {
+        int level;
+        Vec3 position, scale;
+        float angle;
+        bool readBetween;
+    };
+    const Move moves[] = {
+        {0, {4, -2, 0}, {1.1f, 0.9f, 1}, 0, true},        // the top
+        {4, {0.1f, 0.2f, 0}, {2, 0.5f, 1}, 33, true},     // the middle
+        {7, {-3, 1, 0}, {1, 1, 1}, -12, true},            // the leaf
+        {2, {1, 1, 0}, {0.5f, 0.5f, 1}, 90, false},       // a middle, then the top, unread between
+        {0, {-1, 0.5f, 0}, {1.5f, 1.5f, 1}, 180, true},   //
+        {6, {0.5f, 0, 0}, {1, 1, 1}, 45, false},          // below, then above, unread between
+        {1, {0.1f, 0.1f, 0}, {0.75f, 1.25f, 1}, 5, true}, //
+    };
+    for (const Move& m : moves) {
+        SceneObject* o = chain.objects[std::size_t(m.level)];
+        o->setLocalPosition(m.position);
+        o->setLocalScale(m.scale);
+        o->setLocalEulerAngles({0, 0, m.angle});
+        if (!m.readBetween) continue;
+        // Read the leaf first, so that the levels above are worked out on its way up.
+        (void)chain.objects.back()->position();
+        Chain twin(e, chain.locals()); // built and read afresh
+
+        for (std::size_t i = chain.objects.size(); i-- > 0;) {
+            const SceneObject::Placement got = chain.objects[i]->placement(),
+                                         want = twin.objects[i]->placement();
+            EXPECT_TRUE(sameBits(got.position, want.position))
+                << "level " << i << " after moving " << m.level;
+            EXPECT_TRUE(sameBits(got.scale, want.scale)) << "level " << i;
+            EXPECT_EQ(got.angle, want.angle) << "level " << i;
+        }
+        auto* twinSide = e.createObject("side", twin.objects[3]);
+        twinSide->setLocalPosition(side->localPosition());
+        EXPECT_TRUE(sameBits(side->position(), twinSide->position())) << "after moving " << m.level;
+    }
+}
+
+// The stamp moves exactly when the placement is worked out from something else: a value changed
+// bit for bit (-0 over 0 and NaN among them), a parent moved or another parent. A write of the
+// same bits, or one put back before the next read, leaves it where it is.
+TEST(EngineObjects, TheWorldStampMovesExactlyWhenThePlacementIsWorkedOutAgain) {
+    Engine e;
+    auto* root = e.createObject("root");
+    auto* mid = e.createObject("mid", root);
+    auto* leaf = e.createObject("leaf", mid);
+    auto* sibling = e.createObject("sibling", root);
+    leaf->setLocalPosition({1, 2, 0});
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+        bool rootMoves, midMoves, leafMoves;
+    };
+    const Case cases[] = {
+        {"nothing written", [] {}, false, false, false},
+        {"the same position",
+         [&] {
+             leaf->setLocalPosition({1, 2, 0});
+         },
+         false, false, false},
+        {"the same scale",
+         [&] {
+             mid->setLocalScale({1, 1, 1});
+         },
+         false, false, false},
+        {"the same turn", [&] { root->setLocalEulerAngles({}); }, false, false, false},
+        {"the leaf moved",
+         [&] {
+             leaf->setLocalPosition({1, 3, 0});
+         },
+         false, false, true},
+        {"-0 over 0",
+         [&] {
+             leaf->setLocalPosition({1, 3, -0.0f});
+         },
+         false, false, true},
+        {"0 over -0",
+         [&] {
+             leaf->setLocalPosition({1, 3, 0});
+         },
+         false, false, true},
+        {"the middle scaled",
+         [&] {
+             mid->setLocalScale({2, 2, 1});
+         },
+         false, true, true},
+        {"NaN",
+         [&] {
+             mid->setLocalScale({nan, 2, 1});
+         },
+         false, true, true},
+        {"the same NaN",
+         [&] {
+             mid->setLocalScale({nan, 2, 1});
+         },
+         false, false, false},
+        {"a number over NaN",
+         [&] {
+             mid->setLocalScale({2, 2, 1});
+         },
+         false, true, true},
+        {"the root turned",
+         [&] {
+             root->setLocalEulerAngles({0, 0, 30});
+         },
+         true, true, true},
+        {"a turn about y alone, which places nothing",
+         [&] {
+             root->setLocalEulerAngles({0, 180, 30});
+         },
+         false, false, false},
+        {"written and put back",
+         [&] {
+             root->setLocalPosition({5, 5, 0});
+             root->setLocalPosition({});
+         },
+         false, false, false},
+        {"the leaf put under another parent", [&] { leaf->setParent(sibling); }, false, false, true},
+        {"put back under its parent before a read",
+         [&] {
+             leaf->setParent(root);
+             leaf->setParent(mid);
+         },
+         false, false, true},
+        {"the root moved",
+         [&] {
+             root->setLocalPosition({0, -1, 0});
+         },
+         true, true, true},
+    };
+    std::uint64_t was[3] = {root->worldStamp(), mid->worldStamp(), leaf->worldStamp()};
+    for (const Case& c : cases) {
+        const std::uint64_t siblingWas = sibling->worldStamp();
+        c.write();
+        // The leaf read first, then each level again: a level's stamp is the same however it is read.
+        const std::uint64_t leafNow = leaf->worldStamp();
+        const std::uint64_t now[3] = {root->worldStamp(), mid->worldStamp(), leafNow};
+        EXPECT_EQ(leaf->worldStamp(), leafNow) << c.what;
+        EXPECT_EQ(now[0] != was[0], c.rootMoves) << c.what;
+        EXPECT_EQ(now[1] != was[1], c.midMoves) << c.what;
+        EXPECT_EQ(now[2] != was[2], c.leafMoves) << c.what;
+        EXPECT_EQ(sibling->worldStamp() != siblingWas, c.rootMoves) << c.what;
+        for (int i = 0; i < 3; ++i)
+            was[i] = now[i];
+    }
+}
+
+// A destroyed object is readable until it is freed, and still follows what stays above it.
+TEST(EngineObjects, ADestroyedObjectStillReadsItsPlacementUntilFreed) {
+    Engine e;
+    auto* root = e.createObject("root");
+    auto* parent = e.createObject("parent", root);
+    auto* child = e.createObject("child", parent);
+    parent->setLocalPosition({1, 0, 0});
+    child->setLocalPosition({0, 1, 0});
+    EXPECT_EQ(child->position(), (Vec3{1, 1, 0}));
+    const std::uint64_t stamp = child->worldStamp();
+    e.destroy(parent);
+    ASSERT_TRUE(child->destroyed());
+    EXPECT_EQ(child->position(), (Vec3{1, 1, 0}));
+    EXPECT_EQ(child->worldStamp(), stamp) << "destroying moves nothing";
+    root->setLocalPosition({10, 0, 0});
+    EXPECT_EQ(child->position(), (Vec3{11, 1, 0})) << "the live root above it moved";
+    EXPECT_NE(child->worldStamp(), stamp);
+
+    // A live object is not put under a destroyed one: it would be freed with it.
+    auto* other = e.createObject("other", root);
+    other->setParent(parent);
+    EXPECT_EQ(other->parent(), root);
+    auto kept = other->ref();
+    e.step(kFrame);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->position(), (Vec3{10, 0, 0}));
+}
+
+// A placement read once holds until any level above is written, whichever level is read
 // next and however often the chain was read before.
 TEST(EngineObjects, WorldPlacementSeesAWriteAboveAfterTheChainWasRead) {
     Engine e;
     auto* root = e.createObject("root");
     auto* mid = e.createObject("mid", root);
     auto* leaf = e.createObject("leaf", mid);
-    leaf->localPosition = {1, 0, 0};
+    leaf->setLocalPosition({1, 0, 0});
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(leaf->position(), (Vec3{1, 0, 0}));
-    root->localPosition.x = 10;
+    root->setLocalPosition({10, 0, 0});
     EXPECT_EQ(mid->position(), (Vec3{10, 0, 0}));  // the middle worked out first...
     EXPECT_EQ(leaf->position(), (Vec3{11, 0, 0})); // ...the leaf still sees it
-    root->localPosition.x = 20;
-    root->localPosition.x = 10; // written and put back between two reads
+    root->setLocalPosition({20, 0, 0});
+    root->setLocalPosition({10, 0, 0}); // written and put back between two reads
     EXPECT_EQ(leaf->position(), (Vec3{11, 0, 0}));
-    root->localScale.x = -0.0f; // only the sign of a zero differs from what was read
-    root->localScale.x = 0.0f;
+    root->setLocalScale({-0.0f, 1, 1}); // only the sign of a zero differs from what was read
+    root->setLocalScale({0.0f, 1, 1});
     EXPECT_EQ(leaf->lossyScale(), (Vec3{0, 1, 1}));
-    root->localScale.x = -0.0f;
+    root->setLocalScale({-0.0f, 1, 1});
     EXPECT_TRUE(std::signbit(leaf->lossyScale().x));
     e.step(0.02f);
-    mid->localEulerAngles.z = 180;
+    mid->setLocalEulerAngles({0, 0, 180});
     EXPECT_NEAR(leaf->position().x, 10, 1e-5);
     EXPECT_FLOAT_EQ(leaf->worldAngle(), 180);
     auto* other = e.createObject("other");
-    other->localPosition = {5, 5, 0};
+    other->setLocalPosition({5, 5, 0});
     mid->setParent(other);
     EXPECT_EQ(mid->position(), (Vec3{5, 5, 0}));
-    other->localPosition.y = 6;
+    other->setLocalPosition({5, 6, 0});
     EXPECT_NEAR(leaf->position().x, 4, 1e-5);
     EXPECT_NEAR(leaf->position().y, 6, 1e-5);
 }

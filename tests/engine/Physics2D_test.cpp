@@ -43,7 +43,7 @@ struct World {
     }
     SceneObject* object(const std::string& name, Vec2 at, const std::string& tag = "Untagged") {
         auto* o = engine.createObject(name);
-        o->localPosition = {at.x, at.y, 0};
+        o->setLocalPosition({at.x, at.y, 0});
         o->setTag(tag);
         o->addComponent<ContactLog>(&log);
         return o;
@@ -76,14 +76,14 @@ TEST(Physics2D, ContactEntersStaysAndExitsOnBothSides) {
     w.fixedSteps();
     EXPECT_TRUE(w.take().empty());
 
-    enemy->gameObject()->localPosition = {0.9f, 0, 0};
+    enemy->gameObject()->setLocalPosition({0.9f, 0, 0});
     w.fixedSteps();
     EXPECT_EQ(w.take(), (Log{"hero:enter:enemy", "enemy:enter:hero"}));
     EXPECT_TRUE(w.physics.touching(*hero, *enemy));
     w.fixedSteps(2);
     EXPECT_EQ(w.take(), (Log{"hero:stay:enemy", "enemy:stay:hero", "hero:stay:enemy", "enemy:stay:hero"}));
 
-    enemy->gameObject()->localPosition = {1.1f, 0, 0};
+    enemy->gameObject()->setLocalPosition({1.1f, 0, 0});
     w.fixedSteps();
     EXPECT_EQ(w.take(), (Log{"hero:exit:enemy", "enemy:exit:hero"}));
     EXPECT_FALSE(w.physics.touching(*hero, *enemy));
@@ -99,8 +99,8 @@ TEST(Physics2D, ExitsComeBeforeEntersBeforeStays) {
     auto* f = w.box("f", {30, 0}); // arrives at e
     w.fixedSteps();
     w.take();
-    d->gameObject()->localPosition = {12, 0, 0};
-    f->gameObject()->localPosition = {20.5f, 0, 0};
+    d->gameObject()->setLocalPosition({12, 0, 0});
+    f->gameObject()->setLocalPosition({20.5f, 0, 0});
     w.fixedSteps();
     EXPECT_EQ(w.take(), (Log{"c:exit:d", "d:exit:c", "e:enter:f", "f:enter:e", "a:stay:b", "b:stay:a"}));
     (void)c;
@@ -184,7 +184,7 @@ TEST(Physics2D, HandlerThatDestroysTheOtherSideIsSafe) {
         void onTriggerEnter2D(Collider2D& other) override { engine().destroy(other.gameObject()); }
     };
     wall->gameObject()->addComponent<Breaker>();
-    arrow->gameObject()->localPosition = {0.5f, 0, 0};
+    arrow->gameObject()->setLocalPosition({0.5f, 0, 0});
     w.fixedSteps();
     // The wall's own log heard the enter before the breaker ran; the arrow went before hearing it.
     EXPECT_EQ(w.take(), (Log{"wall:enter:arrow", "wall:exit:arrow"}));
@@ -236,7 +236,7 @@ TEST(Physics2D, ShapesFollowWorldPositionScaleAndOffset) {
           Case{"offset away", {1, 1, 1}, {-2, 0}, 0.9f, false}}) {
         World w;
         auto* parent = w.engine.createObject("parent");
-        parent->localScale = k.scale;
+        parent->setLocalScale(k.scale);
         auto* boxObject = w.engine.createObject("box", parent);
         auto* box = boxObject->addComponent<BoxCollider2D>();
         box->offset = k.offset;
@@ -247,7 +247,7 @@ TEST(Physics2D, ShapesFollowWorldPositionScaleAndOffset) {
     }
     World w;
     auto* grown = w.circle("grown", {0, 0});
-    grown->gameObject()->localScale = {1, 4, 1}; // the larger of x and y scales the radius
+    grown->gameObject()->setLocalScale({1, 4, 1}); // the larger of x and y scales the radius
     auto* small = w.circle("small", {0, 2.4f});
     w.fixedSteps();
     EXPECT_TRUE(w.physics.touching(*grown, *small));
@@ -256,7 +256,7 @@ TEST(Physics2D, ShapesFollowWorldPositionScaleAndOffset) {
 TEST(Physics2D, PointQueryFindsCollidersUnderThePoint) {
     World w;
     auto* back = w.box("back", {0, 0}, {10, 10});
-    back->gameObject()->localPosition.z = 5;
+    back->gameObject()->setLocalPosition({0, 0, 5});
     auto* hero = w.circle("hero", {1, 1});
     hero->gameObject()->setTag("hero");
     auto* off = w.box("off", {1, 1});
@@ -316,25 +316,25 @@ TEST(Physics2D, MovingAParentMovesItsChildrensContacts) {
     auto* target = w.circle("target", {10, 0});
     auto* squad = w.engine.createObject("squad");
     auto* unit = w.engine.createObject("unit", w.engine.createObject("row", squad));
-    unit->localPosition = {1, 0, 0};
+    unit->setLocalPosition({1, 0, 0});
     unit->addComponent<ContactLog>(&w.log);
     auto* shape = unit->addComponent<CircleCollider2D>();
     shape->isTrigger = true;
     w.fixedSteps();
     EXPECT_TRUE(w.take().empty());
 
-    squad->localPosition = {8.5f, 0, 0}; // the unit now sits at 9.5, touching the target
+    squad->setLocalPosition({8.5f, 0, 0}); // the unit now sits at 9.5, touching the target
     w.fixedSteps();
     EXPECT_EQ(w.take(), (Log{"target:enter:unit", "unit:enter:target"}));
-    squad->localPosition = {0, 0, 0};
+    squad->setLocalPosition({0, 0, 0});
     w.fixedSteps();
     EXPECT_EQ(w.take(), (Log{"target:exit:unit", "unit:exit:target"}));
 
-    squad->localPosition = {4.5f, 0, 0};
-    squad->localScale = {2, 2, 1}; // the unit goes to 6.5 with radius 1, the target's edge is at 9.5
+    squad->setLocalPosition({4.5f, 0, 0});
+    squad->setLocalScale({2, 2, 1}); // the unit goes to 6.5 with radius 1, the target's edge is at 9.5
     w.fixedSteps();
     EXPECT_TRUE(w.take().empty());
-    squad->localScale = {5, 5, 1}; // unit at 9.5 with radius 2.5
+    squad->setLocalScale({5, 5, 1}); // unit at 9.5 with radius 2.5
     w.fixedSteps();
     EXPECT_EQ(w.take(), (Log{"target:enter:unit", "unit:enter:target"}));
     EXPECT_TRUE(w.physics.touching(*shape, *target));
@@ -462,7 +462,7 @@ TEST(Physics2D, BroadPhaseFindsExactlyThePairsEveryPairTestFinds) {
         for (int i = 0; i < count; ++i) {
             SceneObject* parent = random.range(0, 3) == 0 ? nullptr : groups[std::size_t(random.range(0, 6))];
             auto* o = w.engine.createObject("c" + std::to_string(i), parent);
-            o->localPosition = {random.range(-spread, spread), random.range(-spread, spread), 0};
+            o->setLocalPosition({random.range(-spread, spread), random.range(-spread, spread), 0});
             o->layer = random.range(0, 3);
             const bool trigger = random.range(0, 4) != 0;
             const float size = i == 17 ? 60.0f : random.range(0.0f, 3.0f);
@@ -502,10 +502,10 @@ TEST(Physics2D, BroadPhaseFindsExactlyThePairsEveryPairTestFinds) {
                 }
             EXPECT_GT(pairs, count / 12) << "the field is meant to be crowded";
             for (auto* g : groups)
-                g->localPosition = {random.range(-3.0f, 3.0f), random.range(-3.0f, 3.0f), 0};
+                g->setLocalPosition({random.range(-3.0f, 3.0f), random.range(-3.0f, 3.0f), 0});
             for (int k = 0; k < count / 6; ++k) {
                 auto* o = all[std::size_t(random.range(0, int(all.size())))]->gameObject();
-                o->localPosition = {random.range(-spread, spread), random.range(-spread, spread), 0};
+                o->setLocalPosition({random.range(-spread, spread), random.range(-spread, spread), 0});
             }
             w.take();
         }
@@ -550,7 +550,7 @@ TEST(Physics2D, StaysReachTheComponentsThatListenForThemThroughABaseToo) {
     b->addComponent<BoxCollider2D>()->isTrigger = true;
     w.fixedSteps(2);
     EXPECT_EQ(w.take(), (Log{"a:only-enter", "b:enter:a", "b:stay:a"}));
-    b->localPosition = {5, 0, 0};
+    b->setLocalPosition({5, 0, 0});
     w.fixedSteps();
     EXPECT_EQ(w.take(), (Log{"a:only-exit", "b:exit:a"}));
 }
@@ -656,7 +656,7 @@ TEST(Physics2D, KeptShapesSeeEveryChangeMadeBetweenSteps) {
         const float spread = count < 50 ? 3.0f : 9.0f;
         for (int i = 0; i < count; ++i) {
             auto* o = w.engine.createObject("c" + std::to_string(i), groups[std::size_t(i % 5)]);
-            o->localPosition = {random.range(-spread, spread), random.range(-spread, spread), 0};
+            o->setLocalPosition({random.range(-spread, spread), random.range(-spread, spread), 0});
             Collider2D* c = nullptr;
             if (i % 2) {
                 auto* b = o->addComponent<BoxCollider2D>();
@@ -688,16 +688,16 @@ TEST(Physics2D, KeptShapesSeeEveryChangeMadeBetweenSteps) {
             auto* group = groups[std::size_t(random.range(0, 5))];
             switch (round % 4) {
             case 0:
-                group->localPosition.x += random.range(-1.0f, 1.0f);
+                group->setLocalPosition(group->localPosition() + Vec3{random.range(-1.0f, 1.0f), 0, 0});
                 break;
             case 1:
-                group->localScale = {random.range(0.5f, 1.5f), random.range(0.5f, 1.5f), 1};
+                group->setLocalScale({random.range(0.5f, 1.5f), random.range(0.5f, 1.5f), 1});
                 break;
             case 2:
-                group->localEulerAngles.z = random.range(-90.0f, 90.0f);
+                group->setLocalEulerAngles({0, 0, random.range(-90.0f, 90.0f)});
                 break;
             default:
-                group->localPosition = {0, 0, 0};
+                group->setLocalPosition({0, 0, 0});
                 break;
             }
             for (int k = 0; k < count / 8; ++k, ++changes) {
@@ -722,9 +722,11 @@ TEST(Physics2D, KeptShapesSeeEveryChangeMadeBetweenSteps) {
                 case 4:
                     c->gameObject()->setParent(groups[std::size_t(random.range(0, 5))]);
                     break;
-                case 5:
-                    c->gameObject()->localPosition.y = -c->gameObject()->localPosition.y;
+                case 5: {
+                    const Vec3 at = c->gameObject()->localPosition();
+                    c->gameObject()->setLocalPosition({at.x, -at.y, at.z});
                     break;
+                }
                 default:
                     if (all.size() > 4) {
                         w.engine.destroy(c->gameObject());
@@ -786,7 +788,7 @@ TEST(Physics2D, ColliderDestroyedAmongManyContactsTellsItsExitsInOrder) {
         for (int i = 0; i < 40; ++i) // far pairs that must stay
             w.box("far" + std::to_string(i), {40.0f + 0.6f * float(i / 2), float(i % 2)});
         auto* watcher = w.engine.createObject("watcher");
-        watcher->localPosition = {1.5f, 0, 0};
+        watcher->setLocalPosition({1.5f, 0, 0});
         watcher->addComponent<DestroyOnStay>(&w.log, midStep ? hub : nullptr, "r1");
         watcher->addComponent<CircleCollider2D>()->isTrigger = true;
         w.fixedSteps();

@@ -50,7 +50,7 @@ TEST(Ease, CurvesMatchTheirFormulas) {
 
 TEST(Tweens, MoveFollowsItsCurveAndCallsTheEndOnce) {
     TweenRig rig;
-    rig.object->localPosition = {1, 0, 0};
+    rig.object->setLocalPosition({1, 0, 0});
     auto t = rig.tweens.move(rig.object, {3, 2, 0}, 1.0f, Ease::Linear).onComplete([&] { ++rig.ended; });
     rig.steps(5);
     expectNear(rig.object->position(), {2, 1, 0});
@@ -66,27 +66,27 @@ TEST(Tweens, MoveFollowsItsCurveAndCallsTheEndOnce) {
 TEST(Tweens, WorldAndLocalMovesUnderAScaledParent) {
     TweenRig rig;
     auto* parent = rig.engine.createObject("parent");
-    parent->localPosition = {10, 0, 0};
-    parent->localScale = {2, 2, 1};
+    parent->setLocalPosition({10, 0, 0});
+    parent->setLocalScale({2, 2, 1});
     auto* world = rig.engine.createObject("world", parent);
     auto* local = rig.engine.createObject("local", parent);
     rig.tweens.move(world, {12, 4, 0}, 0.5f);
     rig.tweens.moveLocal(local, {1, 2, 0}, 0.5f);
     rig.steps(6);
     expectNear(world->position(), {12, 4, 0});
-    expectNear(world->localPosition, {1, 2, 0});
-    expectNear(local->localPosition, {1, 2, 0});
+    expectNear(world->localPosition(), {1, 2, 0});
+    expectNear(local->localPosition(), {1, 2, 0});
 }
 
 TEST(Tweens, DelayWaitsAndTheStartIsReadWhenItStarts) {
     TweenRig rig;
     rig.tweens.moveLocal(rig.object, {10, 0, 0}, 1.0f, Ease::Linear).setDelay(0.5f);
     rig.steps(3);
-    EXPECT_EQ(rig.object->localPosition, (Vec3{}));
-    rig.object->localPosition = {4, 0, 0}; // moved by someone else during the delay
-    rig.steps(2);                          // 0.5: starts from where the object is now
+    EXPECT_EQ(rig.object->localPosition(), (Vec3{}));
+    rig.object->setLocalPosition({4, 0, 0}); // moved by someone else during the delay
+    rig.steps(2);                            // 0.5: starts from where the object is now
     rig.steps(5);
-    expectNear(rig.object->localPosition, {7, 0, 0});
+    expectNear(rig.object->localPosition(), {7, 0, 0});
 }
 
 TEST(Tweens, ScaleAndValueTweens) {
@@ -96,7 +96,7 @@ TEST(Tweens, ScaleAndValueTweens) {
     rig.tweens.value(
         nullptr, 1.0f, 0.5f, 0.2f, [&](float v) { fills.push_back(v); }, Ease::Linear);
     rig.steps(3);
-    expectNear(rig.object->localScale, {3, 3, 1});
+    expectNear(rig.object->localScale(), {3, 3, 1});
     ASSERT_EQ(fills.size(), 2u);
     EXPECT_NEAR(fills[0], 0.75f, 1e-6f);
     EXPECT_EQ(fills[1], 0.5f);
@@ -108,9 +108,9 @@ TEST(Tweens, KillStopsWithoutTheEndCallback) {
         rig.tweens.moveLocal(rig.object, {10, 0, 0}, 1.0f, Ease::Linear).onComplete([&] { ++rig.ended; });
     rig.steps(3);
     t.kill();
-    const Vec3 where = rig.object->localPosition;
+    const Vec3 where = rig.object->localPosition();
     rig.steps(10);
-    EXPECT_EQ(rig.object->localPosition, where);
+    EXPECT_EQ(rig.object->localPosition(), where);
     EXPECT_EQ(rig.ended, 0);
     EXPECT_FALSE(t.active());
     t.kill(true); // a second kill of a finished tween does nothing
@@ -121,7 +121,7 @@ TEST(Tweens, KillWithCompleteJumpsToTheEndAndCallsBack) {
     TweenRig rig;
     auto t = rig.tweens.moveLocal(rig.object, {10, 0, 0}, 1.0f).onComplete([&] { ++rig.ended; });
     rig.tweens.kill(t, true);
-    EXPECT_EQ(rig.object->localPosition, (Vec3{10, 0, 0}));
+    EXPECT_EQ(rig.object->localPosition(), (Vec3{10, 0, 0}));
     EXPECT_EQ(rig.ended, 1);
 }
 
@@ -136,7 +136,7 @@ TEST(Tweens, KillAllStopsOnlyThatTargetsTweens) {
     EXPECT_TRUE(rig.tweens.isTweening(other));
     rig.steps(10);
     EXPECT_EQ(rig.ended, 1);
-    EXPECT_EQ(rig.object->localPosition, (Vec3{}));
+    EXPECT_EQ(rig.object->localPosition(), (Vec3{}));
 }
 
 TEST(Tweens, TweenDiesSilentlyWithItsTarget) {
@@ -162,14 +162,14 @@ TEST(Tweens, FrozenAtTimeScaleZero) {
     TweenRig rig;
     rig.tweens.moveLocal(rig.object, {10, 0, 0}, 1.0f, Ease::Linear).onComplete([&] { ++rig.ended; });
     rig.steps(2);
-    const Vec3 where = rig.object->localPosition;
+    const Vec3 where = rig.object->localPosition();
     rig.engine.time().timeScale = 0;
     rig.steps(30);
-    EXPECT_EQ(rig.object->localPosition, where);
+    EXPECT_EQ(rig.object->localPosition(), where);
     EXPECT_EQ(rig.ended, 0);
     rig.engine.time().timeScale = 2; // twice as fast once the game runs again
     rig.steps(4);
-    EXPECT_EQ(rig.object->localPosition, (Vec3{10, 0, 0}));
+    EXPECT_EQ(rig.object->localPosition(), (Vec3{10, 0, 0}));
     EXPECT_EQ(rig.ended, 1);
 }
 
@@ -179,9 +179,9 @@ TEST(Tweens, EndCallbackMayChainTheNextMove) {
         rig.tweens.moveLocal(rig.object, {1, 1, 0}, 0.2f, Ease::Linear).onComplete([&] { ++rig.ended; });
     });
     rig.steps(2);
-    EXPECT_EQ(rig.object->localPosition, (Vec3{1, 0, 0}));
+    EXPECT_EQ(rig.object->localPosition(), (Vec3{1, 0, 0}));
     rig.steps(1); // the chained tween starts in the frame after the first one ended
-    expectNear(rig.object->localPosition, {1, 0.5f, 0});
+    expectNear(rig.object->localPosition(), {1, 0.5f, 0});
     rig.steps(1);
     EXPECT_EQ(rig.ended, 1);
 }

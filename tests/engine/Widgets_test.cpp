@@ -190,7 +190,7 @@ struct ListFixture {
         for (auto& [i, row] : list->visibleRows()) {
             EXPECT_EQ(row->getComponent<NumberRow>()->rowIndex(), i);
             EXPECT_TRUE(row->activeSelf());
-            EXPECT_FLOAT_EQ(row->localPosition.y, -100.0f * i);
+            EXPECT_FLOAT_EQ(row->localPosition().y, -100.0f * i);
             out.push_back(i);
         }
         return out;
@@ -289,7 +289,7 @@ TEST(DataScroller, AsksTheSourceOnlyForCellsInView) {
     // Offsets 0, 50, 150, 200: cells 0..2 reach into the first 200 pixels.
     EXPECT_EQ(activeIndices(*s), (std::vector<int>{0, 1, 2}));
     EXPECT_FLOAT_EQ(s->cellOffset(3), 200);
-    EXPECT_FLOAT_EQ(s->activeCell(2)->gameObject()->localPosition.y, -150);
+    EXPECT_FLOAT_EQ(s->activeCell(2)->gameObject()->localPosition().y, -150);
     EXPECT_FLOAT_EQ(s->scrollSize(), 750 - 200);
 
     src->asked.clear();
@@ -326,7 +326,7 @@ TEST(Camera, ConvertsBetweenWorldScreenAndViewport) {
     e.device().screenHeight = 800;
     auto* o = e.createObject("Main Camera");
     o->setTag("MainCamera");
-    o->localPosition = {10, 20, -10};
+    o->setLocalPosition({10, 20, -10});
     auto* cam = o->addComponent<Camera>();
     cam->orthographicSize = 4; // 8 units high, 16 wide
     EXPECT_EQ(Camera::main(e), cam);

@@ -106,9 +106,9 @@ TEST_F(TownHeroTest, StartUpMakesAFigureForEachTownHeroAndTheyWander) {
     engine.run(1.1f);
     ASSERT_TRUE(hero->mIsPlay);
     engine.step(1.0f / 60);
-    const float before = hero->gameObject()->localPosition.x;
+    const float before = hero->gameObject()->localPosition().x;
     engine.step(0.5f);
-    EXPECT_NEAR(std::fabs(hero->gameObject()->localPosition.x - before), 0.1f, 0.011f);
+    EXPECT_NEAR(std::fabs(hero->gameObject()->localPosition().x - before), 0.1f, 0.011f);
 }
 
 TEST_F(TownHeroTest, HeroesOfOneGradeTakeTheirJobsInOrderAndAThirdStaysIdle) {

@@ -262,7 +262,7 @@ TEST_F(TutorialTest, EachStepWaitsForItsOwnTagAndOthersChangeNothing) {
     auto* chest = guide->gameObject()->find("Ui_Chest");
     ASSERT_NE(chest, nullptr);
     EXPECT_EQ(chest->siblingIndex(), 1);
-    EXPECT_EQ(chest->localPosition, (eng::Vec3{397, 0, 0}));
+    EXPECT_EQ(chest->localPosition(), (eng::Vec3{397, 0, 0}));
     auto* field = chest->getComponent<csChestButtonSetting>(); // the battle's own field chest
     ASSERT_NE(field, nullptr);
     EXPECT_TRUE(field->mTutorial);
@@ -290,7 +290,7 @@ TEST_F(TutorialTest, TheAdvicePanelsOtherButtonPutsThePracticeUnderThePopupLayer
     auto* practice = guide->mAnimationController->gameObject();
     EXPECT_EQ(practice->parent(), csMainGameController::GetInstance()->mPopupController->gameObject());
     EXPECT_EQ(practice->siblingIndex(), 0);
-    EXPECT_EQ(practice->localPosition, (eng::Vec3{0, -10, 0}));
+    EXPECT_EQ(practice->localPosition(), (eng::Vec3{0, -10, 0}));
     for (int i = 0; i < 120 && !guide->mBaseObj->activeSelf(); ++i)
         Frame();
     EXPECT_TRUE(guide->mBaseObj->activeSelf()); // the practice hero's entry starts the lines
@@ -361,12 +361,12 @@ TEST_F(TutorialTest, PointerTagsFollowTheirControlsWithALiftedCopy) {
     auto* guide = Guide();
     ASSERT_NE(guide, nullptr);
     auto* itemTab = Control("Tab_Item");
-    itemTab->localPosition = {-300, -320, 0};
+    itemTab->setLocalPosition({-300, -320, 0});
     auto* chestSlot = Control("ChestSlot");
-    chestSlot->localPosition = {100, -250, 0};
+    chestSlot->setLocalPosition({100, -250, 0});
     chestSlot->getComponent<eng::UiRect>()->sizeDelta = {80, 80};
     auto* count = engine.createObject("Count", chestSlot);
-    count->localPosition = {20, 20, 0};
+    count->setLocalPosition({20, 20, 0});
     count->addComponent<eng::Label>("x1");
     auto* openButton = Control("Button_Open");
     int opened = 0;
@@ -388,10 +388,10 @@ TEST_F(TutorialTest, PointerTagsFollowTheirControlsWithALiftedCopy) {
     // The copy shows what the control shows, its parts in their places.
     ASSERT_NE(copy->find("Count"), nullptr);
     EXPECT_EQ(copy->find("Count")->getComponent<eng::Label>()->text, "x1");
-    EXPECT_EQ(copy->find("Count")->localPosition, (eng::Vec3{20, 20, 0}));
+    EXPECT_EQ(copy->find("Count")->localPosition(), (eng::Vec3{20, 20, 0}));
 
     // The control moves and grows: the pointer and the copy stay on it.
-    chestSlot->localPosition = {140, -250, 0};
+    chestSlot->setLocalPosition({140, -250, 0});
     chestSlot->getComponent<eng::UiRect>()->sizeDelta = {120, 100};
     Frame();
     EXPECT_EQ(arrow->position(), chestSlot->position());
@@ -401,7 +401,7 @@ TEST_F(TutorialTest, PointerTagsFollowTheirControlsWithALiftedCopy) {
     // The chest starts opening: the pointer stays where it stood; the copy is of the open control,
     // and pressing the copy presses the control.
     guide->Listener("BoxOpen");
-    chestSlot->localPosition = {500, 0, 0};
+    chestSlot->setLocalPosition({500, 0, 0});
     Frame();
     EXPECT_TRUE(arrow->activeSelf());
     EXPECT_EQ(arrow->position(), (eng::Vec3{140, -250, 0}));
@@ -577,7 +577,7 @@ TEST(csTutorialRelays, HiddenPointerForgetsItsTargetAndStaysWhereItWas) {
     eng::Engine engine;
     auto* target = engine.createObject("Target");
     target->addComponent<eng::UiRect>()->sizeDelta = {50, 40};
-    target->localPosition = {10, 20, 0};
+    target->setLocalPosition({10, 20, 0});
     auto* arrow = engine.createObject("Arrow");
     auto* follow = arrow->addComponent<csTutoArrowFollowTarget>();
     follow->SetTarget(target);
@@ -587,7 +587,7 @@ TEST(csTutorialRelays, HiddenPointerForgetsItsTargetAndStaysWhereItWas) {
 
     arrow->setActive(false);
     arrow->setActive(true);
-    target->localPosition = {300, 300, 0};
+    target->setLocalPosition({300, 300, 0});
     target->getComponent<eng::UiRect>()->sizeDelta = {90, 90};
     engine.step(1.0f / 60);
     EXPECT_EQ(arrow->position(), (eng::Vec3{10, 20, 0}));

@@ -25,7 +25,7 @@ protected:
         root->mIngameUiTransform = layer;
         auto* cam = engine.createObject("Main Camera");
         cam->setTag("MainCamera");
-        cam->localPosition = {0, 0, -10};
+        cam->setLocalPosition({0, 0, -10});
         camera = cam->addComponent<eng::Camera>();
         camera->orthographicSize = 1;
         pixie = csChristmasPixie::Create(engine);
@@ -82,7 +82,7 @@ TEST_F(ChristmasPixieTest, AReachedPointGivesANewXAtTheSameHeight) {
     EXPECT_FLOAT_EQ(pixie->mMoveRandomPos.x, -1.2f);
     EXPECT_FLOAT_EQ(pixie->mMoveRandomPos.y, 0.3f);
     EXPECT_FALSE(pixie->mDirection);
-    EXPECT_FLOAT_EQ(pixie->gameObject()->localEulerAngles.y, 180.0f);
+    EXPECT_FLOAT_EQ(pixie->gameObject()->localEulerAngles().y, 180.0f);
 }
 
 } // namespace

@@ -29,7 +29,7 @@ protected:
     csHeroBase* Hero(float x, double hp = 1000) {
         auto* object = engine.createObject("Hero");
         object->setTag("hero");
-        object->localPosition = {x, 0.02f, 0};
+        object->setLocalPosition({x, 0.02f, 0});
         auto* body = object->addComponent<eng::BoxCollider2D>();
         body->isTrigger = true;
         body->size = {0.3f, 0.4f};
@@ -41,7 +41,7 @@ protected:
     eng::SceneObject* Hazard(int kind, float x) {
         auto* object = engine.instantiate("Prefabs/etc/CrackUnstable_" + std::to_string(kind));
         EXPECT_NE(object, nullptr);
-        if (object) object->localPosition = {x, 0, 0};
+        if (object) object->setLocalPosition({x, 0, 0});
         return object;
     }
 };

@@ -48,7 +48,7 @@ TEST_F(DoveTest, ADoveFliesOnGameTimeTowardsItsTargetAndFacesIt) {
     // Twice the speed: 0.2 units in one real second, to the left, facing left.
     EXPECT_NEAR(dove->gameObject()->position().x, -0.2f, 1e-3f);
     EXPECT_FLOAT_EQ(dove->gameObject()->position().y, csDoveController::kHeight);
-    EXPECT_FLOAT_EQ(dove->gameObject()->localScale.x, -1);
+    EXPECT_FLOAT_EQ(dove->gameObject()->localScale().x, -1);
     EXPECT_FLOAT_EQ(dove->mMoveRandomPos.x, -1.4f);
 
     // Nearly still while a drag slows the game.
@@ -67,7 +67,7 @@ TEST_F(DoveTest, ATargetReachedIsGivenUpAndTheNextFrameDrawsAnother) {
     engine.step(0.01f); // 0.001 units a step: still 0.004 short, yet within 0.01
     EXPECT_NEAR(dove->gameObject()->position().x, 0.501f, 1e-5f);
     EXPECT_FLOAT_EQ(dove->mMoveRandomPos.x, 0);
-    EXPECT_FLOAT_EQ(dove->gameObject()->localScale.x, 1);
+    EXPECT_FLOAT_EQ(dove->gameObject()->localScale().x, 1);
     engine.step(0.01f);
     EXPECT_FLOAT_EQ(dove->mMoveRandomPos.x, 1.0f);
 }

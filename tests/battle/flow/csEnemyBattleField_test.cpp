@@ -28,7 +28,7 @@ protected:
 TEST_F(csEnemyBattleFieldTest, EnemiesFindTheStagesHeroesAndAKillLeavesTheField) {
     ASSERT_EQ(csEnemyBattleField::Get(), root);
     auto* hero = engine.createObject("Hero")->addComponent<csHeroBase>();
-    hero->gameObject()->localPosition = {1.5f, 0.02f, 0};
+    hero->gameObject()->setLocalPosition({1.5f, 0.02f, 0});
     hero->SetMaxHp(1000, true);
     stage->mHeroObj.emplace_back(hero->gameObject());
     engine.random().scriptInts({0});

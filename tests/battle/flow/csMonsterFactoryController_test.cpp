@@ -60,9 +60,9 @@ TEST(csMonsterFactoryController, AMeleeEnemyOfANormalMap) {
         auto* enemy = f.factory->CreateMonster("Map_01_01", Type::MonsterType_Normal, "Monster01", 3);
         ASSERT_NE(enemy, nullptr);
         auto* object = enemy->gameObject();
-        EXPECT_EQ(object->localPosition, (eng::Vec3{side == 0 ? 1.9f : -1.9f, 0.02f, 0}));
+        EXPECT_EQ(object->localPosition(), (eng::Vec3{side == 0 ? 1.9f : -1.9f, 0.02f, 0}));
         EXPECT_EQ(enemy->mDirection, side == 1); // facing the middle
-        EXPECT_EQ(object->localScale, (eng::Vec3{0.28f, 0.28f, 1}));
+        EXPECT_EQ(object->localScale(), (eng::Vec3{0.28f, 0.28f, 1}));
         EXPECT_EQ(enemy->mAttack, 5);       // 4 at level 3
         EXPECT_EQ(enemy->GetMaxHP(), 72.0); // 60 at level 3
         EXPECT_EQ(enemy->GetCurrentHP(), 72.0);
@@ -88,7 +88,7 @@ TEST(csMonsterFactoryController, ARangedEnemyStandsInTheMiddle) {
     f.engine.random().scriptFloats({-0.4f});
     auto* enemy = f.factory->CreateMonster("Map_01_02", Type::MonsterType_Normal, "Monster03", 1);
     ASSERT_NE(enemy, nullptr);
-    EXPECT_EQ(enemy->gameObject()->localPosition, (eng::Vec3{-0.4f, 0.02f, 0}));
+    EXPECT_EQ(enemy->gameObject()->localPosition(), (eng::Vec3{-0.4f, 0.02f, 0}));
     EXPECT_FALSE(enemy->mDirection);
     EXPECT_TRUE(enemy->mIsArrow);
     EXPECT_TRUE(enemy->mEnableMoving);
@@ -153,8 +153,8 @@ TEST(csMonsterFactoryController, OneOreAtATime) {
     EXPECT_EQ(ore->mCurrentMonsterType, Type::MonsterType_Normal_Mine);
     EXPECT_EQ(ore->mRewardMoney, 10 * 5 + 100);
     EXPECT_EQ(ore->GetMaxHP(), 300.0);
-    EXPECT_EQ(ore->gameObject()->localPosition, (eng::Vec3{1.2f, 0, 0}));
-    EXPECT_EQ(ore->gameObject()->localScale, (eng::Vec3{0.3f, 0.3f, 1}));
+    EXPECT_EQ(ore->gameObject()->localPosition(), (eng::Vec3{1.2f, 0, 0}));
+    EXPECT_EQ(ore->gameObject()->localScale(), (eng::Vec3{0.3f, 0.3f, 1}));
     EXPECT_TRUE(ore->mHpBar);
     EXPECT_EQ(f.factory->CreateOre("Map_01_01"), ore);
     EXPECT_EQ(f.factory->GetMonsterCount(), 1);
@@ -274,7 +274,7 @@ TEST(csMonsterFactoryController, TheGoldMineRock) {
     EXPECT_EQ(rock->mRewardMoney, 4500);
     EXPECT_EQ(rock->mDamageDown, 0.0f);
     EXPECT_FALSE(rock->mIsPlay);
-    EXPECT_EQ(rock->gameObject()->localPosition, (eng::Vec3{0, 0.02f, 0}));
+    EXPECT_EQ(rock->gameObject()->localPosition(), (eng::Vec3{0, 0.02f, 0}));
     EXPECT_FALSE(rock->mDirection);
     EXPECT_EQ(rock->mHpBar->mHpLabel->text, "6000<Size=18>/6000</Size>");
     EXPECT_EQ(t.factory->CreateOre("Map_01_01"), rock); // a rock is on the field already

@@ -146,7 +146,7 @@ TEST_F(HudTest, AToastShowsForItsTimeAndANewOneRestartsIt) {
 TEST_F(HudTest, AFollowBarStandsOverItsUnitOnScreen) {
     LoadBattle();
     auto* unit = engine.createObject("Unit");
-    unit->localPosition = {0.5f, 0.2f, 0};
+    unit->setLocalPosition({0.5f, 0.2f, 0});
     auto* barObject = engine.createObject("HpBar");
     barObject->addComponent<eng::UiRect>();
     auto* bar = barObject->addComponent<csFollowHpBar>();
@@ -165,7 +165,7 @@ TEST_F(HudTest, AFollowBarStandsOverItsUnitOnScreen) {
     EXPECT_NEAR(screen.x, 960 + 270, 0.5f);
     EXPECT_NEAR(screen.y, 540 + 108, 0.5f);
 
-    unit->localPosition = {3.0f, 0.2f, 0};
+    unit->setLocalPosition({3.0f, 0.2f, 0});
     engine.step(1.0f / 60);
     engine.step(1.0f / 60);
     EXPECT_FALSE(fill->activeSelf());

@@ -32,7 +32,7 @@ TEST_F(MeleeHeroBattleTest, AHeroPlacedOnTheStageKillsItsEnemies) {
     // They wait inside the field on both sides of where the hero lands.
     const float places[] = {0.4f, 0.9f, -0.6f};
     for (std::size_t i = 0; i < enemies.size(); ++i)
-        enemies[i]->gameObject()->localPosition = {places[i], 0.02f, 0};
+        enemies[i]->gameObject()->setLocalPosition({places[i], 0.02f, 0});
     std::vector<eng::Ref<csEnemyBase>> targets(enemies.begin(), enemies.end());
 
     auto* hero = PlaceHero(0);

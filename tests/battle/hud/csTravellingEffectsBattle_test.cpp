@@ -26,7 +26,7 @@ protected:
         for (const auto& enemy :
              csMonsterFactoryController::GetInstance()->GetMonsterType(csEnemyBase::MonsterType_Normal)) {
             if (out.size() == places.size()) break;
-            enemy->gameObject()->localPosition = {places[out.size()], 0.02f, 0};
+            enemy->gameObject()->setLocalPosition({places[out.size()], 0.02f, 0});
             enemy->mIsPlay = false;
             enemy->SetMaxHp(1e6, true);
             out.push_back(enemy);
@@ -38,8 +38,8 @@ protected:
     csHeroArrowController* Hero(const std::string& skill, csEnemyBase* target) {
         auto* object =
             csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("CharacterArrow_Base", "char");
-        object->localScale = {0.26f, 0.26f, 1};
-        object->localPosition = {0, 0.02f, 0};
+        object->setLocalScale({0.26f, 0.26f, 1});
+        object->setLocalPosition({0, 0.02f, 0});
         auto* hero = object->getComponent<csHeroArrowController>();
         hero->mHeroKey = "Hero_12";
         hero->mAttack = 100;

@@ -43,8 +43,8 @@ struct Melee : SkillField {
     /// A melee hero of the template, never critical, its chance 40.
     csHeroController* Hero(float x, const std::string& skill, double attack = 1000) {
         auto* object = engine.instantiate("Prefabs/char/Character_Base");
-        object->localPosition = {x, 0, 0};
-        object->localScale = {0.26f, 0.26f, 1};
+        object->setLocalPosition({x, 0, 0});
+        object->setLocalScale({0.26f, 0.26f, 1});
         auto* hero = object->getComponent<csHeroController>();
         hero->mHeroKey = "Hero_09";
         hero->mAttack = attack;

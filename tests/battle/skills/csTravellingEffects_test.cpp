@@ -51,7 +51,7 @@ struct Field : SkillField {
     Foe* Enemy(float x, float width = 0.34f, float y = 0, const char* tag = "enemy") {
         auto* object = engine.createObject("Foe");
         object->setTag(tag);
-        object->localPosition = {x, y, 0};
+        object->setLocalPosition({x, y, 0});
         auto* foe = object->addComponent<Foe>();
         foe->SetMaxHp(1e9, true);
         auto* box = object->addComponent<eng::BoxCollider2D>();

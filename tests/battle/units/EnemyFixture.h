@@ -72,8 +72,8 @@ struct Field : battletest::Field {
     /// An enemy of the template at a place, listed, with its values set; it acts at once.
     csEnemyBase* Enemy(const std::string& templateName, float x, double hp = 1000, float range = 0.25f) {
         auto* object = engine.instantiate("Prefabs/char/" + templateName);
-        object->localPosition = {x, 0.02f, 0};
-        object->localScale = {0.28f, 0.28f, 1};
+        object->setLocalPosition({x, 0.02f, 0});
+        object->setLocalScale({0.28f, 0.28f, 1});
         auto* enemy = object->getComponent<csEnemyBase>();
         enemy->SetMaxHp(hp, true);
         enemy->mRange = range;
@@ -87,7 +87,7 @@ struct Field : battletest::Field {
     StillHero* Hero(float x, double hp = 1000, const std::string& grade = "C") {
         auto* object = engine.createObject("Hero");
         object->setTag("hero");
-        object->localPosition = {x, 0.02f, 0};
+        object->setLocalPosition({x, 0.02f, 0});
         auto* box = object->addComponent<eng::BoxCollider2D>();
         box->isTrigger = true;
         box->size = {0.2f, 0.4f};
@@ -100,7 +100,7 @@ struct Field : battletest::Field {
     csCrackSealer* Gate(float x, int points) {
         auto* object = engine.createObject("Gate");
         object->setTag("hero");
-        object->localPosition = {x, 0.02f, 0};
+        object->setLocalPosition({x, 0.02f, 0});
         auto* box = object->addComponent<eng::BoxCollider2D>();
         box->isTrigger = true;
         box->size = {0.2f, 0.4f};

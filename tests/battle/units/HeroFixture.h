@@ -95,8 +95,8 @@ template <class SceneType = Scene> struct HeroField : battletest::Field {
     /// The hero of a unit template at x on the ground line, at the field's figure scale.
     template <class Hero> Hero* PlaceHero(const std::string& templateName, float x) {
         auto* object = engine.instantiate("Prefabs/char/" + templateName);
-        object->localPosition = {x, 0.02f, 0};
-        object->localScale = {0.26f, 0.26f, 1};
+        object->setLocalPosition({x, 0.02f, 0});
+        object->setLocalScale({0.26f, 0.26f, 1});
         return object->template getComponent<Hero>();
     }
     /// A hero of a unit template at x with the plain values the hero tests start from: attack 100,
@@ -125,7 +125,7 @@ template <class SceneType = Scene> struct HeroField : battletest::Field {
                       const char* name = "Enemy") {
         auto* object = engine.createObject(name);
         object->setTag("enemy");
-        object->localPosition = {x, y, 0};
+        object->setLocalPosition({x, y, 0});
         auto* enemy = object->template addComponent<Enemy>();
         enemy->SetMaxHp(hp, true);
         if (body.x > 0) {
@@ -171,7 +171,7 @@ void ExpectLockedSkillHitsPlainly(Field& f, Hero* hero, const Dummy* enemy, int 
 /// A unit of type T on a bare object at x (no template, no body), with its HP full at `hp`.
 template <class T> T* MakeUnit(eng::Engine& engine, const char* name, float x, double hp) {
     auto* object = engine.createObject(name);
-    object->localPosition = {x, 0, 0};
+    object->setLocalPosition({x, 0, 0});
     auto* unit = object->addComponent<T>();
     unit->SetMaxHp(hp, true);
     return unit;

@@ -16,7 +16,7 @@ struct Shots : enemytest::Field {
     csArrowController* HeroShot(csHeroBase& hero, const std::string& type, float x = 0) {
         auto* object =
             engine.instantiate(type == "Long" ? "Prefabs/char/ArrowBase" : "Prefabs/etc/DefaultMagicEffect");
-        object->localPosition = {x, 0, 0};
+        object->setLocalPosition({x, 0, 0});
         auto* shot = object->getComponent<csArrowController>();
         shot->mHeroController = &hero;
         shot->mHeroObj = hero.gameObject();
@@ -31,7 +31,7 @@ struct Shots : enemytest::Field {
     }
     csArrowControllerEnemy* EnemyShot(float x, float to) {
         auto* object = engine.instantiate("Prefabs/char/EnemyArrowBase");
-        object->localPosition = {x, 0, 0};
+        object->setLocalPosition({x, 0, 0});
         auto* shot = object->getComponent<csArrowControllerEnemy>();
         shot->mAttack = 30;
         shot->mAttackType = "Long";

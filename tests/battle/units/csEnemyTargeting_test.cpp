@@ -74,7 +74,7 @@ TEST(csEnemyTargeting, EventBossesThatNeverChaseAttackOnlyWhatComesClose) {
     boss->FindTarget();
     EXPECT_FALSE(boss->mIsTargetMove);
     EXPECT_FALSE(boss->mMoveTargetObj);
-    hero->gameObject()->localPosition.x = 0.2f;
+    hero->gameObject()->setLocalPosition({0.2f, 0.02f, 0});
     boss->FindTarget();
     EXPECT_FALSE(boss->mIsAttack); // found nothing: these bosses never take a target by search
 }
@@ -103,7 +103,7 @@ TEST(csEnemyController, ATouchNoticesAHeroByXAlone) {
     f.Frames(1);
     enemy->mIsPlay = true;
     auto* hero = f.Hero(0.05f);
-    hero->gameObject()->localPosition.y = 0.5f; // above, but touching
+    hero->gameObject()->setLocalPosition({0.05f, 0.5f, 0}); // above, but touching
     hero->gameObject()->getComponent<eng::BoxCollider2D>()->size = {0.2f, 2.0f};
     enemy->mIsMove = false; // only the touch may start the attack
     f.Frames(1);

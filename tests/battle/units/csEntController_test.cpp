@@ -51,7 +51,7 @@ TEST(csEntController, AnEntRaisesRootsBesideItsHeroThatStrikeOnceAndGo) {
         const eng::Vec3 at = roots->gameObject()->position();
         EXPECT_FLOAT_EQ(at.x, right ? 0.5f : -0.5f) << "0.3 short of the hero on the ent's side";
         EXPECT_FLOAT_EQ(at.y, hero->gameObject()->position().y);
-        EXPECT_FLOAT_EQ(roots->gameObject()->localEulerAngles.y, right ? 0.0f : 180.0f);
+        EXPECT_FLOAT_EQ(roots->gameObject()->localEulerAngles().y, right ? 0.0f : 180.0f);
         EXPECT_EQ(roots->mObj.get(), enemy->gameObject());
         EXPECT_EQ(roots->mAtt, 40);
         EXPECT_EQ(hero->hits, 0) << "the roots strike at their own moment";

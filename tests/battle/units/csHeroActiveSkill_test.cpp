@@ -400,7 +400,7 @@ TEST(csHeroActiveSkill, WhirlwindSpinsTheHeroWithTheSharedBonus) {
     auto* spin = hero->mWhirlwindObj->getComponent<csWhirlwindController>();
     ASSERT_NE(spin, nullptr);
     EXPECT_EQ(hero->mWhirlwindObj->parent(), hero->gameObject());
-    EXPECT_FLOAT_EQ(hero->mWhirlwindObj->localScale.x, 3.8f);
+    EXPECT_FLOAT_EQ(hero->mWhirlwindObj->localScale().x, 3.8f);
     EXPECT_DOUBLE_EQ(spin->mAtt, 1650);
     EXPECT_TRUE(spin->mCri);
     EXPECT_EQ(spin->mHero.get(), hero->gameObject());

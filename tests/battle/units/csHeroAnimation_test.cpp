@@ -127,7 +127,7 @@ TEST(csHeroAnimation, OnlyHero69GetsItsAttackEffect) {
     f.engine.registerTemplate("Prefabs/etc/Fx_SueAtk", [&](eng::Engine& e, eng::SceneObject* parent) {
         ++made;
         auto* fx = e.createObject("Fx_SueAtk", parent);
-        fx->localPosition = {3, 3, 0};
+        fx->setLocalPosition({3, 3, 0});
         return fx;
     });
     auto* anchor = f.engine.createObject("EffectPos", f.object);
@@ -139,8 +139,8 @@ TEST(csHeroAnimation, OnlyHero69GetsItsAttackEffect) {
     f.hero->mCurrentDir = false;
     f.anim->SueAttackEffect();
     ASSERT_EQ(anchor->childCount(), 1);
-    EXPECT_EQ(anchor->child(0)->localPosition, (eng::Vec3{0, 0, 0}));
-    EXPECT_EQ(anchor->child(0)->localEulerAngles.y, 180.0f);
+    EXPECT_EQ(anchor->child(0)->localPosition(), (eng::Vec3{0, 0, 0}));
+    EXPECT_EQ(anchor->child(0)->localEulerAngles().y, 180.0f);
 }
 
 } // namespace

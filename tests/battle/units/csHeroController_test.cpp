@@ -528,7 +528,7 @@ TEST(csHeroController, ContactRules) {
     g.Frames(1);
     auto* wall = g.engine.createObject("Wall");
     wall->setTag("Wall");
-    wall->localPosition = {walker->gameObject()->position().x, 0, 0};
+    wall->setLocalPosition({walker->gameObject()->position().x, 0, 0});
     wall->addComponent<eng::BoxCollider2D>();
     g.Frames(1);
     EXPECT_FALSE(walker->mMoveState);

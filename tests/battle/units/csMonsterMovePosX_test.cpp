@@ -10,7 +10,7 @@ TEST(csMonsterMovePosX, DriftsOneStepAPhysicsStepWhateverTheFrameRate) {
     for (const float frame : {1.0f / 60.0f, 1.0f / 25.0f}) {
         eng::Engine engine;
         auto* object = engine.createObject("Drifter");
-        object->localPosition = {0.5f, 0.3f, 0};
+        object->setLocalPosition({0.5f, 0.3f, 0});
         auto* drift = object->addComponent<csMonsterMovePosX>();
         engine.step(frame);
         EXPECT_FLOAT_EQ(object->position().x, 0.5f) << "off until switched on";

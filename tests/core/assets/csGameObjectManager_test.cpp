@@ -13,15 +13,15 @@ TEST(csGameObjectManager, TemplatePathsFromNameAndFolder) {
     e.registerTemplate("Prefabs/skill/Dark_Aura", [&](eng::Engine& en, eng::SceneObject* parent) {
         built.push_back("Dark_Aura");
         auto* o = en.createObject("Dark_Aura", parent);
-        o->localPosition = {1, 2, 0};
+        o->setLocalPosition({1, 2, 0});
         return o;
     });
     auto* root = e.createObject("root");
-    root->localPosition = {10, 0, 0};
+    root->setLocalPosition({10, 0, 0});
     auto* aura = m->GetGameObjectFromPrefabString("skill/Dark_Aura", root, "");
     ASSERT_NE(aura, nullptr);
     EXPECT_EQ(aura->parent(), root);
-    EXPECT_EQ(aura->localPosition, (eng::Vec3{1, 2, 0})); // keeps the template's local placement
+    EXPECT_EQ(aura->localPosition(), (eng::Vec3{1, 2, 0})); // keeps the template's local placement
     EXPECT_EQ(aura->position(), (eng::Vec3{11, 2, 0}));
     EXPECT_EQ(csGameObjectManager::GetChildObjectFromObjectString(root, "Dark_Aura"), aura);
     EXPECT_EQ(csGameObjectManager::GetChildObjectFromObjectString(root, "none"), nullptr);

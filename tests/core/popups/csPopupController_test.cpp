@@ -78,7 +78,7 @@ TEST(csPopupController, ClearPopupDestroysEveryPopupWithoutTheAllClosedEvent) {
     int allClosed = 0;
     s.manager->OnAllPopupClosed = [&] { ++allClosed; };
     auto* uiBase = s.engine.createObject("UIBase");
-    uiBase->localScale = {1.4f, 1.4f, 1};
+    uiBase->setLocalScale({1.4f, 1.4f, 1});
     s.manager->mUIBase = uiBase;
     std::vector<eng::SceneObject*> popups{Open(s, "Popup_A"), Open(s, "Popup_B"), Open(s, "Popup_C")};
 
@@ -87,7 +87,7 @@ TEST(csPopupController, ClearPopupDestroysEveryPopupWithoutTheAllClosedEvent) {
         EXPECT_TRUE(p->destroyed());
     EXPECT_FALSE(s.manager->IsShowingPopup());
     EXPECT_EQ(s.manager->mCurrentShowedObject.get(), nullptr);
-    EXPECT_EQ(uiBase->localScale, (eng::Vec3{1, 1, 1}));
+    EXPECT_EQ(uiBase->localScale(), (eng::Vec3{1, 1, 1}));
     EXPECT_EQ(allClosed, 0);
 
     // The manager is usable again afterwards.

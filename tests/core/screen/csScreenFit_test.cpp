@@ -105,7 +105,7 @@ TEST_F(ScreenFitTest, TrackingCameraArrivesThenTellsItsListenerOnce) {
     };
     auto* heard = engine.createObject("Receiver")->addComponent<Receiver>();
     auto* target = engine.createObject("Target");
-    target->localPosition = {1, 0, 0};
+    target->setLocalPosition({1, 0, 0});
     auto* cameraObject = engine.createObject("Camera");
     auto* tracking = cameraObject->addComponent<csCameraTracking>();
     tracking->mSpeed = 6;

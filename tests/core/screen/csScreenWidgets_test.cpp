@@ -26,7 +26,7 @@ protected:
     void SetUp() override {
         auto* camera = engine.createObject("Main Camera");
         camera->setTag("MainCamera");
-        camera->localPosition = {0, 0, -10};
+        camera->setLocalPosition({0, 0, -10});
         camera->addComponent<eng::Camera>()->orthographicSize = 1;
     }
     void Frame() { engine.step(kFrame); }
@@ -49,7 +49,7 @@ struct Receiver : csEventReceiver {
 
 TEST_F(ScreenWidgetTest, FollowWidgetStandsOverItsTargetAndHidesItsChildrenWhileTheTargetIsOffScreen) {
     auto* unit = engine.createObject("Unit");
-    unit->localPosition = {0.5f, 0.25f, 3};
+    unit->setLocalPosition({0.5f, 0.25f, 3});
     auto* widget = engine.createObject("HpBar");
     const eng::Ref<eng::SceneObject> widgetRef = widget->ref();
     widget->addComponent<eng::UiRect>();
@@ -63,12 +63,12 @@ TEST_F(ScreenWidgetTest, FollowWidgetStandsOverItsTargetAndHidesItsChildrenWhile
     EXPECT_TRUE(bar->activeSelf());
 
     // Off screen (the 16:9 view spans about 1.78 either side): the last place is kept.
-    unit->localPosition = {5, 0.25f, 0};
+    unit->setLocalPosition({5, 0.25f, 0});
     Frame();
     Frame();
     EXPECT_FALSE(bar->activeSelf());
     EXPECT_EQ(widget->position().x, 0.5f);
-    unit->localPosition = {-1, -0.5f, 0};
+    unit->setLocalPosition({-1, -0.5f, 0});
     Frame();
     EXPECT_TRUE(bar->activeSelf());
     EXPECT_EQ(widget->position(), (eng::Vec3{-1, -0.5f, 0}));
@@ -85,14 +85,14 @@ TEST_F(ScreenWidgetTest, FollowWidgetWithoutTargetGoesAndAFollowOnceNumberStays)
     const eng::Ref<eng::SceneObject> orphanRef = orphan->ref();
     orphan->addComponent<csMyFollowUI>();
     auto* unit = engine.createObject("Unit");
-    unit->localPosition = {0.2f, 0.1f, 0};
+    unit->setLocalPosition({0.2f, 0.1f, 0});
     auto* number = engine.createObject("Damage");
     auto* once = number->addComponent<csMyFollowUI>();
     once->mTarget = unit->ref();
     once->mOnecFollow = true;
     Frame();
     EXPECT_FALSE(orphanRef);
-    unit->localPosition = {0.9f, 0.6f, 0};
+    unit->setLocalPosition({0.9f, 0.6f, 0});
     Frame();
     EXPECT_EQ(number->position(), (eng::Vec3{0.2f, 0.1f, 0}));
 }
@@ -103,18 +103,18 @@ TEST_F(ScreenWidgetTest, FollowWidgetWithoutTargetGoesAndAFollowOnceNumberStays)
 TEST_F(ScreenWidgetTest, FollowWidgetStandsWhereWorkingItOutAfreshWouldPutItEveryFrame) {
     auto* camera = eng::Camera::main(engine);
     auto* field = engine.createObject("Field");
-    field->localPosition = {0.3f, -0.2f, 0};
-    field->localScale = {1.5f, 0.75f, 1};
-    field->localEulerAngles.z = 10;
+    field->setLocalPosition({0.3f, -0.2f, 0});
+    field->setLocalScale({1.5f, 0.75f, 1});
+    field->setLocalEulerAngles({0, 0, 10});
     auto* canvas = engine.createObject("Canvas", field);
     auto* ui = engine.createObject("DamageUI", canvas);
     auto* other = engine.createObject("OtherUI", field);
-    other->localPosition = {-0.2f, 0.15f, 0};
-    ui->localPosition = {0.1f, 0.05f, 0};
+    other->setLocalPosition({-0.2f, 0.15f, 0});
+    ui->setLocalPosition({0.1f, 0.05f, 0});
     auto* unit = engine.createObject("Enemy", field);
-    unit->localPosition = {-0.6f, 0.1f, 0};
+    unit->setLocalPosition({-0.6f, 0.1f, 0});
     auto* anchor = engine.createObject("HpBarPos", unit);
-    anchor->localPosition = {0, 0.3f, 0};
+    anchor->setLocalPosition({0, 0.3f, 0});
     auto* widget = engine.createObject("Ui_Enemy_Hp", ui);
     widget->addComponent<eng::UiRect>();
     auto* back = engine.createObject("Back", widget);
@@ -123,33 +123,34 @@ TEST_F(ScreenWidgetTest, FollowWidgetStandsWhereWorkingItOutAfreshWouldPutItEver
     auto* reference = engine.createObject("Reference", ui);
 
     auto* rig = engine.createObject("CameraRig");
-    rig->localPosition = {0.2f, 0, 0};
+    rig->setLocalPosition({0.2f, 0, 0});
     int shown = 0, hidden = 0;
-    eng::Vec3 last = widget->localPosition;
+    eng::Vec3 last = widget->localPosition();
     for (int frame = 0; frame < 160; ++frame) {
-        if (frame < 30) unit->localPosition.x += 0.02f; // walks, then stands
-        if (frame >= 40 && frame < 50) camera->gameObject()->localPosition.x += 0.05f;
+        auto shift = [](eng::SceneObject* o, eng::Vec3 by) { o->setLocalPosition(o->localPosition() + by); };
+        if (frame < 30) shift(unit, {0.02f, 0, 0}); // walks, then stands
+        if (frame >= 40 && frame < 50) shift(camera->gameObject(), {0.05f, 0, 0});
         if (frame == 50) camera->orthographicSize = 0.5f;    // a zoom
         if (frame == 55) engine.device().screenWidth = 1080; // a narrower screen
         if (frame == 58) camera->orthographicSize = 1;
-        if (frame >= 60 && frame < 70) ui->localPosition.y += 0.01f;    // the follower's parent moves
-        if (frame == 75) widget->localPosition = {9, 9, 0};             // something else moves it
-        if (frame >= 80 && frame < 100) unit->localPosition.x += 0.2f;  // off the screen
-        if (frame >= 100 && frame < 120) unit->localPosition.x -= 0.2f; // and back
-        if (frame == 125) anchor->localPosition.y = -0.1f;
+        if (frame >= 60 && frame < 70) shift(ui, {0, 0.01f, 0});     // the follower's parent moves
+        if (frame == 75) widget->setLocalPosition({9, 9, 0});        // something else moves it
+        if (frame >= 80 && frame < 100) shift(unit, {0.2f, 0, 0});   // off the screen
+        if (frame >= 100 && frame < 120) shift(unit, {-0.2f, 0, 0}); // and back
+        if (frame == 125) anchor->setLocalPosition({0, -0.1f, 0});
         // While the unit stands, only what lies above the follower changes.
-        if (frame == 127) canvas->localPosition.x = 0.07f;
-        if (frame == 129) canvas->localEulerAngles.z = 15;
-        if (frame == 131) canvas->localScale = {0.8f, 1.25f, 1};
+        if (frame == 127) canvas->setLocalPosition({0.07f, 0, 0});
+        if (frame == 129) canvas->setLocalEulerAngles({0, 0, 15});
+        if (frame == 131) canvas->setLocalScale({0.8f, 1.25f, 1});
         if (frame == 133) {
             widget->setParent(other, true);
             reference->setParent(other, true);
         }
-        if (frame == 135) other->localPosition.y = 0.05f;
-        if (frame == 137) widget->localScale = {2, 2, 1};
+        if (frame == 135) other->setLocalPosition({-0.2f, 0.05f, 0});
+        if (frame == 137) widget->setLocalScale({2, 2, 1});
         if (frame == 138) engine.device().screenHeight = 1500;
-        if (frame == 140) camera->gameObject()->setParent(rig, true);   // a camera on a rig
-        if (frame >= 145 && frame < 155) rig->localPosition.x -= 0.15f; // the rig moves it off the unit
+        if (frame == 140) camera->gameObject()->setParent(rig, true); // a camera on a rig
+        if (frame >= 145 && frame < 155) shift(rig, {-0.15f, 0, 0});  // the rig moves it off the unit
         Frame();
 
         const eng::Vec3 world = anchor->position();
@@ -158,13 +159,13 @@ TEST_F(ScreenWidgetTest, FollowWidgetStandsWhereWorkingItOutAfreshWouldPutItEver
         EXPECT_EQ(back->activeSelf(), visible) << "frame " << frame;
         if (visible) {
             reference->setPosition({world.x, world.y, 0});
-            EXPECT_EQ(widget->localPosition, reference->localPosition) << "frame " << frame;
+            EXPECT_EQ(widget->localPosition(), reference->localPosition()) << "frame " << frame;
             ++shown;
         } else {
-            EXPECT_EQ(widget->localPosition, last) << "frame " << frame;
+            EXPECT_EQ(widget->localPosition(), last) << "frame " << frame;
             ++hidden;
         }
-        last = widget->localPosition;
+        last = widget->localPosition();
     }
     EXPECT_GT(shown, 100);
     EXPECT_GT(hidden, 10);
@@ -282,7 +283,7 @@ TEST_F(ScreenWidgetTest, ThreePieceScrollerRotatesItsRolesAndHalvesTheSpeedDownI
     auto* scroller = root->addComponent<csBackGroundScrolling>();
     for (int i = 0; i < 3; ++i) {
         auto* piece = engine.createObject("Bg_" + std::to_string(i), root);
-        piece->localPosition = {static_cast<float>(i) * 10, 0, 0};
+        piece->setLocalPosition({static_cast<float>(i) * 10, 0, 0});
         scroller->m1stBg.push_back(piece->ref());
     }
     scroller->m1stPos = {-10, 0, 0};
@@ -316,19 +317,19 @@ TEST_F(ScreenWidgetTest, CloudsDriftLeftAndReEnterOnTheRight) {
     auto* sky = engine.createObject("Clouds");
     auto* drift = sky->addComponent<csMainCloudMove>();
     auto* cloud = engine.createObject("Cloud", sky);
-    cloud->localPosition = {-16.95f, 1.5f, 0};
+    cloud->setLocalPosition({-16.95f, 1.5f, 0});
     drift->mCloudObj_2.push_back(cloud->ref());
     Frame();
-    EXPECT_EQ(cloud->localPosition, (eng::Vec3{17, 1.5f, 0}));
+    EXPECT_EQ(cloud->localPosition(), (eng::Vec3{17, 1.5f, 0}));
     Seconds(1);
-    EXPECT_NEAR(cloud->localPosition.x, 15, 0.05f);
+    EXPECT_NEAR(cloud->localPosition().x, 15, 0.05f);
 }
 
 TEST_F(ScreenWidgetTest, CoinFliesToItsPointAndVanishes) {
     auto* coin = engine.createObject("Coin");
     const eng::Ref<eng::SceneObject> coinRef = coin->ref();
     auto* move = coin->addComponent<csCoinMove>();
-    coin->localPosition = {move->mGoalPos.x + 1, move->mGoalPos.y, 0};
+    coin->setLocalPosition({move->mGoalPos.x + 1, move->mGoalPos.y, 0});
     Seconds(0.3f);
     EXPECT_TRUE(coinRef);
     // The flight starts 0.3 s in; one unit at ten a second takes about 0.1 s.
@@ -349,7 +350,7 @@ TEST_F(ScreenWidgetTest, ItemBoxVanishesThreeSecondsInWhetherOrNotItHasArrived) 
     box->mCollider = released->addComponent<eng::CircleCollider2D>();
     box->mGoalPos = {100, 0, 0};
     Seconds(2.9f);
-    EXPECT_EQ(idle->localPosition, (eng::Vec3{-5, 0, 0})); // drifted there at 2 a second
+    EXPECT_EQ(idle->localPosition(), (eng::Vec3{-5, 0, 0})); // drifted there at 2 a second
     box->Move();
     EXPECT_FALSE(box->mCollider->enabled());
     Seconds(0.05f);
@@ -379,7 +380,7 @@ TEST_F(ScreenWidgetTest, TouchesLeavePanelsAtTheStoredPoint) {
     Seconds(0.2f);
     ASSERT_EQ(panels(), 2);
     for (auto* panel : holder->children())
-        EXPECT_EQ(panel->localPosition, (eng::Vec3{300, 400, 0}));
+        EXPECT_EQ(panel->localPosition(), (eng::Vec3{300, 400, 0}));
     EXPECT_EQ(holder->position(), (eng::Vec3{0, 0, -10}));
 
     // A second finger while one is down leaves none.

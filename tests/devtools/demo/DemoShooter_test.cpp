@@ -91,7 +91,7 @@ TEST(DemoShooter, TheMapScrollsReportsItsDistanceAndMovesTheScreenThatLeavesUp) 
     EXPECT_EQ(d.lines("Play Distance : 100"), 1);
     EXPECT_EQ(d.lines("Play Distance : 200"), 1);
     EXPECT_EQ(map->_nextMap.get(), lower);
-    EXPECT_EQ(lower->localPosition.y, 400);
+    EXPECT_EQ(lower->localPosition().y, 400);
     bool watched = false;
     for (const auto& item : Debug::watchItemList())
         watched = watched || item->variableName == "mapPosition";
@@ -134,8 +134,8 @@ TEST(DemoShooter, ThePlayerBobsAndFiresOnItsDelay) {
         const bool up = player->isBodyUpside();
         d.steps(1);
         turns += up != player->isBodyUpside();
-        low = std::min(low, player->body->localPosition.y);
-        high = std::max(high, player->body->localPosition.y);
+        low = std::min(low, player->body->localPosition().y);
+        high = std::max(high, player->body->localPosition().y);
     }
     EXPECT_EQ(d.lines("Player Attack !!! <color=orange>(Fire ball)</color>"), 3);
     EXPECT_EQ(turns, 2) << "down at the top, up again at the bottom";

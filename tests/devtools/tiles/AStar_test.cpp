@@ -31,7 +31,7 @@ struct Grid {
             for (int x = 0; x < columns; ++x) {
                 const std::string key = std::to_string(x) + "_" + std::to_string(y);
                 auto* tile = engine.createObject("Tile", field);
-                tile->localPosition = {float(x), float(y), 0};
+                tile->setLocalPosition({float(x), float(y), 0});
                 tile->addComponent<csTileInfo>()->mEnableMove =
                     std::find(walls.begin(), walls.end(), key) == walls.end();
                 tiles[key] = tile;
