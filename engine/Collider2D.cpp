@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/Engine.h"
 #include "engine/Physics2D.h"
@@ -44,31 +43,22 @@ Vec2 Collider2D::worldCenter() const {
     return centerAt(gameObject()->placement(), offset);
 }
 
-namespace {
-// Bit for bit, so that a change between 0 and -0 or to NaN is seen too.
-bool sameBits(Vec2 a, Vec2 b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-} // namespace
-
 WorldShape Collider2D::worldShape() const {
-    // The broad phase takes every collider's shape each step, and most have not moved since.
-    std::uint64_t stamp = 0;
-    const SceneObject::Placement at = gameObject()->placement(stamp);
-    const Vec2 measured = measures();
-    if (stamp == mShapeStamp && sameBits(offset, mShapeOffset) && sameBits(measured, mShapeMeasures))
-        return mShape;
+    return keptShape();
+}
+
+void Collider2D::reshape(const SceneObject::Placement& at, std::uint64_t stamp, Vec2 measured) const {
     mShape = placeShape(at);
     mShapeStamp = stamp;
     mShapeOffset = offset;
     mShapeMeasures = measured;
-    return mShape;
+    ++mShapeVersion;
 }
 
 WorldShape Collider2D::placeShape(const SceneObject::Placement& at) const {
     const Vec3 s = at.scale;
     WorldShape w;
-    w.circle = shape() == Shape::Circle;
+    w.circle = mCircle;
     w.center = centerAt(at, offset);
     if (w.circle) {
         const auto& c = static_cast<const CircleCollider2D&>(*this);

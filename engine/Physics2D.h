@@ -108,8 +108,12 @@ private:
 
     template <class Keep> void forLive(std::string_view tag, LayerMask layers, Keep keep) const;
     void compact() const;
+    std::uint64_t takeProxies(bool& sameList, bool& sameSwitches);
+    bool pairSmallField(std::uint64_t changed, bool sameList);
+    void contactsFromRows();
     void findPairs();
     void deliver(Collider2D& self, Collider2D& other, Hook hook);
+    void tellStay(std::uint32_t contact);
     void countContact(const Contact& c, int by);
     void indexContacts();
 
@@ -121,8 +125,15 @@ private:
     std::vector<Contact> mContacts; // sorted by the colliders' creation order
     std::uint32_t mIndexRound = 0;  // the step whose contacts the colliders' index chains hold
 
-    // Kept between steps so that a steady field allocates nothing.
-    std::vector<Proxy> mProxies;
+    // Kept between steps so that a steady field allocates nothing. The proxies are written in place
+    // over the last ones of their kind: only the first counts are this step's and the last step's.
+    std::vector<Proxy> mProxies, mPrevProxies;
+    std::uint32_t mProxyCount = 0, mPrevCount = 0;
+    // A small field's pairs as bits, a row a proxy (the later proxies it touches), this step's and
+    // the last step's; kept only while the contacts are the ones the last rows gave.
+    std::vector<std::uint64_t> mRows, mPrevRows;
+    bool mRowsKept = false;
+    bool mSettled = false; // every listed contact has been entered and none is gone
     std::vector<Contact> mPrevious, mExits;
     std::vector<std::uint32_t> mEnters, mStays;
     std::vector<Component*> mReceivers; // a stack: contacts told inside contacts push on top

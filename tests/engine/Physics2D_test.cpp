@@ -861,3 +861,89 @@ TEST(Physics2D, AColliderTouchingACrowdHearsItInCreationOrder) {
     for (auto* c : crowd)
         EXPECT_TRUE(w.physics.touching(*hero, *c)) << c->gameObject()->name();
 }
+
+// A small field that stands still keeps its pairs from step to step; every change between steps
+// that moves no shape of a step's own reading must still end or start the contacts it touches,
+// and undoing it must bring them back.
+TEST(Physics2D, AStandingSmallFieldSeesChangesThatMoveNoShape) {
+    struct Field {
+        Collider2D *a, *b;
+    };
+    struct Case {
+        const char* name;
+        void (*change)(World&, Field&);
+        void (*undo)(World&, Field&);
+        Log changed, undone;
+    };
+    const Log stays{"c:stay:d", "d:stay:c"};
+    const Log exitAB{"a:exit:b", "b:exit:a", "c:stay:d", "d:stay:c"};
+    const Log enterAB{"a:enter:b", "b:enter:a", "c:stay:d", "d:stay:c"};
+    const Case cases[] = {
+        {"layers stop meeting", [](World& w, Field&) { w.physics.setLayersMeet(1, 2, false); },
+         [](World& w, Field&) { w.physics.setLayersMeet(1, 2, true); }, exitAB, enterAB},
+        {"layer changed", [](World&, Field& f) { f.b->gameObject()->layer = 3; },
+         [](World&, Field& f) { f.b->gameObject()->layer = 2; }, exitAB, enterAB},
+        {"no trigger left",
+         [](World&, Field& f) {
+             f.a->isTrigger = false;
+             f.b->isTrigger = false;
+         },
+         [](World&, Field& f) { f.b->isTrigger = true; }, exitAB, enterAB},
+        // The query works the moved shape out before the step does.
+        {"moved and read by a query first",
+         [](World& w, Field& f) {
+             f.b->gameObject()->localPosition = {5, 0, 0};
+             EXPECT_EQ(w.physics.overlapCircle({5, 0}, 0.1f), f.b);
+         },
+         [](World& w, Field& f) {
+             f.b->gameObject()->localPosition = {0.5f, 0, 0};
+             EXPECT_EQ(w.physics.overlapCircle({0.5f, 0}, 0.1f), f.a);
+         },
+         exitAB, enterAB},
+        {"switched off and on",
+         [](World&, Field& f) {
+             f.b->setEnabled(false);
+             f.b->setEnabled(true);
+         },
+         [](World&, Field&) {},
+         {"a:exit:b", "b:exit:a", "a:enter:b", "b:enter:a", "c:stay:d", "d:stay:c"},
+         {"a:stay:b", "b:stay:a", "c:stay:d", "d:stay:c"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        World w;
+        w.physics.setLayersMeet(1, 3, false);
+        Field f{w.box("a", {0, 0}), w.circle("b", {0.5f, 0})};
+        f.a->gameObject()->layer = 1;
+        f.b->gameObject()->layer = 2;
+        w.box("c", {10, 0});
+        w.box("d", {10.4f, 0});
+        w.fixedSteps(3);
+        w.take();
+        k.change(w, f);
+        w.fixedSteps();
+        EXPECT_EQ(w.take(), k.changed);
+        w.fixedSteps();
+        EXPECT_EQ(w.take(),
+                  k.changed == exitAB ? stays : (Log{"a:stay:b", "b:stay:a", "c:stay:d", "d:stay:c"}));
+        k.undo(w, f);
+        w.fixedSteps();
+        EXPECT_EQ(w.take(), k.undone);
+        EXPECT_TRUE(w.physics.touching(*f.a, *f.b));
+    }
+
+    // Destroyed by a stay handler while the field stands: the other side hears its exit at once,
+    // and the next step stays only with what is left.
+    World w;
+    w.box("a", {0, 0});
+    auto* b = w.box("b", {0.5f, 0});
+    auto* c = w.box("c", {10, 0});
+    w.box("d", {10.4f, 0});
+    w.fixedSteps(3);
+    w.take();
+    b->gameObject()->addComponent<DestroyOnStay>(&w.log, c->gameObject(), "a");
+    w.fixedSteps();
+    EXPECT_EQ(w.take(), (Log{"a:stay:b", "b:stay:a", "b:stay:a", "d:exit:c"}));
+    w.fixedSteps();
+    EXPECT_EQ(w.take(), (Log{"a:stay:b", "b:stay:a", "b:stay:a"}));
+}
