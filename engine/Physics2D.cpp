@@ -143,100 +143,109 @@ void Physics2D::deliver(Collider2D& self, Collider2D& other, Hook hook) {
     mReceivers.resize(base);
 }
 
-// Takes this step's proxies in place of the last step's and says which of a small field's may have
+// Takes this step's proxies over the last step's and says which of a small field's may have
 // changed since: a bit a proxy, every bit when the list is not the last small field's.
-std::uint64_t Physics2D::takeProxies(bool& sameList, bool& sameSwitches) {
-    mPrevProxies.swap(mProxies);
-    mPrevCount = mProxyCount;
+std::uint64_t Physics2D::takeProxies(bool& sameList, bool& sameSwitches, bool& sameLayout) {
     if (mProxies.size() < mColliders.size()) mProxies.resize(mColliders.size());
-    const Proxy* const prev = mPrevProxies.data();
-    const std::uint32_t prevCount = mPrevCount;
+    const std::uint32_t before = mProxyCount;
     // Compared only while the list is the last small field's, collider for collider.
     bool same = mRowsKept;
-    bool switches = true;
+    bool switches = true, layout = true;
     std::uint64_t changed = 0;
     std::uint32_t n = 0;
     for (Collider2D* c : mColliders) {
         if (!c->isActiveAndEnabled()) continue;
         SceneObject* o = c->gameObject();
         const int layer = layerOf(o);
+        const WorldShape& shape = c->keptShape();
         Proxy& p = mProxies[n];
-        p.collider = c;
-        p.object = o;
-        p.shape = c->keptShape();
-        p.version = c->mShapeVersion;
-        p.serial = c->mSerial;
-        p.offs = c->mSwitchOffs;
-        p.layerBit = 1u << layer;
-        p.meets = mMeets[std::size_t(layer)];
-        p.trigger = c->isTrigger;
-        if (same) {
-            if (n >= prevCount || n >= kAllPairsUpTo || prev[n].collider != c || prev[n].serial != p.serial) {
-                same = false;
-            } else {
-                const Proxy& q = prev[n];
-                if (q.version != p.version || q.layerBit != p.layerBit || q.meets != p.meets ||
-                    q.trigger != p.trigger)
-                    changed |= std::uint64_t(1) << n;
-                switches &= q.offs == p.offs;
-            }
+        const std::uint32_t layerBit = 1u << layer, meets = mMeets[std::size_t(layer)];
+        if (same && n < before && n < kAllPairsUpTo && p.collider == c && p.serial == c->mSerial) {
+            const bool moved = p.version != c->mShapeVersion;
+            const bool laid = p.layerBit != layerBit || p.trigger != c->isTrigger;
+            if (moved || laid || p.meets != meets) changed |= std::uint64_t(1) << n;
+            layout = layout && !laid;
+            switches = switches && p.offs == c->mSwitchOffs;
+            if (moved) p.shape = shape;
+        } else {
+            same = false;
+            p.collider = c;
+            p.object = o;
+            p.shape = shape;
+            p.serial = c->mSerial;
         }
+        p.version = c->mShapeVersion;
+        p.offs = c->mSwitchOffs;
+        p.layerBit = layerBit;
+        p.meets = meets;
+        p.trigger = c->isTrigger;
         ++n;
     }
     mProxyCount = n;
-    sameList = same && n == prevCount;
+    sameList = same && n == before;
     sameSwitches = switches;
+    sameLayout = sameList && layout;
     return sameList ? changed : ~std::uint64_t(0);
 }
 
-bool Physics2D::pairSmallField(std::uint64_t changed, bool sameList) {
+bool Physics2D::pairSmallField(std::uint64_t changed, bool sameList, bool sameLayout) {
     static_assert(kAllPairsUpTo <= 64, "a small field's proxies fit the bits of one word");
     // A small field costs less tested pair by pair than laid on a grid. The pairs that may touch
     // by trigger and layer are picked by bits a proxy, so only those are looked at. Between two
-    // proxies that did not change, the pair is as it was: only pairs with a changed side are
-    // tested again.
+    // proxies that did not change, the pair is as it was: only the changed proxies are visited,
+    // each tested against every proxy that did not change and every later one that did.
     const std::uint32_t n = mProxyCount;
     mPrevRows.swap(mRows);
     if (mRows.size() < n) mRows.resize(n);
-    std::uint64_t triggers = 0;
-    std::uint32_t present = 0;
-    for (std::uint32_t i = 0; i < n; ++i) {
-        const Proxy& p = mProxies[i];
-        const auto layer = std::size_t(std::countr_zero(p.layerBit));
-        if (!(present & p.layerBit)) mInLayer[layer] = 0;
-        present |= p.layerBit;
-        mInLayer[layer] |= std::uint64_t(1) << i;
-        if (p.trigger) triggers |= std::uint64_t(1) << i;
+    if (!sameLayout) {
+        mTriggers = 0;
+        mPresent = 0;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const Proxy& p = mProxies[i];
+            const auto layer = std::size_t(std::countr_zero(p.layerBit));
+            if (!(mPresent & p.layerBit)) mInLayer[layer] = 0;
+            mPresent |= p.layerBit;
+            mInLayer[layer] |= std::uint64_t(1) << i;
+            if (p.trigger) mTriggers |= std::uint64_t(1) << i;
+        }
     }
-    bool same = sameList;
+    const std::uint64_t all = n == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << n) - 1;
+    changed &= all;
+    for (std::uint32_t i = 0; i < n; ++i)
+        mRows[i] = sameList && !((changed >> i) & 1u) ? mPrevRows[i] & ~changed : 0;
     std::uint32_t lastLayer = kLayers;
+    std::uint32_t lastMeets = 0;
     std::uint64_t met = 0; // the proxies on the layers that the last layer looked at meets
-    for (std::uint32_t i = 0; i < n; ++i) {
+    for (std::uint64_t visit = changed; visit; visit &= visit - 1) {
+        const auto i = std::uint32_t(std::countr_zero(visit));
         const Proxy& p = mProxies[i];
         const auto layer = std::uint32_t(std::countr_zero(p.layerBit));
-        if (layer != lastLayer) {
+        if (layer != lastLayer || p.meets != lastMeets) {
             lastLayer = layer;
+            lastMeets = p.meets;
             met = 0;
-            for (std::uint32_t look = p.meets & present; look; look &= look - 1)
+            for (std::uint32_t look = p.meets & mPresent; look; look &= look - 1)
                 met |= mInLayer[std::size_t(std::countr_zero(look))];
         }
         std::uint64_t test =
-            met & (p.trigger ? ~std::uint64_t(0) : triggers) & (~std::uint64_t(0) << (i + 1));
-        std::uint64_t row = 0;
-        if (!((changed >> i) & 1u)) {
-            row = mPrevRows[i] & ~changed;
-            test &= changed;
-        }
+            met & (p.trigger ? ~std::uint64_t(0) : mTriggers) & ((~std::uint64_t(0) << i << 1) | ~changed);
         for (; test; test &= test - 1) {
-            const auto j = std::size_t(std::countr_zero(test));
+            const auto j = std::uint32_t(std::countr_zero(test));
             const Proxy& q = mProxies[j];
-            if (q.object != p.object && p.shape.overlaps(q.shape)) row |= std::uint64_t(1) << j;
+            if (q.object == p.object) continue;
+            // The pair is tested and kept from the side made first, as every pair is.
+            if (j > i) {
+                if (p.shape.overlaps(q.shape)) mRows[i] |= std::uint64_t(1) << j;
+            } else if (q.shape.overlaps(p.shape)) {
+                mRows[j] |= std::uint64_t(1) << i;
+            }
         }
-        mRows[i] = row;
-        same = same && row == mPrevRows[i];
     }
     mRowsKept = true;
-    return same;
+    if (!sameList) return false;
+    for (std::uint32_t i = 0; i < n; ++i)
+        if (mRows[i] != mPrevRows[i]) return false;
+    return true;
 }
 
 void Physics2D::contactsFromRows() {
@@ -434,12 +443,12 @@ void Physics2D::indexContacts() {
 
 void Physics2D::fixedStep() {
     compact();
-    bool sameList = false, sameSwitches = false;
-    const std::uint64_t changed = takeProxies(sameList, sameSwitches);
+    bool sameList = false, sameSwitches = false, sameLayout = false;
+    const std::uint64_t changed = takeProxies(sameList, sameSwitches, sameLayout);
     const bool small = mProxyCount <= kAllPairsUpTo;
     if (!small) {
         mRowsKept = false;
-    } else if (pairSmallField(changed, sameList) && sameSwitches && mSettled) {
+    } else if (pairSmallField(changed, sameList, sameLayout) && sameSwitches && mSettled) {
         // The same pairs, none switched off and on, every contact entered and alive: the list as it
         // stands is this step's, and each of its contacts only stays.
         for (std::uint32_t k = 0; k < std::uint32_t(mContacts.size()); ++k)

@@ -108,8 +108,8 @@ private:
 
     template <class Keep> void forLive(std::string_view tag, LayerMask layers, Keep keep) const;
     void compact() const;
-    std::uint64_t takeProxies(bool& sameList, bool& sameSwitches);
-    bool pairSmallField(std::uint64_t changed, bool sameList);
+    std::uint64_t takeProxies(bool& sameList, bool& sameSwitches, bool& sameLayout);
+    bool pairSmallField(std::uint64_t changed, bool sameList, bool sameLayout);
     void contactsFromRows();
     void findPairs();
     void deliver(Collider2D& self, Collider2D& other, Hook hook);
@@ -125,10 +125,10 @@ private:
     std::vector<Contact> mContacts; // sorted by the colliders' creation order
     std::uint32_t mIndexRound = 0;  // the step whose contacts the colliders' index chains hold
 
-    // Kept between steps so that a steady field allocates nothing. The proxies are written in place
-    // over the last ones of their kind: only the first counts are this step's and the last step's.
-    std::vector<Proxy> mProxies, mPrevProxies;
-    std::uint32_t mProxyCount = 0, mPrevCount = 0;
+    // Kept between steps so that a steady field allocates nothing. The proxies are written over the
+    // last step's, which are compared first; the first count of them are this step's.
+    std::vector<Proxy> mProxies;
+    std::uint32_t mProxyCount = 0;
     // A small field's pairs as bits, a row a proxy (the later proxies it touches), this step's and
     // the last step's; kept only while the contacts are the ones the last rows gave.
     std::vector<std::uint64_t> mRows, mPrevRows;
@@ -149,12 +149,16 @@ private:
     std::vector<std::uint32_t> mUsed; // this step's filled slots
     std::uint32_t mRound = 0;
     int mCellShift = 0;
-    std::vector<std::uint32_t> mSeen;            // per proxy: the last proxy that took it as a candidate
-    std::vector<std::uint32_t> mCellOf;          // per proxy cover entry: its cell
-    std::vector<std::uint32_t> mMembers;         // proxies by cell, each cell in creation order
-    std::vector<std::uint32_t> mBig;             // proxies too large for the grid
-    std::vector<std::uint32_t> mCandidates;      // for one proxy
-    std::array<std::uint64_t, kLayers> mInLayer; // a small field's proxies by layer, as bits
+    std::vector<std::uint32_t> mSeen;       // per proxy: the last proxy that took it as a candidate
+    std::vector<std::uint32_t> mCellOf;     // per proxy cover entry: its cell
+    std::vector<std::uint32_t> mMembers;    // proxies by cell, each cell in creation order
+    std::vector<std::uint32_t> mBig;        // proxies too large for the grid
+    std::vector<std::uint32_t> mCandidates; // for one proxy
+    // A small field's proxies by layer and its triggers, as bits, with the layers present; kept
+    // while no proxy changes its layer or trigger.
+    std::array<std::uint64_t, kLayers> mInLayer;
+    std::uint64_t mTriggers = 0;
+    std::uint32_t mPresent = 0;
 };
 
 } // namespace eng

@@ -947,3 +947,57 @@ TEST(Physics2D, AStandingSmallFieldSeesChangesThatMoveNoShape) {
     w.fixedSteps();
     EXPECT_EQ(w.take(), (Log{"a:stay:b", "b:stay:a", "b:stay:a"}));
 }
+
+// A small field where only a few colliders move, change layer or trigger, or whose layers stop
+// and start meeting, step after step: every pair is as testing it afresh says.
+TEST(Physics2D, ASmallFieldWhereFewChangeKeepsEveryPairRight) {
+    World w;
+    Random random(5);
+    std::vector<Collider2D*> all;
+    for (int i = 0; i < 40; ++i) {
+        auto* o = w.engine.createObject("c" + std::to_string(i));
+        o->localPosition = {random.range(-4.0f, 4.0f), random.range(-4.0f, 4.0f), 0};
+        o->layer = random.range(0, 3);
+        auto* c = o->addComponent<CircleCollider2D>();
+        c->radius = random.range(0.2f, 1.2f);
+        c->isTrigger = random.range(0, 4) != 0;
+        all.push_back(c);
+    }
+    int touched = 0;
+    for (int step = 0; step < 300; ++step) {
+        w.fixedSteps();
+        for (std::size_t i = 0; i < all.size(); ++i)
+            for (std::size_t j = i + 1; j < all.size(); ++j) {
+                const Collider2D& a = *all[i];
+                const Collider2D& b = *all[j];
+                const bool expected = (a.isTrigger || b.isTrigger) &&
+                                      w.physics.layersMeet(a.gameObject()->layer, b.gameObject()->layer) &&
+                                      freshShape(a).overlaps(freshShape(b));
+                touched += expected;
+                ASSERT_EQ(w.physics.touching(a, b), expected) << "step " << step << ": " << i << " and " << j;
+            }
+        for (int k = random.range(0, 4); k > 0; --k) {
+            Collider2D* c = all[std::size_t(random.range(0, int(all.size())))];
+            c->gameObject()->localPosition.x += random.range(-0.5f, 0.5f);
+        }
+        switch (random.range(0, 12)) {
+        case 0:
+            all[std::size_t(random.range(0, int(all.size())))]->gameObject()->layer = random.range(0, 3);
+            break;
+        case 1: {
+            Collider2D* c = all[std::size_t(random.range(0, int(all.size())))];
+            c->isTrigger = !c->isTrigger;
+            break;
+        }
+        case 2: {
+            const int a = random.range(0, 3), b = random.range(0, 3);
+            w.physics.setLayersMeet(a, b, !w.physics.layersMeet(a, b));
+            break;
+        }
+        default:
+            break;
+        }
+        w.take();
+    }
+    EXPECT_GT(touched, 300 * 10);
+}
