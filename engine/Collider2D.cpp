@@ -27,7 +27,7 @@ void Collider2D::onDestroy() {
 }
 
 namespace {
-Vec2 centerAt(const SceneObject::Placement& at, Vec2 offset) {
+inline Vec2 centerAt(const SceneObject::Placement& at, Vec2 offset) {
     if (offset == Vec2{}) return at.position.xy();
     Vec2 local{offset.x * at.scale.x, offset.y * at.scale.y};
     if (at.angle != 0) {

@@ -195,6 +195,8 @@ bool Physics2D::pairSmallField(std::uint64_t changed, bool sameList, bool sameLa
     // proxies that did not change, the pair is as it was: only the changed proxies are visited,
     // each tested against every proxy that did not change and every later one that did.
     const std::uint32_t n = mProxyCount;
+    mRowsKept = true;
+    if (sameList && !changed) return true; // nothing changed: the rows stand
     mPrevRows.swap(mRows);
     if (mRows.size() < n) mRows.resize(n);
     if (!sameLayout) {
@@ -241,7 +243,6 @@ bool Physics2D::pairSmallField(std::uint64_t changed, bool sameList, bool sameLa
             }
         }
     }
-    mRowsKept = true;
     if (!sameList) return false;
     for (std::uint32_t i = 0; i < n; ++i)
         if (mRows[i] != mPrevRows[i]) return false;
@@ -513,14 +514,15 @@ void Physics2D::fixedStep() {
 }
 
 void Physics2D::tellStay(std::uint32_t k) {
+    const Contact& c = mContacts[k];
+    // A gone contact's colliders may be freed; the others' can be read. Most objects never had a
+    // stay listener: a contact between two of those is passed over without a call.
+    if (c.gone || !(c.a->gameObject()->mMayHearStays || c.b->gameObject()->mMayHearStays)) return;
     // A handler may destroy either side; a destroyed collider has already told the other side.
     auto alive = [](const Contact& c) { return !c.gone && !c.a->destroyed() && !c.b->destroyed(); };
-    // Most objects never had a stay listener: they are passed over without a call.
-    auto hearsStays = [](const Collider2D* c) { return c->gameObject()->mMayHearStays; };
-    if (!alive(mContacts[k])) return;
-    if (hearsStays(mContacts[k].a)) deliver(*mContacts[k].a, *mContacts[k].b, Hook::Stay);
-    if (alive(mContacts[k]) && hearsStays(mContacts[k].b))
-        deliver(*mContacts[k].b, *mContacts[k].a, Hook::Stay);
+    if (!alive(c)) return;
+    if (c.a->gameObject()->mMayHearStays) deliver(*c.a, *c.b, Hook::Stay);
+    if (alive(c) && c.b->gameObject()->mMayHearStays) deliver(*c.b, *c.a, Hook::Stay);
 }
 
 void Physics2D::colliderGone(Collider2D& collider) {
