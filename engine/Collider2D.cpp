@@ -48,30 +48,29 @@ WorldShape Collider2D::worldShape() const {
 }
 
 void Collider2D::reshape(const SceneObject::Placement& at, std::uint64_t stamp, Vec2 measured) const {
-    mShape = placeShape(at);
+    placeShape(at, measured, mShape);
     mShapeStamp = stamp;
     mShapeOffset = offset;
     mShapeMeasures = measured;
     ++mShapeVersion;
 }
 
-WorldShape Collider2D::placeShape(const SceneObject::Placement& at) const {
+// Written in place: every step works out again the shapes of the colliders that moved.
+void Collider2D::placeShape(const SceneObject::Placement& at, Vec2 measured, WorldShape& w) const {
     const Vec3 s = at.scale;
-    WorldShape w;
     w.circle = mCircle;
-    w.center = centerAt(at, offset);
-    if (w.circle) {
-        const auto& c = static_cast<const CircleCollider2D&>(*this);
-        w.radius = std::abs(c.radius) * std::max(std::abs(s.x), std::abs(s.y));
-        w.bounds = {{w.center.x - w.radius, w.center.y - w.radius},
-                    {w.center.x + w.radius, w.center.y + w.radius}};
+    const Vec2 center = centerAt(at, offset);
+    if (mCircle) {
+        const float r = std::abs(measured.x) * std::max(std::abs(s.x), std::abs(s.y));
+        w.center = center;
+        w.radius = r;
+        w.bounds = {{center.x - r, center.y - r}, {center.x + r, center.y + r}};
     } else {
-        const auto& b = static_cast<const BoxCollider2D&>(*this);
-        const Vec2 half = Vec2{std::abs(b.size.x * s.x), std::abs(b.size.y * s.y)} * 0.5f;
-        w.bounds = {w.center - half, w.center + half};
+        const Vec2 half = Vec2{std::abs(measured.x * s.x), std::abs(measured.y * s.y)} * 0.5f;
+        w.radius = 0;
+        w.bounds = {center - half, center + half};
         w.center = w.bounds.center();
     }
-    return w;
 }
 
 bool Collider2D::overlaps(const Collider2D& other) const {

@@ -97,7 +97,7 @@ private:
     friend class Physics2D;
     /// The shape's own measures: a box's size, or a circle's radius and 0.
     Vec2 measures() const;
-    WorldShape placeShape(const SceneObject::Placement& at) const;
+    void placeShape(const SceneObject::Placement& at, Vec2 measured, WorldShape& into) const;
     /// The world shape as kept, worked out again first when what it came from changed; the
     /// broad phase reads it in place each step.
     const WorldShape& keptShape() const;
