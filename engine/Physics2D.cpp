@@ -150,6 +150,7 @@ std::uint64_t Physics2D::takeProxies(bool& sameList, bool& sameSwitches, bool& s
     const std::uint32_t before = mProxyCount;
     // Compared only while the list is the last small field's, collider for collider.
     bool same = mRowsKept;
+    std::uint32_t limit = same ? std::min(before, kAllPairsUpTo) : 0;
     bool switches = true, layout = true;
     std::uint64_t changed = 0;
     std::uint32_t n = 0;
@@ -160,25 +161,32 @@ std::uint64_t Physics2D::takeProxies(bool& sameList, bool& sameSwitches, bool& s
         const WorldShape& shape = c->keptShape();
         Proxy& p = mProxies[n];
         const std::uint32_t layerBit = 1u << layer, meets = mMeets[std::size_t(layer)];
-        if (same && n < before && n < kAllPairsUpTo && p.collider == c && p.serial == c->mSerial) {
+        if (n < limit && p.collider == c && p.serial == c->mSerial) {
             const bool moved = p.version != c->mShapeVersion;
             const bool laid = p.layerBit != layerBit || p.trigger != c->isTrigger;
-            if (moved || laid || p.meets != meets) changed |= std::uint64_t(1) << n;
+            if (moved || laid || p.meets != meets) {
+                changed |= std::uint64_t(1) << n;
+                p.shape = shape;
+                p.version = c->mShapeVersion;
+                p.layerBit = layerBit;
+                p.meets = meets;
+                p.trigger = c->isTrigger;
+            }
             layout = layout && !laid;
             switches = switches && p.offs == c->mSwitchOffs;
-            if (moved) p.shape = shape;
         } else {
             same = false;
+            limit = 0;
             p.collider = c;
             p.object = o;
             p.shape = shape;
             p.serial = c->mSerial;
+            p.version = c->mShapeVersion;
+            p.layerBit = layerBit;
+            p.meets = meets;
+            p.trigger = c->isTrigger;
         }
-        p.version = c->mShapeVersion;
         p.offs = c->mSwitchOffs;
-        p.layerBit = layerBit;
-        p.meets = meets;
-        p.trigger = c->isTrigger;
         ++n;
     }
     mProxyCount = n;
