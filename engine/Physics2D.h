@@ -32,7 +32,9 @@ inline constexpr LayerMask kAllLayers = 0xffffffffu;
 /// 2D trigger contacts and point, ray, circle and box queries over the enabled colliders of
 /// active objects.
 ///
-/// Every fixed step finds the overlapping pairs through a uniform grid sized to the colliders,
+/// A small field keeps its pairs between steps and tests again only the pairs with a side that
+/// changed; when no pair, switch or contact changed, the step only tells the stays. A bigger one
+/// finds the overlapping pairs every fixed step through a uniform grid sized to the colliders,
 /// one grid a layer, so that a collider looks only among the layers it meets (the cost grows
 /// with the number of colliders and of pairs that can touch, not with the crowd of a layer
 /// that does not meet itself), matches them against the last step's in one pass over both
