@@ -20,6 +20,12 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
+// Out of line so that a profiler can count the measured frames apart from the set-up
+// (callgrind: --toggle-collect='*StepFrame*', divided by the calls).
+[[gnu::noinline]] void StepFrame(eng::Engine& engine) {
+    engine.step(kFrame);
+}
+
 class Busy : public eng::Component {
 public:
     Busy() {
@@ -97,7 +103,7 @@ void BM_TriggerField(benchmark::State& state) {
     for (int i = 0; i < 10; ++i)
         engine.step(kFrame);
     for (auto _ : state)
-        engine.step(kFrame);
+        StepFrame(engine);
     long enters = 0;
     for (auto* s : engine.findAll<Swayer>())
         enters += s->enters;
@@ -169,7 +175,7 @@ void BM_ReferenceSweepField(benchmark::State& state) {
     for (int i = 0; i < 10; ++i)
         engine.step(kFrame);
     for (auto _ : state)
-        engine.step(kFrame);
+        StepFrame(engine);
     state.counters["enters"] = double(sweep->enters);
 }
 

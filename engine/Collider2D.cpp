@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/Engine.h"
 #include "engine/Physics2D.h"
@@ -28,7 +27,7 @@ void Collider2D::onDestroy() {
 }
 
 namespace {
-Vec2 centerAt(const SceneObject::Placement& at, Vec2 offset) {
+inline Vec2 centerAt(const SceneObject::Placement& at, Vec2 offset) {
     if (offset == Vec2{}) return at.position.xy();
     Vec2 local{offset.x * at.scale.x, offset.y * at.scale.y};
     if (at.angle != 0) {
@@ -44,44 +43,34 @@ Vec2 Collider2D::worldCenter() const {
     return centerAt(gameObject()->placement(), offset);
 }
 
-namespace {
-// Bit for bit, so that a change between 0 and -0 or to NaN is seen too.
-bool sameBits(Vec2 a, Vec2 b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-} // namespace
-
 WorldShape Collider2D::worldShape() const {
-    // The broad phase takes every collider's shape each step, and most have not moved since.
-    std::uint64_t stamp = 0;
-    const SceneObject::Placement at = gameObject()->placement(stamp);
-    const Vec2 measured = measures();
-    if (stamp == mShapeStamp && sameBits(offset, mShapeOffset) && sameBits(measured, mShapeMeasures))
-        return mShape;
-    mShape = placeShape(at);
+    return keptShape();
+}
+
+void Collider2D::reshape(const SceneObject::Placement& at, std::uint64_t stamp, Vec2 measured) const {
+    placeShape(at, measured, mShape);
     mShapeStamp = stamp;
     mShapeOffset = offset;
     mShapeMeasures = measured;
-    return mShape;
+    ++mShapeVersion;
 }
 
-WorldShape Collider2D::placeShape(const SceneObject::Placement& at) const {
+// Written in place: every step works out again the shapes of the colliders that moved.
+void Collider2D::placeShape(const SceneObject::Placement& at, Vec2 measured, WorldShape& w) const {
     const Vec3 s = at.scale;
-    WorldShape w;
-    w.circle = shape() == Shape::Circle;
-    w.center = centerAt(at, offset);
-    if (w.circle) {
-        const auto& c = static_cast<const CircleCollider2D&>(*this);
-        w.radius = std::abs(c.radius) * std::max(std::abs(s.x), std::abs(s.y));
-        w.bounds = {{w.center.x - w.radius, w.center.y - w.radius},
-                    {w.center.x + w.radius, w.center.y + w.radius}};
+    w.circle = mCircle;
+    const Vec2 center = centerAt(at, offset);
+    if (mCircle) {
+        const float r = std::abs(measured.x) * std::max(std::abs(s.x), std::abs(s.y));
+        w.center = center;
+        w.radius = r;
+        w.bounds = {{center.x - r, center.y - r}, {center.x + r, center.y + r}};
     } else {
-        const auto& b = static_cast<const BoxCollider2D&>(*this);
-        const Vec2 half = Vec2{std::abs(b.size.x * s.x), std::abs(b.size.y * s.y)} * 0.5f;
-        w.bounds = {w.center - half, w.center + half};
+        const Vec2 half = Vec2{std::abs(measured.x * s.x), std::abs(measured.y * s.y)} * 0.5f;
+        w.radius = 0;
+        w.bounds = {center - half, center + half};
         w.center = w.bounds.center();
     }
-    return w;
 }
 
 bool Collider2D::overlaps(const Collider2D& other) const {

@@ -1,6 +1,7 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "engine/Component.h"
@@ -89,11 +90,20 @@ public:
     void onDisable() override;
     void onDestroy() final;
 
+protected:
+    explicit Collider2D(bool circle) : mCircle(circle) {}
+
 private:
     friend class Physics2D;
     /// The shape's own measures: a box's size, or a circle's radius and 0.
-    virtual Vec2 measures() const = 0;
-    WorldShape placeShape(const SceneObject::Placement& at) const;
+    Vec2 measures() const;
+    void placeShape(const SceneObject::Placement& at, Vec2 measured, WorldShape& into) const;
+    /// The world shape as kept, worked out again first when what it came from changed; the
+    /// broad phase reads it in place each step.
+    const WorldShape& keptShape() const;
+    void reshape(const SceneObject::Placement& at, std::uint64_t stamp, Vec2 measured) const;
+    // Bit for bit, so that a change between 0 and -0 or to NaN is seen too.
+    static bool sameBits(Vec2 a, Vec2 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
     unsigned mSwitchOffs = 0;    // counts disables, so a quick off and on still ends the old contacts
     std::uint32_t mContacts = 0; // listed contacts with this collider on either side
@@ -105,14 +115,18 @@ private:
     mutable WorldShape mShape;
     mutable std::uint64_t mShapeStamp = 0; // 0: nothing kept
     mutable Vec2 mShapeOffset, mShapeMeasures;
+    // Moves whenever the kept shape is worked out again, so a copy taken with it still holds while
+    // it stands.
+    mutable std::uint64_t mShapeVersion = 0;
+    const bool mCircle;
 };
 
 class BoxCollider2D final : public Collider2D {
 public:
     Vec2 size{1, 1};
 
+    BoxCollider2D() : Collider2D(false) {}
     Shape shape() const override { return Shape::Box; }
-    Vec2 measures() const override { return size; }
     /// Size after the object's scale.
     Vec2 worldSize() const;
     Bounds2D bounds() const override;
@@ -125,8 +139,8 @@ class CircleCollider2D final : public Collider2D {
 public:
     float radius = 0.5f;
 
+    CircleCollider2D() : Collider2D(true) {}
     Shape shape() const override { return Shape::Circle; }
-    Vec2 measures() const override { return {radius, 0}; }
     /// Radius after the larger of the object's x and y scales.
     float worldRadius() const;
     Bounds2D bounds() const override;
@@ -134,5 +148,20 @@ public:
     bool intersectRay(Vec2 origin, Vec2 direction, float maxDistance, float& distance,
                       Vec2& normal) const override;
 };
+
+inline Vec2 Collider2D::measures() const {
+    if (mCircle) return {static_cast<const CircleCollider2D*>(this)->radius, 0};
+    return static_cast<const BoxCollider2D*>(this)->size;
+}
+
+// Inline: every step reads every collider's shape, and most have not moved since.
+inline const WorldShape& Collider2D::keptShape() const {
+    std::uint64_t stamp = 0;
+    const SceneObject::Placement at = gameObject()->placement(stamp);
+    const Vec2 measured = measures();
+    if (stamp != mShapeStamp || !sameBits(offset, mShapeOffset) || !sameBits(measured, mShapeMeasures))
+        reshape(at, stamp, measured);
+    return mShape;
+}
 
 } // namespace eng

@@ -13,6 +13,7 @@ struct Physics2D::Proxy {
     Collider2D* collider;
     SceneObject* object;
     WorldShape shape;
+    std::uint64_t version; // the collider's shape version the shape was taken at
     std::uint64_t serial;
     unsigned offs;
     std::uint32_t layerBit, meets;
@@ -142,55 +143,143 @@ void Physics2D::deliver(Collider2D& self, Collider2D& other, Hook hook) {
     mReceivers.resize(base);
 }
 
+// Takes this step's proxies over the last step's and says which of a small field's may have
+// changed since: a bit a proxy, every bit when the list is not the last small field's.
+std::uint64_t Physics2D::takeProxies(bool& sameList, bool& sameSwitches, bool& sameLayout) {
+    if (mProxies.size() < mColliders.size()) mProxies.resize(mColliders.size());
+    const std::uint32_t before = mProxyCount;
+    // Compared only while the list is the last small field's, collider for collider.
+    bool same = mRowsKept;
+    std::uint32_t limit = same ? std::min(before, kAllPairsUpTo) : 0;
+    bool switches = true, layout = true;
+    std::uint64_t changed = 0;
+    std::uint32_t n = 0;
+    for (Collider2D* c : mColliders) {
+        if (!c->isActiveAndEnabled()) continue;
+        SceneObject* o = c->gameObject();
+        const int layer = layerOf(o);
+        const WorldShape& shape = c->keptShape();
+        Proxy& p = mProxies[n];
+        const std::uint32_t layerBit = 1u << layer, meets = mMeets[std::size_t(layer)];
+        if (n < limit && p.collider == c && p.serial == c->mSerial) {
+            const bool moved = p.version != c->mShapeVersion;
+            const bool laid = p.layerBit != layerBit || p.trigger != c->isTrigger;
+            if (moved || laid || p.meets != meets) {
+                changed |= std::uint64_t(1) << n;
+                p.shape = shape;
+                p.version = c->mShapeVersion;
+                p.layerBit = layerBit;
+                p.meets = meets;
+                p.trigger = c->isTrigger;
+            }
+            layout = layout && !laid;
+            switches = switches && p.offs == c->mSwitchOffs;
+        } else {
+            same = false;
+            limit = 0;
+            p.collider = c;
+            p.object = o;
+            p.shape = shape;
+            p.serial = c->mSerial;
+            p.version = c->mShapeVersion;
+            p.layerBit = layerBit;
+            p.meets = meets;
+            p.trigger = c->isTrigger;
+        }
+        p.offs = c->mSwitchOffs;
+        ++n;
+    }
+    mProxyCount = n;
+    sameList = same && n == before;
+    sameSwitches = switches;
+    sameLayout = sameList && layout;
+    return sameList ? changed : ~std::uint64_t(0);
+}
+
+bool Physics2D::pairSmallField(std::uint64_t changed, bool sameList, bool sameLayout) {
+    static_assert(kAllPairsUpTo <= 64, "a small field's proxies fit the bits of one word");
+    // A small field costs less tested pair by pair than laid on a grid. The pairs that may touch
+    // by trigger and layer are picked by bits a proxy, so only those are looked at. Between two
+    // proxies that did not change, the pair is as it was: only the changed proxies are visited,
+    // each tested against every proxy that did not change and every later one that did.
+    const std::uint32_t n = mProxyCount;
+    mRowsKept = true;
+    if (sameList && !changed) return true; // nothing changed: the rows stand
+    mPrevRows.swap(mRows);
+    if (mRows.size() < n) mRows.resize(n);
+    if (!sameLayout) {
+        mTriggers = 0;
+        mPresent = 0;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const Proxy& p = mProxies[i];
+            const auto layer = std::size_t(std::countr_zero(p.layerBit));
+            if (!(mPresent & p.layerBit)) mInLayer[layer] = 0;
+            mPresent |= p.layerBit;
+            mInLayer[layer] |= std::uint64_t(1) << i;
+            if (p.trigger) mTriggers |= std::uint64_t(1) << i;
+        }
+    }
+    const std::uint64_t all = n == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << n) - 1;
+    changed &= all;
+    for (std::uint32_t i = 0; i < n; ++i)
+        mRows[i] = sameList && !((changed >> i) & 1u) ? mPrevRows[i] & ~changed : 0;
+    std::uint32_t lastLayer = kLayers;
+    std::uint32_t lastMeets = 0;
+    std::uint64_t met = 0; // the proxies on the layers that the last layer looked at meets
+    for (std::uint64_t visit = changed; visit; visit &= visit - 1) {
+        const auto i = std::uint32_t(std::countr_zero(visit));
+        const Proxy& p = mProxies[i];
+        const auto layer = std::uint32_t(std::countr_zero(p.layerBit));
+        if (layer != lastLayer || p.meets != lastMeets) {
+            lastLayer = layer;
+            lastMeets = p.meets;
+            met = 0;
+            for (std::uint32_t look = p.meets & mPresent; look; look &= look - 1)
+                met |= mInLayer[std::size_t(std::countr_zero(look))];
+        }
+        std::uint64_t test =
+            met & (p.trigger ? ~std::uint64_t(0) : mTriggers) & ((~std::uint64_t(0) << i << 1) | ~changed);
+        for (; test; test &= test - 1) {
+            const auto j = std::uint32_t(std::countr_zero(test));
+            const Proxy& q = mProxies[j];
+            if (q.object == p.object) continue;
+            // The pair is tested and kept from the side made first, as every pair is.
+            if (j > i) {
+                if (p.shape.overlaps(q.shape)) mRows[i] |= std::uint64_t(1) << j;
+            } else if (q.shape.overlaps(p.shape)) {
+                mRows[j] |= std::uint64_t(1) << i;
+            }
+        }
+    }
+    if (!sameList) return false;
+    for (std::uint32_t i = 0; i < n; ++i)
+        if (mRows[i] != mPrevRows[i]) return false;
+    return true;
+}
+
+void Physics2D::contactsFromRows() {
+    // Row by row and bit by bit: the pairs come out in creation order, as the list keeps them.
+    for (std::uint32_t i = 0; i < mProxyCount; ++i) {
+        const Proxy& p = mProxies[i];
+        for (std::uint64_t row = mRows[i]; row; row &= row - 1) {
+            const Proxy& q = mProxies[std::size_t(std::countr_zero(row))];
+            mContacts.push_back(
+                {p.collider, q.collider, p.serial, q.serial, p.offs, q.offs, false, false, 0, 0});
+        }
+    }
+}
+
 void Physics2D::findPairs() {
-    const auto n = std::uint32_t(mProxies.size());
-    if (n < 2) return;
+    const std::uint32_t n = mProxyCount;
     // Whether the pair can touch at all: one side a trigger, two objects, layers that meet.
     auto may = [](const Proxy& a, const Proxy& b) {
         return (a.trigger || b.trigger) && a.object != b.object && (a.meets & b.layerBit);
     };
-    static_assert(kAllPairsUpTo <= 64, "a small field's proxies fit the bits of one word");
-    if (n <= kAllPairsUpTo) {
-        // A small field costs less tested pair by pair than laid on a grid. The pairs that may
-        // touch by trigger and layer are picked by bits a proxy, so only those are looked at, and
-        // in this order they come out already sorted.
-        std::uint64_t triggers = 0;
-        std::uint32_t present = 0;
-        for (std::uint32_t i = 0; i < n; ++i) {
-            const Proxy& p = mProxies[i];
-            const auto layer = std::size_t(std::countr_zero(p.layerBit));
-            if (!(present & p.layerBit)) mInLayer[layer] = 0;
-            present |= p.layerBit;
-            mInLayer[layer] |= std::uint64_t(1) << i;
-            if (p.trigger) triggers |= std::uint64_t(1) << i;
-        }
-        std::uint32_t lastLayer = kLayers;
-        std::uint64_t met = 0; // the proxies on the layers that the last layer looked at meets
-        for (std::uint32_t i = 0; i + 1 < n; ++i) {
-            const Proxy& p = mProxies[i];
-            const auto layer = std::uint32_t(std::countr_zero(p.layerBit));
-            if (layer != lastLayer) {
-                lastLayer = layer;
-                met = 0;
-                for (std::uint32_t look = p.meets & present; look; look &= look - 1)
-                    met |= mInLayer[std::size_t(std::countr_zero(look))];
-            }
-            std::uint64_t pick =
-                met & (p.trigger ? ~std::uint64_t(0) : triggers) & (~std::uint64_t(0) << (i + 1));
-            for (; pick; pick &= pick - 1) {
-                const Proxy& q = mProxies[std::size_t(std::countr_zero(pick))];
-                if (q.object != p.object && p.shape.overlaps(q.shape))
-                    mContacts.push_back(
-                        {p.collider, q.collider, p.serial, q.serial, p.offs, q.offs, false, false, 0, 0});
-            }
-        }
-        return;
-    }
-
     // Cells twice the colliders' mean extent: most colliders cover one to four cells.
     double extent = 0;
     std::uint32_t sized = 0;
-    for (auto& p : mProxies) {
+    for (std::uint32_t i = 0; i < n; ++i) {
+        Proxy& p = mProxies[i];
         const Bounds2D& b = p.shape.bounds;
         p.big = !finite(b);
         if (p.big) continue;
@@ -231,7 +320,8 @@ void Physics2D::findPairs() {
     mUsed.clear();
     mCellOf.clear();
     std::uint32_t present = 0; // layers with a collider in the grid
-    for (auto& p : mProxies) {
+    for (std::uint32_t i = 0; i < n; ++i) {
+        Proxy& p = mProxies[i];
         p.firstCover = std::uint32_t(mCellOf.size());
         p.covers = 0;
         if (p.big) continue;
@@ -362,28 +452,28 @@ void Physics2D::indexContacts() {
 
 void Physics2D::fixedStep() {
     compact();
-    mProxies.clear();
-    for (Collider2D* c : mColliders) {
-        if (!c->isActiveAndEnabled()) continue;
-        SceneObject* o = c->gameObject();
-        const int layer = layerOf(o);
-        Proxy p{};
-        p.collider = c;
-        p.object = o;
-        p.shape = c->worldShape();
-        p.serial = c->mSerial;
-        p.offs = c->mSwitchOffs;
-        p.layerBit = 1u << layer;
-        p.meets = mMeets[std::size_t(layer)];
-        p.trigger = c->isTrigger;
-        mProxies.push_back(p);
+    bool sameList = false, sameSwitches = false, sameLayout = false;
+    const std::uint64_t changed = takeProxies(sameList, sameSwitches, sameLayout);
+    const bool small = mProxyCount <= kAllPairsUpTo;
+    if (!small) {
+        mRowsKept = false;
+    } else if (pairSmallField(changed, sameList, sameLayout) && sameSwitches && mSettled) {
+        // The same pairs, none switched off and on, every contact entered and alive: the list as it
+        // stands is this step's, and each of its contacts only stays.
+        for (std::uint32_t k = 0; k < std::uint32_t(mContacts.size()); ++k)
+            tellStay(k);
+        return;
     }
     for (const Contact& c : mContacts)
         if (!c.gone) countContact(c, -1);
     mPrevious.swap(mContacts);
     mContacts.clear();
-    findPairs();
+    if (small)
+        contactsFromRows();
+    else
+        findPairs();
     indexContacts();
+    mSettled = true;
 
     // One pass over both sorted lists.
     mExits.clear();
@@ -419,19 +509,28 @@ void Physics2D::fixedStep() {
             if (alive(c)) deliver(*c.b, *c.a, Hook::Exit);
         }
     for (const std::uint32_t k : mEnters) {
-        if (!alive(mContacts[k])) continue;
+        if (!alive(mContacts[k])) {
+            mSettled = false;
+            continue;
+        }
         mContacts[k].entered = true;
         deliver(*mContacts[k].a, *mContacts[k].b, Hook::Enter);
         if (alive(mContacts[k])) deliver(*mContacts[k].b, *mContacts[k].a, Hook::Enter);
     }
-    // Most objects never had a stay listener: they are passed over without a call.
-    auto hearsStays = [](const Collider2D* c) { return c->gameObject()->mMayHearStays; };
-    for (const std::uint32_t k : mStays) {
-        if (!alive(mContacts[k])) continue;
-        if (hearsStays(mContacts[k].a)) deliver(*mContacts[k].a, *mContacts[k].b, Hook::Stay);
-        if (alive(mContacts[k]) && hearsStays(mContacts[k].b))
-            deliver(*mContacts[k].b, *mContacts[k].a, Hook::Stay);
-    }
+    for (const std::uint32_t k : mStays)
+        tellStay(k);
+}
+
+void Physics2D::tellStay(std::uint32_t k) {
+    const Contact& c = mContacts[k];
+    // A gone contact's colliders may be freed; the others' can be read. Most objects never had a
+    // stay listener: a contact between two of those is passed over without a call.
+    if (c.gone || !(c.a->gameObject()->mMayHearStays || c.b->gameObject()->mMayHearStays)) return;
+    // A handler may destroy either side; a destroyed collider has already told the other side.
+    auto alive = [](const Contact& c) { return !c.gone && !c.a->destroyed() && !c.b->destroyed(); };
+    if (!alive(c)) return;
+    if (c.a->gameObject()->mMayHearStays) deliver(*c.a, *c.b, Hook::Stay);
+    if (alive(c) && c.b->gameObject()->mMayHearStays) deliver(*c.b, *c.a, Hook::Stay);
 }
 
 void Physics2D::colliderGone(Collider2D& collider) {
@@ -442,6 +541,7 @@ void Physics2D::colliderGone(Collider2D& collider) {
     }
     // Most colliders that go touch nothing; those that do are found through their own chain.
     if (collider.mContacts == 0 || collider.mContactRound != mIndexRound) return;
+    mSettled = false;
     const std::size_t base = mOthers.size();
     // The chain runs down the list; the other sides are told in list order, as the list has them.
     for (std::uint32_t k = collider.mFirstContact; k != kNoContact;) {

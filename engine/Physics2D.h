@@ -32,7 +32,9 @@ inline constexpr LayerMask kAllLayers = 0xffffffffu;
 /// 2D trigger contacts and point, ray, circle and box queries over the enabled colliders of
 /// active objects.
 ///
-/// Every fixed step finds the overlapping pairs through a uniform grid sized to the colliders,
+/// A small field keeps its pairs between steps and tests again only the pairs with a side that
+/// changed; when no pair, switch or contact changed, the step only tells the stays. A bigger one
+/// finds the overlapping pairs every fixed step through a uniform grid sized to the colliders,
 /// one grid a layer, so that a collider looks only among the layers it meets (the cost grows
 /// with the number of colliders and of pairs that can touch, not with the crowd of a layer
 /// that does not meet itself), matches them against the last step's in one pass over both
@@ -108,8 +110,12 @@ private:
 
     template <class Keep> void forLive(std::string_view tag, LayerMask layers, Keep keep) const;
     void compact() const;
+    std::uint64_t takeProxies(bool& sameList, bool& sameSwitches, bool& sameLayout);
+    bool pairSmallField(std::uint64_t changed, bool sameList, bool sameLayout);
+    void contactsFromRows();
     void findPairs();
     void deliver(Collider2D& self, Collider2D& other, Hook hook);
+    void tellStay(std::uint32_t contact);
     void countContact(const Contact& c, int by);
     void indexContacts();
 
@@ -121,8 +127,15 @@ private:
     std::vector<Contact> mContacts; // sorted by the colliders' creation order
     std::uint32_t mIndexRound = 0;  // the step whose contacts the colliders' index chains hold
 
-    // Kept between steps so that a steady field allocates nothing.
+    // Kept between steps so that a steady field allocates nothing. The proxies are written over the
+    // last step's, which are compared first; the first count of them are this step's.
     std::vector<Proxy> mProxies;
+    std::uint32_t mProxyCount = 0;
+    // A small field's pairs as bits, a row a proxy (the later proxies it touches), this step's and
+    // the last step's; kept only while the contacts are the ones the last rows gave.
+    std::vector<std::uint64_t> mRows, mPrevRows;
+    bool mRowsKept = false;
+    bool mSettled = false; // every listed contact has been entered and none is gone
     std::vector<Contact> mPrevious, mExits;
     std::vector<std::uint32_t> mEnters, mStays;
     std::vector<Component*> mReceivers; // a stack: contacts told inside contacts push on top
@@ -138,12 +151,16 @@ private:
     std::vector<std::uint32_t> mUsed; // this step's filled slots
     std::uint32_t mRound = 0;
     int mCellShift = 0;
-    std::vector<std::uint32_t> mSeen;            // per proxy: the last proxy that took it as a candidate
-    std::vector<std::uint32_t> mCellOf;          // per proxy cover entry: its cell
-    std::vector<std::uint32_t> mMembers;         // proxies by cell, each cell in creation order
-    std::vector<std::uint32_t> mBig;             // proxies too large for the grid
-    std::vector<std::uint32_t> mCandidates;      // for one proxy
-    std::array<std::uint64_t, kLayers> mInLayer; // a small field's proxies by layer, as bits
+    std::vector<std::uint32_t> mSeen;       // per proxy: the last proxy that took it as a candidate
+    std::vector<std::uint32_t> mCellOf;     // per proxy cover entry: its cell
+    std::vector<std::uint32_t> mMembers;    // proxies by cell, each cell in creation order
+    std::vector<std::uint32_t> mBig;        // proxies too large for the grid
+    std::vector<std::uint32_t> mCandidates; // for one proxy
+    // A small field's proxies by layer and its triggers, as bits, with the layers present; kept
+    // while no proxy changes its layer or trigger.
+    std::array<std::uint64_t, kLayers> mInLayer;
+    std::uint64_t mTriggers = 0;
+    std::uint32_t mPresent = 0;
 };
 
 } // namespace eng

@@ -863,3 +863,143 @@ TEST(Physics2D, AColliderTouchingACrowdHearsItInCreationOrder) {
     for (auto* c : crowd)
         EXPECT_TRUE(w.physics.touching(*hero, *c)) << c->gameObject()->name();
 }
+
+// A small field that stands still keeps its pairs from step to step; every change between steps
+// that moves no shape of a step's own reading must still end or start the contacts it touches,
+// and undoing it must bring them back.
+TEST(Physics2D, AStandingSmallFieldSeesChangesThatMoveNoShape) {
+    struct Field {
+        Collider2D *a, *b;
+    };
+    struct Case {
+        const char* name;
+        void (*change)(World&, Field&);
+        void (*undo)(World&, Field&);
+        Log changed, undone;
+    };
+    const Log stays{"c:stay:d", "d:stay:c"};
+    const Log exitAB{"a:exit:b", "b:exit:a", "c:stay:d", "d:stay:c"};
+    const Log enterAB{"a:enter:b", "b:enter:a", "c:stay:d", "d:stay:c"};
+    const Case cases[] = {
+        {"layers stop meeting", [](World& w, Field&) { w.physics.setLayersMeet(1, 2, false); },
+         [](World& w, Field&) { w.physics.setLayersMeet(1, 2, true); }, exitAB, enterAB},
+        {"layer changed", [](World&, Field& f) { f.b->gameObject()->layer = 3; },
+         [](World&, Field& f) { f.b->gameObject()->layer = 2; }, exitAB, enterAB},
+        {"no trigger left",
+         [](World&, Field& f) {
+             f.a->isTrigger = false;
+             f.b->isTrigger = false;
+         },
+         [](World&, Field& f) { f.b->isTrigger = true; }, exitAB, enterAB},
+        // The query works the moved shape out before the step does.
+        {"moved and read by a query first",
+         [](World& w, Field& f) {
+             f.b->gameObject()->localPosition = {5, 0, 0};
+             EXPECT_EQ(w.physics.overlapCircle({5, 0}, 0.1f), f.b);
+         },
+         [](World& w, Field& f) {
+             f.b->gameObject()->localPosition = {0.5f, 0, 0};
+             EXPECT_EQ(w.physics.overlapCircle({0.5f, 0}, 0.1f), f.a);
+         },
+         exitAB, enterAB},
+        {"switched off and on",
+         [](World&, Field& f) {
+             f.b->setEnabled(false);
+             f.b->setEnabled(true);
+         },
+         [](World&, Field&) {},
+         {"a:exit:b", "b:exit:a", "a:enter:b", "b:enter:a", "c:stay:d", "d:stay:c"},
+         {"a:stay:b", "b:stay:a", "c:stay:d", "d:stay:c"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        World w;
+        w.physics.setLayersMeet(1, 3, false);
+        Field f{w.box("a", {0, 0}), w.circle("b", {0.5f, 0})};
+        f.a->gameObject()->layer = 1;
+        f.b->gameObject()->layer = 2;
+        w.box("c", {10, 0});
+        w.box("d", {10.4f, 0});
+        w.fixedSteps(3);
+        w.take();
+        k.change(w, f);
+        w.fixedSteps();
+        EXPECT_EQ(w.take(), k.changed);
+        w.fixedSteps();
+        EXPECT_EQ(w.take(),
+                  k.changed == exitAB ? stays : (Log{"a:stay:b", "b:stay:a", "c:stay:d", "d:stay:c"}));
+        k.undo(w, f);
+        w.fixedSteps();
+        EXPECT_EQ(w.take(), k.undone);
+        EXPECT_TRUE(w.physics.touching(*f.a, *f.b));
+    }
+
+    // Destroyed by a stay handler while the field stands: the other side hears its exit at once,
+    // and the next step stays only with what is left.
+    World w;
+    w.box("a", {0, 0});
+    auto* b = w.box("b", {0.5f, 0});
+    auto* c = w.box("c", {10, 0});
+    w.box("d", {10.4f, 0});
+    w.fixedSteps(3);
+    w.take();
+    b->gameObject()->addComponent<DestroyOnStay>(&w.log, c->gameObject(), "a");
+    w.fixedSteps();
+    EXPECT_EQ(w.take(), (Log{"a:stay:b", "b:stay:a", "b:stay:a", "d:exit:c"}));
+    w.fixedSteps();
+    EXPECT_EQ(w.take(), (Log{"a:stay:b", "b:stay:a", "b:stay:a"}));
+}
+
+// A small field where only a few colliders move, change layer or trigger, or whose layers stop
+// and start meeting, step after step: every pair is as testing it afresh says.
+TEST(Physics2D, ASmallFieldWhereFewChangeKeepsEveryPairRight) {
+    World w;
+    Random random(5);
+    std::vector<Collider2D*> all;
+    for (int i = 0; i < 40; ++i) {
+        auto* o = w.engine.createObject("c" + std::to_string(i));
+        o->localPosition = {random.range(-4.0f, 4.0f), random.range(-4.0f, 4.0f), 0};
+        o->layer = random.range(0, 3);
+        auto* c = o->addComponent<CircleCollider2D>();
+        c->radius = random.range(0.2f, 1.2f);
+        c->isTrigger = random.range(0, 4) != 0;
+        all.push_back(c);
+    }
+    int touched = 0;
+    for (int step = 0; step < 300; ++step) {
+        w.fixedSteps();
+        for (std::size_t i = 0; i < all.size(); ++i)
+            for (std::size_t j = i + 1; j < all.size(); ++j) {
+                const Collider2D& a = *all[i];
+                const Collider2D& b = *all[j];
+                const bool expected = (a.isTrigger || b.isTrigger) &&
+                                      w.physics.layersMeet(a.gameObject()->layer, b.gameObject()->layer) &&
+                                      freshShape(a).overlaps(freshShape(b));
+                touched += expected;
+                ASSERT_EQ(w.physics.touching(a, b), expected) << "step " << step << ": " << i << " and " << j;
+            }
+        for (int k = random.range(0, 4); k > 0; --k) {
+            Collider2D* c = all[std::size_t(random.range(0, int(all.size())))];
+            c->gameObject()->localPosition.x += random.range(-0.5f, 0.5f);
+        }
+        switch (random.range(0, 12)) {
+        case 0:
+            all[std::size_t(random.range(0, int(all.size())))]->gameObject()->layer = random.range(0, 3);
+            break;
+        case 1: {
+            Collider2D* c = all[std::size_t(random.range(0, int(all.size())))];
+            c->isTrigger = !c->isTrigger;
+            break;
+        }
+        case 2: {
+            const int a = random.range(0, 3), b = random.range(0, 3);
+            w.physics.setLayersMeet(a, b, !w.physics.layersMeet(a, b));
+            break;
+        }
+        default:
+            break;
+        }
+        w.take();
+    }
+    EXPECT_GT(touched, 300 * 10);
+}
