@@ -894,11 +894,11 @@ TEST(Physics2D, AStandingSmallFieldSeesChangesThatMoveNoShape) {
         // The query works the moved shape out before the step does.
         {"moved and read by a query first",
          [](World& w, Field& f) {
-             f.b->gameObject()->localPosition = {5, 0, 0};
+             f.b->gameObject()->setLocalPosition({5, 0, 0});
              EXPECT_EQ(w.physics.overlapCircle({5, 0}, 0.1f), f.b);
          },
          [](World& w, Field& f) {
-             f.b->gameObject()->localPosition = {0.5f, 0, 0};
+             f.b->gameObject()->setLocalPosition({0.5f, 0, 0});
              EXPECT_EQ(w.physics.overlapCircle({0.5f, 0}, 0.1f), f.a);
          },
          exitAB, enterAB},
@@ -958,7 +958,8 @@ TEST(Physics2D, ASmallFieldWhereFewChangeKeepsEveryPairRight) {
     std::vector<Collider2D*> all;
     for (int i = 0; i < 40; ++i) {
         auto* o = w.engine.createObject("c" + std::to_string(i));
-        o->localPosition = {random.range(-4.0f, 4.0f), random.range(-4.0f, 4.0f), 0};
+        const float x = random.range(-4.0f, 4.0f);
+        o->setLocalPosition({x, random.range(-4.0f, 4.0f), 0});
         o->layer = random.range(0, 3);
         auto* c = o->addComponent<CircleCollider2D>();
         c->radius = random.range(0.2f, 1.2f);
@@ -980,7 +981,9 @@ TEST(Physics2D, ASmallFieldWhereFewChangeKeepsEveryPairRight) {
             }
         for (int k = random.range(0, 4); k > 0; --k) {
             Collider2D* c = all[std::size_t(random.range(0, int(all.size())))];
-            c->gameObject()->localPosition.x += random.range(-0.5f, 0.5f);
+            Vec3 at = c->gameObject()->localPosition();
+            at.x += random.range(-0.5f, 0.5f);
+            c->gameObject()->setLocalPosition(at);
         }
         switch (random.range(0, 12)) {
         case 0:
