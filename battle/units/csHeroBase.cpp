@@ -212,7 +212,7 @@ void csHeroBase::SkillButtonPressed() {
 
 void csHeroBase::update() {
     if (!mIsPlay || mCurrentAliveState != AliveState_Alive) return;
-    HeroThouch();
+    if (MayTakeTouch()) HeroThouch();
     MoveToTartget();
     MoveToRandom();
     if (mWhirlwindState) WhirlwindMove();
@@ -468,7 +468,7 @@ void csHeroBase::FindTarget() {
     if (mWhirlwindState || !mIsPlay || mCurrentAliveState != AliveState_Alive || mMoveState) return;
     // A roaming hero looks every frame: the name is resolved once.
     static const eng::MethodId settingAttack = eng::methodId("SettingAttack");
-    cancelInvoke(settingAttack);
+    CancelPending(settingAttack);
     const float left = csStaticGameSetting::ATTACK_FIELD_X_LEFT();
     const float right = csStaticGameSetting::ATTACK_FIELD_X_RIGHT();
     const eng::Vec3 here = gameObject()->position();
@@ -515,7 +515,9 @@ void csHeroBase::MoveToTartget() {
     if (!mMoveState || mWhirlwindState) return;
     if (auto* animation = mAnimation.get()) animation->PlayMove();
     mIsAttack = false;
-    cancelInvoke("SettingAttack");
+    // A hero on its way walks every frame: the name is resolved once.
+    static const eng::MethodId settingAttack = eng::methodId("SettingAttack");
+    CancelPending(settingAttack);
     const eng::Vec3 here = gameObject()->position();
     mMoveTargetPos.y = here.y;
     Face(mMoveTargetPos.x > here.x);
@@ -735,11 +737,14 @@ bool csHeroBase::CastSharedSkill(csHeroSkillActions& _skills, double _att, bool 
     return true;
 }
 
+bool csHeroBase::MayTakeTouch() const {
+    return !mWantedState && mControlEnableState && (mClickMe || engine().input().pointerDown());
+}
+
 std::optional<eng::Vec3> csHeroBase::TouchWorldPoint() {
-    if (mWantedState || !mControlEnableState) return std::nullopt;
-    auto& input = engine().input();
     // Most frames have no press and no hold of this hero: skip the field and the camera then.
-    if (!input.pointerDown() && !mClickMe) return std::nullopt;
+    if (!MayTakeTouch()) return std::nullopt;
+    auto& input = engine().input();
     auto* field = csHeroBattleField::Get();
     if (field && field->HeroTouchBlocked()) return std::nullopt;
     auto* camera = eng::Camera::main(engine());
@@ -938,7 +943,10 @@ void csHeroBase::EndSeries() {
 }
 
 void csHeroBase::NextAttackOrSearch(float _delay) {
-    const char* next = IsAlive(mSelectEnemy.get()) ? "SettingAttack" : "AttackEndFindTarget";
+    // Every attack ends here: the names are resolved once.
+    static const eng::MethodId settingAttack = eng::methodId("SettingAttack");
+    static const eng::MethodId attackEndFindTarget = eng::methodId("AttackEndFindTarget");
+    const eng::MethodId next = IsAlive(mSelectEnemy.get()) ? settingAttack : attackEndFindTarget;
     if (!isInvoking(next)) invoke(next, _delay);
 }
 
@@ -1247,8 +1255,9 @@ csCharacterBase::AliveState csHeroBase::SubHp(double _damage, bool _cri, eng::Sc
     if (mCurrentAliveState != AliveState_Alive) return AliveState_AlreadyDie;
     if (_damageUp) DamageUpStateOn(SkillValue("Skill_79", "SkillTime"));
     if (!mMaterialChange) {
+        static const eng::MethodId materialChange = eng::methodId("MaterialChange");
         mMaterialChange = true;
-        invoke("MaterialChange", 0.1f);
+        invoke(materialChange, 0.1f);
     }
     if (_knockback && !mIsKnockBack && mIsKnockBackState) {
         mMoveState = false;
@@ -1301,8 +1310,10 @@ csCharacterBase::AliveState csHeroBase::SubHp(double _damage, bool _cri, eng::Sc
         line << "올랜도 데미지 누적합니다. " << mHitDamageTotal;
         Debug::Log(line.str());
     }
-    ShowLabel(_cri ? "Ui_Damage_Cri" : "Ui_Damage",
-              "<Color=#FF0000FF>" + csConvertToClickerString::DoubleToStringNumber(v) + "</Color>");
+    // The number is written only for a label that shows.
+    if (DamageLabelsShown())
+        PlaceLabel(_cri ? "Ui_Damage_Cri" : "Ui_Damage",
+                   "<Color=#FF0000FF>" + csConvertToClickerString::DoubleToStringNumber(v) + "</Color>");
     if (mImmortalityOn) {
         const double floor = static_cast<double>(
             static_cast<long long>(std::ceil(SkillValue("Skill_62") * static_cast<float>(mMaxHp) * 0.01f)));
@@ -1314,8 +1325,15 @@ csCharacterBase::AliveState csHeroBase::SubHp(double _damage, bool _cri, eng::Sc
     return state;
 }
 
+bool csHeroBase::DamageLabelsShown() {
+    return csPlayerSecure::GetInstance()->GetString("DamageLabelState") == "Y";
+}
+
 void csHeroBase::ShowLabel(const char* _template, const std::string& _text) {
-    if (csPlayerSecure::GetInstance()->GetString("DamageLabelState") != "Y") return;
+    if (DamageLabelsShown()) PlaceLabel(_template, _text);
+}
+
+void csHeroBase::PlaceLabel(const char* _template, const std::string& _text) {
     auto* field = csHeroBattleField::Get();
     auto* layer = field ? field->DamageUi() : nullptr;
     auto* label =
@@ -1330,7 +1348,7 @@ void csHeroBase::ShowLabel(const char* _template, const std::string& _text) {
 }
 
 void csHeroBase::ShowHealLabel(double _amount) {
-    ShowLabel("Ui_Heal", "+ " + csBattleNumbers::DoubleText(_amount));
+    if (DamageLabelsShown()) PlaceLabel("Ui_Heal", "+ " + csBattleNumbers::DoubleText(_amount));
 }
 
 void csHeroBase::ShieldHeal(double _damage) {
