@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr std::size_t kMostKept = 32;
+
 struct FacadeSlot {
     std::unique_ptr<csPlayerSecure> facade;
 };
@@ -49,9 +51,21 @@ csPlayerSecure::csPlayerSecure() {
 
 std::string csPlayerSecure::GetString(const std::string& key) const {
     auto* store = Store();
-    const JSONObject* field = store ? store->mInfoJson.GetField(key) : nullptr;
+    if (!store) return std::string();
+    if (store != mKeptStore || store->InfoStamp() != mKeptStamp) {
+        mKept.clear();
+        mKeptStore = store;
+        mKeptStamp = store->InfoStamp();
+    }
+    for (const Kept& kept : mKept)
+        if (kept.key == key) return kept.text;
+    const JSONObject* field = store->mInfoJson.GetField(key);
     // Code-made texts are kept escaped in the object; the reader gets the plain text back.
-    return field && field->IsString() ? field->Text() : std::string();
+    std::string text = field && field->IsString() ? field->Text() : std::string();
+    // The hot keys are few; a run of other keys between two writes must not grow it for ever.
+    if (mKept.size() >= kMostKept) mKept.clear();
+    mKept.push_back({key, text});
+    return text;
 }
 
 void csPlayerSecure::SetString(const std::string& key, const std::string& value) {

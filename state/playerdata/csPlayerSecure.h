@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/json/JSONObject.h"
 
@@ -13,7 +15,9 @@
 /// Lists of records are one nested value under one key, saved by the store that owns them.
 ///
 /// Writes are kept only while the store is saving (after the download) and only under a valid
-/// key; reads never fail and see the empty object until the download is in.
+/// key; reads never fail and see the empty object until the download is in. The texts read are
+/// kept while the store's stamp stands: the battle reads the same few flags and counters on every
+/// hit, and a read of an unchanged object need not look the key up again.
 class csPlayerSecure {
 public:
     using JSONObject = Raradivav::JSON::JSONObject;
@@ -33,6 +37,16 @@ public:
     /// Installs the check-value salt words of the checked preferences (they need the facade made
     /// first) and offers player values to core as `links::PlayerValues`.
     csPlayerSecure();
+
+private:
+    struct Kept {
+        std::string key;
+        std::string text;
+    };
+    /// What was read from which store at which stamp; cleared when either differs.
+    mutable std::vector<Kept> mKept;
+    mutable const void* mKeptStore = nullptr;
+    mutable std::uint64_t mKeptStamp = 0;
 };
 
 /// The texts of this run's player values, for code that reads and writes them by key.
