@@ -147,11 +147,18 @@ bool csDataReadWriteManager::IsEnableSaveKey(const std::string& key) {
     return !ParseInt32(std::string_view(key).substr(first)).has_value();
 }
 
+namespace {
+// One count for every store of the process: a store made in a freed one's place never starts
+// from a stamp the old one showed.
+std::atomic<std::uint64_t> gInfoStamps{0};
+} // namespace
+
 std::uint64_t csDataReadWriteManager::NextInfoStamp() {
-    // One count for every store of the process: a store made in a freed one's place never
-    // starts from a stamp the old one showed.
-    static std::atomic<std::uint64_t> stamps{0};
-    return stamps.fetch_add(1, std::memory_order_relaxed) + 1;
+    return gInfoStamps.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+std::uint64_t csDataReadWriteManager::InfoStampsTaken() {
+    return gInfoStamps.load(std::memory_order_relaxed);
 }
 
 void csDataReadWriteManager::InfoChanged() {

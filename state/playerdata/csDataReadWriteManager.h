@@ -77,6 +77,8 @@ public:
     /// between stores, so a reader may keep what it read while the stamp stands.
     std::uint64_t InfoStamp() const { return mInfoStamp; }
     void InfoChanged();
+    /// The stamps given so far to all stores: a call that moved it by one changed one store once.
+    static std::uint64_t InfoStampsTaken();
 
     /// Whole upload in the town, story and battle scenes; the answer is ignored.
     void SaveDataAll_Server() override;

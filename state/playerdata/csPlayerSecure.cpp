@@ -1,5 +1,6 @@
 #include "state/playerdata/csPlayerSecure.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "core/events/csSingleton.h"
@@ -52,12 +53,12 @@ csPlayerSecure::csPlayerSecure() {
 std::string csPlayerSecure::GetString(const std::string& key) const {
     auto* store = Store();
     if (!store) return std::string();
-    if (store != mKeptStore || store->InfoStamp() != mKeptStamp) {
+    if (!Kept(store)) {
         mKept.clear();
         mKeptStore = store;
         mKeptStamp = store->InfoStamp();
     }
-    for (const Kept& kept : mKept)
+    for (const KeptText& kept : mKept)
         if (kept.key == key) return kept.text;
     const JSONObject* field = store->mInfoJson.GetField(key);
     // Code-made texts are kept escaped in the object; the reader gets the plain text back.
@@ -69,7 +70,12 @@ std::string csPlayerSecure::GetString(const std::string& key) const {
 }
 
 void csPlayerSecure::SetString(const std::string& key, const std::string& value) {
-    if (auto* store = Store()) store->SetStringData(key, value, csDataReadWriteManager::FlushState_Default);
+    auto* store = Store();
+    if (!store) return;
+    const std::uint64_t taken = csDataReadWriteManager::InfoStampsTaken();
+    const bool inStep = Kept(store) && Plain(*store, key);
+    store->SetStringData(key, value, csDataReadWriteManager::FlushState_Default);
+    if (inStep) Written(store, key, taken);
 }
 
 std::optional<csPlayerSecure::JSONObject> csPlayerSecure::GetJsonObject(const std::string& key) const {
@@ -80,5 +86,33 @@ std::optional<csPlayerSecure::JSONObject> csPlayerSecure::GetJsonObject(const st
 }
 
 void csPlayerSecure::SetJsonObject(const std::string& key, JSONObject node) {
-    if (auto* store = Store()) store->SetJsonData(key, std::move(node));
+    auto* store = Store();
+    if (!store) return;
+    const std::uint64_t taken = csDataReadWriteManager::InfoStampsTaken();
+    const bool inStep = Kept(store) && Plain(*store, key);
+    store->SetJsonData(key, std::move(node));
+    if (inStep) Written(store, key, taken);
+}
+
+bool csPlayerSecure::Plain(const csDataReadWriteManager& store, const std::string& key) {
+    // Such a write sets the key and calls out to nothing; a refused one may log, and whatever
+    // that does moves the stamp if it writes.
+    return store.mMachineState == csDataReadWriteManager::SaveMachineState_Ing &&
+           csDataReadWriteManager::IsEnableSaveKey(key);
+}
+
+bool csPlayerSecure::Kept(const csDataReadWriteManager* store) const {
+    return store == mKeptStore && store->InfoStamp() == mKeptStamp;
+}
+
+void csPlayerSecure::Written(const csDataReadWriteManager* store, const std::string& key,
+                             std::uint64_t takenBefore) {
+    // Kept only when the write was the one change made meanwhile, to this store: then it changed
+    // this key alone (the hero's HP is saved on every hit), and the other texts stay.
+    const std::uint64_t taken = csDataReadWriteManager::InfoStampsTaken();
+    if (taken != takenBefore && !(taken == takenBefore + 1 && store->InfoStamp() == taken)) return;
+    mKept.erase(
+        std::remove_if(mKept.begin(), mKept.end(), [&](const KeptText& kept) { return kept.key == key; }),
+        mKept.end());
+    mKeptStamp = store->InfoStamp();
 }

@@ -6,6 +6,8 @@
 
 #include "core/json/JSONObject.h"
 
+class csDataReadWriteManager;
+
 /// The one door to player values: text by key and nested JSON values by key, in the player data
 /// object of `csDataReadWriteManager`. It keeps nothing of its own.
 ///
@@ -39,12 +41,18 @@ public:
     csPlayerSecure();
 
 private:
-    struct Kept {
+    struct KeptText {
         std::string key;
         std::string text;
     };
+    /// A write of the key will be kept and change nothing else.
+    static bool Plain(const csDataReadWriteManager& store, const std::string& key);
+    /// The kept texts belong to this store as it stands.
+    bool Kept(const csDataReadWriteManager* store) const;
+    /// After a write of the key made while they did.
+    void Written(const csDataReadWriteManager* store, const std::string& key, std::uint64_t takenBefore);
     /// What was read from which store at which stamp; cleared when either differs.
-    mutable std::vector<Kept> mKept;
+    mutable std::vector<KeptText> mKept;
     mutable const void* mKeptStore = nullptr;
     mutable std::uint64_t mKeptStamp = 0;
 };

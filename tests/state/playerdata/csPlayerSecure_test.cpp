@@ -116,6 +116,13 @@ TEST(csPlayerSecure, AKeptReadGoesStaleWithEveryChangeOfThePlayerData) {
         EXPECT_EQ(Secure().GetString("Key" + std::to_string(i)), "");
     EXPECT_EQ(Secure().GetString("Text"), "back");
     EXPECT_EQ(Secure().GetString("Later"), "x");
+    // A write of one key leaves the others kept as they are.
+    Secure().SetString("Later", "y");
+    EXPECT_EQ(Secure().GetString("Text"), "back");
+    EXPECT_EQ(Secure().GetString("Later"), "y");
+    Secure().SetJsonObject("Later", JSONObject::Parse("[1]"));
+    EXPECT_EQ(Secure().GetString("Later"), "");
+    EXPECT_EQ(Secure().GetString("Text"), "back");
 
     // Changed in place by the store's own code, which says so.
     run.store()->mInfoJson.SetField("Text", "direct");
