@@ -46,6 +46,19 @@
 
 namespace {
 
+// Keys read on every hit, made once rather than as a temporary text per read.
+const std::string kSkillAutoState = "SkillAutoState";
+const std::string kPetEquipState = "Pet_2_EquipState";
+const std::string kItem03Level = "Item_03_Level";
+const std::string kItem202Level = "Item_2_02_Level";
+const std::string kItem12Level = "Item_12_Level";
+const std::string kDamageLabelState = "DamageLabelState";
+const std::string kClass2 = "Class_2";
+const std::string kClass3 = "Class_3";
+const std::string kClass4 = "Class_4";
+const std::string kClass6 = "Class_6";
+const std::string kTypeColumn = "Type";
+
 using csFieldPlane::IsZero;
 using csHeroRules::AnimatorOf;
 using csHeroRules::kPercent;
@@ -135,7 +148,7 @@ float csHeroBase::SkillValue(const std::string& skillKey, const std::string& col
 
 std::string csHeroBase::ClassKey() const {
     auto type = csTableInfoManager::GetInstance()->GetTableData(csTableInfoManager::TABLEKEY_TableSoldier,
-                                                                mHeroKey, "Type");
+                                                                mHeroKey, kTypeColumn);
     return type ? *type : std::string();
 }
 
@@ -879,9 +892,9 @@ float csHeroBase::SkillChance() {
     float c = mSkillPer;
     if (mSkillPer != 0 && mAllSkillPerAdd > 0) c = mSkillPer * ((mAllSkillPerAdd + 100.0f) * 0.01f);
     if (auto* synergy = csSynergyController::GetInstance())
-        if (const auto* row = synergy->TierRow("Class_3", 3, 1)) {
+        if (const auto* row = synergy->TierRow(kClass3, 3, 1)) {
             const float v = csSynergyController::TierValue(row, "Value1");
-            c = c + (v * (synergy->GetSynergyAddValue("Class_3") + 100.0f)) * 0.01f;
+            c = c + (v * (synergy->GetSynergyAddValue(kClass3) + 100.0f)) * 0.01f;
         }
     return std::min(c, 50.0f);
 }
@@ -895,7 +908,7 @@ bool csHeroBase::SkillReady() const {
 }
 
 void csHeroBase::SkillRoll() {
-    const bool automatic = csPlayerSecure::GetInstance()->GetString("SkillAutoState") == "Y";
+    const bool automatic = csPlayerSecure::GetInstance()->GetString(kSkillAutoState) == "Y";
     const float r = engine().random().range(0.0f, 100.0f);
     if (!(r < SkillChance())) return;
     if (!automatic) {
@@ -1102,14 +1115,14 @@ double csHeroBase::FighterAttackValue(double _att, BonusOrder _order, bool _rang
     double a = _att;
     ForEachAttackBonus(_order, [&](float fraction) { a += mAttack * static_cast<double>(fraction); });
     if (auto* synergy = csSynergyController::GetInstance(); synergy && ClassKey() == "Class_6") {
-        const auto* row = synergy->TierRow("Class_6", 2, 1);
+        const auto* row = synergy->TierRow(kClass6, 2, 1);
         if (row || _rangersWithoutRow) {
             const float v = row ? csSynergyController::TierValue(row, "Value1") : 0.0f;
-            const float f = 100.0f + (v * (synergy->GetSynergyAddValue("Class_6") + 100.0f)) * 0.01f;
+            const float f = 100.0f + (v * (synergy->GetSynergyAddValue(kClass6) + 100.0f)) * 0.01f;
             a = a * static_cast<double>(f) * kPercent;
         }
     }
-    if (csPlayerSecure::GetInstance()->GetString("Pet_2_EquipState") == "Y")
+    if (csPlayerSecure::GetInstance()->GetString(kPetEquipState) == "Y")
         a += WholePart(static_cast<double>(static_cast<float>(a)) * 0.15);
     return a;
 }
@@ -1122,14 +1135,14 @@ double csHeroBase::AttackDamageSetting(double _att) {
     });
     if (auto* synergy = csSynergyController::GetInstance(); synergy && ClassKey() == "Class_6") {
         float factor = 100.0f * 0.01f;
-        if (const auto* row = synergy->TierRow("Class_6", 2, 1)) {
+        if (const auto* row = synergy->TierRow(kClass6, 2, 1)) {
             const float v = csSynergyController::TierValue(row, "Value1");
-            const float s = synergy->GetSynergyAddValue("Class_6");
+            const float s = synergy->GetSynergyAddValue(kClass6);
             factor = (100.0f + v * (s + 100.0f) * 0.01f) * 0.01f;
         }
         value *= static_cast<double>(factor);
     }
-    if (csPlayerSecure::GetInstance()->GetString("Pet_2_EquipState") == "Y")
+    if (csPlayerSecure::GetInstance()->GetString(kPetEquipState) == "Y")
         value += static_cast<double>(static_cast<long long>(static_cast<float>(value) * 0.15f));
     return value;
 }
@@ -1140,16 +1153,16 @@ double csHeroBase::AddDamage(double& _att) {
 
 double csHeroBase::ExtraDamage(double& _att, bool _devilsWithoutLuck) {
     int p = 5;
-    const int l3 = Level("Item_03_Level");
+    const int l3 = Level(kItem03Level);
     if (l3 != 0)
         p = ItemInt("GameItem", "Item_03", "Value") + ItemInt("GameItem", "Item_03", "Value_Add") * (l3 - 1) +
             5;
-    const int l = Level("Item_2_02_Level");
+    const int l = Level(kItem202Level);
     if (l > 0) {
         const float q = static_cast<float>(ItemValueAtLevel("GameItem_2", "Item_2_02", l));
         p += static_cast<int>(std::ceil(std::ceil(q * 0.01f / 0.01f) * 0.01f * static_cast<float>(p)));
     }
-    const int l12 = Level("Item_12_Level");
+    const int l12 = Level(kItem12Level);
     const int chance = l12 != 0 ? ItemInt("GameItem", "Item_12", "Value") +
                                       ItemInt("GameItem", "Item_12", "Value_Add") * (l12 - 1) + 5
                                 : 5;
@@ -1162,7 +1175,7 @@ double csHeroBase::ExtraDamage(double& _att, bool _devilsWithoutLuck) {
         const float k = synergy->Multiplier("Class_2");
         const int level =
             csRecordJson::ParseInt(csPlayerInfoManager::GetInstance()->GetHeroInfo(mHeroKey, "Level"));
-        if (const auto* row = synergy->TierRow("Class_2", 3, 1)) {
+        if (const auto* row = synergy->TierRow(kClass2, 3, 1)) {
             const float value1 = csSynergyController::TierValue(row, "Value1");
             if (synergy->GetHeroCount("Class_2") >= 3) {
                 const double g = _att * k * csSynergyController::TierValue(row, "Value2") * 0.01;
@@ -1274,8 +1287,8 @@ csCharacterBase::AliveState csHeroBase::SubHp(double _damage, bool _cri, eng::Sc
     if (auto* synergy = csSynergyController::GetInstance()) {
         // Every hero gets the knights' cut, whatever its own class.
         float k = 0;
-        if (const auto* row = synergy->TierRow("Class_4", 3, 2)) {
-            const float s = synergy->GetSynergyAddValue("Class_4");
+        if (const auto* row = synergy->TierRow(kClass4, 3, 2)) {
+            const float s = synergy->GetSynergyAddValue(kClass4);
             k = csSynergyController::TierValue(row, "Value1") * (s + 100.0f) * 0.01f;
         }
         v = static_cast<double>(
@@ -1326,7 +1339,7 @@ csCharacterBase::AliveState csHeroBase::SubHp(double _damage, bool _cri, eng::Sc
 }
 
 bool csHeroBase::DamageLabelsShown() {
-    return csPlayerSecure::GetInstance()->GetString("DamageLabelState") == "Y";
+    return csPlayerSecure::GetInstance()->GetString(kDamageLabelState) == "Y";
 }
 
 void csHeroBase::ShowLabel(const char* _template, const std::string& _text) {
