@@ -9,7 +9,8 @@
 class csDataReadWriteManager;
 
 /// The one door to player values: text by key and nested JSON values by key, in the player data
-/// object of `csDataReadWriteManager`. It keeps nothing of its own.
+/// object of `csDataReadWriteManager`. It keeps no values of its own, only the texts it last read
+/// (below).
 ///
 /// Every player value is text: a prefix and a decimal number ("Count_3", "Time_1735000000",
 /// "Index_2", "Level_5", "Wave_12", "Hp_80", "Number_4", "Per_10"), a flag "Y" or "N", or "" for
