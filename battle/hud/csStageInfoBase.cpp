@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "battle/flow/csStageManager.h"
 #include "core/assets/csTableInfoManager.h"
@@ -164,11 +165,20 @@ void csStageInfoBase::update() {
     if (mTimeCurrent > 0) {
         mTimeCurrent -= engine().time().unscaledDeltaTime;
         // Tenths as "%.1f" writes them (the same correctly rounded digits), without the cost of
-        // printf on every frame of a boss fight.
-        char text[32];
-        const auto written = std::to_chars(text, text + sizeof text, static_cast<double>(mTimeCurrent),
-                                           std::chars_format::fixed, 1);
-        if (auto* label = mBossTimerText.get()) label->text.assign(text, written.ptr);
+        // printf on every frame of a boss fight. They are written again only when they change:
+        // a float times ten is exact in a double, and rounding it to the nearest, ties to even,
+        // is the rounding of the written tenths, so the same whole and sign give the same text.
+        const double tenths = std::nearbyint(static_cast<double>(mTimeCurrent) * 10.0);
+        const bool negative = std::signbit(mTimeCurrent);
+        if (mTimerTextLength == 0 || tenths != mTimerTenths || negative != mTimerNegative) {
+            const auto written =
+                std::to_chars(mTimerText, mTimerText + sizeof mTimerText, static_cast<double>(mTimeCurrent),
+                              std::chars_format::fixed, 1);
+            mTimerTextLength = static_cast<std::size_t>(written.ptr - mTimerText);
+            mTimerTenths = tenths;
+            mTimerNegative = negative;
+        }
+        if (auto* label = mBossTimerText.get()) label->text.assign(mTimerText, mTimerTextLength);
         if (auto* bar = mProgress_BossTimer.get()) bar->SetProgressValue(mTimeCurrent / mTimeMax);
         return;
     }

@@ -64,6 +64,11 @@ public:
 
 private:
     void OnTargetDestroy();
+    /// The timer's last written text and the rounded tenths and sign it was written from.
+    char mTimerText[32] = {};
+    std::size_t mTimerTextLength = 0;
+    double mTimerTenths = 0;
+    bool mTimerNegative = false;
     csMulticast<>::Token mDestroyToken = 0;
     csMulticast<double, double, float>::Token mHpToken = 0;
 

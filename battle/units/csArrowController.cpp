@@ -27,6 +27,15 @@
 
 namespace {
 
+// Keys read on every hit, made once rather than as a temporary text per read.
+const std::string kPetEquipState = "Pet_2_EquipState";
+const std::string kItem03Level = "Item_03_Level";
+const std::string kItem202Level = "Item_2_02_Level";
+const std::string kItem12Level = "Item_12_Level";
+const std::string kClass2 = "Class_2";
+const std::string kClass6 = "Class_6";
+const std::string kTypeColumn = "Type";
+
 int Level(const std::string& counter) {
     return csRecordJson::Low32(csCashItemInfoManager::GetInstance()->GetItemCount(counter));
 }
@@ -85,13 +94,13 @@ void csArrowController::Strike(csEnemyBase& enemy) {
     if (hero->mFriendAttAdd > 0) share(hero->mFriendAttAdd);
     if (hero->mHpMaxAtkAdd > 0 && hero->GetCurrentHP() == hero->GetMaxHP()) share(hero->mHpMaxAtkAdd);
     c = std::min(c, 90.0f);
-    if (csPlayerSecure::GetInstance()->GetString("Pet_2_EquipState") == "Y")
+    if (csPlayerSecure::GetInstance()->GetString(kPetEquipState) == "Y")
         d += csBattleNumbers::ToInt32(static_cast<float>(d) * 0.15f);
     if (auto* synergy = csSynergyController::GetInstance(); synergy && mHeroType == "Class_6") {
         float v = 0;
-        if (const auto* row = synergy->TierRow("Class_6", 2, 1))
+        if (const auto* row = synergy->TierRow(kClass6, 2, 1))
             v = csSynergyController::TierValue(row, "Value1") *
-                (synergy->GetSynergyAddValue("Class_6") + 100.0f) * 0.01f;
+                (synergy->GetSynergyAddValue(kClass6) + 100.0f) * 0.01f;
         d = d * static_cast<double>(v + 100.0f) * static_cast<double>(0.01f);
     }
     const bool critical = roll < c;
@@ -147,25 +156,25 @@ void csArrowController::HitOne(csEnemyBase& enemy, double damage, bool critical,
 
 double csArrowController::AddDamage(double& _att) {
     float a = 5;
-    if (const int l = Level("Item_03_Level"); l != 0)
+    if (const int l = Level(kItem03Level); l != 0)
         a = static_cast<float>(ItemInt("GameItem", "Item_03", "Value") +
                                ItemInt("GameItem", "Item_03", "Value_Add") * (l - 1) + 5);
-    if (const int l2 = Level("Item_2_02_Level"); l2 >= 1) {
+    if (const int l2 = Level(kItem202Level); l2 >= 1) {
         float q = static_cast<float>(ItemInt("GameItem_2", "Item_2_02", "Value"));
         if (l2 >= 2) q += static_cast<float>(ItemInt("GameItem_2", "Item_2_02", "Value_Add") * (l2 - 1));
         a += std::ceil(csItemBattleValue::Fraction(q) * a);
     }
     int k = 5;
-    if (const int l3 = Level("Item_12_Level"); l3 != 0)
+    if (const int l3 = Level(kItem12Level); l3 != 0)
         k = ItemInt("GameItem", "Item_12", "Value") + ItemInt("GameItem", "Item_12", "Value_Add") * (l3 - 1) +
             5;
     double result = engine().random().range(0, 100) <= k ? a : 0;
     auto* synergy = csSynergyController::GetInstance();
     const auto type = csTableInfoManager::GetInstance()->GetTableData(
-        csTableInfoManager::TABLEKEY_TableSoldier, mHeroKey, "Type");
+        csTableInfoManager::TABLEKEY_TableSoldier, mHeroKey, kTypeColumn);
     if (synergy && type && *type == "Class_2") {
         const float m = synergy->Multiplier("Class_2");
-        if (const auto* row = synergy->TierRow("Class_2", 3, 1)) {
+        if (const auto* row = synergy->TierRow(kClass2, 3, 1)) {
             const float value1 = csSynergyController::TierValue(row, "Value1");
             const int e = static_cast<int>(std::ceil(m * value1));
             if (synergy->GetHeroCount("Class_2") >= 3) {

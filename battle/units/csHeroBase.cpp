@@ -46,6 +46,19 @@
 
 namespace {
 
+// Keys read on every hit, made once rather than as a temporary text per read.
+const std::string kSkillAutoState = "SkillAutoState";
+const std::string kPetEquipState = "Pet_2_EquipState";
+const std::string kItem03Level = "Item_03_Level";
+const std::string kItem202Level = "Item_2_02_Level";
+const std::string kItem12Level = "Item_12_Level";
+const std::string kDamageLabelState = "DamageLabelState";
+const std::string kClass2 = "Class_2";
+const std::string kClass3 = "Class_3";
+const std::string kClass4 = "Class_4";
+const std::string kClass6 = "Class_6";
+const std::string kTypeColumn = "Type";
+
 using csFieldPlane::IsZero;
 using csHeroRules::AnimatorOf;
 using csHeroRules::kPercent;
@@ -135,7 +148,7 @@ float csHeroBase::SkillValue(const std::string& skillKey, const std::string& col
 
 std::string csHeroBase::ClassKey() const {
     auto type = csTableInfoManager::GetInstance()->GetTableData(csTableInfoManager::TABLEKEY_TableSoldier,
-                                                                mHeroKey, "Type");
+                                                                mHeroKey, kTypeColumn);
     return type ? *type : std::string();
 }
 
@@ -212,7 +225,7 @@ void csHeroBase::SkillButtonPressed() {
 
 void csHeroBase::update() {
     if (!mIsPlay || mCurrentAliveState != AliveState_Alive) return;
-    HeroThouch();
+    if (MayTakeTouch()) HeroThouch();
     MoveToTartget();
     MoveToRandom();
     if (mWhirlwindState) WhirlwindMove();
@@ -469,7 +482,7 @@ void csHeroBase::FindTarget() {
     if (mWhirlwindState || !mIsPlay || mCurrentAliveState != AliveState_Alive || mMoveState) return;
     // A roaming hero looks every frame: the name is resolved once.
     static const eng::MethodId settingAttack = eng::methodId("SettingAttack");
-    cancelInvoke(settingAttack);
+    CancelPending(settingAttack);
     const float left = csStaticGameSetting::ATTACK_FIELD_X_LEFT();
     const float right = csStaticGameSetting::ATTACK_FIELD_X_RIGHT();
     const eng::Vec3 here = gameObject()->position();
@@ -516,7 +529,9 @@ void csHeroBase::MoveToTartget() {
     if (!mMoveState || mWhirlwindState) return;
     if (auto* animation = mAnimation.get()) animation->PlayMove();
     mIsAttack = false;
-    cancelInvoke("SettingAttack");
+    // A hero on its way walks every frame: the name is resolved once.
+    static const eng::MethodId settingAttack = eng::methodId("SettingAttack");
+    CancelPending(settingAttack);
     const eng::Vec3 here = gameObject()->position();
     mMoveTargetPos.y = here.y;
     Face(mMoveTargetPos.x > here.x);
@@ -736,11 +751,14 @@ bool csHeroBase::CastSharedSkill(csHeroSkillActions& _skills, double _att, bool 
     return true;
 }
 
+bool csHeroBase::MayTakeTouch() const {
+    return !mWantedState && mControlEnableState && (mClickMe || engine().input().pointerDown());
+}
+
 std::optional<eng::Vec3> csHeroBase::TouchWorldPoint() {
-    if (mWantedState || !mControlEnableState) return std::nullopt;
-    auto& input = engine().input();
     // Most frames have no press and no hold of this hero: skip the field and the camera then.
-    if (!input.pointerDown() && !mClickMe) return std::nullopt;
+    if (!MayTakeTouch()) return std::nullopt;
+    auto& input = engine().input();
     auto* field = csHeroBattleField::Get();
     if (field && field->HeroTouchBlocked()) return std::nullopt;
     auto* camera = eng::Camera::main(engine());
@@ -875,9 +893,9 @@ float csHeroBase::SkillChance() {
     float c = mSkillPer;
     if (mSkillPer != 0 && mAllSkillPerAdd > 0) c = mSkillPer * ((mAllSkillPerAdd + 100.0f) * 0.01f);
     if (auto* synergy = csSynergyController::GetInstance())
-        if (const auto* row = synergy->TierRow("Class_3", 3, 1)) {
+        if (const auto* row = synergy->TierRow(kClass3, 3, 1)) {
             const float v = csSynergyController::TierValue(row, "Value1");
-            c = c + (v * (synergy->GetSynergyAddValue("Class_3") + 100.0f)) * 0.01f;
+            c = c + (v * (synergy->GetSynergyAddValue(kClass3) + 100.0f)) * 0.01f;
         }
     return std::min(c, 50.0f);
 }
@@ -891,7 +909,7 @@ bool csHeroBase::SkillReady() const {
 }
 
 void csHeroBase::SkillRoll() {
-    const bool automatic = csPlayerSecure::GetInstance()->GetString("SkillAutoState") == "Y";
+    const bool automatic = csPlayerSecure::GetInstance()->GetString(kSkillAutoState) == "Y";
     const float r = engine().random().range(0.0f, 100.0f);
     if (!(r < SkillChance())) return;
     if (!automatic) {
@@ -939,7 +957,10 @@ void csHeroBase::EndSeries() {
 }
 
 void csHeroBase::NextAttackOrSearch(float _delay) {
-    const char* next = IsAlive(mSelectEnemy.get()) ? "SettingAttack" : "AttackEndFindTarget";
+    // Every attack ends here: the names are resolved once.
+    static const eng::MethodId settingAttack = eng::methodId("SettingAttack");
+    static const eng::MethodId attackEndFindTarget = eng::methodId("AttackEndFindTarget");
+    const eng::MethodId next = IsAlive(mSelectEnemy.get()) ? settingAttack : attackEndFindTarget;
     if (!isInvoking(next)) invoke(next, _delay);
 }
 
@@ -1095,14 +1116,14 @@ double csHeroBase::FighterAttackValue(double _att, BonusOrder _order, bool _rang
     double a = _att;
     ForEachAttackBonus(_order, [&](float fraction) { a += mAttack * static_cast<double>(fraction); });
     if (auto* synergy = csSynergyController::GetInstance(); synergy && ClassKey() == "Class_6") {
-        const auto* row = synergy->TierRow("Class_6", 2, 1);
+        const auto* row = synergy->TierRow(kClass6, 2, 1);
         if (row || _rangersWithoutRow) {
             const float v = row ? csSynergyController::TierValue(row, "Value1") : 0.0f;
-            const float f = 100.0f + (v * (synergy->GetSynergyAddValue("Class_6") + 100.0f)) * 0.01f;
+            const float f = 100.0f + (v * (synergy->GetSynergyAddValue(kClass6) + 100.0f)) * 0.01f;
             a = a * static_cast<double>(f) * kPercent;
         }
     }
-    if (csPlayerSecure::GetInstance()->GetString("Pet_2_EquipState") == "Y")
+    if (csPlayerSecure::GetInstance()->GetString(kPetEquipState) == "Y")
         a += WholePart(static_cast<double>(static_cast<float>(a)) * 0.15);
     return a;
 }
@@ -1115,14 +1136,14 @@ double csHeroBase::AttackDamageSetting(double _att) {
     });
     if (auto* synergy = csSynergyController::GetInstance(); synergy && ClassKey() == "Class_6") {
         float factor = 100.0f * 0.01f;
-        if (const auto* row = synergy->TierRow("Class_6", 2, 1)) {
+        if (const auto* row = synergy->TierRow(kClass6, 2, 1)) {
             const float v = csSynergyController::TierValue(row, "Value1");
-            const float s = synergy->GetSynergyAddValue("Class_6");
+            const float s = synergy->GetSynergyAddValue(kClass6);
             factor = (100.0f + v * (s + 100.0f) * 0.01f) * 0.01f;
         }
         value *= static_cast<double>(factor);
     }
-    if (csPlayerSecure::GetInstance()->GetString("Pet_2_EquipState") == "Y")
+    if (csPlayerSecure::GetInstance()->GetString(kPetEquipState) == "Y")
         value += static_cast<double>(static_cast<long long>(static_cast<float>(value) * 0.15f));
     return value;
 }
@@ -1133,16 +1154,16 @@ double csHeroBase::AddDamage(double& _att) {
 
 double csHeroBase::ExtraDamage(double& _att, bool _devilsWithoutLuck) {
     int p = 5;
-    const int l3 = Level("Item_03_Level");
+    const int l3 = Level(kItem03Level);
     if (l3 != 0)
         p = ItemInt("GameItem", "Item_03", "Value") + ItemInt("GameItem", "Item_03", "Value_Add") * (l3 - 1) +
             5;
-    const int l = Level("Item_2_02_Level");
+    const int l = Level(kItem202Level);
     if (l > 0) {
         const float q = static_cast<float>(ItemValueAtLevel("GameItem_2", "Item_2_02", l));
         p += static_cast<int>(std::ceil(std::ceil(q * 0.01f / 0.01f) * 0.01f * static_cast<float>(p)));
     }
-    const int l12 = Level("Item_12_Level");
+    const int l12 = Level(kItem12Level);
     const int chance = l12 != 0 ? ItemInt("GameItem", "Item_12", "Value") +
                                       ItemInt("GameItem", "Item_12", "Value_Add") * (l12 - 1) + 5
                                 : 5;
@@ -1155,7 +1176,7 @@ double csHeroBase::ExtraDamage(double& _att, bool _devilsWithoutLuck) {
         const float k = synergy->Multiplier("Class_2");
         const int level =
             csRecordJson::ParseInt(csPlayerInfoManager::GetInstance()->GetHeroInfo(mHeroKey, "Level"));
-        if (const auto* row = synergy->TierRow("Class_2", 3, 1)) {
+        if (const auto* row = synergy->TierRow(kClass2, 3, 1)) {
             const float value1 = csSynergyController::TierValue(row, "Value1");
             if (synergy->GetHeroCount("Class_2") >= 3) {
                 const double g = _att * k * csSynergyController::TierValue(row, "Value2") * 0.01;
@@ -1248,8 +1269,9 @@ csCharacterBase::AliveState csHeroBase::SubHp(double _damage, bool _cri, eng::Sc
     if (mCurrentAliveState != AliveState_Alive) return AliveState_AlreadyDie;
     if (_damageUp) DamageUpStateOn(SkillValue("Skill_79", "SkillTime"));
     if (!mMaterialChange) {
+        static const eng::MethodId materialChange = eng::methodId("MaterialChange");
         mMaterialChange = true;
-        invoke("MaterialChange", 0.1f);
+        invoke(materialChange, 0.1f);
     }
     if (_knockback && !mIsKnockBack && mIsKnockBackState) {
         mMoveState = false;
@@ -1266,8 +1288,8 @@ csCharacterBase::AliveState csHeroBase::SubHp(double _damage, bool _cri, eng::Sc
     if (auto* synergy = csSynergyController::GetInstance()) {
         // Every hero gets the knights' cut, whatever its own class.
         float k = 0;
-        if (const auto* row = synergy->TierRow("Class_4", 3, 2)) {
-            const float s = synergy->GetSynergyAddValue("Class_4");
+        if (const auto* row = synergy->TierRow(kClass4, 3, 2)) {
+            const float s = synergy->GetSynergyAddValue(kClass4);
             k = csSynergyController::TierValue(row, "Value1") * (s + 100.0f) * 0.01f;
         }
         v = static_cast<double>(
@@ -1302,8 +1324,10 @@ csCharacterBase::AliveState csHeroBase::SubHp(double _damage, bool _cri, eng::Sc
         line << "올랜도 데미지 누적합니다. " << mHitDamageTotal;
         Debug::Log(line.str());
     }
-    ShowLabel(_cri ? "Ui_Damage_Cri" : "Ui_Damage",
-              "<Color=#FF0000FF>" + csConvertToClickerString::DoubleToStringNumber(v) + "</Color>");
+    // The number is written only for a label that shows.
+    if (DamageLabelsShown())
+        PlaceLabel(_cri ? "Ui_Damage_Cri" : "Ui_Damage",
+                   "<Color=#FF0000FF>" + csConvertToClickerString::DoubleToStringNumber(v) + "</Color>");
     if (mImmortalityOn) {
         const double floor = static_cast<double>(
             static_cast<long long>(std::ceil(SkillValue("Skill_62") * static_cast<float>(mMaxHp) * 0.01f)));
@@ -1315,8 +1339,15 @@ csCharacterBase::AliveState csHeroBase::SubHp(double _damage, bool _cri, eng::Sc
     return state;
 }
 
+bool csHeroBase::DamageLabelsShown() {
+    return csPlayerSecure::GetInstance()->GetString(kDamageLabelState) == "Y";
+}
+
 void csHeroBase::ShowLabel(const char* _template, const std::string& _text) {
-    if (csPlayerSecure::GetInstance()->GetString("DamageLabelState") != "Y") return;
+    if (DamageLabelsShown()) PlaceLabel(_template, _text);
+}
+
+void csHeroBase::PlaceLabel(const char* _template, const std::string& _text) {
     auto* field = csHeroBattleField::Get();
     auto* layer = field ? field->DamageUi() : nullptr;
     auto* label =
@@ -1331,7 +1362,7 @@ void csHeroBase::ShowLabel(const char* _template, const std::string& _text) {
 }
 
 void csHeroBase::ShowHealLabel(double _amount) {
-    ShowLabel("Ui_Heal", "+ " + csBattleNumbers::DoubleText(_amount));
+    if (DamageLabelsShown()) PlaceLabel("Ui_Heal", "+ " + csBattleNumbers::DoubleText(_amount));
 }
 
 void csHeroBase::ShieldHeal(double _damage) {

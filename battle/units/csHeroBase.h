@@ -226,6 +226,9 @@ public:
     /// The finger's field point when this hero may take a touch this frame (a press, or a hold of
     /// this hero); none otherwise.
     std::optional<eng::Vec3> TouchWorldPoint();
+    /// A touch may reach this hero this frame (a press, or a hold of this hero). Every hero asks
+    /// on every frame; `HeroThouch` runs only when it holds, as without it there is no touch point.
+    bool MayTakeTouch() const;
     /// The game's speed outside a drag: 2 with the speed-up, else 1.
     static float NormalTimeScale();
     /// The walk while the whirlwind spins: beside the chosen enemy, else toward the nearest one in
@@ -304,7 +307,7 @@ public:
 
     /// The hero's class key ("Class_1" .. "Class_6") from its row; "" for an unknown hero.
     std::string ClassKey() const;
-    bool HasPassive(const std::string& skillKey) const {
+    bool HasPassive(std::string_view skillKey) const {
         return mSkillKey_1 == skillKey || mSkillKey_2 == skillKey;
     }
     /// "SkillPer" (or another float column) of a skill; 0 and logged when the row is missing.
@@ -324,6 +327,11 @@ protected:
     /// The main camera's shake.
     void Shake();
     bool IsAlive(const eng::SceneObject* object) const;
+    /// Cancels the timer only when one is armed under the name: a cancel that finds none does
+    /// nothing, and the roaming and walking heroes ask every frame.
+    void CancelPending(eng::MethodId name) {
+        if (isInvoking() && isInvoking(name)) cancelInvoke(name);
+    }
     float Reach() const { return mRange + mAddRange; }
     /// A fighting hero's contact: an enemy met on a commanded walk to it, or a first enemy inside
     /// the attack field (not a mine rock), starts the attack; a wall ends the walk and looks again.
@@ -376,6 +384,10 @@ protected:
     /// A number over the hero ("Ui_Damage", "Ui_Heal"...) in the battle's damage layer, following
     /// its damage anchor once; only while the player shows damage numbers.
     void ShowLabel(const char* _template, const std::string& _text);
+    /// The player shows damage and heal numbers ("DamageLabelState").
+    static bool DamageLabelsShown();
+    /// The label of `ShowLabel` once the player's choice is known to show it.
+    void PlaceLabel(const char* _template, const std::string& _text);
     /// "+ " and the healed amount.
     void ShowHealLabel(double _amount);
     /// This hero's extra damage for the skill actions, none once the hero is gone.

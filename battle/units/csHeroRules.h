@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "battle/units/csFieldPlane.h"
 #include "battle/units/csHeroAnimation.h"
@@ -28,7 +29,9 @@ using csFieldPlane::Planar;
 
 /// The boss's skill lock on the heroes' skills is on.
 inline bool BossSkillLocked() {
-    return csPlayerSecure::GetInstance()->GetString("Boss_Skill_7") == "Y";
+    // Asked on every swing and hit: the key is made once.
+    static const std::string key = "Boss_Skill_7";
+    return csPlayerSecure::GetInstance()->GetString(key) == "Y";
 }
 
 inline eng::Animator* AnimatorOf(const eng::Ref<csHeroAnimation>& animation) {

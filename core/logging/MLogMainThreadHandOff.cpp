@@ -36,11 +36,16 @@ void MLogMainThreadHandOff::post(std::function<void()> work) {
     }
     std::lock_guard lock(mMutex);
     mQueue.push_back(std::move(work));
+    mPending.store(true, std::memory_order_release);
 }
 
 void MLogMainThreadHandOff::drain() {
-    // Most frames bring nothing, and an empty queue made to swap with is two allocations.
+    // Most frames bring nothing: neither the lock nor an empty queue made to swap with (two
+    // allocations) is paid then. A post seen late is run in the next frame, as one made after
+    // the drain would be.
+    if (!mPending.load(std::memory_order_acquire)) return;
     std::unique_lock lock(mMutex);
+    mPending.store(false, std::memory_order_relaxed);
     if (mQueue.empty()) return;
     std::deque<std::function<void()>> due;
     due.swap(mQueue);

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -24,4 +25,6 @@ private:
     std::function<void(std::function<void()>)> mOuter;
     std::mutex mMutex;
     std::deque<std::function<void()>> mQueue;
+    /// Set under the lock with each post to the queue, so a frame with nothing posted takes no lock.
+    std::atomic<bool> mPending{false};
 };

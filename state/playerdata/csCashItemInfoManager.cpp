@@ -1,5 +1,7 @@
 #include "state/playerdata/csCashItemInfoManager.h"
 
+#include <string_view>
+
 #include "core/events/csSingleton.h"
 #include "core/links/ChangeNotices.h"
 #include "core/links/ServiceLink.h"
@@ -23,7 +25,7 @@ bool ReadAmount(const std::string& key, const std::string& text, BigAmount& amou
     return false;
 }
 
-void EraseAll(std::string& text, const std::string& what) {
+void EraseAll(std::string& text, std::string_view what) {
     for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at))
         text.erase(at, what.size());
 }

@@ -2,6 +2,7 @@
 #include "core/base/csNumberText.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstdint>
 #include <memory>
@@ -146,6 +147,24 @@ bool csDataReadWriteManager::IsEnableSaveKey(const std::string& key) {
     return !ParseInt32(std::string_view(key).substr(first)).has_value();
 }
 
+namespace {
+// One count for every store of the process: a store made in a freed one's place never starts
+// from a stamp the old one showed.
+std::atomic<std::uint64_t> gInfoStamps{0};
+} // namespace
+
+std::uint64_t csDataReadWriteManager::NextInfoStamp() {
+    return gInfoStamps.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+std::uint64_t csDataReadWriteManager::InfoStampsTaken() {
+    return gInfoStamps.load(std::memory_order_relaxed);
+}
+
+void csDataReadWriteManager::InfoChanged() {
+    mInfoStamp = NextInfoStamp();
+}
+
 void csDataReadWriteManager::SetStringData(const std::string& key, const std::string& value, FlushState) {
     if (mMachineState != SaveMachineState_Ing) return;
     if (!IsEnableSaveKey(key)) {
@@ -154,6 +173,7 @@ void csDataReadWriteManager::SetStringData(const std::string& key, const std::st
         return;
     }
     mInfoJson.SetField(key, std::string_view(value));
+    InfoChanged();
     mChangedDataJson.SetField(key, std::string_view(value));
 }
 
@@ -167,6 +187,7 @@ void csDataReadWriteManager::SetJsonData(const std::string& key, JSONObject node
     // Nodes cannot be shared between the two objects; the changed keys keep an equal copy.
     mChangedDataJson.SetField(key, node.Copy());
     mInfoJson.SetField(key, std::move(node));
+    InfoChanged();
 }
 
 // ---- load ----
@@ -219,6 +240,7 @@ void csDataReadWriteManager::OnUserDataAll(JSONObject& reply, const StartEventLi
                 return;
             }
         mInfoJson = std::move(*data);
+        InfoChanged();
         Debug::Log("전체 데이터를 불러왔다.");
         if (const JSONObject* version = result->GetField("VERSION"))
             SetCurrentUserDataVersion(version->Text());

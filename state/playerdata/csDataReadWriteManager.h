@@ -46,7 +46,8 @@ public:
 
     /// Writes are kept and the upload cycle runs only while Ing.
     SaveMachineState mMachineState = SaveMachineState_Stop;
-    /// The player data object; the empty (null) node until the download replaces it.
+    /// The player data object; the empty (null) node until the download replaces it. Code that
+    /// changes it other than through SetStringData and SetJsonData calls InfoChanged.
     JSONObject mInfoJson;
     /// Every key written since the last part upload, with its latest value.
     JSONObject mChangedDataJson;
@@ -72,6 +73,12 @@ public:
                        FlushState mode = FlushState_Default);
     /// Stores a nested value under the same conditions.
     void SetJsonData(const std::string& key, JSONObject node);
+    /// Moves with every change of the player data object (each write, the download) and differs
+    /// between stores, so a reader may keep what it read while the stamp stands.
+    std::uint64_t InfoStamp() const { return mInfoStamp; }
+    void InfoChanged();
+    /// The stamps given so far to all stores: a call that moved it by one changed one store once.
+    static std::uint64_t InfoStampsTaken();
 
     /// Whole upload in the town, story and battle scenes; the answer is ignored.
     void SaveDataAll_Server() override;
@@ -137,6 +144,8 @@ private:
     /// answered or gave up (a timed-out upload may still land, so its number is never used again).
     /// `send` must call UploadAnswered when its answer comes.
     void QueueUpload(std::function<void(std::int64_t uploadNo)> send);
+    std::uint64_t mInfoStamp = NextInfoStamp();
+    static std::uint64_t NextInfoStamp();
     void UploadAnswered();
     std::int64_t NextUploadNo();
 

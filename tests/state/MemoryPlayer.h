@@ -18,6 +18,7 @@ namespace memory_player {
 inline void EmptyPlayerData() {
     auto* store = csDataReadWriteManager::GetInstance();
     store->mInfoJson = Raradivav::JSON::JSONObject(Raradivav::JSON::JSONObject::Type::OBJECT);
+    store->InfoChanged();
     store->mMachineState = csDataReadWriteManager::SaveMachineState_Ing;
 }
 

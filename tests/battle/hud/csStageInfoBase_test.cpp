@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "battle/hud/csStageInfoBase.h"
@@ -127,6 +128,18 @@ TEST(csStageInfoBase, TheBossTimerShowsItsTenthsAsPrintfWrites) {
     EXPECT_GT(checked, 100);
     EXPECT_EQ(f.calls, (std::vector<bool>{true}));
     EXPECT_EQ(f.bar->mBossTimerText->text[0], '-'); // the last frame went past zero
+
+    // Eighths of a second land on exact halves of a tenth (1.75, 1.25, 0.25), which go to the
+    // even digit, and several frames in a row show the same tenths.
+    f.bar->SetTargetMonster(f.Boss(900, 900), 2, f.Recorder());
+    std::vector<std::string> shown;
+    while (f.calls.size() < 2 && shown.size() < 100) {
+        f.engine.step(0.125f);
+        if (f.bar->mTimeCurrent > 0) shown.push_back(f.bar->mBossTimerText->text);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"1.9", "1.8", "1.6", "1.5", "1.4", "1.2", "1.1", "1.0", "0.9",
+                                               "0.8", "0.6", "0.5", "0.4", "0.2", "0.1"}));
+    EXPECT_EQ(f.calls, (std::vector<bool>{true, true}));
 }
 
 TEST(csStageInfoBase, KillingTheBossCancelsTheTimer) {

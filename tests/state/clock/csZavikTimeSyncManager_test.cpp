@@ -84,6 +84,7 @@ protected:
         Start(GAME_SOURCE_DIR "/data");
         auto* store = csDataReadWriteManager::GetInstance();
         store->mInfoJson = JSONObject::Parse(data);
+        store->InfoChanged();
         store->mMachineState = csDataReadWriteManager::SaveMachineState_Ing;
         Link();
     }

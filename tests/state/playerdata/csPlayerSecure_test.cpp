@@ -88,3 +88,56 @@ TEST(csPlayerSecure, CoreReadsAndWritesPlayerValuesThroughIt) {
     EXPECT_EQ(csEncryptedPlayerPrefs::GetString("CURRENT_PLAYER_LOGIN_ACCOUNT"), "guest");
     EXPECT_EQ(csStringUtill::GetLoginAccount(), "guest");
 }
+
+// Reads are kept between writes; every write, a refused one aside, the download and a store made
+// anew are seen by the next read.
+TEST(csPlayerSecure, AKeptReadGoesStaleWithEveryChangeOfThePlayerData) {
+    PlayerDataRun run;
+    run.answers["userdata/getAll"] = kDownload;
+    EXPECT_EQ(Secure().GetString("Text"), "");
+    run.Load();
+    EXPECT_EQ(Secure().GetString("Text"), "abc");
+    EXPECT_EQ(Secure().GetString("Text"), "abc");
+
+    EXPECT_EQ(Secure().GetString("Later"), "");
+    Secure().SetString("Later", "x");
+    EXPECT_EQ(Secure().GetString("Later"), "x");
+    Secure().SetString("Text", "new");
+    EXPECT_EQ(Secure().GetString("Text"), "new");
+    Secure().SetJsonObject("Text", JSONObject::Parse(R"({"a":"b"})"));
+    EXPECT_EQ(Secure().GetString("Text"), "");
+    Secure().SetString("Text", "back");
+    EXPECT_EQ(Secure().GetString("Text"), "back");
+    Secure().SetString(" ", "refused");
+    EXPECT_EQ(Secure().GetString("Text"), "back");
+
+    // More keys than are kept between two writes.
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(Secure().GetString("Key" + std::to_string(i)), "");
+    EXPECT_EQ(Secure().GetString("Text"), "back");
+    EXPECT_EQ(Secure().GetString("Later"), "x");
+    // A write of one key leaves the others kept as they are.
+    Secure().SetString("Later", "y");
+    EXPECT_EQ(Secure().GetString("Text"), "back");
+    EXPECT_EQ(Secure().GetString("Later"), "y");
+    Secure().SetJsonObject("Later", JSONObject::Parse("[1]"));
+    EXPECT_EQ(Secure().GetString("Later"), "");
+    EXPECT_EQ(Secure().GetString("Text"), "back");
+
+    // Changed in place by the store's own code, which says so.
+    run.store()->mInfoJson.SetField("Text", "direct");
+    run.store()->InfoChanged();
+    EXPECT_EQ(Secure().GetString("Text"), "direct");
+
+    // Downloaded again.
+    run.answers["userdata/getAll"] =
+        R"({"status":"1","result":{"VERSION":"2","DATA":{"IntroSceneState":"Y","Text":"again"}}})";
+    run.Load();
+    EXPECT_EQ(Secure().GetString("Text"), "again");
+    EXPECT_EQ(Secure().GetString("Later"), "");
+
+    // A store made anew, perhaps where the old one was, starts from the empty object.
+    run.engine->destroy(run.store()->gameObject());
+    run.Step(1, 0.5f);
+    EXPECT_EQ(Secure().GetString("Text"), "");
+}
