@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/Device.h"
 #include "engine/Engine.h"
@@ -32,37 +33,25 @@ void csMyFollowUI::start() {
     FollowStep();
 }
 
-void csMyFollowUI::FollowStep() {
-    auto* camera = mCamera.get();
-    if (!mTarget || !camera || !camera->isActiveAndEnabled()) {
-        engine().destroy(gameObject());
-        return;
-    }
-    Follow();
-}
-
 // Both run for every follower every frame; kept in line so that a frame where nothing moved pays
 // for its reads and comparisons only.
 [[gnu::always_inline]] inline bool csMyFollowUI::SeenFrom(const eng::Camera& camera, eng::Vec3 world) {
-    // A camera at the root stands where its local position says, which spares a walk up its parents.
     const eng::SceneObject* eye = camera.gameObject();
-    const eng::Vec3 cameraAt = eye->parent() ? camera.position() : eye->localPosition();
-    const eng::Device& device = camera.engine().device();
+    const eng::Device& device = eye->engine().device();
+    Key key;
+    key.camera = &camera;
+    key.world = world;
+    // A camera at the root stands where its local position says, which spares a walk up its parents.
+    key.cameraAt = eye->parent() ? camera.position() : eye->localPosition();
+    key.cameraSize = camera.orthographicSize;
+    key.screenWidth = device.screenWidth;
+    key.screenHeight = device.screenHeight;
     Seen& seen = mSeen;
-    if (seen.valid && seen.camera == &camera && Same(seen.world, world) && Same(seen.cameraAt, cameraAt) &&
-        Same(seen.cameraSize, camera.orthographicSize) && seen.screenWidth == device.screenWidth &&
-        seen.screenHeight == device.screenHeight)
-        return seen.visible;
+    // Byte for byte, so that a change between 0 and -0 or to NaN counts as a change too.
+    if (std::memcmp(&seen.key, &key, sizeof key) == 0) return seen.visible;
     // The field camera is orthographic, so every depth in front of it counts.
     const eng::Vec3 view = camera.worldToViewportPoint(world);
-    seen = {&camera,
-            world,
-            cameraAt,
-            camera.orthographicSize,
-            device.screenWidth,
-            device.screenHeight,
-            view.x > 0 && view.x < 1 && view.y > 0 && view.y < 1,
-            true};
+    seen = {key, view.x > 0 && view.x < 1 && view.y > 0 && view.y < 1};
     return seen.visible;
 }
 
@@ -83,12 +72,10 @@ void csMyFollowUI::FollowStep() {
     placed = {world, 0, true};
 }
 
-bool csMyFollowUI::Follow() {
-    auto* target = mTarget.get();
-    auto* camera = mCamera.get();
-    if (!target || !camera) return false;
-    const eng::Vec3 world = target->position();
-    const bool visible = SeenFrom(*camera, world);
+[[gnu::always_inline]] inline bool csMyFollowUI::FollowFrom(const eng::SceneObject& target,
+                                                            const eng::Camera& camera) {
+    const eng::Vec3 world = target.position();
+    const bool visible = SeenFrom(camera, world);
     if (!mTransform) mTransform = gameObject()->getComponent<eng::UiRect>();
     if (visible) {
         PlaceAt({world.x, world.y, 0});
@@ -102,4 +89,21 @@ bool csMyFollowUI::Follow() {
         if (onChange) onChange(visible);
     }
     return visible;
+}
+
+void csMyFollowUI::FollowStep() {
+    auto* target = mTarget.get();
+    auto* camera = mCamera.get();
+    if (!target || !camera || !camera->isActiveAndEnabled()) {
+        engine().destroy(gameObject());
+        return;
+    }
+    FollowFrom(*target, *camera);
+}
+
+bool csMyFollowUI::Follow() {
+    auto* target = mTarget.get();
+    auto* camera = mCamera.get();
+    if (!target || !camera) return false;
+    return FollowFrom(*target, *camera);
 }

@@ -39,15 +39,22 @@ protected:
     bool Follow();
 
 private:
-    /// What the last step saw and wrote. Most frames nothing a bar depends on has moved, so the
-    /// camera's conversion and the placement are reused when every input is the same, bit for bit.
-    struct Seen {
+    /// Every input the camera's answer came from, laid out without padding so that one compare of
+    /// its bytes checks them all, bit for bit. No camera until the first answer.
+    struct Key {
         const eng::Camera* camera = nullptr;
         eng::Vec3 world, cameraAt;
         float cameraSize = 0;
         int screenWidth = 0, screenHeight = 0;
+        int unused = 0;
+    };
+    static_assert(sizeof(Key) == sizeof(const eng::Camera*) + 7 * sizeof(float) + 3 * sizeof(int),
+                  "a key has no padding, so its bytes are its inputs");
+    /// What the last step saw and wrote. Most frames nothing a bar depends on has moved, so the
+    /// camera's conversion and the placement are reused when every input is the same, bit for bit.
+    struct Seen {
+        Key key;
         bool visible = false;
-        bool valid = false;
     };
     struct Placed {
         eng::Vec3 world;
@@ -55,6 +62,8 @@ private:
         std::uint64_t stamp = 0;
         bool valid = false;
     };
+    /// Both steps read the target and the camera once and follow from them.
+    bool FollowFrom(const eng::SceneObject& target, const eng::Camera& camera);
     bool SeenFrom(const eng::Camera& camera, eng::Vec3 world);
     void PlaceAt(eng::Vec3 world);
     Seen mSeen;

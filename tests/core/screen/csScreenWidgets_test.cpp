@@ -171,6 +171,71 @@ TEST_F(ScreenWidgetTest, FollowWidgetStandsWhereWorkingItOutAfreshWouldPutItEver
     EXPECT_GT(hidden, 10);
 }
 
+// A follower that stood still for frames must still see, at the very next frame, that its camera
+// was switched off or went, and go then.
+TEST_F(ScreenWidgetTest, FollowWidgetGoesTheFrameItsCameraIsSwitchedOffOrGone) {
+    struct Case {
+        const char* what;
+        void (*loseCamera)(eng::Engine&, eng::Camera&);
+    };
+    const Case cases[] = {
+        {"camera disabled", [](eng::Engine&, eng::Camera& c) { c.setEnabled(false); }},
+        {"camera object inactive", [](eng::Engine&, eng::Camera& c) { c.gameObject()->setActive(false); }},
+        {"camera destroyed", [](eng::Engine& e, eng::Camera& c) { e.destroy(c.gameObject()); }},
+    };
+    for (const Case& test : cases) {
+        eng::Engine field;
+        auto* eye = field.createObject("Main Camera");
+        eye->setTag("MainCamera");
+        eye->localPosition = {0, 0, -10};
+        auto* camera = eye->addComponent<eng::Camera>();
+        camera->orthographicSize = 1;
+        auto* unit = field.createObject("Unit");
+        unit->localPosition = {0.4f, 0.2f, 0};
+        auto* widget = field.createObject("HpBar");
+        const eng::Ref<eng::SceneObject> widgetRef = widget->ref();
+        widget->addComponent<eng::UiRect>();
+        widget->addComponent<csMyFollowUI>()->mTarget = unit->ref();
+        for (int frame = 0; frame < 5; ++frame)
+            field.step(kFrame);
+        ASSERT_TRUE(widgetRef) << test.what;
+        EXPECT_EQ(widget->position(), (eng::Vec3{0.4f, 0.2f, 0})) << test.what;
+        test.loseCamera(field, *camera);
+        field.step(kFrame);
+        EXPECT_FALSE(widgetRef) << test.what;
+    }
+}
+
+// A new target takes over at the next frame, also where it stands at the old one's place.
+TEST_F(ScreenWidgetTest, FollowWidgetFollowsANewTargetFromTheNextFrame) {
+    auto* first = engine.createObject("First");
+    first->localPosition = {0.4f, 0.2f, 0};
+    auto* widget = engine.createObject("HpBar");
+    widget->addComponent<eng::UiRect>();
+    auto* back = engine.createObject("Back", widget);
+    auto* follow = widget->addComponent<csMyFollowUI>();
+    follow->mTarget = first->ref();
+    std::vector<bool> changes;
+    follow->onChange = [&](bool visible) { changes.push_back(visible); };
+    Frame();
+    Frame();
+    auto* offScreen = engine.createObject("OffScreen");
+    offScreen->localPosition = {5, 0, 0};
+    follow->mTarget = offScreen->ref();
+    Frame();
+    EXPECT_FALSE(back->activeSelf());
+    auto* same = engine.createObject("SamePlace");
+    same->localPosition = {0.4f, 0.2f, 0};
+    follow->mTarget = same->ref();
+    engine.destroy(offScreen);
+    Frame();
+    EXPECT_TRUE(back->activeSelf());
+    same->localPosition = {-0.3f, 0.1f, 0};
+    Frame();
+    EXPECT_EQ(widget->position(), (eng::Vec3{-0.3f, 0.1f, 0}));
+    EXPECT_EQ(changes, (std::vector<bool>{true, false, true}));
+}
+
 TEST_F(ScreenWidgetTest, WhiteUnderlayShowsTheLostPartAndLetsTheBarCatchUpAfterAHeal) {
     auto* object = engine.createObject("HpBar");
     auto* hp = engine.createObject("Fill", object)->addComponent<eng::Image>();
