@@ -187,11 +187,11 @@ TEST_F(ScreenWidgetTest, FollowWidgetGoesTheFrameItsCameraIsSwitchedOffOrGone) {
         eng::Engine field;
         auto* eye = field.createObject("Main Camera");
         eye->setTag("MainCamera");
-        eye->localPosition = {0, 0, -10};
+        eye->setLocalPosition({0, 0, -10});
         auto* camera = eye->addComponent<eng::Camera>();
         camera->orthographicSize = 1;
         auto* unit = field.createObject("Unit");
-        unit->localPosition = {0.4f, 0.2f, 0};
+        unit->setLocalPosition({0.4f, 0.2f, 0});
         auto* widget = field.createObject("HpBar");
         const eng::Ref<eng::SceneObject> widgetRef = widget->ref();
         widget->addComponent<eng::UiRect>();
@@ -209,7 +209,7 @@ TEST_F(ScreenWidgetTest, FollowWidgetGoesTheFrameItsCameraIsSwitchedOffOrGone) {
 // A new target takes over at the next frame, also where it stands at the old one's place.
 TEST_F(ScreenWidgetTest, FollowWidgetFollowsANewTargetFromTheNextFrame) {
     auto* first = engine.createObject("First");
-    first->localPosition = {0.4f, 0.2f, 0};
+    first->setLocalPosition({0.4f, 0.2f, 0});
     auto* widget = engine.createObject("HpBar");
     widget->addComponent<eng::UiRect>();
     auto* back = engine.createObject("Back", widget);
@@ -220,17 +220,17 @@ TEST_F(ScreenWidgetTest, FollowWidgetFollowsANewTargetFromTheNextFrame) {
     Frame();
     Frame();
     auto* offScreen = engine.createObject("OffScreen");
-    offScreen->localPosition = {5, 0, 0};
+    offScreen->setLocalPosition({5, 0, 0});
     follow->mTarget = offScreen->ref();
     Frame();
     EXPECT_FALSE(back->activeSelf());
     auto* same = engine.createObject("SamePlace");
-    same->localPosition = {0.4f, 0.2f, 0};
+    same->setLocalPosition({0.4f, 0.2f, 0});
     follow->mTarget = same->ref();
     engine.destroy(offScreen);
     Frame();
     EXPECT_TRUE(back->activeSelf());
-    same->localPosition = {-0.3f, 0.1f, 0};
+    same->setLocalPosition({-0.3f, 0.1f, 0});
     Frame();
     EXPECT_EQ(widget->position(), (eng::Vec3{-0.3f, 0.1f, 0}));
     EXPECT_EQ(changes, (std::vector<bool>{true, false, true}));
