@@ -31,6 +31,7 @@ void Animation::admitAdded() {
 void Animation::step(float dt) {
     if (!mAdded.empty()) admitAdded();
     bool dead = false;
+    const Time& time = mEngine.time();
     // Animators woken by an event wait for the next frame: the list is walked as it stood.
     const std::size_t count = mAnimators.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -39,7 +40,7 @@ void Animation::step(float dt) {
             dead = true;
             continue;
         }
-        if (a->isActiveAndEnabled()) a->tick(dt);
+        if (a->isActiveAndEnabled()) a->step(dt, time);
     }
     if (dead) std::erase_if(mAnimators, [](const Ref<Animator>& r) { return !r; });
 }
