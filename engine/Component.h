@@ -26,12 +26,12 @@ MethodId methodId(std::string_view name);
 class Component {
 public:
     Component() = default;
-    virtual ~Component() = default;
+    virtual ~Component();
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
 
     SceneObject* gameObject() const { return mObject; }
-    Engine& engine() const;
+    Engine& engine() const { return *mEngine; }
     bool enabled() const { return mEnabled; }
     void setEnabled(bool enabled);
     /// True while the object is active in the hierarchy and this component is enabled. Inline (in
@@ -100,9 +100,10 @@ private:
 
     struct Method {
         MethodId id;
-        // Shared so that a call keeps its function alive while the method binds the name again.
-        std::shared_ptr<const std::function<void()>> plain;
-        std::shared_ptr<const std::function<void(const std::string&)>> text;
+        // Each in a place of its own: a call under way keeps running its function while the method
+        // binds the name again or more names (see Retired).
+        std::unique_ptr<const std::function<void()>> plain;
+        std::unique_ptr<const std::function<void(const std::string&)>> text;
     };
     /// This component's pending timers of one name: a list through the engine's timer pool.
     struct TimerName {
@@ -114,6 +115,7 @@ private:
     const Method* findMethod(MethodId id) const;
 
     SceneObject* mObject = nullptr;
+    Engine* mEngine = nullptr; // its object's, set when it is attached
     LivenessPtr mLiveness = std::make_shared<Liveness>();
     bool mEnabled = true;
     bool mAwoken = false;

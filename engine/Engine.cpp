@@ -141,6 +141,7 @@ void Engine::destroyTree(SceneObject* o) {
     for (auto& c : o->mComponents) {
         if (c->destroyed()) continue;
         c->mLiveness->alive = false;
+        mFirstDead = std::min(mFirstDead, c->mSerial);
         endRoutinesOf(c.get());
         cancelTimers(c.get(), nullptr);
     }
@@ -162,6 +163,7 @@ void Engine::destroy(Component* c) {
     }
     if (c->mAwoken) c->onDestroy();
     c->mLiveness->alive = false;
+    mFirstDead = std::min(mFirstDead, c->mSerial);
     endRoutinesOf(c);
     cancelTimers(c, nullptr);
     auto& list = c->mObject->mComponents;
@@ -192,6 +194,7 @@ SceneObject* Engine::find(std::string_view path) const {
 }
 
 void Engine::registerComponent(Component* c) {
+    c->mEngine = this;
     c->mCreatedFrame = mTime.frameCount;
     c->mSerial = mNextSerial++;
     c->mHooks = c->ownHooks();
@@ -584,7 +587,14 @@ void Engine::freeDestroyed() {
     if (!mHaveDead) return;
     mHaveDead = false;
     compactLists(); // nothing listed may outlive this
-    std::erase_if(mComponents, [](Component* c) { return c->destroyed(); });
+    // The list is in creation order: what went since the last time lies from the oldest of it on,
+    // most often among the last made (shots and effects), so the look starts there.
+    const auto from =
+        std::lower_bound(mComponents.begin(), mComponents.end(), mFirstDead,
+                         [](const Component* c, std::uint64_t serial) { return c->mSerial < serial; });
+    mComponents.erase(std::remove_if(from, mComponents.end(), [](Component* c) { return c->destroyed(); }),
+                      mComponents.end());
+    mFirstDead = kNoneDead;
     std::erase_if(mCameras, [](Camera* c) { return c->destroyed(); });
     dropFinishedRoutines();
     // Freeing may run destructors that destroy more; take the lists first.

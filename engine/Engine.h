@@ -257,6 +257,8 @@ private:
     std::vector<std::unique_ptr<SceneObject>> mDeadObjects;
     std::vector<std::unique_ptr<Component>> mDeadComponents;
     bool mHaveDead = false;
+    static constexpr std::uint64_t kNoneDead = ~std::uint64_t(0);
+    std::uint64_t mFirstDead = kNoneDead; // the oldest component destroyed since the last freeing
     int mBuildDepth = 0;
     std::vector<Ref<SceneObject>> mBuilt;
 

@@ -778,3 +778,75 @@ TEST(EngineLifecycle, StartsMidFrameFollowCreationOrderAndInheritedHooksRun) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "before:update"), 1);
     EXPECT_EQ(std::count(log.begin(), log.end(), "made:update"), 1);
 }
+
+namespace {
+/// Destroys another component when it is freed, as a destructor tidying up may.
+class DestroysOnFree : public Component {
+public:
+    Component* other = nullptr;
+    ~DestroysOnFree() override {
+        if (other) engine().destroy(other);
+    }
+};
+} // namespace
+
+// Freeing looks from the oldest component destroyed since the last time: an old one destroyed
+// after newer ones, a lone component, a whole object, and one destroyed while the others are
+// freed all leave the engine's list, and every one still there is reached.
+TEST(EngineLifecycle, DestroyedComponentsOfAnyAgeLeaveTheListWhenFreed) {
+    std::vector<std::string> log;
+    Engine e;
+    std::vector<Probe*> probes;
+    for (int i = 0; i < 8; ++i)
+        probes.push_back(
+            e.createObject("o" + std::to_string(i))->addComponent<Probe>(&log, std::to_string(i)));
+    auto* tidy = e.createObject("tidy")->addComponent<DestroysOnFree>();
+    tidy->other = probes[1];
+    e.step(kFrame);
+    e.destroy(probes[6]);
+    e.destroy(probes[0]->gameObject());
+    e.destroy(probes[3]);
+    e.destroy(tidy->gameObject()); // its freeing destroys probe 1, freed at the next frame's end
+    e.step(kFrame);
+    EXPECT_TRUE(probes[1]->destroyed()); // destroyed while the others were freed; freed next
+    EXPECT_EQ(e.findAll<Probe>(true).size(), 4u);
+    e.step(kFrame);
+    const auto left = e.findAll<Probe>(true);
+    EXPECT_EQ(std::vector<Probe*>(left.begin(), left.end()),
+              (std::vector<Probe*>{probes[2], probes[4], probes[5], probes[7]}));
+    log.clear();
+    e.sendApplicationFocus(true); // walks the engine's whole list, freed entries would be read
+    e.destroy(probes[7]);
+    e.destroy(probes[2]);
+    e.step(kFrame);
+    EXPECT_EQ(e.findAll<Probe>(true), (std::vector<Probe*>{probes[4], probes[5]}));
+}
+
+// A method may bind its own name again, bind more names (moving the registry) and destroy its
+// component while it runs: the running function carries on to its end, and the next call reaches
+// the new binding.
+TEST(EngineTimers, AMethodThatBindsAgainWhileItRunsFinishesItsRun) {
+    std::vector<std::string> log;
+    Engine e;
+    auto* p = e.createObject("o")->addComponent<Probe>(&log);
+    std::string kept = "first run ends";
+    p->bind("Self", [p, &log, kept] {
+        p->bind("Self", [&log] { log.push_back("second"); });
+        for (int i = 0; i < 40; ++i)
+            p->bind("More" + std::to_string(i), [] {});
+        p->bindText("Self", [&log](const std::string&) { log.push_back("text"); });
+        log.push_back(kept); // read from the replaced function's own capture
+    });
+    log.clear();
+    EXPECT_TRUE(p->callMethod("Self"));
+    EXPECT_TRUE(p->callMethod("Self"));
+    EXPECT_TRUE(p->callMethodText(methodId("Self"), "x"));
+    EXPECT_EQ(log, (std::vector<std::string>{"first run ends", "second", "text"}));
+    p->bind("Gone", [p, &e, &log, kept] {
+        e.destroy(p->gameObject());
+        e.step(kFrame); // frees the component while its method runs
+        log.push_back(kept);
+    });
+    EXPECT_TRUE(p->callMethod("Gone"));
+    EXPECT_EQ(log.back(), "first run ends");
+}
