@@ -35,12 +35,14 @@ void Animation::step(float dt) {
     // Animators woken by an event wait for the next frame: the list is walked as it stood.
     const std::size_t count = mAnimators.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Animator* a = mAnimators[i].get();
-        if (!a) {
+        // Each handle is made from its animator, so its token is the animator's own liveness.
+        const Ref<Animator>& r = mAnimators[i];
+        if (!r.token()->alive) {
             dead = true;
             continue;
         }
-        if (a->isActiveAndEnabled()) a->step(dt, time);
+        Animator* a = r.rawUnchecked();
+        if (a->mEnabled && a->gameObject()->activeInHierarchy()) a->step(dt, time);
     }
     if (dead) std::erase_if(mAnimators, [](const Ref<Animator>& r) { return !r; });
 }

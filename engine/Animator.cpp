@@ -92,6 +92,7 @@ void Animator::play(std::string_view state, std::optional<float> normalizedTime)
 
 void Animator::setTrigger(const std::string& name) {
     if (!triggerSet(name)) mTriggers.push_back(name);
+    mStopAt = -std::numeric_limits<float>::infinity();
 }
 
 void Animator::resetTrigger(const std::string& name) {
@@ -166,7 +167,7 @@ void Animator::tick(float gameDelta) {
 
 void Animator::findStop() {
     mStopAt = -std::numeric_limits<float>::infinity();
-    if (!mController || mState < 0) return;
+    if (!mController || mState < 0 || !mTriggers.empty()) return;
     const AnimState& s = mController->states[std::size_t(mState)];
     if (!(s.length > 0)) return;
     float stop = s.length;

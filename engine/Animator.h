@@ -123,7 +123,7 @@ private:
     /// costs a compare here; anything else takes the whole tick.
     void step(float gameDelta, const Time& time) {
         const float frame = unscaledTime ? time.unscaledDeltaTime : gameDelta;
-        if (frame > 0 && speed > 0 && mTriggers.empty()) {
+        if (frame > 0 && speed > 0) {
             const float target = mTime + frame * speed;
             if (target < mStopAt) {
                 mTime = target;
@@ -159,7 +159,8 @@ private:
     std::size_t mCursor = 0;
     unsigned mGeneration = 0; // bumped on every state change, so a change made by an event stops the old clip
     // State time from which a frame needs the whole tick: the next event or the clip's end. Below
-    // every time while it is not known (no state, or the state or cursor moved since it was found).
+    // every time while it is not known (no state, or the state or cursor moved since it was found)
+    // and while a trigger is latched.
     float mStopAt = -std::numeric_limits<float>::infinity();
     bool mWasDisabled = false;
 };

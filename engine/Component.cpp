@@ -17,40 +17,39 @@ struct Retired {
     std::vector<std::unique_ptr<const std::function<void()>>> plain;
     std::vector<std::unique_ptr<const std::function<void(const std::string&)>>> text;
 };
-Retired& retired() {
-    static Retired r;
-    return r;
+constinit Retired gRetired;
+
+[[gnu::noinline]] void FreeRetired() {
+    // Their destructors may call by name again: free them from lists of their own.
+    ++gRetired.calls;
+    auto plain = std::move(gRetired.plain);
+    auto text = std::move(gRetired.text);
+    gRetired.plain.clear();
+    gRetired.text.clear();
+    plain.clear();
+    text.clear();
+    --gRetired.calls;
 }
 
 class CallUnderWay {
 public:
-    CallUnderWay() { ++retired().calls; }
+    CallUnderWay() { ++gRetired.calls; }
     ~CallUnderWay() {
-        Retired& r = retired();
-        if (--r.calls > 0 || (r.plain.empty() && r.text.empty())) return;
-        // Their destructors may call by name again: free them from lists of their own.
-        ++r.calls;
-        auto plain = std::move(r.plain);
-        auto text = std::move(r.text);
-        r.plain.clear();
-        r.text.clear();
-        plain.clear();
-        text.clear();
-        --r.calls;
+        if (--gRetired.calls == 0 && (!gRetired.plain.empty() || !gRetired.text.empty())) FreeRetired();
     }
     CallUnderWay(const CallUnderWay&) = delete;
     CallUnderWay& operator=(const CallUnderWay&) = delete;
 };
 
 template <class F> void Retire(std::unique_ptr<const F>& fn, std::vector<std::unique_ptr<const F>>& into) {
-    if (fn && retired().calls > 0) into.push_back(std::move(fn));
+    if (fn && gRetired.calls > 0) into.push_back(std::move(fn));
 }
 } // namespace
 
 Component::~Component() {
     for (auto& m : mMethods) {
-        Retire(m.plain, retired().plain);
-        Retire(m.text, retired().text);
+        Retire(m.plain, gRetired.plain);
+        Retire(m.text, gRetired.text);
     }
 }
 
@@ -136,7 +135,8 @@ void Component::bind(const std::string& name, std::function<void()> fn) {
     const MethodId id = methodId(name);
     Method* m = findMethod(id);
     if (!m) m = &mMethods.emplace_back(Method{id, nullptr, nullptr});
-    Retire(m->plain, retired().plain);
+    mMethodBits |= std::uint64_t(1) << (id & 63u);
+    Retire(m->plain, gRetired.plain);
     m->plain = std::make_unique<const std::function<void()>>(std::move(fn));
 }
 
@@ -144,7 +144,7 @@ bool Component::hasMethod(const std::string& name) const {
     return findMethod(methodId(name)) != nullptr;
 }
 
-bool Component::callMethod(MethodId id) {
+bool Component::callBound(MethodId id) {
     const Method* m = findMethod(id);
     if (!m) return false;
     // The method may bind again, bind more (moving the registry) or destroy us: only the
@@ -165,11 +165,12 @@ void Component::bindText(const std::string& name, std::function<void(const std::
     const MethodId id = methodId(name);
     Method* m = findMethod(id);
     if (!m) m = &mMethods.emplace_back(Method{id, nullptr, nullptr});
-    Retire(m->text, retired().text);
+    mMethodBits |= std::uint64_t(1) << (id & 63u);
+    Retire(m->text, gRetired.text);
     m->text = std::make_unique<const std::function<void(const std::string&)>>(std::move(fn));
 }
 
-bool Component::callMethodText(MethodId id, const std::string& arg) {
+bool Component::callBoundText(MethodId id, const std::string& arg) {
     const Method* m = findMethod(id);
     if (!m) return false;
     if (const auto* fn = m->text.get()) {

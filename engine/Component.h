@@ -62,13 +62,13 @@ public:
     bool hasMethod(const std::string& name) const;
     /// Calls the method bound under the name; false when there is none.
     bool callMethod(const std::string& name) { return callMethod(methodId(name)); }
-    bool callMethod(MethodId id);
+    bool callMethod(MethodId id) { return mayHave(id) && callBound(id); }
     /// Calls with one text argument (device bridge messages, animation events with a text).
     void bindText(const std::string& name, std::function<void(const std::string&)> fn);
     bool callMethodText(const std::string& name, const std::string& arg) {
         return callMethodText(methodId(name), arg);
     }
-    bool callMethodText(MethodId id, const std::string& arg);
+    bool callMethodText(MethodId id, const std::string& arg) { return mayHave(id) && callBoundText(id, arg); }
 
     // Named timers, keyed by (component, name); due on game time. Arming, asking and
     // cancelling cost a look-up among this component's own timer names, not a scan of all timers.
@@ -113,6 +113,11 @@ private:
     };
     Method* findMethod(MethodId id);
     const Method* findMethod(MethodId id) const;
+    /// False when no name with this id's bit was ever bound here: most calls of an animation event
+    /// or a message reach components that have no such method, and this answers them at once.
+    bool mayHave(MethodId id) const { return (mMethodBits >> (id & 63u)) & 1u; }
+    bool callBound(MethodId id);
+    bool callBoundText(MethodId id, const std::string& arg);
 
     SceneObject* mObject = nullptr;
     Engine* mEngine = nullptr; // its object's, set when it is attached
@@ -130,6 +135,7 @@ private:
     int mCreatedFrame = 0;
     std::uint64_t mSerial = 0; // creation order across the run
     std::vector<Method> mMethods;
+    std::uint64_t mMethodBits = 0; // a bit for each bound id, by the id's low six bits
     std::vector<TimerName> mTimerNames;
     std::uint32_t mTimerCount = 0;
     std::vector<RoutineId> mRoutineIds; // started and not yet dropped

@@ -273,8 +273,9 @@ void Engine::compactLists() {
 // creation order is visited too, what stops is passed over.
 template <class Call> void Engine::visit(PhaseList& list, Call call) {
     for (list.at = 0; list.at < list.items.size(); ++list.at) {
+        // Listed components are started and attached: what is left of isActiveAndEnabled.
         Component* c = list.items[list.at];
-        if (c->mStarted && c->isActiveAndEnabled()) call(c);
+        if (c->mEnabled && c->mLiveness->alive && c->mObject->mActiveInHierarchy) call(c);
     }
     list.at = PhaseList::kNotVisiting;
 }
