@@ -272,10 +272,15 @@ void Engine::compactLists() {
 // Visits in creation order what runs now; what begins to run during the visit and comes later in
 // creation order is visited too, what stops is passed over.
 template <class Call> void Engine::visit(PhaseList& list, Call call) {
-    for (list.at = 0; list.at < list.items.size(); ++list.at) {
+    // The cursor is told to the list only around a call: nothing else can move entries meanwhile.
+    for (std::size_t at = 0; at < list.items.size(); ++at) {
         // Listed components are started and attached: what is left of isActiveAndEnabled.
-        Component* c = list.items[list.at];
-        if (c->mEnabled && c->mLiveness->alive && c->mObject->mActiveInHierarchy) call(c);
+        Component* c = list.items[at];
+        if (c->mEnabled && c->mLiveness->alive && c->mObject->mActiveInHierarchy) {
+            list.at = at;
+            call(c);
+            at = list.at;
+        }
     }
     list.at = PhaseList::kNotVisiting;
 }
@@ -461,7 +466,10 @@ void Engine::resumeRoutine(RoutineRecord& r) {
     if (r.cancelled || !r.handle || r.handle.done()) return;
     r.handle.promise().wait = {};
     r.handle.resume();
-    if (r.handle.done()) routineEnded(r);
+    if (r.handle.done())
+        routineEnded(r);
+    else if (r.handle.promise().wait.kind == RoutineWait::Kind::EndOfFrame)
+        ++mEndOfFrameWaits;
 }
 
 bool Engine::routineFinished(RoutineId id) const {
@@ -489,6 +497,12 @@ void Engine::endRoutinesOf(Component* c) {
 }
 
 void Engine::runRoutines(bool endOfFrame) {
+    // A routine only comes to wait for the end of the frame by being resumed, which counts it;
+    // the end-of-frame pass counts afresh those it resumes.
+    if (endOfFrame) {
+        if (mEndOfFrameWaits == 0) return;
+        mEndOfFrameWaits = 0;
+    }
     const std::size_t count = mRoutines.size();
     for (std::size_t i = 0; i < count && i < mRoutines.size(); ++i) {
         RoutineRecord* r = mRoutines[i].get();
@@ -524,6 +538,8 @@ void Engine::runRoutines(bool endOfFrame) {
         }
         if (due) resumeRoutine(*r);
     }
+    // Records dropped meanwhile moved later ones down past the walk: they wait for another pass.
+    if (endOfFrame && mRoutines.size() < count) ++mEndOfFrameWaits;
 }
 
 // ---- frame ----

@@ -273,6 +273,7 @@ private:
     std::vector<std::unique_ptr<RoutineRecord>> mRoutines;
     std::unordered_map<RoutineId, RoutineRecord*> mRoutineById;
     std::size_t mFinishedRoutines = 0; // records that can go at the next clean-up
+    std::size_t mEndOfFrameWaits = 0;  // routines that may wait for the end of the frame (at least those)
     RoutineId mNextRoutine = 1;
     std::uint64_t mNextSerial = 1;
     bool mWarnedFixedCap = false;

@@ -850,3 +850,54 @@ TEST(EngineTimers, AMethodThatBindsAgainWhileItRunsFinishesItsRun) {
     EXPECT_TRUE(p->callMethod("Gone"));
     EXPECT_EQ(log.back(), "first run ends");
 }
+
+namespace {
+/// Starts a routine from its update on the frames it is told to.
+class StartsRoutines : public Component {
+public:
+    std::function<void(int)> onUpdate;
+    int frame = 0;
+    void update() override {
+        if (onUpdate) onUpdate(++frame);
+    }
+};
+} // namespace
+
+// The end of the frame resumes exactly the routines waiting for it, however they came to wait:
+// started in an update, started by a routine at the end of a frame, waiting for it again, or in
+// turn with the next frame and game time; frames where none waits change nothing.
+TEST(EngineRoutines, EndOfFrameWaitsAreMetHoweverTheyCameAbout) {
+    std::vector<std::string> log;
+    Engine e;
+    auto* s = e.createObject("o")->addComponent<StartsRoutines>();
+    auto note = [&log, &e](const char* what) { log.push_back(std::to_string(e.time().frameCount) + what); };
+    auto again = [](std::function<void(const char*)> note) -> Routine {
+        for (int i = 0; i < 2; ++i) {
+            co_await endOfFrame();
+            note(" again");
+        }
+    };
+    auto turns = [](std::function<void(const char*)> note) -> Routine {
+        co_await nextFrame();
+        note(" next");
+        co_await endOfFrame();
+        note(" end");
+        co_await waitSeconds(0.05f);
+        note(" later");
+        co_await endOfFrame();
+        note(" end");
+    };
+    auto starter = [again](Component* c, std::function<void(const char*)> note) -> Routine {
+        co_await endOfFrame();
+        note(" starter");
+        c->startRoutine(again(note));
+    };
+    s->onUpdate = [&](int frame) {
+        if (frame == 2) s->startRoutine(turns(note));
+        if (frame == 3) s->startRoutine(starter(s, note));
+    };
+    for (int i = 0; i < 10; ++i)
+        e.step(kFrame);
+    EXPECT_EQ(log, (std::vector<std::string>{"3 next", "3 end", "3 starter", "4 again", "5 again", "6 later",
+                                             "6 end"}));
+}
