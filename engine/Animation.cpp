@@ -31,15 +31,18 @@ void Animation::admitAdded() {
 void Animation::step(float dt) {
     if (!mAdded.empty()) admitAdded();
     bool dead = false;
+    const Time& time = mEngine.time();
     // Animators woken by an event wait for the next frame: the list is walked as it stood.
     const std::size_t count = mAnimators.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Animator* a = mAnimators[i].get();
-        if (!a) {
+        // Each handle is made from its animator, so its token is the animator's own liveness.
+        const Ref<Animator>& r = mAnimators[i];
+        if (!r.token()->alive) {
             dead = true;
             continue;
         }
-        if (a->isActiveAndEnabled()) a->tick(dt);
+        Animator* a = r.rawUnchecked();
+        if (a->mEnabled && a->gameObject()->activeInHierarchy()) a->step(dt, time);
     }
     if (dead) std::erase_if(mAnimators, [](const Ref<Animator>& r) { return !r; });
 }

@@ -11,7 +11,7 @@ class Animator;
 /// Steps every animator: triggers, events, state ends.
 class Animation {
 public:
-    explicit Animation(Engine&) {}
+    explicit Animation(Engine& engine) : mEngine(engine) {}
     /// One frame: every live animator in creation order, with this frame's game delta in seconds.
     void step(float dt);
     /// A new animator woke up; it joins the list, in creation order, before the next step.
@@ -20,6 +20,7 @@ public:
 private:
     void admitAdded();
 
+    Engine& mEngine;
     std::vector<Ref<Animator>> mAnimators; // in creation order
     std::vector<Ref<Animator>> mAdded;
 };

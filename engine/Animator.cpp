@@ -41,6 +41,7 @@ void Animator::setController(std::shared_ptr<const AnimatorController> controlle
     mLoops = 0;
     mCursor = 0;
     ++mGeneration;
+    mStopAt = -std::numeric_limits<float>::infinity();
     if (!mController) return;
     const auto& states = mController->states;
     for (std::size_t i = 0; i < states.size(); ++i) {
@@ -73,6 +74,7 @@ void Animator::enter(int state, float time) {
     while (mCursor < order.size() && events[std::size_t(order[mCursor].event)].time < time)
         ++mCursor;
     ++mGeneration;
+    mStopAt = -std::numeric_limits<float>::infinity();
 }
 
 void Animator::play(std::string_view state, std::optional<float> normalizedTime) {
@@ -90,6 +92,7 @@ void Animator::play(std::string_view state, std::optional<float> normalizedTime)
 
 void Animator::setTrigger(const std::string& name) {
     if (!triggerSet(name)) mTriggers.push_back(name);
+    mStopAt = -std::numeric_limits<float>::infinity();
 }
 
 void Animator::resetTrigger(const std::string& name) {
@@ -159,6 +162,22 @@ void Animator::tick(float gameDelta) {
     if (frame <= 0) return;
     takeTransition();
     if (speed > 0) advance(frame * speed);
+    findStop(); // whatever the events did to the state, the next frame starts from it
+}
+
+void Animator::findStop() {
+    mStopAt = -std::numeric_limits<float>::infinity();
+    if (!mController || mState < 0 || !mTriggers.empty()) return;
+    const AnimState& s = mController->states[std::size_t(mState)];
+    if (!(s.length > 0)) return;
+    float stop = s.length;
+    const auto& order = mEventOrder[std::size_t(mState)];
+    if (mCursor < order.size()) {
+        const float at = s.events[std::size_t(order[mCursor].event)].time;
+        if (at != at) return; // an event at no time never lets the clip pass unticked
+        stop = std::min(stop, at);
+    }
+    mStopAt = stop;
 }
 
 bool Animator::takeTransition() {

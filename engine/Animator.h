@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Time.h"
 
 namespace eng {
 
@@ -117,7 +119,22 @@ public:
 
 private:
     friend class Animation;
+    /// One frame. Most frames only move the clip on, short of its next event and its end: that
+    /// costs a compare here; anything else takes the whole tick.
+    void step(float gameDelta, const Time& time) {
+        const float frame = unscaledTime ? time.unscaledDeltaTime : gameDelta;
+        if (frame > 0 && speed > 0) {
+            const float target = mTime + frame * speed;
+            if (target < mStopAt) {
+                mTime = target;
+                return;
+            }
+        }
+        tick(gameDelta);
+    }
     void tick(float gameDelta);
+    /// Works out where the clip next needs the whole tick, from the current state and cursor.
+    void findStop();
     void enter(int state, float time);
     bool takeTransition();
     void advance(float delta);
@@ -141,6 +158,10 @@ private:
     float mLoops = 0; // whole loops since the state was entered
     std::size_t mCursor = 0;
     unsigned mGeneration = 0; // bumped on every state change, so a change made by an event stops the old clip
+    // State time from which a frame needs the whole tick: the next event or the clip's end. Below
+    // every time while it is not known (no state, or the state or cursor moved since it was found)
+    // and while a trigger is latched.
+    float mStopAt = -std::numeric_limits<float>::infinity();
     bool mWasDisabled = false;
 };
 

@@ -9,8 +9,48 @@
 
 namespace eng {
 
-Engine& Component::engine() const {
-    return mObject->engine();
+namespace {
+// Functions replaced or freed while a call by name is under way wait here until the outermost
+// call returns: the call may be running one of them. Main thread only, like every call by name.
+struct Retired {
+    int calls = 0;
+    std::vector<std::unique_ptr<const std::function<void()>>> plain;
+    std::vector<std::unique_ptr<const std::function<void(const std::string&)>>> text;
+};
+constinit Retired gRetired;
+
+[[gnu::noinline]] void FreeRetired() {
+    // Their destructors may call by name again: free them from lists of their own.
+    ++gRetired.calls;
+    auto plain = std::move(gRetired.plain);
+    auto text = std::move(gRetired.text);
+    gRetired.plain.clear();
+    gRetired.text.clear();
+    plain.clear();
+    text.clear();
+    --gRetired.calls;
+}
+
+class CallUnderWay {
+public:
+    CallUnderWay() { ++gRetired.calls; }
+    ~CallUnderWay() {
+        if (--gRetired.calls == 0 && (!gRetired.plain.empty() || !gRetired.text.empty())) FreeRetired();
+    }
+    CallUnderWay(const CallUnderWay&) = delete;
+    CallUnderWay& operator=(const CallUnderWay&) = delete;
+};
+
+template <class F> void Retire(std::unique_ptr<const F>& fn, std::vector<std::unique_ptr<const F>>& into) {
+    if (fn && gRetired.calls > 0) into.push_back(std::move(fn));
+}
+} // namespace
+
+Component::~Component() {
+    for (auto& m : mMethods) {
+        Retire(m.plain, gRetired.plain);
+        Retire(m.text, gRetired.text);
+    }
 }
 
 void Component::setEnabled(bool enabled) {
@@ -95,22 +135,28 @@ void Component::bind(const std::string& name, std::function<void()> fn) {
     const MethodId id = methodId(name);
     Method* m = findMethod(id);
     if (!m) m = &mMethods.emplace_back(Method{id, nullptr, nullptr});
-    m->plain = std::make_shared<const std::function<void()>>(std::move(fn));
+    mMethodBits |= std::uint64_t(1) << (id & 63u);
+    Retire(m->plain, gRetired.plain);
+    m->plain = std::make_unique<const std::function<void()>>(std::move(fn));
 }
 
 bool Component::hasMethod(const std::string& name) const {
     return findMethod(methodId(name)) != nullptr;
 }
 
-bool Component::callMethod(MethodId id) {
+bool Component::callBound(MethodId id) {
     const Method* m = findMethod(id);
     if (!m) return false;
-    if (m->plain) {
-        auto fn = m->plain; // the method may bind again or destroy us
-        if (*fn) (*fn)();
-    } else {
-        auto fn = m->text;
-        if (*fn) (*fn)(std::string());
+    // The method may bind again, bind more (moving the registry) or destroy us: only the
+    // function, which stays where it is for the call, is used from here.
+    if (const auto* fn = m->plain.get()) {
+        if (*fn) {
+            CallUnderWay call;
+            (*fn)();
+        }
+    } else if (const auto* text = m->text.get(); *text) {
+        CallUnderWay call;
+        (*text)(std::string());
     }
     return true;
 }
@@ -119,18 +165,22 @@ void Component::bindText(const std::string& name, std::function<void(const std::
     const MethodId id = methodId(name);
     Method* m = findMethod(id);
     if (!m) m = &mMethods.emplace_back(Method{id, nullptr, nullptr});
-    m->text = std::make_shared<const std::function<void(const std::string&)>>(std::move(fn));
+    mMethodBits |= std::uint64_t(1) << (id & 63u);
+    Retire(m->text, gRetired.text);
+    m->text = std::make_unique<const std::function<void(const std::string&)>>(std::move(fn));
 }
 
-bool Component::callMethodText(MethodId id, const std::string& arg) {
+bool Component::callBoundText(MethodId id, const std::string& arg) {
     const Method* m = findMethod(id);
     if (!m) return false;
-    if (m->text) {
-        auto fn = m->text;
-        if (*fn) (*fn)(arg);
-    } else {
-        auto fn = m->plain;
-        if (*fn) (*fn)();
+    if (const auto* fn = m->text.get()) {
+        if (*fn) {
+            CallUnderWay call;
+            (*fn)(arg);
+        }
+    } else if (const auto* plain = m->plain.get(); *plain) {
+        CallUnderWay call;
+        (*plain)();
     }
     return true;
 }

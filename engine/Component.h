@@ -26,12 +26,12 @@ MethodId methodId(std::string_view name);
 class Component {
 public:
     Component() = default;
-    virtual ~Component() = default;
+    virtual ~Component();
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
 
     SceneObject* gameObject() const { return mObject; }
-    Engine& engine() const;
+    Engine& engine() const { return *mEngine; }
     bool enabled() const { return mEnabled; }
     void setEnabled(bool enabled);
     /// True while the object is active in the hierarchy and this component is enabled. Inline (in
@@ -62,13 +62,13 @@ public:
     bool hasMethod(const std::string& name) const;
     /// Calls the method bound under the name; false when there is none.
     bool callMethod(const std::string& name) { return callMethod(methodId(name)); }
-    bool callMethod(MethodId id);
+    bool callMethod(MethodId id) { return mayHave(id) && callBound(id); }
     /// Calls with one text argument (device bridge messages, animation events with a text).
     void bindText(const std::string& name, std::function<void(const std::string&)> fn);
     bool callMethodText(const std::string& name, const std::string& arg) {
         return callMethodText(methodId(name), arg);
     }
-    bool callMethodText(MethodId id, const std::string& arg);
+    bool callMethodText(MethodId id, const std::string& arg) { return mayHave(id) && callBoundText(id, arg); }
 
     // Named timers, keyed by (component, name); due on game time. Arming, asking and
     // cancelling cost a look-up among this component's own timer names, not a scan of all timers.
@@ -100,9 +100,10 @@ private:
 
     struct Method {
         MethodId id;
-        // Shared so that a call keeps its function alive while the method binds the name again.
-        std::shared_ptr<const std::function<void()>> plain;
-        std::shared_ptr<const std::function<void(const std::string&)>> text;
+        // Each in a place of its own: a call under way keeps running its function while the method
+        // binds the name again or more names (see Retired).
+        std::unique_ptr<const std::function<void()>> plain;
+        std::unique_ptr<const std::function<void(const std::string&)>> text;
     };
     /// This component's pending timers of one name: a list through the engine's timer pool.
     struct TimerName {
@@ -112,8 +113,14 @@ private:
     };
     Method* findMethod(MethodId id);
     const Method* findMethod(MethodId id) const;
+    /// False when no name with this id's bit was ever bound here: most calls of an animation event
+    /// or a message reach components that have no such method, and this answers them at once.
+    bool mayHave(MethodId id) const { return (mMethodBits >> (id & 63u)) & 1u; }
+    bool callBound(MethodId id);
+    bool callBoundText(MethodId id, const std::string& arg);
 
     SceneObject* mObject = nullptr;
+    Engine* mEngine = nullptr; // its object's, set when it is attached
     LivenessPtr mLiveness = std::make_shared<Liveness>();
     bool mEnabled = true;
     bool mAwoken = false;
@@ -128,6 +135,7 @@ private:
     int mCreatedFrame = 0;
     std::uint64_t mSerial = 0; // creation order across the run
     std::vector<Method> mMethods;
+    std::uint64_t mMethodBits = 0; // a bit for each bound id, by the id's low six bits
     std::vector<TimerName> mTimerNames;
     std::uint32_t mTimerCount = 0;
     std::vector<RoutineId> mRoutineIds; // started and not yet dropped

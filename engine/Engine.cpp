@@ -141,6 +141,7 @@ void Engine::destroyTree(SceneObject* o) {
     for (auto& c : o->mComponents) {
         if (c->destroyed()) continue;
         c->mLiveness->alive = false;
+        mFirstDead = std::min(mFirstDead, c->mSerial);
         endRoutinesOf(c.get());
         cancelTimers(c.get(), nullptr);
     }
@@ -163,6 +164,7 @@ void Engine::destroy(Component* c) {
     }
     if (c->mAwoken) c->onDestroy();
     c->mLiveness->alive = false;
+    mFirstDead = std::min(mFirstDead, c->mSerial);
     endRoutinesOf(c);
     cancelTimers(c, nullptr);
     auto& list = c->mObject->mComponents;
@@ -193,6 +195,7 @@ SceneObject* Engine::find(std::string_view path) const {
 }
 
 void Engine::registerComponent(Component* c) {
+    c->mEngine = this;
     c->mCreatedFrame = mTime.frameCount;
     c->mSerial = mNextSerial++;
     c->mHooks = c->ownHooks();
@@ -270,9 +273,15 @@ void Engine::compactLists() {
 // Visits in creation order what runs now; what begins to run during the visit and comes later in
 // creation order is visited too, what stops is passed over.
 template <class Call> void Engine::visit(PhaseList& list, Call call) {
-    for (list.at = 0; list.at < list.items.size(); ++list.at) {
-        Component* c = list.items[list.at];
-        if (c->mStarted && c->isActiveAndEnabled()) call(c);
+    // The cursor is told to the list only around a call: nothing else can move entries meanwhile.
+    for (std::size_t at = 0; at < list.items.size(); ++at) {
+        // Listed components are started and attached: what is left of isActiveAndEnabled.
+        Component* c = list.items[at];
+        if (c->mEnabled && c->mLiveness->alive && c->mObject->mActiveInHierarchy) {
+            list.at = at;
+            call(c);
+            at = list.at;
+        }
     }
     list.at = PhaseList::kNotVisiting;
 }
@@ -458,7 +467,10 @@ void Engine::resumeRoutine(RoutineRecord& r) {
     if (r.cancelled || !r.handle || r.handle.done()) return;
     r.handle.promise().wait = {};
     r.handle.resume();
-    if (r.handle.done()) routineEnded(r);
+    if (r.handle.done())
+        routineEnded(r);
+    else if (r.handle.promise().wait.kind == RoutineWait::Kind::EndOfFrame)
+        ++mEndOfFrameWaits;
 }
 
 bool Engine::routineFinished(RoutineId id) const {
@@ -486,6 +498,12 @@ void Engine::endRoutinesOf(Component* c) {
 }
 
 void Engine::runRoutines(bool endOfFrame) {
+    // A routine only comes to wait for the end of the frame by being resumed, which counts it;
+    // the end-of-frame pass counts afresh those it resumes.
+    if (endOfFrame) {
+        if (mEndOfFrameWaits == 0) return;
+        mEndOfFrameWaits = 0;
+    }
     const std::size_t count = mRoutines.size();
     for (std::size_t i = 0; i < count && i < mRoutines.size(); ++i) {
         RoutineRecord* r = mRoutines[i].get();
@@ -521,6 +539,8 @@ void Engine::runRoutines(bool endOfFrame) {
         }
         if (due) resumeRoutine(*r);
     }
+    // Records dropped meanwhile moved later ones down past the walk: they wait for another pass.
+    if (endOfFrame && mRoutines.size() < count) ++mEndOfFrameWaits;
 }
 
 // ---- frame ----
@@ -585,7 +605,14 @@ void Engine::freeDestroyed() {
     if (!mHaveDead) return;
     mHaveDead = false;
     compactLists(); // nothing listed may outlive this
-    std::erase_if(mComponents, [](Component* c) { return c->destroyed(); });
+    // The list is in creation order: what went since the last time lies from the oldest of it on,
+    // most often among the last made (shots and effects), so the look starts there.
+    const auto from =
+        std::lower_bound(mComponents.begin(), mComponents.end(), mFirstDead,
+                         [](const Component* c, std::uint64_t serial) { return c->mSerial < serial; });
+    mComponents.erase(std::remove_if(from, mComponents.end(), [](Component* c) { return c->destroyed(); }),
+                      mComponents.end());
+    mFirstDead = kNoneDead;
     std::erase_if(mCameras, [](Camera* c) { return c->destroyed(); });
     dropFinishedRoutines();
     // Freeing may run destructors that destroy more; take the lists first.

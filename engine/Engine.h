@@ -257,6 +257,8 @@ private:
     std::vector<std::unique_ptr<SceneObject>> mDeadObjects;
     std::vector<std::unique_ptr<Component>> mDeadComponents;
     bool mHaveDead = false;
+    static constexpr std::uint64_t kNoneDead = ~std::uint64_t(0);
+    std::uint64_t mFirstDead = kNoneDead; // the oldest component destroyed since the last freeing
     int mBuildDepth = 0;
     std::vector<Ref<SceneObject>> mBuilt;
 
@@ -271,6 +273,7 @@ private:
     std::vector<std::unique_ptr<RoutineRecord>> mRoutines;
     std::unordered_map<RoutineId, RoutineRecord*> mRoutineById;
     std::size_t mFinishedRoutines = 0; // records that can go at the next clean-up
+    std::size_t mEndOfFrameWaits = 0;  // routines that may wait for the end of the frame (at least those)
     RoutineId mNextRoutine = 1;
     std::uint64_t mNextSerial = 1;
     bool mWarnedFixedCap = false;

@@ -111,6 +111,8 @@ void Timers::arm(Component* owner, MethodId name, double due, double period) {
 }
 
 void Timers::cancel(Component* owner, const MethodId* name) {
+    // Roaming units cancel names every frame that are seldom pending.
+    if (owner->mTimerCount == 0) return;
     for (auto& t : owner->mTimerNames) {
         if (name && t.name != *name) continue;
         for (std::uint32_t e = t.first; e != kNone;) {
@@ -128,6 +130,7 @@ void Timers::cancel(Component* owner, const MethodId* name) {
         owner->mTimerCount -= t.count;
         t.first = kNone;
         t.count = 0;
+        if (name) return; // a name has one list
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,67 @@ TEST(Animator, ReenablingRestartsAtEntryUnlessAskedToKeepState) {
         EXPECT_EQ(rig.animator->currentState(), keep ? "Move" : "Idle") << keep;
         EXPECT_EQ(rig.animator->triggerSet("Attack"), keep) << keep;
         EXPECT_NEAR(rig.animator->stateTime(), keep ? 0.3f : 0.0f, 1e-5f) << keep;
+    }
+}
+
+// A frame that only moves the clip on skips the whole tick. Whatever moves the clip between
+// frames or within one (a jump, a new controller, a restart on re-enable, a timer, an event of
+// its own) must count from the new place: its next event fires in the very frame that reaches it.
+TEST(Animator, ClipMovedByAnyoneFiresItsNextEventOnTime) {
+    struct Case {
+        const char* name;
+        AnimatorController clips;
+        std::function<void(Rig&)> move; // after three frames of 0.15 s
+        Log expected;                   // the next four frames, "|" after each
+    };
+    const Case cases[] = {
+        {"jump to another state", heroClips(), [](Rig& r) { r.animator->play("Attack"); },
+         Log{"|", "Hit", "|", "|", "End", "IdleStart", "|"}},
+        {"jump back in the same state", loopClip(), [](Rig& r) { r.animator->play("Walk", 0.1f); },
+         Log{"A", "|", "|", "|", "|"}},
+        {"jump ahead in the same state", loopClip(), [](Rig& r) { r.animator->play("Walk", 0.7f); },
+         Log{"B", "|", "Z", "|", "|", "A", "|"}},
+        {"new controller", heroClips(), [](Rig& r) { r.animator->setController(attackClip()); },
+         Log{"Start", "|", "|", "|", "Hit", "tag:hit", "|"}},
+        {"restart on re-enable", heroClips(),
+         [](Rig& r) {
+             r.animator->play("Move");
+             r.object->setActive(false);
+             r.object->setActive(true);
+         },
+         Log{"IdleStart", "|", "|", "|", "|"}},
+        {"timer in the frame", heroClips(),
+         [](Rig& r) {
+             r.receiver->bind("GoAttack", [&r] { r.animator->play("Attack"); });
+             r.receiver->invoke("GoAttack", 0.1f);
+         },
+         Log{"|", "Hit", "|", "|", "End", "IdleStart", "|"}},
+        {"its own event", heroClips(),
+         [](Rig& r) {
+             r.receiver->bind("IdleStart", [&r] {
+                 r.log.push_back("IdleStart");
+                 r.animator->play("Attack");
+             });
+             r.animator->play("Idle", 0.0f);
+         },
+         Log{"IdleStart", "|", "|", "Hit", "|", "|"}},
+        {"faster", heroClips(),
+         [](Rig& r) {
+             r.animator->play("Attack");
+             r.animator->speed = 4;
+         },
+         Log{"Hit", "End", "IdleStart", "|", "|", "IdleStart", "|", "|"}},
+    };
+    for (const Case& c : cases) {
+        Rig rig(c.clips);
+        rig.steps(3, 0.15f);
+        c.move(rig);
+        rig.log.clear();
+        for (int i = 0; i < 4; ++i) {
+            rig.engine.step(0.15f);
+            rig.log.push_back("|");
+        }
+        EXPECT_EQ(rig.log, c.expected) << c.name;
     }
 }
 

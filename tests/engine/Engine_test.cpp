@@ -1010,3 +1010,126 @@ TEST(EngineLifecycle, StartsMidFrameFollowCreationOrderAndInheritedHooksRun) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "before:update"), 1);
     EXPECT_EQ(std::count(log.begin(), log.end(), "made:update"), 1);
 }
+
+namespace {
+/// Destroys another component when it is freed, as a destructor tidying up may.
+class DestroysOnFree : public Component {
+public:
+    Component* other = nullptr;
+    ~DestroysOnFree() override {
+        if (other) engine().destroy(other);
+    }
+};
+} // namespace
+
+// Freeing looks from the oldest component destroyed since the last time: an old one destroyed
+// after newer ones, a lone component, a whole object, and one destroyed while the others are
+// freed all leave the engine's list, and every one still there is reached.
+TEST(EngineLifecycle, DestroyedComponentsOfAnyAgeLeaveTheListWhenFreed) {
+    std::vector<std::string> log;
+    Engine e;
+    std::vector<Probe*> probes;
+    for (int i = 0; i < 8; ++i)
+        probes.push_back(
+            e.createObject("o" + std::to_string(i))->addComponent<Probe>(&log, std::to_string(i)));
+    auto* tidy = e.createObject("tidy")->addComponent<DestroysOnFree>();
+    tidy->other = probes[1];
+    e.step(kFrame);
+    e.destroy(probes[6]);
+    e.destroy(probes[0]->gameObject());
+    e.destroy(probes[3]);
+    e.destroy(tidy->gameObject()); // its freeing destroys probe 1, freed at the next frame's end
+    e.step(kFrame);
+    EXPECT_TRUE(probes[1]->destroyed()); // destroyed while the others were freed; freed next
+    EXPECT_EQ(e.findAll<Probe>(true).size(), 4u);
+    e.step(kFrame);
+    const auto left = e.findAll<Probe>(true);
+    EXPECT_EQ(std::vector<Probe*>(left.begin(), left.end()),
+              (std::vector<Probe*>{probes[2], probes[4], probes[5], probes[7]}));
+    log.clear();
+    e.sendApplicationFocus(true); // walks the engine's whole list, freed entries would be read
+    e.destroy(probes[7]);
+    e.destroy(probes[2]);
+    e.step(kFrame);
+    EXPECT_EQ(e.findAll<Probe>(true), (std::vector<Probe*>{probes[4], probes[5]}));
+}
+
+// A method may bind its own name again, bind more names (moving the registry) and destroy its
+// component while it runs: the running function carries on to its end, and the next call reaches
+// the new binding.
+TEST(EngineTimers, AMethodThatBindsAgainWhileItRunsFinishesItsRun) {
+    std::vector<std::string> log;
+    Engine e;
+    auto* p = e.createObject("o")->addComponent<Probe>(&log);
+    std::string kept = "first run ends";
+    p->bind("Self", [p, &log, kept] {
+        p->bind("Self", [&log] { log.push_back("second"); });
+        for (int i = 0; i < 40; ++i)
+            p->bind("More" + std::to_string(i), [] {});
+        p->bindText("Self", [&log](const std::string&) { log.push_back("text"); });
+        log.push_back(kept); // read from the replaced function's own capture
+    });
+    log.clear();
+    EXPECT_TRUE(p->callMethod("Self"));
+    EXPECT_TRUE(p->callMethod("Self"));
+    EXPECT_TRUE(p->callMethodText(methodId("Self"), "x"));
+    EXPECT_EQ(log, (std::vector<std::string>{"first run ends", "second", "text"}));
+    p->bind("Gone", [p, &e, &log, kept] {
+        e.destroy(p->gameObject());
+        e.step(kFrame); // frees the component while its method runs
+        log.push_back(kept);
+    });
+    EXPECT_TRUE(p->callMethod("Gone"));
+    EXPECT_EQ(log.back(), "first run ends");
+}
+
+namespace {
+/// Starts a routine from its update on the frames it is told to.
+class StartsRoutines : public Component {
+public:
+    std::function<void(int)> onUpdate;
+    int frame = 0;
+    void update() override {
+        if (onUpdate) onUpdate(++frame);
+    }
+};
+} // namespace
+
+// The end of the frame resumes exactly the routines waiting for it, however they came to wait:
+// started in an update, started by a routine at the end of a frame, waiting for it again, or in
+// turn with the next frame and game time; frames where none waits change nothing.
+TEST(EngineRoutines, EndOfFrameWaitsAreMetHoweverTheyCameAbout) {
+    std::vector<std::string> log;
+    Engine e;
+    auto* s = e.createObject("o")->addComponent<StartsRoutines>();
+    auto note = [&log, &e](const char* what) { log.push_back(std::to_string(e.time().frameCount) + what); };
+    auto again = [](std::function<void(const char*)> note) -> Routine {
+        for (int i = 0; i < 2; ++i) {
+            co_await endOfFrame();
+            note(" again");
+        }
+    };
+    auto turns = [](std::function<void(const char*)> note) -> Routine {
+        co_await nextFrame();
+        note(" next");
+        co_await endOfFrame();
+        note(" end");
+        co_await waitSeconds(0.05f);
+        note(" later");
+        co_await endOfFrame();
+        note(" end");
+    };
+    auto starter = [again](Component* c, std::function<void(const char*)> note) -> Routine {
+        co_await endOfFrame();
+        note(" starter");
+        c->startRoutine(again(note));
+    };
+    s->onUpdate = [&](int frame) {
+        if (frame == 2) s->startRoutine(turns(note));
+        if (frame == 3) s->startRoutine(starter(s, note));
+    };
+    for (int i = 0; i < 10; ++i)
+        e.step(kFrame);
+    EXPECT_EQ(log, (std::vector<std::string>{"3 next", "3 end", "3 starter", "4 again", "5 again", "6 later",
+                                             "6 end"}));
+}
