@@ -23,6 +23,15 @@ struct Physics2D::Proxy {
     std::int32_t cx0, cy0, cx1, cy1;
 };
 
+// What the broad phase's inner loop reads of a proxy, on one cache line.
+struct alignas(64) Physics2D::Near {
+    WorldShape shape;
+    const SceneObject* object;
+    std::int32_t cx0, cy0; // the lower corner of its cells
+    std::uint32_t layerBit, meets;
+    bool trigger;
+};
+
 namespace {
 int layerOf(const SceneObject* o) {
     return unsigned(o->layer) < unsigned(Physics2D::kLayers) ? o->layer : 0;
@@ -51,6 +60,8 @@ constexpr std::uint32_t kNoContact = 0xffffffffu;
 constexpr std::int64_t kMaxCovers = 16;
 // Up to this many colliders every pair is tested: below it the grid's set-up costs more.
 constexpr std::uint32_t kAllPairsUpTo = 48;
+// Up to this many colliders wider than two cells a field's cells can be one a collider.
+constexpr std::uint32_t kMaxWide = 8;
 } // namespace
 
 Physics2D::Physics2D(Engine& engine) : mEngine(engine) {
@@ -271,10 +282,6 @@ void Physics2D::contactsFromRows() {
 
 void Physics2D::findPairs() {
     const std::uint32_t n = mProxyCount;
-    // Whether the pair can touch at all: one side a trigger, two objects, layers that meet.
-    auto may = [](const Proxy& a, const Proxy& b) {
-        return (a.trigger || b.trigger) && a.object != b.object && (a.meets & b.layerBit);
-    };
     // Cells twice the colliders' mean extent: most colliders cover one to four cells.
     double extent = 0;
     std::uint32_t sized = 0;
@@ -291,129 +298,221 @@ void Physics2D::findPairs() {
     const double inv = 1 / cell;
     const double pad = cell * 1e-4; // a pair touching on a cell edge lands in a shared cell
 
+    // The box of the lower corners of the colliders that cover at most two cells a side, and how
+    // many cover more.
     std::uint64_t totalCovers = 0;
-    mBig.clear();
-    for (std::uint32_t i = 0; i < n; ++i) {
-        Proxy& p = mProxies[i];
-        const Bounds2D& b = p.shape.bounds;
-        if (!p.big) { // not big yet: only shapes of infinite or undefined bounds are
-            p.cx0 = cellIndex((b.min.x - pad) * inv);
-            p.cy0 = cellIndex((b.min.y - pad) * inv);
-            p.cx1 = cellIndex((b.max.x + pad) * inv);
-            p.cy1 = cellIndex((b.max.y + pad) * inv);
-            const std::int64_t covers = (std::int64_t(p.cx1) - p.cx0 + 1) * (std::int64_t(p.cy1) - p.cy0 + 1);
-            p.big = covers > kMaxCovers;
-            if (!p.big) totalCovers += std::uint64_t(covers);
-        }
-        if (p.big) mBig.push_back(i);
-    }
-
-    std::size_t tableSize = 16;
-    while (tableSize < 2 * totalCovers)
-        tableSize *= 2;
-    // The table is kept between steps; a slot filled in another step reads as empty.
-    if (mCells.size() < tableSize || ++mRound == 0) {
-        mCells.assign(std::max(tableSize, mCells.size()), Cell{0, 0, 0, 0, 0, 0, 0});
-        mRound = 1;
-    }
-    mCellShift = 64 - std::countr_zero(mCells.size());
-    mUsed.clear();
-    mCellOf.clear();
+    std::uint32_t wide = 0, narrow = 0;
+    double reachX = 0, reachY = 0; // the narrow ones' largest width and height
+    std::int32_t gx0 = std::numeric_limits<std::int32_t>::max(), gy0 = gx0;
+    std::int32_t gx1 = std::numeric_limits<std::int32_t>::min(), gy1 = gx1;
     std::uint32_t present = 0; // layers with a collider in the grid
     for (std::uint32_t i = 0; i < n; ++i) {
         Proxy& p = mProxies[i];
-        p.firstCover = std::uint32_t(mCellOf.size());
-        p.covers = 0;
+        const Bounds2D& b = p.shape.bounds;
+        if (p.big) continue; // not big yet: only shapes of infinite or undefined bounds are
+        p.cx0 = cellIndex((b.min.x - pad) * inv);
+        p.cy0 = cellIndex((b.min.y - pad) * inv);
+        p.cx1 = cellIndex((b.max.x + pad) * inv);
+        p.cy1 = cellIndex((b.max.y + pad) * inv);
+        const std::int64_t covers = (std::int64_t(p.cx1) - p.cx0 + 1) * (std::int64_t(p.cy1) - p.cy0 + 1);
+        p.big = covers > kMaxCovers;
         if (p.big) continue;
-        const std::uint32_t layer = std::uint32_t(std::countr_zero(p.layerBit));
+        totalCovers += std::uint64_t(covers);
         present |= p.layerBit;
-        for (std::int32_t x = p.cx0; x <= p.cx1; ++x)
-            for (std::int32_t y = p.cy0; y <= p.cy1; ++y) {
-                const std::size_t slot = findCell(x, y, layer);
-                Cell& c = mCells[slot];
-                if (c.round != mRound) {
-                    c = {x, y, layer, mRound, 0, 0, 0};
-                    mUsed.push_back(std::uint32_t(slot));
-                }
-                ++c.count;
-                mCellOf.push_back(std::uint32_t(slot));
-                ++p.covers;
-            }
+        if (std::int64_t(p.cx1) - p.cx0 > 1 || std::int64_t(p.cy1) - p.cy0 > 1) {
+            ++wide;
+            continue;
+        }
+        ++narrow;
+        reachX = std::max(reachX, double(b.max.x) - b.min.x);
+        reachY = std::max(reachY, double(b.max.y) - b.min.y);
+        gx0 = std::min(gx0, p.cx0);
+        gy0 = std::min(gy0, p.cy0);
+        gx1 = std::max(gx1, p.cx0);
+        gy1 = std::max(gy1, p.cy0);
     }
-    std::uint32_t running = 0;
-    for (const std::uint32_t slot : mUsed) {
-        Cell& c = mCells[slot];
-        c.start = running;
-        running += c.count;
-    }
-    mMembers.resize(running);
+
+    // A field of like sizes that fills its box well is laid on a plain array of cells, a layer after
+    // another, each collider in the one cell of its lower corner: a collider finds the others in
+    // its cells and the ones before them, each once. The few wider ones are tested against all.
+    // Any other field is laid on the hashed table, whose size follows the cells used, each collider
+    // in every cell it covers.
+    const std::uint32_t layers = std::uint32_t(std::popcount(present));
+    const std::int64_t width = narrow ? std::int64_t(gx1) - gx0 + 1 : 0;
+    const std::int64_t height = narrow ? std::int64_t(gy1) - gy0 + 1 : 0;
+    const std::int64_t flatCells = width * height * layers;
+    const bool flat =
+        narrow && wide <= kMaxWide && flatCells <= std::max<std::int64_t>(256, 4 * std::int64_t(narrow));
+    std::array<std::uint32_t, kLayers> layerBase{};
+    mBig.clear();
+    if (mNear.size() < n) mNear.resize(n);
     for (std::uint32_t i = 0; i < n; ++i) {
-        const Proxy& p = mProxies[i];
-        for (std::uint32_t k = 0; k < p.covers; ++k) {
-            Cell& c = mCells[mCellOf[p.firstCover + k]];
-            mMembers[c.start + c.filled++] = i;
+        Proxy& p = mProxies[i];
+        if (flat && !p.big && (p.cx1 - p.cx0 > 1 || p.cy1 - p.cy0 > 1)) p.big = true;
+        if (p.big) mBig.push_back(i);
+        mNear[i] = {p.shape, p.object, p.cx0, p.cy0, p.layerBit, p.meets, p.trigger};
+    }
+    mCellOf.clear();
+    if (flat) {
+        std::uint32_t base = 0;
+        for (std::uint32_t look = present; look; look &= look - 1) {
+            layerBase[std::size_t(std::countr_zero(look))] = base;
+            base += std::uint32_t(width * height);
+        }
+        mStarts.assign(std::size_t(flatCells) + 1, 0);
+        for (std::uint32_t i = 0; i < n; ++i) {
+            Proxy& p = mProxies[i];
+            if (p.big) continue;
+            p.firstCover = layerBase[std::size_t(std::countr_zero(p.layerBit))] +
+                           std::uint32_t((p.cx0 - gx0) * height + (p.cy0 - gy0));
+            ++mStarts[p.firstCover + 1];
+        }
+        for (std::size_t s = 1; s < mStarts.size(); ++s)
+            mStarts[s] += mStarts[s - 1];
+        mFill.assign(mStarts.begin(), mStarts.end() - 1);
+        mMembers.resize(mStarts.back());
+        for (std::uint32_t i = 0; i < n; ++i)
+            if (!mProxies[i].big) mMembers[mFill[mProxies[i].firstCover]++] = i;
+    } else {
+        std::size_t tableSize = 16;
+        while (tableSize < 2 * totalCovers)
+            tableSize *= 2;
+        // The table is kept between steps; a slot filled in another step reads as empty.
+        if (mCells.size() < tableSize || ++mRound == 0) {
+            mCells.assign(std::max(tableSize, mCells.size()), Cell{0, 0, 0, 0, 0, 0, 0});
+            mRound = 1;
+        }
+        mCellShift = 64 - std::countr_zero(mCells.size());
+        mUsed.clear();
+        for (std::uint32_t i = 0; i < n; ++i) {
+            Proxy& p = mProxies[i];
+            p.firstCover = std::uint32_t(mCellOf.size());
+            p.covers = 0;
+            if (p.big) continue;
+            const std::uint32_t layer = std::uint32_t(std::countr_zero(p.layerBit));
+            for (std::int32_t x = p.cx0; x <= p.cx1; ++x)
+                for (std::int32_t y = p.cy0; y <= p.cy1; ++y) {
+                    const std::size_t slot = findCell(x, y, layer);
+                    Cell& c = mCells[slot];
+                    if (c.round != mRound) {
+                        c = {x, y, layer, mRound, 0, 0, 0};
+                        mUsed.push_back(std::uint32_t(slot));
+                    }
+                    ++c.count;
+                    mCellOf.push_back(std::uint32_t(slot));
+                    ++p.covers;
+                }
+        }
+        std::uint32_t running = 0;
+        for (const std::uint32_t slot : mUsed) {
+            Cell& c = mCells[slot];
+            c.start = running;
+            running += c.count;
+        }
+        mMembers.resize(running);
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const Proxy& p = mProxies[i];
+            for (std::uint32_t k = 0; k < p.covers; ++k) {
+                Cell& c = mCells[mCellOf[p.firstCover + k]];
+                mMembers[c.start + c.filled++] = i;
+            }
         }
     }
 
-    mSeen.assign(n, std::uint32_t(-1));
     // Pairs come out in creation order of the first collider, then of the second.
+    const Near* const near = mNear.data();
+    const std::uint32_t* const members = mMembers.data();
+    const std::uint32_t* const starts = mStarts.data();
+    const Proxy* const proxies = mProxies.data();
+    if (mHits.size() < n) mHits.resize(n);
+    std::uint32_t* const hits = mHits.data();
+    const auto margin = float(2 * pad);
     for (std::uint32_t i = 0; i < n; ++i) {
-        const Proxy& p = mProxies[i];
-        mCandidates.clear();
-        // Inlined: it runs for every member of every cell looked at.
-        std::uint32_t* const seen = mSeen.data();
-        auto take = [&](std::uint32_t j) __attribute__((always_inline)) {
-            if (j <= i || seen[j] == i) return;
-            seen[j] = i;
-            if (may(p, mProxies[j])) mCandidates.push_back(j);
+        const Near& p = near[i];
+        const Bounds2D reach{{p.shape.bounds.min.x - margin, p.shape.bounds.min.y - margin},
+                             {p.shape.bounds.max.x + margin, p.shape.bounds.max.y + margin}};
+        std::uint32_t found = 0;
+        // Whether the pair can touch at all: one side a trigger, two objects, layers that meet;
+        // then whether it does.
+        auto test = [&](std::uint32_t j) __attribute__((always_inline)) {
+            const Near& q = near[j];
+            const Bounds2D& qb = q.shape.bounds;
+            // Most are turned away by their boxes, with the grid's own margin so that no pair the
+            // exact test lets through is lost.
+            if (qb.min.x > reach.max.x || qb.max.x < reach.min.x || qb.min.y > reach.max.y ||
+                qb.max.y < reach.min.y)
+                return;
+            if ((p.trigger || q.trigger) && p.object != q.object && (p.meets & q.layerBit) &&
+                p.shape.overlaps(q.shape))
+                hits[found++] = j;
         };
-        const std::uint32_t* const members = mMembers.data();
-        // A cell's members are in creation order: walked from the end, the ones made before this
-        // proxy, whose pairs with it were taken at their own turn, end the walk.
-        auto takeCell = [&](const Cell& c) __attribute__((always_inline)) {
+        // On the hashed table a pair that shares several cells is taken only in the first of them,
+        // the one at the larger of both lower corners, which both cover. A cell's members are in
+        // creation order: walked from the end, the ones made before this proxy, whose pairs with it
+        // were taken at their own turn, end the walk.
+        auto takeShared = [&](const Cell& c, std::int32_t x, std::int32_t y) __attribute__((always_inline)) {
             for (const std::uint32_t *first = members + c.start, *m = first + c.count;
                  m != first && *(m - 1) > i;) {
                 const std::uint32_t j = *--m;
-                if (seen[j] == i) continue;
-                seen[j] = i;
-                if (may(p, mProxies[j])) mCandidates.push_back(j);
+                const Near& q = near[j];
+                if (std::max(p.cx0, q.cx0) == x && std::max(p.cy0, q.cy0) == y) test(j);
             }
         };
-        if (p.big) {
+        const Proxy& cold = proxies[i];
+        if (cold.big) {
             for (std::uint32_t j = i + 1; j < n; ++j)
-                take(j);
+                test(j);
+        } else if (flat) {
+            // The lower corners of the others that may touch it lie in its cells or before them, by
+            // no more than the widest of them and never more than a cell.
+            const Bounds2D& b = cold.shape.bounds;
+            const std::int32_t x0 =
+                std::max(std::max(cold.cx0 - 1, gx0), cellIndex((b.min.x - 2 * pad - reachX) * inv));
+            const std::int32_t y0 =
+                std::max(std::max(cold.cy0 - 1, gy0), cellIndex((b.min.y - 2 * pad - reachY) * inv));
+            const std::int32_t x1 = std::min(cold.cx1, gx1), y1 = std::min(cold.cy1, gy1);
+            for (std::uint32_t look = p.meets & present; look; look &= look - 1) {
+                const std::uint32_t from = layerBase[std::size_t(std::countr_zero(look))];
+                for (std::int32_t x = x0; x <= x1; ++x) {
+                    // The cells of a column lie one after another: their members are one run.
+                    const std::uint32_t column = from + std::uint32_t((x - gx0) * height - gy0);
+                    const std::uint32_t* const end = members + starts[column + std::uint32_t(y1) + 1];
+                    for (const std::uint32_t* m = members + starts[column + std::uint32_t(y0)]; m != end; ++m)
+                        if (*m > i) test(*m);
+                }
+            }
         } else {
             // Only the grids of the layers this collider meets; its own cells are known already.
-            if (p.meets & p.layerBit)
-                for (std::uint32_t k = 0; k < p.covers; ++k)
-                    takeCell(mCells[mCellOf[p.firstCover + k]]);
+            if (p.meets & p.layerBit) {
+                std::uint32_t k = cold.firstCover;
+                for (std::int32_t x = cold.cx0; x <= cold.cx1; ++x)
+                    for (std::int32_t y = cold.cy0; y <= cold.cy1; ++y, ++k)
+                        takeShared(mCells[mCellOf[k]], x, y);
+            }
             for (std::uint32_t look = p.meets & present & ~p.layerBit; look; look &= look - 1) {
                 const auto layer = std::uint32_t(std::countr_zero(look));
-                for (std::int32_t x = p.cx0; x <= p.cx1; ++x)
-                    for (std::int32_t y = p.cy0; y <= p.cy1; ++y) {
+                for (std::int32_t x = cold.cx0; x <= cold.cx1; ++x)
+                    for (std::int32_t y = cold.cy0; y <= cold.cy1; ++y) {
                         const Cell& c = mCells[findCell(x, y, layer)];
-                        if (c.round == mRound) takeCell(c);
+                        if (c.round == mRound) takeShared(c, x, y);
                     }
             }
-            for (std::uint32_t b : mBig)
-                take(b);
         }
-        const std::size_t first = mContacts.size();
-        for (std::uint32_t j : mCandidates) {
-            const Proxy& q = mProxies[j];
-            if (!p.shape.overlaps(q.shape)) continue;
-            mContacts.push_back(
-                {p.collider, q.collider, p.serial, q.serial, p.offs, q.offs, false, false, 0, 0});
-        }
-        // The contacts of one collider in creation order of the other side: an insertion sort for
-        // the few most have, a full sort for one that touches a crowd.
-        if (mContacts.size() - first > 16) {
-            std::sort(mContacts.begin() + std::ptrdiff_t(first), mContacts.end(),
-                      [](const Contact& x, const Contact& y) { return x.serialB < y.serialB; });
+        if (!cold.big)
+            for (const std::uint32_t b : mBig)
+                if (b > i) test(b);
+        // The few hits of one collider in creation order of the other side, as the list keeps them.
+        if (found > 16) {
+            std::sort(hits, hits + found);
         } else {
-            for (std::size_t k = first + 1; k < mContacts.size(); ++k)
-                for (std::size_t m = k; m > first && mContacts[m].serialB < mContacts[m - 1].serialB; --m)
-                    std::swap(mContacts[m], mContacts[m - 1]);
+            for (std::uint32_t k = 1; k < found; ++k)
+                for (std::uint32_t m = k; m > 0 && hits[m] < hits[m - 1]; --m)
+                    std::swap(hits[m], hits[m - 1]);
+        }
+        for (std::uint32_t k = 0; k < found; ++k) {
+            const Proxy& q = proxies[hits[k]];
+            mContacts.push_back(
+                {cold.collider, q.collider, cold.serial, q.serial, cold.offs, q.offs, false, false, 0, 0});
         }
     }
 }

@@ -106,6 +106,7 @@ private:
     };
     /// A collider as this fixed step sees it.
     struct Proxy;
+    struct Near;
     enum class Hook { Enter, Stay, Exit };
 
     template <class Keep> void forLive(std::string_view tag, LayerMask layers, Keep keep) const;
@@ -151,11 +152,13 @@ private:
     std::vector<std::uint32_t> mUsed; // this step's filled slots
     std::uint32_t mRound = 0;
     int mCellShift = 0;
-    std::vector<std::uint32_t> mSeen;       // per proxy: the last proxy that took it as a candidate
-    std::vector<std::uint32_t> mCellOf;     // per proxy cover entry: its cell
-    std::vector<std::uint32_t> mMembers;    // proxies by cell, each cell in creation order
-    std::vector<std::uint32_t> mBig;        // proxies too large for the grid
-    std::vector<std::uint32_t> mCandidates; // for one proxy
+    std::vector<std::uint32_t> mStarts;  // a field laid on plain cells: where each cell's members start
+    std::vector<std::uint32_t> mFill;    // likewise, while they are laid
+    std::vector<Near> mNear;             // the proxies as the inner loop reads them
+    std::vector<std::uint32_t> mCellOf;  // per proxy cover entry: its cell
+    std::vector<std::uint32_t> mMembers; // proxies by cell, each cell in creation order
+    std::vector<std::uint32_t> mBig;     // proxies too large for the grid
+    std::vector<std::uint32_t> mHits;    // for one proxy
     // A small field's proxies by layer and its triggers, as bits, with the layers present; kept
     // while no proxy changes its layer or trigger.
     std::array<std::uint64_t, kLayers> mInLayer;

@@ -1006,3 +1006,60 @@ TEST(Physics2D, ASmallFieldWhereFewChangeKeepsEveryPairRight) {
     }
     EXPECT_GT(touched, 300 * 10);
 }
+
+// On a field past the pair-by-pair size every contact must still come out as testing every pair
+// would give it, in the same order: exits, then enters, then stays, each in creation order of the
+// pairs. Fields of like sizes in a lane, of many wide shapes, and scattered far apart are laid out
+// differently by the broad phase; each collider is created away from its place along the lane.
+TEST(Physics2D, ABigFieldTellsEveryContactInTheOrderEveryPairTestGives) {
+    enum class Kind { Lane, Wide, Scattered };
+    for (const Kind kind : {Kind::Lane, Kind::Wide, Kind::Scattered}) {
+        SCOPED_TRACE(int(kind));
+        World w;
+        Random random(11);
+        std::vector<Collider2D*> all;
+        auto place = [&](std::size_t i) {
+            const float x = random.range(0.0f, 30.0f);
+            const float y = random.range(0.0f, 6.0f);
+            const bool far = kind == Kind::Scattered && i % 10 == 0;
+            all[i]->gameObject()->setLocalPosition({far ? x * 1e6f : x, y, 0});
+        };
+        for (int i = 0; i < 120; ++i) {
+            const std::string name = "u" + std::to_string(i);
+            if (kind == Kind::Wide && i % 8 == 0)
+                all.push_back(w.box(name, {}, {random.range(4.0f, 9.0f), 1}));
+            else
+                all.push_back(w.circle(name, {}, random.range(0.4f, 0.6f)));
+            place(all.size() - 1);
+        }
+        std::vector<std::pair<std::size_t, std::size_t>> before;
+        for (int round = 0; round < 5; ++round) {
+            w.fixedSteps();
+            std::vector<std::pair<std::size_t, std::size_t>> now;
+            for (std::size_t i = 0; i < all.size(); ++i)
+                for (std::size_t j = i + 1; j < all.size(); ++j)
+                    if (all[i]->overlaps(*all[j])) now.emplace_back(i, j);
+            Log expected;
+            auto tell = [&](const std::pair<std::size_t, std::size_t>& p, const char* what) {
+                const std::string a = all[p.first]->gameObject()->name(),
+                                  b = all[p.second]->gameObject()->name();
+                expected.push_back(a + ":" + what + ":" + b);
+                expected.push_back(b + ":" + what + ":" + a);
+            };
+            auto has = [](const auto& list, const auto& p) {
+                return std::binary_search(list.begin(), list.end(), p);
+            };
+            for (const auto& p : before)
+                if (!has(now, p)) tell(p, "exit");
+            for (const auto& p : now)
+                if (!has(before, p)) tell(p, "enter");
+            for (const auto& p : now)
+                if (has(before, p)) tell(p, "stay");
+            EXPECT_GT(now.size(), all.size() / 4) << "the field is meant to be crowded";
+            ASSERT_EQ(w.take(), expected) << "round " << round;
+            before = now;
+            for (std::size_t k = 0; k < all.size(); k += 3)
+                place(k);
+        }
+    }
+}
