@@ -45,7 +45,7 @@ bool finite(const Bounds2D& b) {
 std::int32_t cellIndex(double v) {
     constexpr double kLimit = 1 << 30; // far-off colliders share the edge cells; the exact test still decides
     // The floor by hand, which is exact in this range and needs no call.
-    const double c = std::clamp(v, -kLimit, kLimit);
+    const double c = v > kLimit ? kLimit : v < -kLimit ? -kLimit : v;
     const auto t = std::int32_t(c);
     return double(t) > c ? t - 1 : t;
 }
@@ -306,17 +306,28 @@ void Physics2D::findPairs() {
     std::int32_t gx0 = std::numeric_limits<std::int32_t>::max(), gy0 = gx0;
     std::int32_t gx1 = std::numeric_limits<std::int32_t>::min(), gy1 = gx1;
     std::uint32_t present = 0; // layers with a collider in the grid
+    if (mNear.size() < n) mNear.resize(n);
+    mBig.clear();
     for (std::uint32_t i = 0; i < n; ++i) {
         Proxy& p = mProxies[i];
         const Bounds2D& b = p.shape.bounds;
-        if (p.big) continue; // not big yet: only shapes of infinite or undefined bounds are
+        mNear[i] = {p.shape, p.object, 0, 0, p.layerBit, p.meets, p.trigger};
+        if (p.big) { // not big yet: only shapes of infinite or undefined bounds are
+            mBig.push_back(i);
+            continue;
+        }
         p.cx0 = cellIndex((b.min.x - pad) * inv);
         p.cy0 = cellIndex((b.min.y - pad) * inv);
         p.cx1 = cellIndex((b.max.x + pad) * inv);
         p.cy1 = cellIndex((b.max.y + pad) * inv);
         const std::int64_t covers = (std::int64_t(p.cx1) - p.cx0 + 1) * (std::int64_t(p.cy1) - p.cy0 + 1);
         p.big = covers > kMaxCovers;
-        if (p.big) continue;
+        if (p.big) {
+            mBig.push_back(i);
+            continue;
+        }
+        mNear[i].cx0 = p.cx0;
+        mNear[i].cy0 = p.cy0;
         totalCovers += std::uint64_t(covers);
         present |= p.layerBit;
         if (std::int64_t(p.cx1) - p.cx0 > 1 || std::int64_t(p.cy1) - p.cy0 > 1) {
@@ -344,13 +355,13 @@ void Physics2D::findPairs() {
     const bool flat =
         narrow && wide <= kMaxWide && flatCells <= std::max<std::int64_t>(256, 4 * std::int64_t(narrow));
     std::array<std::uint32_t, kLayers> layerBase{};
-    mBig.clear();
-    if (mNear.size() < n) mNear.resize(n);
-    for (std::uint32_t i = 0; i < n; ++i) {
-        Proxy& p = mProxies[i];
-        if (flat && !p.big && (p.cx1 - p.cx0 > 1 || p.cy1 - p.cy0 > 1)) p.big = true;
-        if (p.big) mBig.push_back(i);
-        mNear[i] = {p.shape, p.object, p.cx0, p.cy0, p.layerBit, p.meets, p.trigger};
+    if (flat && wide) {
+        mBig.clear();
+        for (std::uint32_t i = 0; i < n; ++i) {
+            Proxy& p = mProxies[i];
+            if (!p.big && (p.cx1 - p.cx0 > 1 || p.cy1 - p.cy0 > 1)) p.big = true;
+            if (p.big) mBig.push_back(i);
+        }
     }
     mCellOf.clear();
     if (flat) {
