@@ -3,33 +3,28 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 
 #include "engine/Collider2D.h"
 #include "engine/Engine.h"
 
 namespace eng {
 
-struct Physics2D::Proxy {
-    Collider2D* collider;
+// The broad phase's inner loop reads only the first cache line: the fields up to `trigger`.
+struct alignas(64) Physics2D::Proxy {
+    WorldShape shape;
     SceneObject* object;
-    WorldShape shape;
-    std::uint64_t version; // the collider's shape version the shape was taken at
-    std::uint64_t serial;
-    unsigned offs;
-    std::uint32_t layerBit, meets;
-    bool trigger;
-    bool big;
-    std::uint32_t firstCover, covers;
-    std::int32_t cx0, cy0, cx1, cy1;
-};
-
-// What the broad phase's inner loop reads of a proxy, on one cache line.
-struct alignas(64) Physics2D::Near {
-    WorldShape shape;
-    const SceneObject* object;
     std::int32_t cx0, cy0; // the lower corner of its cells
     std::uint32_t layerBit, meets;
     bool trigger;
+    bool big;
+    Collider2D* collider;
+    std::uint64_t version; // the collider's shape version the shape was taken at
+    std::uint64_t serial;
+    unsigned offs;
+    std::uint32_t firstCover, covers;
+    std::int32_t cx1, cy1;
+    std::int32_t qx0, qy0; // the lowest cells where the lower corner of one that touches it can lie
 };
 
 namespace {
@@ -53,6 +48,12 @@ std::int32_t cellIndex(double v) {
 std::uint64_t cellHash(std::int32_t x, std::int32_t y, std::uint32_t layer) {
     const std::uint64_t key = (std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(y);
     return (key ^ (std::uint64_t(layer) * 0xD6E8FEB86659FD93ull)) * 0x9E3779B97F4A7C15ull;
+}
+
+// The cell before `at`, the cell of `v`, unless `v` lies further into its cell than `reach`.
+std::int32_t lowerReach(double v, std::int32_t at, double reach) {
+    constexpr double kLimit = 1 << 30; // an edge cell shared by the far-off: always the cell before
+    return v < kLimit && v > -kLimit && v - at > reach ? at : at - 1;
 }
 
 constexpr std::uint32_t kNoContact = 0xffffffffu;
@@ -281,43 +282,50 @@ void Physics2D::contactsFromRows() {
 }
 
 void Physics2D::findPairs() {
+    static_assert(offsetof(Proxy, trigger) < 64, "what the inner loop reads fits one line");
     const std::uint32_t n = mProxyCount;
     // Cells twice the colliders' mean extent: most colliders cover one to four cells.
     double extent = 0;
     std::uint32_t sized = 0;
+    float widest = 0, tallest = 0;
     for (std::uint32_t i = 0; i < n; ++i) {
         Proxy& p = mProxies[i];
         const Bounds2D& b = p.shape.bounds;
         p.big = !finite(b);
         if (p.big) continue;
         extent += std::max(b.max.x - b.min.x, b.max.y - b.min.y);
+        widest = std::max(widest, b.max.x - b.min.x);
+        tallest = std::max(tallest, b.max.y - b.min.y);
         ++sized;
     }
     double cell = sized ? 2 * extent / sized : 1;
     if (!(cell > 1e-6) || !std::isfinite(cell)) cell = 1;
     const double inv = 1 / cell;
     const double pad = cell * 1e-4; // a pair touching on a cell edge lands in a shared cell
+    // How far before its own cells, in cells, the lower corner of one that touches a collider can
+    // lie: by its width or height and a margin, never more than a cell for the ones of two cells.
+    const double reachX = std::min(1.0, (widest + pad) * inv), reachY = std::min(1.0, (tallest + pad) * inv);
 
     // The box of the lower corners of the colliders that cover at most two cells a side, and how
     // many cover more.
     std::uint64_t totalCovers = 0;
     std::uint32_t wide = 0, narrow = 0;
-    double reachX = 0, reachY = 0; // the narrow ones' largest width and height
     std::int32_t gx0 = std::numeric_limits<std::int32_t>::max(), gy0 = gx0;
     std::int32_t gx1 = std::numeric_limits<std::int32_t>::min(), gy1 = gx1;
     std::uint32_t present = 0; // layers with a collider in the grid
-    if (mNear.size() < n) mNear.resize(n);
     mBig.clear();
     for (std::uint32_t i = 0; i < n; ++i) {
         Proxy& p = mProxies[i];
         const Bounds2D& b = p.shape.bounds;
-        mNear[i] = {p.shape, p.object, 0, 0, p.layerBit, p.meets, p.trigger};
         if (p.big) { // not big yet: only shapes of infinite or undefined bounds are
             mBig.push_back(i);
             continue;
         }
-        p.cx0 = cellIndex((b.min.x - pad) * inv);
-        p.cy0 = cellIndex((b.min.y - pad) * inv);
+        const double fx = (b.min.x - pad) * inv, fy = (b.min.y - pad) * inv;
+        p.cx0 = cellIndex(fx);
+        p.cy0 = cellIndex(fy);
+        p.qx0 = lowerReach(fx, p.cx0, reachX);
+        p.qy0 = lowerReach(fy, p.cy0, reachY);
         p.cx1 = cellIndex((b.max.x + pad) * inv);
         p.cy1 = cellIndex((b.max.y + pad) * inv);
         const std::int64_t covers = (std::int64_t(p.cx1) - p.cx0 + 1) * (std::int64_t(p.cy1) - p.cy0 + 1);
@@ -326,8 +334,6 @@ void Physics2D::findPairs() {
             mBig.push_back(i);
             continue;
         }
-        mNear[i].cx0 = p.cx0;
-        mNear[i].cy0 = p.cy0;
         totalCovers += std::uint64_t(covers);
         present |= p.layerBit;
         if (std::int64_t(p.cx1) - p.cx0 > 1 || std::int64_t(p.cy1) - p.cy0 > 1) {
@@ -335,8 +341,6 @@ void Physics2D::findPairs() {
             continue;
         }
         ++narrow;
-        reachX = std::max(reachX, double(b.max.x) - b.min.x);
-        reachY = std::max(reachY, double(b.max.y) - b.min.y);
         gx0 = std::min(gx0, p.cx0);
         gy0 = std::min(gy0, p.cy0);
         gx1 = std::max(gx1, p.cx0);
@@ -431,7 +435,6 @@ void Physics2D::findPairs() {
     }
 
     // Pairs come out in creation order of the first collider, then of the second.
-    const Near* const near = mNear.data();
     const std::uint32_t* const members = mMembers.data();
     const std::uint32_t* const starts = mStarts.data();
     const Proxy* const proxies = mProxies.data();
@@ -439,14 +442,14 @@ void Physics2D::findPairs() {
     std::uint32_t* const hits = mHits.data();
     const auto margin = float(2 * pad);
     for (std::uint32_t i = 0; i < n; ++i) {
-        const Near& p = near[i];
+        const Proxy& p = proxies[i];
         const Bounds2D reach{{p.shape.bounds.min.x - margin, p.shape.bounds.min.y - margin},
                              {p.shape.bounds.max.x + margin, p.shape.bounds.max.y + margin}};
         std::uint32_t found = 0;
         // Whether the pair can touch at all: one side a trigger, two objects, layers that meet;
         // then whether it does.
         auto test = [&](std::uint32_t j) __attribute__((always_inline)) {
-            const Near& q = near[j];
+            const Proxy& q = proxies[j];
             const Bounds2D& qb = q.shape.bounds;
             // Most are turned away by their boxes, with the grid's own margin so that no pair the
             // exact test lets through is lost.
@@ -465,7 +468,7 @@ void Physics2D::findPairs() {
             for (const std::uint32_t *first = members + c.start, *m = first + c.count;
                  m != first && *(m - 1) > i;) {
                 const std::uint32_t j = *--m;
-                const Near& q = near[j];
+                const Proxy& q = proxies[j];
                 if (std::max(p.cx0, q.cx0) == x && std::max(p.cy0, q.cy0) == y) test(j);
             }
         };
@@ -474,13 +477,8 @@ void Physics2D::findPairs() {
             for (std::uint32_t j = i + 1; j < n; ++j)
                 test(j);
         } else if (flat) {
-            // The lower corners of the others that may touch it lie in its cells or before them, by
-            // no more than the widest of them and never more than a cell.
-            const Bounds2D& b = cold.shape.bounds;
-            const std::int32_t x0 =
-                std::max(std::max(cold.cx0 - 1, gx0), cellIndex((b.min.x - 2 * pad - reachX) * inv));
-            const std::int32_t y0 =
-                std::max(std::max(cold.cy0 - 1, gy0), cellIndex((b.min.y - 2 * pad - reachY) * inv));
+            // The lower corners of the others that may touch it lie in its cells or just before.
+            const std::int32_t x0 = std::max(cold.qx0, gx0), y0 = std::max(cold.qy0, gy0);
             const std::int32_t x1 = std::min(cold.cx1, gx1), y1 = std::min(cold.cy1, gy1);
             for (std::uint32_t look = p.meets & present; look; look &= look - 1) {
                 const std::uint32_t from = layerBase[std::size_t(std::countr_zero(look))];

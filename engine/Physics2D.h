@@ -106,7 +106,6 @@ private:
     };
     /// A collider as this fixed step sees it.
     struct Proxy;
-    struct Near;
     enum class Hook { Enter, Stay, Exit };
 
     template <class Keep> void forLive(std::string_view tag, LayerMask layers, Keep keep) const;
@@ -154,7 +153,6 @@ private:
     int mCellShift = 0;
     std::vector<std::uint32_t> mStarts;  // a field laid on plain cells: where each cell's members start
     std::vector<std::uint32_t> mFill;    // likewise, while they are laid
-    std::vector<Near> mNear;             // the proxies as the inner loop reads them
     std::vector<std::uint32_t> mCellOf;  // per proxy cover entry: its cell
     std::vector<std::uint32_t> mMembers; // proxies by cell, each cell in creation order
     std::vector<std::uint32_t> mBig;     // proxies too large for the grid
