@@ -191,6 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
               {},
               {},
               {"VideoBuffs"}},
+        Grant{"vozuvored_package_draon_item", 0, 0, 0, {}, {}, {}, {}}, // only its counters
         Grant{"vozuvored_package_unknown", 0, 0, 0, {}, {}, {}, {}}),
     [](const auto& info) { return info.param.id; });
 
@@ -308,7 +309,7 @@ TEST_F(InAppTest, ConversionMapLeavesOutTheSmallestGemPack) {
     auto* manager = csZavikInAppManager::GetInstance();
     manager->Init_Convert_InAppKey();
     const auto size = manager->mInAppItemKeyConverter.size();
-    EXPECT_EQ(size, 27u);
+    EXPECT_EQ(size, 28u); // every product of the table but the smallest gem pack
     EXPECT_EQ(manager->mInAppItemKeyConverter.count("vozuvored_inapp_5500"), 0u);
     manager->mInAppItemKeyConverter["extra"] = "extra";
     manager->Init_Convert_InAppKey();
