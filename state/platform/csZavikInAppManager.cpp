@@ -193,16 +193,16 @@ void csZavikInAppManager::GrantProduct(const csProduct& product, csPopupControll
             ItemMail(reward.desc);
         } else if (step == "Payment") {
             if (popups)
-                link->ShowPaymentPopup(popups, RowAmount(product, "Honor"), RowAmount(product, "Gem"),
-                                       reward.desc, reward.count);
+                popups->ShowPaymentPopup(RowAmount(product, "Honor"), RowAmount(product, "Gem"), reward.desc,
+                                         reward.count);
         } else if (step == "DailyDia") {
             if (popups) {
                 std::string value = LO::String("Text_1_297");
                 if (auto at = value.find("[VALUE]"); at != std::string::npos)
                     value.replace(at, 7, reward.count);
-                link->ShowPopup_DailyDia(popups, LO::String("Text_1_295"), LO::String("Text_1_296"), value,
-                                         LO::String("Text_1_298"), RowAmount(product, "Gem"), "Ui_Icon_Dia",
-                                         false);
+                popups->ShowPopup_DailyDia(LO::String("Text_1_295"), LO::String("Text_1_296"), value,
+                                           LO::String("Text_1_298"), RowAmount(product, "Gem"), "Ui_Icon_Dia",
+                                           false);
             }
         } else if (step == "AutoBoxOpen") {
             if (scene) link->AutoBoxOpenStart(battle);
@@ -233,7 +233,7 @@ void csZavikInAppManager::GrantProduct(const csProduct& product, csPopupControll
                 Debug::LogError("No item to draw for " + product.id);
             }
         } else if (step == "RandomPack") {
-            if (popups) link->ShowPopup_RandomPack(popups, reveal, true);
+            if (popups) popups->ShowPopup_RandomPack(reveal, true);
         } else if (step == "Rotation9000") {
             GiveRotation9000();
         }
@@ -251,7 +251,7 @@ void csZavikInAppManager::GiveRankHero(const std::optional<std::vector<std::stri
         return;
     }
     const std::string heroKey = Field(candidates[DrawIndex(candidates.size())], "Key");
-    if (popups) csInAppSceneFallback::Scenes()->ShowPopup_RandomHero(popups, heroKey, candidates, true);
+    if (popups) popups->ShowPopup_RandomHero(heroKey, candidates, true);
     HeroMail(heroKey);
 }
 

@@ -210,6 +210,7 @@ TEST_F(csPopup_MailTest, ClaimAllSkipsNoticesAndItemsAndSendsOneDeleteList) {
     EXPECT_EQ(Sent("mail/deleteIndividual", "mailNoArr"), R"(["41","40"])");
     EXPECT_EQ(Gold(), "105");
     EXPECT_EQ(Cash(Kind::CashStateType_GEM), "3");
+    EXPECT_EQ(Requests("userdata/setAll"), 1) << "the claim uploads at once, hero or not";
     // The claim of all gives heroes at level 1.
     EXPECT_EQ(Roster().GetHeroInfo("Hero_01", "Level"), "1");
     const auto kept = csMailController::GetLocalMailContainer();
