@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
         *options,
         [](eng::Engine& engine, drv::Driver& driver) {
             csSceneBuilders::Register(engine);
-            drv::listStoreProducts(engine, "StoreProducts.txt");
+            drv::listStoreProducts(engine, "TableData/StoreProduct.json");
             drv::attachGame(engine, driver);
             // The local game server may listen elsewhere than its usual port (tests pick a free one).
             if (const char* port = std::getenv("GAME_SERVER_PORT"); port && *port) {

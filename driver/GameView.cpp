@@ -260,11 +260,10 @@ void attachGame(eng::Engine& engine, Driver& driver) {
 } // namespace drv
 
 void drv::listStoreProducts(eng::Engine& engine, const std::string& path) {
-    std::istringstream lines(engine.resources().loadText(path));
-    std::string line;
-    while (std::getline(lines, line)) {
-        const auto space = line.find(' ');
-        if (space == std::string::npos || space == 0 || space + 1 >= line.size()) continue;
-        engine.platform().store().setProduct(line.substr(0, space), line.substr(space + 1));
+    // The store lists every product of the table that has a price.
+    const csTableRows rows = csTableInfoManager::ParseTable(path, engine.resources().loadText(path));
+    for (const auto& id : rows.Keys()) {
+        const std::string* price = rows.Find(id)->Find("Price");
+        if (price && !price->empty()) engine.platform().store().setProduct(id, *price);
     }
 }

@@ -14,9 +14,8 @@ class Driver;
 /// game ended when the player did not choose to quit.
 void attachGame(eng::Engine& engine, Driver& driver);
 
-/// Lists the in-app store's products with their price texts from a resource file of lines
-/// "product-id price", as the store's own catalogue would; blank lines and lines without a price
-/// are skipped.
+/// Lists the in-app store's products with their price texts from the product table (a resource),
+/// as the store's own catalogue would; a product without a price is not sold in the store.
 void listStoreProducts(eng::Engine& engine, const std::string& path);
 
 } // namespace drv

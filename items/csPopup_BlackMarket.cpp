@@ -15,6 +15,7 @@
 #include "state/playerdata/csDataReadWriteManager.h"
 #include "state/playerdata/csPlayerSecure.h"
 #include "state/stores/csPlayerInfoManager.h"
+#include "state/stores/csReward.h"
 
 namespace {
 
@@ -306,16 +307,16 @@ void csPopup_BlackMarket::Buy() {
         if (!csTimerCheckedUtill::GetInstance()->CheckNetwork() || Bought(4)) return;
         const long long gems = Wallet().GetItemCount("Black_Gem_Count").ToInt64();
         if (Cash_(Cash::CashStateType_GEM) < gems) return Toast("Text_1_127");
-        Wallet().SubItemCount_Cash(Cash::CashStateType_GEM, BigAmount(gems));
-        Wallet().AddItemCount_Cash(Cash::CashStateType_BADGE,
-                                   BigAmount(csShopRules::MarketBadgesFor(static_cast<int>(gems))), true);
+        if (!csReward{"Gem", "", std::to_string(gems), ""}.Pay()) return Toast("Text_1_127");
+        csReward{"Honor", "", std::to_string(csShopRules::MarketBadgesFor(static_cast<int>(gems))), ""}
+            .Grant();
     } else if (slot == 3) {
         if (Bought(3)) return;
         const long long honor = Wallet().GetItemCount("Black_Honor_Count").ToInt64();
         if (Cash_(Cash::CashStateType_BADGE) < honor) return Toast("Text_1_128");
-        Wallet().SubItemCount_Cash(Cash::CashStateType_BADGE, BigAmount(honor));
-        Wallet().AddItemCount_Cash(Cash::CashStateType_RAINBOW_GEM,
-                                   BigAmount(csShopRules::MarketRainbowFor(static_cast<int>(honor))), true);
+        if (!csReward{"Honor", "", std::to_string(honor), ""}.Pay()) return Toast("Text_1_128");
+        csReward{"RainBow", "", std::to_string(csShopRules::MarketRainbowFor(static_cast<int>(honor))), ""}
+            .Grant();
     } else if (slot >= 0 && slot <= 2) {
         if (Bought(slot)) return;
         const std::string good = Good(slot);

@@ -13,6 +13,7 @@
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csDataReadWriteManager.h"
 #include "state/playerdata/csPlayerSecure.h"
+#include "state/stores/csReward.h"
 
 namespace {
 
@@ -196,7 +197,7 @@ void csPopup_Shop_Box::Listener(const std::string& tag, const csInfoMap*, eng::S
         return;
     }
     Secure().SetString("DragonBoxBuyCount", "Count_" + std::to_string(left - 1));
-    wallet->SubItemCount_Cash(links::CashWallet::CashStateType_GEM, BigAmount(kDragonBoxGems));
+    csReward{"Gem", "", std::to_string(kDragonBoxGems), ""}.Pay();
     Open("Box_10_5", -8);
     UploadAll();
     Refresh();

@@ -14,6 +14,7 @@
 #include "state/playerdata/csPlayerSecure.h"
 #include "state/server/csZavikFireBaseAnalytics.h"
 #include "state/stores/csPlayerInfoManager.h"
+#include "state/stores/csReward.h"
 
 namespace {
 
@@ -216,7 +217,6 @@ void csPopup_Shop_Package::ButtonActionVexoAdsSlot_1() {
 
 void csPopup_Shop_Package::Listener(const std::string& tag, const csInfoMap*, eng::SceneObject*) {
     if (!Online()) return;
-    auto* wallet = csCashItemInfoManager::GetInstance();
     // The balance is looked at again on yes: the dialog may have waited while gems were spent.
     auto pay = [&](int offer) {
         const int price = csShopRules::SpeedUpOffer(offer).gems;
@@ -225,8 +225,7 @@ void csPopup_Shop_Package::Listener(const std::string& tag, const csInfoMap*, en
             if (auto* shop = mShopController.get()) shop->Toast(LO::UILabelString("Text_1_127"));
             return false;
         }
-        wallet->SubItemCount_Cash(links::CashWallet::CashStateType_GEM, BigAmount(price));
-        return true;
+        return csReward{"Gem", "", std::to_string(price), ""}.Pay();
     };
     if (tag == "VexoAdsSpeddUpYes") {
         Secure().SetString("VexoAddState", "HeroSpeedUp");
@@ -251,8 +250,8 @@ void csPopup_Shop_Package::Listener(const std::string& tag, const csInfoMap*, en
             if (auto* shop = mShopController.get()) shop->Toast(LO::UILabelString("Text_1_127"));
             return;
         }
-        wallet->SubItemCount_Cash(links::CashWallet::CashStateType_GEM, BigAmount(250));
-        wallet->AddItemCount_Cash(links::CashWallet::CashStateType_BADGE, BigAmount(500), true);
+        if (!csReward{"Gem", "", "250", ""}.Pay()) return;
+        csReward{"Honor", "", "500", ""}.Grant();
         Secure().SetString("SkillAutoVexoAds", "Y");
         Secure().SetString("EventSlot_2", "Y");
         RefreshList();

@@ -25,6 +25,7 @@
 #include "state/server/csZavikAccountManager.h"
 #include "state/server/csZavikFireBaseAnalytics.h"
 #include "state/server/csZavikHttpManager.h"
+#include "state/stores/csPendingGrants.h"
 
 namespace {
 
@@ -295,6 +296,8 @@ void csIntroGameController::LocalLoadAndMoveScene() {
                     again->DeadEnd(message);
                     return;
                 }
+                // A grant the last run kept on the device but could not upload is given now, once.
+                csPendingGrants::ApplyAtStart();
                 std::shared_ptr<csTimeSyncReplies> sync;
                 if (again->mAhead.chain == chain) sync = std::move(again->mAhead.sync);
                 csZavikTimeSyncManager::GetInstance()->Init(

@@ -9,7 +9,9 @@
 #include "social/csPopup_Mail_GetItem.h"
 #include "social/csPopup_Mail_List.h"
 #include "state/playerdata/csDataReadWriteManager.h"
+#include "state/playerdata/csSavePoint.h"
 #include "state/stores/csMailController.h"
+#include "state/stores/csPendingGrants.h"
 
 using csRecordJson::Field;
 
@@ -114,17 +116,26 @@ void csPopup_Mail::ButtonActionGetItem() {
         return;
     }
     const std::shared_ptr<csRecord> mail = mSelectMail;
+    if (!mail) return;
     const csMailClaim::Refusal refusal = csMailClaim::CheckClaim(*mail);
+    const std::string item = Field(*mail, "item");
     if (refusal == csMailClaim::Refusal::Nothing) {
         // A random item of no grade is not claimed, yet the claim still uploads.
-        if (Field(*mail, "readState") == "N" && Field(*mail, "item") == "RandomItem") Upload();
+        if (Field(*mail, "readState") == "N" && item == "RandomItem") Upload();
+        return;
+    }
+    if (refusal == csMailClaim::Refusal::OutOfRange || refusal == csMailClaim::Refusal::NoProduct) {
+        Debug::LogError("A mail of " + csReward::FromMail(*mail).Describe() +
+                        " cannot be granted; it is kept: " + Field(*mail, "mailNo"));
         return;
     }
     if (Field(*mail, "mailNo").find("key_") != std::string::npos)
         mail->Set("mailNo", csMailClaim::DeleteNumber(Field(*mail, "mailNo")));
     if (refusal == csMailClaim::Refusal::Broken) {
-        Debug::LogError("A mail of " + Field(*mail, "item") +
-                        " cannot be granted; it is kept: " + Field(*mail, "mailNo"));
+        // A broken mail can never be granted: it goes, with nothing given and nothing uploaded.
+        Debug::LogError("A mail of " + csReward::FromMail(*mail).Describe() +
+                        " is broken; it is deleted: " + Field(*mail, "mailNo"));
+        DeleteAndRefresh(Field(*mail, "mailNo"));
         return;
     }
     csBGMManager::PlayEffect("Sound_0_03_boxopen_itemget");
@@ -133,22 +144,35 @@ void csPopup_Mail::ButtonActionGetItem() {
         Upload();
         return;
     }
-    DeleteAndRefresh(Field(*mail, "mailNo"), [mail] { return csMailClaim::GrantMail(*mail); });
+    DeleteAndRefresh(
+        Field(*mail, "mailNo"), [mail] { return csMailClaim::GrantMail(*mail); }, csReward::FromMail(*mail));
 }
 
-void csPopup_Mail::DeleteAndRefresh(const std::string& mailNo, std::function<csMailClaim::Granted()> grant) {
+void csPopup_Mail::DeleteAndRefresh(const std::string& mailNo, std::function<csMailClaim::Granted()> grant,
+                                    std::optional<csReward> kept) {
     SetProcessingState(true);
     eng::Ref<csPopup_Mail> self(this);
     auto answered = std::make_shared<bool>(false);
-    csMailController::DeleteMail(mailNo, [self, grant, answered](const std::string& report) {
+    // A server mail's deletion cannot be taken back: until the upload carries the grant, it is kept
+    // on the device. Chests need a scene to be filed in and are not kept.
+    std::string pending;
+    if (grant && kept && kept->item != "ItemBox" && !csMailController::IsLocalMail(mailNo))
+        pending = csPendingGrants::Keep(*kept);
+    csMailController::DeleteMail(mailNo, [self, grant, answered, pending](const std::string& report) {
         *answered = true;
         if (report != csMailController::kDone) {
+            csPendingGrants::Drop(pending);
             if (auto* screen = self.get()) screen->RequestFailed();
             return;
         }
         // The mail is gone: what it brings is the player's even when the screen has closed.
-        const csMailClaim::Granted granted = grant ? grant() : csMailClaim::Granted{};
-        if (grant) Upload();
+        csMailClaim::Granted granted;
+        if (grant) {
+            csSavePoint save;
+            granted = grant();
+            csPendingGrants::Applied(pending);
+            save.UploadWhole([pending] { csPendingGrants::Drop(pending); });
+        }
         auto* screen = self.get();
         if (!screen) return;
         screen->ShowGranted(granted);
@@ -189,13 +213,29 @@ void csPopup_Mail::ButtonAction_GetRewardAll_CashType() {
     std::vector<std::string> server, local;
     for (const auto& number : plan.numbers)
         (csMailController::IsLocalMail(number) ? local : server).push_back(number);
+    // What the server's mails bring is kept on the device from before their deletion until the
+    // upload that carries it.
+    std::vector<std::string> pending;
+    {
+        std::vector<csRecord> serverMails;
+        for (const auto& mail : mMailDataContailner)
+            if (!csMailController::IsLocalMail(Field(*mail, "mailNo"))) serverMails.push_back(*mail);
+        const csMailClaim::ClaimAll kept = csMailClaim::PlanClaimAll(serverMails);
+        for (const auto& [word, sum] : kept.sums)
+            if (sum > 0) pending.push_back(csPendingGrants::Keep({word, "", std::to_string(sum), ""}));
+        for (const auto& hero : kept.heroes)
+            pending.push_back(csPendingGrants::Keep({"Hero", hero, "1", "1"}));
+    }
     SetProcessingState(true);
     eng::Ref<csPopup_Mail> self(this);
-    csMailController::DeleteMail_List(server, [self, plan, local](const std::string& report) {
+    csMailController::DeleteMail_List(server, [self, plan, local, pending](const std::string& report) {
         const bool done = report == csMailController::kDone;
         if (done) {
             csMailController::DeleteMail_List(local, {});
-            csMailClaim::GrantClaimAll(plan);
+            csMailClaim::GrantClaimAll(plan, pending);
+        } else {
+            for (const auto& id : pending)
+                csPendingGrants::Drop(id);
         }
         auto* screen = self.get();
         if (!screen) return;

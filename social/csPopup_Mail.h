@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,11 +54,13 @@ public:
     void ShowReadPopup(const std::shared_ptr<csRecord>& mail);
     /// Claims the mail open in the read view.
     void ButtonActionGetItem();
-    /// Claims every unread mail of gold, gems, badges, rainbow gems, contract tickets, memory chips
-    /// and heroes in one deletion.
+    /// Claims every mail of gold, gems, badges, rainbow gems, contract tickets, memory chips and
+    /// heroes in one deletion, read or not.
     void ButtonAction_GetRewardAll_CashType();
-    /// Deletes the mail, then (once confirmed) runs the grant and reloads the list.
-    void DeleteAndRefresh(const std::string& mailNo, std::function<csMailClaim::Granted()> grant = {});
+    /// Deletes the mail, then (once confirmed) runs the grant, uploads once and reloads the list.
+    /// The reward, when given, is kept on the device from before the deletion until that upload.
+    void DeleteAndRefresh(const std::string& mailNo, std::function<csMailClaim::Granted()> grant = {},
+                          std::optional<csReward> kept = {});
     void ReadPopupClose();
     void ButtonAcionDeleteMail() { RefreshList(); }
     void CloseObject() override;

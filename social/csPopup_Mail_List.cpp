@@ -10,6 +10,7 @@
 #include "social/csMailClaim.h"
 #include "social/csPopup_Mail.h"
 #include "state/stores/csGameInfoController.h"
+#include "state/stores/csProductTable.h"
 
 using csRecordJson::Field;
 
@@ -139,7 +140,7 @@ void csPopup_Mail_List::ShowReward(const std::vector<eng::Ref<eng::SceneObject>>
         auto* panel = slot(3);
         SetSprite(panel, "Item_Image", "Ui_Icon_Contract_Ticket");
         SetCount(panel, readView ? "x " + count : count);
-    } else if (csMailClaim::IsProduct(item)) {
+    } else if (csProductTable::IsProductId(item)) {
         auto* panel = slot(4);
         SetSprite(panel, "Item_Image", "Ui_Iocn_Pack");
         SetCount(panel, readView ? "x1" : "");

@@ -15,7 +15,6 @@
 #include "core/text/LO.h"
 #include "engine/Engine.h"
 #include "engine/Platform.h"
-#include "state/platform/csInAppSceneFallback.h"
 #include "state/platform/csZavikInAppManager.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csDataReadWriteManager.h"
@@ -246,10 +245,8 @@ void csInAppItemController::RandomItemGet() {
 
 void csInAppItemController::RunTag(const std::string& tag) {
     auto* popups = ScenePopups();
-    auto* link = csInAppSceneFallback::Scenes();
     auto payment = [&](const char* honor, const char* gem, const char* grade, const char* count) {
-        if (!popups) return;
-        link->ShowPaymentPopup(popups, honor, gem, grade, count);
+        if (popups) popups->ShowPaymentPopup(honor, gem, grade, count);
     };
 
     if (tag == "vozuvored_package_month") {
@@ -261,8 +258,8 @@ void csInAppItemController::RunTag(const std::string& tag) {
         if (popups) {
             std::string value = LO::String("Text_1_297");
             if (auto at = value.find("[VALUE]"); at != std::string::npos) value.replace(at, 7, "13");
-            link->ShowPopup_DailyDia(popups, LO::String("Text_1_295"), LO::String("Text_1_296"), value,
-                                     LO::String("Text_1_298"), "200", "Ui_Icon_Dia", false);
+            popups->ShowPopup_DailyDia(LO::String("Text_1_295"), LO::String("Text_1_296"), value,
+                                       LO::String("Text_1_298"), "200", "Ui_Icon_Dia", false);
         }
         Save();
     } else if (tag == "vozuvored_package_starting") {

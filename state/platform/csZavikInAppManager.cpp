@@ -17,60 +17,21 @@
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csDataReadWriteManager.h"
 #include "state/playerdata/csPlayerSecure.h"
+#include "state/playerdata/csSavePoint.h"
 #include "state/stores/csMailController.h"
+#include "state/stores/csPendingGrants.h"
 #include "state/stores/csPlayerInfoManager.h"
+#include "state/stores/csProductTable.h"
 
 namespace {
 
-using CashKind = links::CashWallet::CashStateType;
-
-const std::vector<std::string>& ProductIds() {
-    static const std::vector<std::string> ids = {
-        "vozuvored_inapp_5500",          "vozuvored_inapp_20000",         "vozuvored_inapp_70000",
-        "vozuvored_inapp_95000",         "vozuvored_inapp_5500_bonus",    "vozuvored_inapp_20000_bonus",
-        "vozuvored_inapp_70000_bonus",   "vozuvored_inapp_95000_bonus",   "vozuvored_package_month",
-        "vozuvored_package_starting",    "vozuvored_package_legend",      "vozuvored_package_honor",
-        "vozuvored_package_devilbox",    "vozuvored_package_autoboxopen", "vozuvored_package_autoboxopen30",
-        "vozuvored_package_rank_s",      "vozuvored_package_rank_ss",     "vozuvored_package_rank_ss3",
-        "vozuvored_package_rank_ss6",    "vozuvored_event_resultpass",    "vozuvored_package_normalhero",
-        "vozuvored_package_limitedhero", "vozuvored_package_hiddenhero",  "vozuvored_rotation_9000",
-        "vozuvored_rotation_30000",      "vozuvored_rotation_15000",      "vozuvored_package_incentive",
-        "vozuvored_video_buff_5000",
-    };
-    return ids;
-}
-
 csCashItemInfoManager& Wallet() {
     return *csCashItemInfoManager::GetInstance();
-}
-void Flag(const std::string& key) {
-    csPlayerSecure::GetInstance()->SetString(key, "Y");
-}
-void Count(const std::string& key, long amount) {
-    Wallet().AddItemCount(key, BigAmount(amount));
-}
-void AddCash(CashKind kind, long amount) {
-    Wallet().AddItemCount_Cash(kind, BigAmount(amount), true);
-}
-void Gems(long amount) {
-    AddCash(links::CashWallet::CashStateType_GEM, amount);
-}
-void Badges(long amount) {
-    AddCash(links::CashWallet::CashStateType_BADGE, amount);
-}
-void Mileage(long amount) {
-    AddCash(links::CashWallet::CashStateType_Mileage, amount);
-}
-void Save() {
-    csDataReadWriteManager::GetInstance()->SaveDataAll_Server();
 }
 
 void Mail(const std::string& title, const std::string& message, const std::string& item,
           const std::string& desc, const std::string& count, const std::string& desc2 = "") {
     csMailController::CreateLocalMail(LO::String(title), LO::String(message), item, desc, count, desc2);
-}
-void ChestMail(const std::string& grade, const std::string& count) {
-    Mail("Text_1_585", "Text_1_586", "ItemBox", grade, count);
 }
 void HeroMail(const std::string& heroKey) {
     Mail("Text_1_585", "Text_1_586", "Hero", heroKey, "1");
@@ -84,13 +45,51 @@ std::string Field(const csTableRow& row, const std::string& name) {
     return value ? *value : std::string();
 }
 
-bool Matches(const std::optional<std::vector<std::string>>& allowed, const std::string& value) {
-    return !allowed || std::find(allowed->begin(), allowed->end(), value) != allowed->end();
-}
-
 int DrawIndex(std::size_t size) {
     return eng::Engine::current().random().range(0, static_cast<int>(size));
 }
+
+/// The words of a reward's level field as a list of limited kinds; none when it is empty.
+std::optional<std::vector<std::string>> Kinds(const std::string& words) {
+    if (words.empty()) return std::nullopt;
+    std::vector<std::string> kinds;
+    std::size_t from = 0;
+    for (std::size_t at = words.find(' ');; at = words.find(' ', from)) {
+        kinds.push_back(words.substr(from, at == std::string::npos ? std::string::npos : at - from));
+        if (at == std::string::npos) break;
+        from = at + 1;
+    }
+    return kinds;
+}
+
+std::int32_t AmountOf(const csReward& reward) {
+    return csRewardRules::ReadAmount(reward.count).value;
+}
+
+/// The amount of the row's reward of that kind, as text ("0" when it has none).
+std::string RowAmount(const csProduct& product, const char* item) {
+    for (const csReward& reward : product.rewards)
+        if (reward.item == item) return reward.count;
+    return "0";
+}
+
+/// The package kinds a product row may list beside the rewards of the mail vocabulary.
+bool IsPackageStep(const std::string& item) {
+    static const char* const kSteps[] = {
+        "Counter",    "SetCounter", "Flag",     "FlagAtCount", "Toast",       "ChestMail",
+        "HeroMail",   "ItemMail",   "Payment",  "DailyDia",    "AutoBoxOpen", "VideoBuffs",
+        "RandomHero", "PackHeroes", "PackItem", "RandomPack",  "Rotation9000"};
+    for (const char* step : kSteps)
+        if (item == step) return true;
+    return false;
+}
+
+struct ProductLink : links::ProductGrants {
+    bool CanGrant(const std::string& productId) override { return csZavikInAppManager::CanGrant(productId); }
+    void Grant(const std::string& productId) override {
+        csZavikInAppManager::GetInstance()->DisPatchPurchase(productId);
+    }
+};
 
 } // namespace
 
@@ -108,8 +107,8 @@ void csZavikInAppManager::CustomInit() {
 
 void csZavikInAppManager::Init_Convert_InAppKey() {
     if (!mInAppItemKeyConverter.empty()) return;
-    for (const auto& id : ProductIds())
-        if (id != "vozuvored_inapp_5500") mInAppItemKeyConverter[id] = id;
+    for (const csProduct& product : csProductTable::All())
+        if (product.id != "vozuvored_inapp_5500") mInAppItemKeyConverter[product.id] = product.id;
 }
 
 std::string csZavikInAppManager::GetIphoneItemKey(const std::string& productId) const {
@@ -119,8 +118,10 @@ std::string csZavikInAppManager::GetIphoneItemKey(const std::string& productId) 
 }
 
 void csZavikInAppManager::DisPatchPurchase(const std::string& productId) {
-    Count("Prev_InAppCount_" + productId, 1);
-    Count("InAppCount", 1);
+    // Everything the purchase writes, its counters too, goes up in one upload at the end.
+    csSavePoint save;
+    Wallet().AddItemCount("Prev_InAppCount_" + productId, BigAmount(1));
+    Wallet().AddItemCount("InAppCount", BigAmount(1));
 
     csGameController* battle = links::SceneRoots::BattleRoot();
     csGameController* town = battle ? nullptr : links::SceneRoots::HouseRoot();
@@ -131,220 +132,126 @@ void csZavikInAppManager::DisPatchPurchase(const std::string& productId) {
     for (const auto& [key, value] : mInAppItemKeyConverter)
         if (value == productId) id = key;
 
-    GrantRow(id, popups, root != nullptr, battle != nullptr);
+    const csProduct* product = csProductTable::Find(id);
+    if (product) GrantProduct(*product, popups, root != nullptr, battle != nullptr);
 
-    Count("Next_InAppCount_" + id, 1);
+    Wallet().AddItemCount("Next_InAppCount_" + id, BigAmount(1));
+    if (product && product->saves) save.UploadWhole();
     if (OnRefreshOnPurchase) OnRefreshOnPurchase(id);
 }
 
-bool csZavikInAppManager::GrantRow(const std::string& id, csPopupController* popups, bool scene,
-                                   bool battle) {
-    auto* link = csInAppSceneFallback::Scenes();
-    auto toast = [popups](const std::string& key) {
-        if (popups) popups->ShowToastMessage(LO::String(key), 2.0f);
-    };
-    auto payment = [&](const char* honor, const char* gem, const char* grade, const char* count) {
-        if (popups) link->ShowPaymentPopup(popups, honor, gem, grade, count);
-    };
-    auto autoOpen = [&] {
-        if (scene) link->AutoBoxOpenStart(battle);
-    };
-
-    // The plain gem packs: gems, free shop chests, an optional first-purchase flag.
-    struct GemPack {
-        const char* id;
-        long gems;
-        long mileage;
-        long freeBoxes;
-        const char* flag;
-    };
-    static const GemPack gemPacks[] = {
-        {"vozuvored_inapp_20000", 220, 200, 1, nullptr},
-        {"vozuvored_inapp_70000", 900, 700, 3, nullptr},
-        {"vozuvored_inapp_95000", 1600, 950, 6, nullptr},
-        {"vozuvored_inapp_5500_bonus", 100, 50, 0, "ShopEvent_Type_1"},
-        {"vozuvored_inapp_20000_bonus", 440, 200, 1, "ShopEvent_Type_2"},
-        {"vozuvored_inapp_70000_bonus", 1800, 700, 3, "ShopEvent_Type_3"},
-        {"vozuvored_inapp_95000_bonus", 3200, 950, 6, "ShopEvent_Type_4"},
-    };
-    for (const auto& pack : gemPacks) {
-        if (id != pack.id) continue;
-        Gems(pack.gems);
-        if (pack.freeBoxes > 0) Count("ShopFreeBox", pack.freeBoxes);
-        toast("Text_1_508");
-        if (pack.flag) Flag(pack.flag);
-        Mileage(pack.mileage);
-        Save();
-        return true;
-    }
-
-    if (id == "vozuvored_inapp_5500") {
-        Gems(50);
-        toast("Text_1_508");
-        Save();
-        Mileage(50);
-        return true;
-    }
-    if (id == "vozuvored_package_month") {
-        Gems(200);
-        Wallet().SetItemCount("GetMonthCount", BigAmount(1));
-        Count("GemMonthCount", 13);
-        if (popups) {
-            std::string value = LO::String("Text_1_297");
-            if (auto at = value.find("[VALUE]"); at != std::string::npos) value.replace(at, 7, "13");
-            link->ShowPopup_DailyDia(popups, LO::String("Text_1_295"), LO::String("Text_1_296"), value,
-                                     LO::String("Text_1_298"), "200", "Ui_Icon_Dia", false);
-        }
-        Flag("GetMonthGemState");
-        Flag("EventSlot_3");
-        Mileage(50);
-    } else if (id == "vozuvored_package_starting") {
-        Gems(200);
-        Badges(2500);
-        ChestMail("A", "3");
-        payment("2500", "200", "B", "3");
-        Flag("EventSlot_4");
-        Mileage(89);
-    } else if (id == "vozuvored_package_legend") {
-        Gems(1200);
-        Badges(9000);
-        ChestMail("S", "4");
-        payment("9000", "1200", "A", "4");
-        Flag("EventSlot_5");
-        Mileage(160);
-    } else if (id == "vozuvored_package_honor") {
-        Gems(600);
-        Badges(40000);
-        Flag("EventSlot_10");
-        Mileage(160);
-    } else if (id == "vozuvored_package_devilbox") {
-        Gems(2000);
-        Badges(20000);
-        ChestMail("SS", "4");
-        payment("20000", "2000", "S", "4");
-        Flag("EventSlot_11");
-        Mileage(320);
-    } else if (id == "vozuvored_package_autoboxopen") {
-        Gems(100);
-        autoOpen();
-        Flag("EventSlot_12");
-        Flag("BoxAutoOpenState");
-        Mileage(30);
-    } else if (id == "vozuvored_package_autoboxopen30") {
-        Gems(300);
-        Count("Autobox_Month_Package", 30);
-        autoOpen();
-        Flag("BoxAutoOpenState");
-        Mileage(50);
-    } else if (id == "vozuvored_package_rank_s") {
-        Gems(300);
-        GiveRankHero({}, "S", popups);
-        Mileage(150);
-    } else if (id == "vozuvored_package_rank_ss") {
-        Gems(600);
-        GiveRankHero({"N", "L", "LR", "U"}, "SS", popups);
-        Mileage(300);
-    } else if (id == "vozuvored_package_rank_ss3") {
-        Count("vozuvored_package_rank_ss3_LIMIT", 1);
-        if (Wallet().GetItemCount("vozuvored_package_rank_ss3_LIMIT") >= BigAmount(3)) Flag("EventSlot_13");
-        std::vector<csTableRow> reveal;
-        const auto heroes =
-            GetRandomHeroList(std::vector<std::string>{"SS"}, std::vector<std::string>{"N", "L", "LR", "U"});
-        // An empty candidate list gives nothing of its kind rather than reading past the list.
-        if (!heroes.empty()) {
-            const csTableRow& hero = heroes[DrawIndex(heroes.size())];
-            GivePackHero(Field(hero, "Key"));
-            reveal.push_back(hero);
-        } else {
-            Debug::LogError("No hero to draw for vozuvored_package_rank_ss3");
-        }
-        const auto items =
-            GetRandomItemList(std::vector<std::string>{"S"}, std::vector<std::string>{"Normal"});
-        if (!items.empty()) {
-            const csTableRow& item = items[DrawIndex(items.size())];
-            Mail("Text_1_659", "Text_1_660", "Item", Field(item, "Key"), "1");
-            reveal.push_back(item);
-        } else {
-            Debug::LogError("No item to draw for vozuvored_package_rank_ss3");
-        }
-        if (popups) link->ShowPopup_RandomPack(popups, reveal, true);
-    } else if (id == "vozuvored_package_rank_ss6") {
-        Gems(600);
-        auto candidates =
-            GetRandomHeroList(std::vector<std::string>{"SS"}, std::vector<std::string>{"N", "L", "LR", "U"});
-        std::vector<csTableRow> reveal;
-        for (int i = 0; i < 4 && !candidates.empty(); ++i) {
-            const int at = DrawIndex(candidates.size());
-            const csTableRow hero = candidates[at];
-            candidates.erase(candidates.begin() + at);
-            GivePackHero(Field(hero, "Key"));
-            Save();
-            reveal.push_back(hero);
-        }
-        if (reveal.size() < 4) Debug::LogError("Too few heroes to draw for vozuvored_package_rank_ss6");
-        if (popups) link->ShowPopup_RandomPack(popups, reveal, true);
-        Flag("EventSlot_14");
-    } else if (id == "vozuvored_event_resultpass") {
-        Flag("IsBuyInsuranceEventPass3");
-        Mileage(190);
-        return true; // reaches the server with the next regular upload
-    } else if (id == "vozuvored_package_normalhero") {
-        Mail("Text_1_585", "Text_1_585", "Hero", "Hero_77", "1", "85");
-        toast("Text_1_1872");
-        Flag("vozuvored_package_normalhero_20191120_key");
-        Mileage(250);
-    } else if (id == "vozuvored_package_limitedhero") {
-        Mail("Text_1_585", "Text_1_585", "Hero", "Hero_78", "1", "85");
-        toast("Text_1_1872");
-        Flag("vozuvored_package_limitedhero_20191120_key");
-        Mileage(320);
-    } else if (id == "vozuvored_package_hiddenhero") {
-        Flag("vozuvored_package_hiddenhero_20191120_key");
-        Mileage(790);
-    } else if (id == "vozuvored_rotation_9000") {
-        GiveRotation9000(popups);
-        Flag("Shop_Rotate_Today_Purchase");
-        Mileage(90);
-    } else if (id == "vozuvored_rotation_30000") {
-        Gems(1400);
-        Flag("Shop_Rotate_Today_Purchase");
-        Mileage(300);
-    } else if (id == "vozuvored_rotation_15000") {
-        Gems(300);
-        for (const char* item : {"Item_Type_98", "Item_Type_99", "Item_Type_102"})
-            ItemMail(item);
-        Flag("Shop_Rotate_Today_Purchase");
-        Mileage(150);
-    } else if (id == "vozuvored_package_incentive") {
-        Gems(1000);
-        Flag("Player_Purchased_Incentive_Package");
-        Mileage(300);
-    } else if (id == "vozuvored_video_buff_5000") {
-        Gems(500);
-        Badges(500);
-        link->OnRefreshPurchaseState();
-        Flag("vozuvored_video_buff_5000_Purcased");
-        Flag("SkillAutoVexoAds");
-        Flag("EventSlot_2");
-        Mileage(100);
-    } else {
+bool csZavikInAppManager::CanGrant(const std::string& productId) {
+    const csProduct* product = csProductTable::Find(productId);
+    if (!product) {
+        Debug::LogError("No product row for " + productId + ": it cannot be granted");
         return false;
     }
-    Save();
+    for (const csReward& reward : product->rewards) {
+        bool ok = true;
+        if (reward.IsCurrency() || reward.item == "Ticket_GetRandomHero")
+            ok = csRewardRules::ReadAmount(reward.count).inRange;
+        else if (!IsPackageStep(reward.item))
+            ok = false;
+        else if (reward.item == "RandomHero" || reward.item == "PackHeroes")
+            ok = !csRewardRules::HeroRows(std::vector<std::string>{reward.desc}, Kinds(reward.level)).empty();
+        else if (reward.item == "PackItem")
+            ok = !csRewardRules::ItemRows(std::vector<std::string>{reward.desc},
+                                          std::vector<std::string>{"Normal"})
+                      .empty();
+        if (!ok) {
+            Debug::LogError("The product " + productId + " cannot give " + reward.Describe());
+            return false;
+        }
+    }
     return true;
 }
 
-void csZavikInAppManager::GiveRankHero(const std::vector<std::string>& limited, const std::string& grade,
-                                       csPopupController* popups) {
-    std::optional<std::vector<std::string>> kinds;
-    if (!limited.empty()) kinds = limited;
-    const auto candidates = GetRandomHeroList(std::vector<std::string>{grade}, kinds);
+void csZavikInAppManager::GrantProduct(const csProduct& product, csPopupController* popups, bool scene,
+                                       bool battle) {
+    auto* link = csInAppSceneFallback::Scenes();
+    std::vector<csTableRow> reveal;
+    for (const csReward& reward : product.rewards) {
+        const std::string& step = reward.item;
+        if (reward.IsCurrency() || step == "Ticket_GetRandomHero") {
+            reward.Grant();
+        } else if (step == "Counter") {
+            Wallet().AddItemCount(reward.desc, BigAmount(AmountOf(reward)));
+        } else if (step == "SetCounter") {
+            Wallet().SetItemCount(reward.desc, BigAmount(AmountOf(reward)));
+        } else if (step == "Flag") {
+            csPlayerSecure::GetInstance()->SetString(reward.desc, "Y");
+        } else if (step == "FlagAtCount") {
+            if (Wallet().GetItemCount(reward.desc) >= BigAmount(AmountOf(reward)))
+                csPlayerSecure::GetInstance()->SetString(reward.level, "Y");
+        } else if (step == "Toast") {
+            if (popups) popups->ShowToastMessage(LO::String(reward.desc), 2.0f);
+        } else if (step == "ChestMail") {
+            Mail("Text_1_585", "Text_1_586", "ItemBox", reward.desc, reward.count);
+        } else if (step == "HeroMail") {
+            Mail("Text_1_585", "Text_1_585", "Hero", reward.desc, reward.count, reward.level);
+        } else if (step == "ItemMail") {
+            ItemMail(reward.desc);
+        } else if (step == "Payment") {
+            if (popups)
+                popups->ShowPaymentPopup(RowAmount(product, "Honor"), RowAmount(product, "Gem"), reward.desc,
+                                         reward.count);
+        } else if (step == "DailyDia") {
+            if (popups) {
+                std::string value = LO::String("Text_1_297");
+                if (auto at = value.find("[VALUE]"); at != std::string::npos)
+                    value.replace(at, 7, reward.count);
+                popups->ShowPopup_DailyDia(LO::String("Text_1_295"), LO::String("Text_1_296"), value,
+                                           LO::String("Text_1_298"), RowAmount(product, "Gem"), "Ui_Icon_Dia",
+                                           false);
+            }
+        } else if (step == "AutoBoxOpen") {
+            if (scene) link->AutoBoxOpenStart(battle);
+        } else if (step == "VideoBuffs") {
+            link->OnRefreshPurchaseState();
+        } else if (step == "RandomHero") {
+            GiveRankHero(Kinds(reward.level), reward.desc, popups);
+        } else if (step == "PackHeroes") {
+            auto candidates = GetRandomHeroList(std::vector<std::string>{reward.desc}, Kinds(reward.level));
+            const std::int32_t wanted = AmountOf(reward);
+            std::int32_t given = 0;
+            for (; given < wanted && !candidates.empty(); ++given) {
+                const int at = DrawIndex(candidates.size());
+                const csTableRow hero = candidates[at];
+                candidates.erase(candidates.begin() + at);
+                GivePackHero(Field(hero, "Key"));
+                reveal.push_back(hero);
+            }
+            if (given < wanted) Debug::LogError("Too few heroes to draw for " + product.id);
+        } else if (step == "PackItem") {
+            const auto items =
+                GetRandomItemList(std::vector<std::string>{reward.desc}, std::vector<std::string>{"Normal"});
+            if (!items.empty()) {
+                const csTableRow& item = items[DrawIndex(items.size())];
+                Mail("Text_1_659", "Text_1_660", "Item", Field(item, "Key"), "1");
+                reveal.push_back(item);
+            } else {
+                Debug::LogError("No item to draw for " + product.id);
+            }
+        } else if (step == "RandomPack") {
+            if (popups) popups->ShowPopup_RandomPack(reveal, true);
+        } else if (step == "Rotation9000") {
+            GiveRotation9000();
+        }
+    }
+    if (product.mileage > 0)
+        Wallet().AddItemCount_Cash(links::CashWallet::CashStateType_Mileage, BigAmount(product.mileage),
+                                   true);
+}
+
+void csZavikInAppManager::GiveRankHero(const std::optional<std::vector<std::string>>& limited,
+                                       const std::string& grade, csPopupController* popups) {
+    const auto candidates = GetRandomHeroList(std::vector<std::string>{grade}, limited);
     if (candidates.empty()) {
         Debug::LogError("No " + grade + " hero to draw");
         return;
     }
     const std::string heroKey = Field(candidates[DrawIndex(candidates.size())], "Key");
-    if (popups) csInAppSceneFallback::Scenes()->ShowPopup_RandomHero(popups, heroKey, candidates, true);
+    if (popups) popups->ShowPopup_RandomHero(heroKey, candidates, true);
     HeroMail(heroKey);
 }
 
@@ -354,10 +261,10 @@ void csZavikInAppManager::GivePackHero(const std::string& heroKey) {
         HeroMail(heroKey);
 }
 
-void csZavikInAppManager::GiveRotation9000(csPopupController*) {
+void csZavikInAppManager::GiveRotation9000() {
     switch (csInAppSceneFallback::Scenes()->GetRotationIndex()) {
     case 0: {
-        Badges(20000);
+        csReward{"Honor", "", "20000", ""}.Grant();
         BigAmount gold = Wallet().GetItemCount("YearDrovel");
         gold /= BigAmount(20);
         gold += BigAmount(1000000);
@@ -365,15 +272,15 @@ void csZavikInAppManager::GiveRotation9000(csPopupController*) {
         break;
     }
     case 1: {
-        Gems(160);
+        csReward{"Gem", "", "160", ""}.Grant();
         static const char* items[] = {"Item_Type_98", "Item_Type_99", "Item_Type_102"};
         for (int i = 0; i < 2; ++i)
             ItemMail(items[DrawIndex(3)]);
         break;
     }
     case 2:
-        Count("Ticket_GetRandomHero", 5);
-        Count("Ticket_GetRandomHero_Inapp_count_total", 5);
+        Wallet().AddItemCount("Ticket_GetRandomHero", BigAmount(5));
+        Wallet().AddItemCount("Ticket_GetRandomHero_Inapp_count_total", BigAmount(5));
         Mail("Text_1_585", "Text_1_585", "Memory_Chip", "", "30");
         break;
     default:
@@ -382,6 +289,11 @@ void csZavikInAppManager::GiveRotation9000(csPopupController*) {
 }
 
 void csZavikInAppManager::BuyProduct(const std::string& productId, PurchaseListener listener) {
+    if (!CanGrant(productId)) {
+        // Refused before the store takes anything.
+        if (listener) listener(false);
+        return;
+    }
     auto self = ref();
     if (OnStartPurchaseProcess) OnStartPurchaseProcess();
     eng::Engine::current().platform().store().purchase(
@@ -390,11 +302,25 @@ void csZavikInAppManager::BuyProduct(const std::string& productId, PurchaseListe
             auto& store = eng::Engine::current().platform().store();
             if (!answer.purchased()) {
                 Debug::LogWarning("Purchase of " + productId + " not completed: " + answer.error);
-            } else if (answer.productId != productId || !store.consume(answer.transactionId, productId)) {
+            } else if (answer.productId != productId) {
                 Debug::LogError("Purchase of " + productId + " not confirmed by the store");
-            } else if (auto* manager = static_cast<csZavikInAppManager*>(self.get())) {
-                manager->DisPatchPurchase(productId);
-                granted = true;
+            } else {
+                // Once consumed the store will not answer for it again: the grant is kept on the
+                // device until the upload that carries it.
+                const std::string pending = csPendingGrants::Keep({productId, "", "1", ""});
+                if (!store.consume(answer.transactionId, productId)) {
+                    csPendingGrants::Drop(pending);
+                    Debug::LogError("Purchase of " + productId + " not confirmed by the store");
+                } else {
+                    csSavePoint save;
+                    if (auto* manager = static_cast<csZavikInAppManager*>(self.get()))
+                        manager->DisPatchPurchase(productId);
+                    else
+                        GetInstance()->DisPatchPurchase(productId);
+                    granted = true;
+                    csPendingGrants::Applied(pending);
+                    save.UploadWhole([pending] { csPendingGrants::Drop(pending); });
+                }
             }
             if (listener) listener(granted);
         });
@@ -408,32 +334,13 @@ std::string csZavikInAppManager::GetInAppItemPrice(const std::string& productId)
 std::vector<csTableRow>
 csZavikInAppManager::GetRandomHeroList(const std::optional<std::vector<std::string>>& grades,
                                        const std::optional<std::vector<std::string>>& limited) {
-    std::vector<csTableRow> out;
-    const csTableRows* rows =
-        csTableInfoManager::GetInstance()->GetTableDataContainer(csTableInfoManager::TABLEKEY_TableSoldier);
-    if (!rows) return out;
-    for (const auto& key : rows->Keys()) {
-        const csTableRow* row = rows->Find(key);
-        if (row && Matches(grades, Field(*row, "Class")) && Matches(limited, Field(*row, "Limited")))
-            out.push_back(*row);
-    }
-    return out;
+    return csRewardRules::HeroRows(grades, limited);
 }
 
 std::vector<csTableRow>
 csZavikInAppManager::GetRandomItemList(const std::optional<std::vector<std::string>>& grades,
                                        const std::optional<std::vector<std::string>>& eventTypes) {
-    std::vector<csTableRow> out;
-    const csTableRows* rows =
-        csTableInfoManager::GetInstance()->GetTableDataContainer(csTableInfoManager::TABLEKEY_Item);
-    if (!rows) return out;
-    const std::vector<std::string> types = eventTypes.value_or(std::vector<std::string>{"Normal"});
-    for (const auto& key : rows->Keys()) {
-        const csTableRow* row = rows->Find(key);
-        if (row && Matches(grades, Field(*row, "Class")) && Matches(types, Field(*row, "Event_Type")))
-            out.push_back(*row);
-    }
-    return out;
+    return csRewardRules::ItemRows(grades, eventTypes);
 }
 
 void csZavikInAppManager::PublicRefreshOnPurchase() {
@@ -462,6 +369,12 @@ struct PlatformLinks : links::PlatformLinks {
 void csZavikInAppManager::ProvidePlatformLinks() {
     links::ServiceLink<links::PlatformLinks>::Provide(
         [] { return &eng::Engine::current().runScoped<PlatformLinks>(); });
+    ProvideProductGrants();
+}
+
+void csZavikInAppManager::ProvideProductGrants() {
+    links::ServiceLink<links::ProductGrants>::Provide(
+        [] { return &eng::Engine::current().runScoped<ProductLink>(); });
 }
 
 void csZavikInAppManager::ShowIndicator() {

@@ -10,6 +10,7 @@
 #include "engine/Component.h"
 
 class csPopupController;
+struct csProduct;
 
 /// The paid packages: `DisPatchPurchase` grants a package's contents by product id (currencies
 /// through the wallet, heroes, items and chests as local mails, flags and counters in the player
@@ -63,6 +64,9 @@ public:
     /// Offers the popups' platform links (this release of the store, links through the device
     /// bridge) for the rest of the run; the launch calls it.
     static void ProvidePlatformLinks();
+    /// Offers the product grants to rewards that carry a product id (the mail's); the launch calls
+    /// it through ProvidePlatformLinks.
+    static void ProvideProductGrants();
     /// Shows the platform's busy indicator for at most 10 s.
     void ShowIndicator();
     void HideIndicator();
@@ -75,12 +79,16 @@ public:
 
     csZavikInAppManager();
 
+    /// True when the product table has the id's row and every reward of it can be given now (the
+    /// draws have candidates); logged when not.
+    static bool CanGrant(const std::string& productId);
+
 private:
-    /// Applies the row of the product; false for an id no row names.
-    bool GrantRow(const std::string& id, csPopupController* popups, bool scene, bool battle);
-    void GiveRankHero(const std::vector<std::string>& limited, const std::string& grade,
+    /// Gives the product's rewards in their order, then its mileage.
+    void GrantProduct(const csProduct& product, csPopupController* popups, bool scene, bool battle);
+    void GiveRankHero(const std::optional<std::vector<std::string>>& limited, const std::string& grade,
                       csPopupController* popups);
     /// A pack hero: one mail, three when the hero is owned already.
     void GivePackHero(const std::string& heroKey);
-    void GiveRotation9000(csPopupController* popups);
+    void GiveRotation9000();
 };

@@ -1,5 +1,6 @@
 #include "state/playerdata/csDataReadWriteManager.h"
 #include "core/base/csNumberText.h"
+#include "state/playerdata/csSavePoint.h"
 
 #include <algorithm>
 #include <atomic>
@@ -450,12 +451,28 @@ void csDataReadWriteManager::SendWholeUpload(FlushEventHandler handler) {
 }
 
 void csDataReadWriteManager::SaveDataAll_Server() {
+    // Inside a player action the upload waits for the action's end, so it carries every write.
+    if (csSavePoint::IsOpen()) {
+        csSavePoint::Join();
+        return;
+    }
     if (!WholeUploadAllowed()) return;
     SendWholeUpload({});
 }
 
 void csDataReadWriteManager::SaveDataAll_Server(FlushEventHandler handler) {
+    if (csSavePoint::IsOpen()) {
+        csSavePoint::Join([handler]() mutable {
+            if (handler) handler();
+        });
+        return;
+    }
     if (!WholeUploadAllowed()) return;
+    SendWholeUpload(std::move(handler));
+}
+
+void csDataReadWriteManager::UploadWholeNow(FlushEventHandler handler) {
+    if (!IsLoaded()) return;
     SendWholeUpload(std::move(handler));
 }
 

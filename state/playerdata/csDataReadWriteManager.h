@@ -84,6 +84,9 @@ public:
     void SaveDataAll_Server() override;
     /// As above; the handler runs on the answer, never when nothing was sent.
     void SaveDataAll_Server(FlushEventHandler handler);
+    /// Whole upload in any scene once the data is loaded, for grants kept on the device that a start
+    /// gives again: they must not wait for the town. The handler runs on the answer.
+    void UploadWholeNow(FlushEventHandler handler);
     /// Whole upload before quitting, in any scene; the handler runs once the server took it. When it
     /// did not, the player is told and chooses to try again or to quit anyway (the handler).
     /// Before the player data was ever loaded there is nothing to keep: the handler runs at once.

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/base/csNumberText.h"
 #include "core/links/ChangeNotices.h"
+#include "core/logging/Debug.h"
 #include "core/text/csStringUtill.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
@@ -46,12 +48,26 @@ bool ServerConfirmed(const JSONObject& reply) {
     return status->Text() == "1";
 }
 
-/// The server's answer tells the listener "DONE" once the server confirms, and "FAIL" for a
-/// refusal or no answer, so that a screen waiting on it can stop waiting. A confirmed change is a
-/// change of the mailbox.
-auto DoneWhenConfirmed(const csMailController::AsycActionDoneListener& listener) {
-    return [listener](JSONObject& reply, csZavikHttpManager::ResponseStatus) {
-        const bool confirmed = ServerConfirmed(reply);
+/// True when the reply's "result" says it deleted exactly that many mails.
+bool DeletedCount(const JSONObject& reply, std::size_t expected) {
+    const JSONObject* result = reply.GetField("result");
+    const JSONObject* count = result ? result->GetField("count") : nullptr;
+    std::optional<std::int64_t> deleted;
+    if (count)
+        deleted = count->IsNumber() ? std::optional<std::int64_t>(count->i())
+                                    : csNumberText::ParseInt64(count->Text());
+    if (deleted && *deleted == static_cast<std::int64_t>(expected)) return true;
+    Debug::LogError("The server deleted " + (deleted ? std::to_string(*deleted) : std::string("no")) +
+                    " mails of " + std::to_string(expected) + ": nothing is granted");
+    return false;
+}
+
+/// The server's answer tells the listener "DONE" once the server confirms (for a deletion, that it
+/// deleted every mail asked for), and "FAIL" for a refusal or no answer, so that a screen waiting
+/// on it can stop waiting. A confirmed change is a change of the mailbox.
+auto DoneWhenConfirmed(const csMailController::AsycActionDoneListener& listener, std::size_t deletes = 0) {
+    return [listener, deletes](JSONObject& reply, csZavikHttpManager::ResponseStatus) {
+        const bool confirmed = ServerConfirmed(reply) && (deletes == 0 || DeletedCount(reply, deletes));
         if (confirmed) links::MailboxChanged::Raise();
         if (listener) listener(confirmed ? csMailController::kDone : csMailController::kFail);
     };
@@ -182,7 +198,7 @@ void csMailController::DeleteMail(const std::string& mailNo, AsycActionDoneListe
         if (listener) listener(kDone);
         return;
     }
-    csZavikHttpManager::GetInstance()->DeleteMail(DoneWhenConfirmed(listener), mailNo);
+    csZavikHttpManager::GetInstance()->DeleteMail(DoneWhenConfirmed(listener, 1), mailNo);
 }
 
 void csMailController::DeleteMail_List(const std::vector<std::string>& mailNos,
@@ -198,7 +214,7 @@ void csMailController::DeleteMail_List(const std::vector<std::string>& mailNos,
         if (listener) listener(kDone);
         return;
     }
-    csZavikHttpManager::GetInstance()->DeleteMailList(DoneWhenConfirmed(listener), server);
+    csZavikHttpManager::GetInstance()->DeleteMailList(DoneWhenConfirmed(listener, server.size()), server);
 }
 
 void csMailController::ChangMailStateRead(const std::string& mailNo, AsycActionDoneListener listener) {

@@ -12,6 +12,7 @@
 #include "engine/Widgets.h"
 #include "social/csMailLinks.h"
 #include "social/csSocialScreenTemplates.h"
+#include "state/platform/csZavikInAppManager.h"
 #include "state/stores/csGameInfoController.h"
 #include "state/stores/csItemInfoManager.h"
 #include "state/stores/csPlayerInfoManager.h"
@@ -43,6 +44,7 @@ protected:
         csPopupTemplates::RegisterCore(*engine);
         csSocialScreenTemplates::Register(*engine);
         links::ServiceLink<links::MailScenes>::Provide([this] { return &scenes; });
+        csZavikInAppManager::ProvideProductGrants();
         engine->registerScene("SceneHouse", [](eng::Engine&) {});
         engine->load("SceneHouse");
         Frames(1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <tuple>
 
 #include "social/csDailyRewards.h"
 #include "tests/social/SocialTestSupport.h"
@@ -28,7 +29,7 @@ TEST(csMailClaimRules, CopyCapacityCountsTheRemainingUpgradeSteps) {
     const Case cases[] = {{0, 3, false, 6}, {8, 11, false, 29}, {8, 11, true, 42},
                           {0, 0, false, 0}, {5, 5, true, 0},    {9, 10, true, 14}};
     for (const Case& c : cases)
-        EXPECT_EQ(csMailClaim::CopyCapacity(c.upgrades, c.gradeMax, c.badges), c.capacity)
+        EXPECT_EQ(csRewardRules::CopyCapacity(c.upgrades, c.gradeMax, c.badges), c.capacity)
             << c.upgrades << "," << c.gradeMax << (c.badges ? " HONOR" : "");
 }
 
@@ -37,16 +38,16 @@ TEST(csMailClaimRules, RefundChipsByGrade) {
         {"C", "N", 1},   {"B", "N", 2},    {"A", "N", 4},   {"S", "Normal", 7}, {"SS", "N", 10},
         {"SS", "L", 15}, {"SS", "LR", 20}, {"SS", "U", 10}, {"X", "L", 0},      {"", "", 0}};
     for (const auto& [grade, limited, chips] : cases)
-        EXPECT_EQ(csMailClaim::RefundChips(grade, limited), chips) << grade << " " << limited;
+        EXPECT_EQ(csRewardRules::RefundChips(grade, limited), chips) << grade << " " << limited;
 }
 
 TEST(csMailClaimRules, NumbersAndTicketsAndWideSums) {
     EXPECT_EQ(csMailClaim::DeleteNumber("key_123"), "123");
     EXPECT_EQ(csMailClaim::DeleteNumber("C7"), "C7");
-    EXPECT_EQ(csMailClaim::DungeonTicketsAfter("", 2), "Count_5");
-    EXPECT_EQ(csMailClaim::DungeonTicketsAfter("Count_0", 4), "Count_4");
-    EXPECT_EQ(csMailClaim::DungeonTicketsAfter("Count_2147483000", 1000), "Count_2147483647");
-    EXPECT_EQ(csMailClaim::Clamp32(std::int64_t{1} << 40), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(csRewardRules::DungeonTicketsAfter("", 2), "Count_5");
+    EXPECT_EQ(csRewardRules::DungeonTicketsAfter("Count_0", 4), "Count_4");
+    EXPECT_EQ(csRewardRules::DungeonTicketsAfter("Count_2147483000", 1000), "Count_2147483647");
+    EXPECT_EQ(csRewardRules::Clamp32(std::int64_t{1} << 40), std::numeric_limits<std::int32_t>::max());
 }
 
 TEST(csMailClaimRules, ChestsFileByTheirGrade) {
@@ -54,14 +55,14 @@ TEST(csMailClaimRules, ChestsFileByTheirGrade) {
         {"SS", 7, "EVENT", true}, {"D_B", 10, "Blue", false},           {"DDR", 10, "Red", true},
         {"PVP", 12, "PVP", true}, {"Christmas", 11, "Christmas", true}, {"C", 0, "EVENT", true}};
     for (const auto& [grade, number, name, now] : cases) {
-        const auto filing = csMailClaim::ChestFilingOf(grade);
+        const auto filing = csRewardRules::ChestFilingOf(grade);
         EXPECT_EQ(filing.mapNumber, number) << grade;
         EXPECT_EQ(filing.mapName, name) << grade;
         EXPECT_EQ(filing.noWaitingTime, now) << grade;
     }
 }
 
-TEST(csMailClaimRules, ClaimAllTakesUnreadSimpleKindsAndSumsWithoutWrapping) {
+TEST(csMailClaimRules, ClaimAllTakesTheSimpleKindsAndSumsWithoutWrapping) {
     const std::vector<csRecord> mails = {Mail("1", "Gold", "2000000000"),
                                          Mail("2", "Gold", "2000000000"),
                                          Mail("3", "NOTICE"),
@@ -70,11 +71,13 @@ TEST(csMailClaimRules, ClaimAllTakesUnreadSimpleKindsAndSumsWithoutWrapping) {
                                          Mail("6", "Gem", "5", "", "Y"),
                                          Mail("C7", "Memory_Chip", "3"),
                                          Mail("8", "Hero", "1", "Hero_01"),
-                                         Mail("9", "Ticket_GetRandomHero", "x")};
+                                         Mail("9", "Ticket_GetRandomHero", "x"),
+                                         Mail("10", "Gem", "-1000000")};
     const auto plan = csMailClaim::PlanClaimAll(mails);
-    EXPECT_EQ(plan.numbers, (std::vector<std::string>{"1", "2", "5", "C7", "8", "9"}));
+    // Read or not; a count of no number goes for nothing, one out of range stays.
+    EXPECT_EQ(plan.numbers, (std::vector<std::string>{"1", "2", "5", "6", "C7", "8", "9"}));
     EXPECT_EQ(plan.sums.at("Gold"), std::numeric_limits<std::int32_t>::max());
-    EXPECT_EQ(plan.sums.at("Gem"), 0);
+    EXPECT_EQ(plan.sums.at("Gem"), 5);
     EXPECT_EQ(plan.sums.at("Memory_Chip"), 3);
     EXPECT_EQ(plan.sums.at("Ticket_GetRandomHero"), 0);
     EXPECT_EQ(plan.heroes, (std::vector<std::string>{"Hero_01", "Hero_01"}));
@@ -83,23 +86,23 @@ TEST(csMailClaimRules, ClaimAllTakesUnreadSimpleKindsAndSumsWithoutWrapping) {
 TEST_F(csMailClaimTest, AMailedHeroTakesItsLevelOrACopyOrPaysChips) {
     // Hero_43 is an SS of limit "L": top level 80 and the grade's level-plus counter.
     Wallet().SetItemCount("Class_SS_MaxLevelPlus", std::string("5"));
-    EXPECT_EQ(csMailClaim::HeroGet("Hero_43", "MAX", false), "Hero");
+    EXPECT_EQ(csRewardRules::HeroGet("Hero_43", "MAX"), "Hero");
     EXPECT_EQ(Roster().GetHeroInfo("Hero_43", "Level"), "85");
     EXPECT_EQ(Roster().GetHeroInfo("Hero_43", "State"), "HousePopup");
     EXPECT_EQ(Value("CurrentHp_Hero_43"), "100");
-    EXPECT_EQ(csMailClaim::HeroGet("Hero_01", "200", false), "Hero");
+    EXPECT_EQ(csRewardRules::HeroGet("Hero_01", "200"), "Hero");
     EXPECT_EQ(Roster().GetHeroInfo("Hero_01", "Level"), "30");
 
     // Hero_01 (C, grade max 5) takes 15 copies from no upgrades; then it is full.
     Roster().SetHeroInfo("Hero_01", "Level", "3");
     Roster().SetHeroInfo("Hero_01", "HeroCount", "14");
-    EXPECT_EQ(csMailClaim::HeroGet("Hero_01", "1", false), "Hero");
+    EXPECT_EQ(csRewardRules::HeroGet("Hero_01", "1"), "Hero");
     EXPECT_EQ(Roster().GetHeroInfo("Hero_01", "HeroCount"), "15");
-    EXPECT_FALSE(csMailClaim::IsEnableGetHero("Hero_01"));
-    EXPECT_EQ(csMailClaim::HeroGet("Hero_01", "9", false), "");
+    EXPECT_FALSE(csRewardRules::IsEnableGetHero("Hero_01"));
+    EXPECT_EQ(csRewardRules::HeroGet("Hero_01", "9"), "");
     EXPECT_EQ(Roster().GetHeroInfo("Hero_01", "HeroCount"), "15");
     EXPECT_EQ(Roster().GetHeroInfo("Hero_01", "Level"), "9");
-    EXPECT_EQ(csMailClaim::HeroRefundChipCount("Hero_44"), 20);
+    EXPECT_EQ(csRewardRules::HeroRefundChipCount("Hero_44"), 20);
 }
 
 TEST_F(csMailClaimTest, AClaimIsCheckedBeforeAnythingIsGiven) {
@@ -119,11 +122,41 @@ TEST_F(csMailClaimTest, AClaimIsCheckedBeforeAnythingIsGiven) {
         {"four chests in four slots", Mail("1", "ItemBox", "4", "C"), Refusal::None},
         {"five chests in four slots", Mail("1", "ItemBox", "5", "C"), Refusal::NoRoom},
         {"a word outside the vocabulary", Mail("1", "RandomHero"), Refusal::None},
+        {"a mailed package", Mail("1", "vozuvored_package_month"), Refusal::None},
+        {"the dragon item package", Mail("1", "vozuvored_package_draon_item"), Refusal::None},
+        {"a package of another spelling", Mail("1", "vozuvored_package_dragon_item"), Refusal::NoProduct},
+        {"a package no mail carries", Mail("1", "vozuvored_video_buff_5000"), Refusal::NoProduct},
     };
     for (const Case& c : cases)
         EXPECT_EQ(csMailClaim::CheckClaim(c.mail), c.refusal) << c.name;
     scenes.chestScene = false;
     EXPECT_EQ(csMailClaim::CheckClaim(Mail("1", "ItemBox", "1", "C")), Refusal::NoScene);
+}
+
+TEST_F(csMailClaimTest, AMailCountIsAnAmountInRangeOrTheMailIsRefused) {
+    // A count that is a number beyond what a reward carries keeps its mail; one that is no number
+    // is the broken mail, which goes for nothing.
+    const std::tuple<const char*, const char*, Refusal> cases[] = {
+        {"Gold", "-1000000", Refusal::OutOfRange},
+        {"Gem", "99999999999999999999999999999999", Refusal::OutOfRange},
+        {"Gem", "2147483648", Refusal::OutOfRange},
+        {"Gem", "2147483647", Refusal::None},
+        {"Gem", "0", Refusal::None},
+        {"Gem", " 12 ", Refusal::None},
+        {"Honor", "NaN", Refusal::Broken},
+        {"Honor", "1e308", Refusal::Broken},
+        {"RainBow", "0x10", Refusal::Broken},
+        {"Gold", "", Refusal::Broken},
+        {"Gold", "12.5", Refusal::Broken},
+        {"Memory_Chip", "-3", Refusal::OutOfRange},
+        {"Ticket_GetRandomHero", "-1", Refusal::OutOfRange},
+        {"DungeonTicket", "-2", Refusal::OutOfRange},
+        {"ItemBox", "-4", Refusal::OutOfRange},
+        {"Memory_Hero", "x", Refusal::Broken},
+    };
+    for (const auto& [item, count, refusal] : cases)
+        EXPECT_EQ(csMailClaim::CheckClaim(Mail("1", item, count, "Hero_47")), refusal)
+            << item << " " << count;
 }
 
 TEST_F(csMailClaimTest, GrantsByTheVocabulary) {

@@ -7,6 +7,7 @@
 #include "engine/HttpScripted.h"
 #include "state/server/csZavikHttpManager.h"
 #include "state/stores/csMailController.h"
+#include "state/stores/csPendingGrants.h"
 #include "tests/social/SocialTestSupport.h"
 
 namespace {
@@ -26,7 +27,9 @@ protected:
                item + R"(","itemdesc":"","itemCount":")" + count + R"("}})";
     }
     void Reply(const std::string& body) { http->queue(eng::HttpAnswer::reply(200, body)); }
-    static std::string Done() { return R"({"status":"1","result":{"count":1}})"; }
+    static std::string Done(int deleted = 1) {
+        return R"({"status":"1","result":{"count":)" + std::to_string(deleted) + "}}";
+    }
     static std::string Refused() { return R"({"status":"-3","message":"refused"})"; }
 
     csPopup_Mail* Open() {
@@ -127,18 +130,58 @@ TEST_F(csPopup_MailTest, AServerMailIsGrantedOnlyOnceItsDeletionIsConfirmed) {
     EXPECT_EQ(Text("Count"), "0");
 }
 
-TEST_F(csPopup_MailTest, AClaimThatCannotGoAheadKeepsItsMail) {
+TEST_F(csPopup_MailTest, AClaimThatCannotGoAheadKeepsItsMailAndABrokenOneGoesForNothing) {
     for (int i = 0; i < 4; ++i)
         csGameInfoController::GetInstance()->AddItemInfo("Box", {{"Class", "C"}}, false);
     csMailController::CreateLocalMail("Chests", "", "ItemBox", "C", "1");
+    csMailController::CreateLocalMail("Below zero", "", "Gold", "", "-1000000");
+    csMailController::CreateLocalMail("Other spelling", "", "vozuvored_package_dragon_item", "", "1");
     csMailController::CreateLocalMail("Broken", "", "Gem", "", "lots");
     Open();
     Claim("C1");
     EXPECT_EQ(Toast(), "The chest slots are full. Open or clear a chest first.");
     EXPECT_TRUE(scenes.filed.empty());
     Claim("C2");
+    Claim("C3");
+    EXPECT_EQ(Gold(), "0");
+    EXPECT_EQ(Wallet().GetItemCount("Prev_InAppCount_vozuvored_package_dragon_item").ToString(), "0");
+    EXPECT_EQ(csMailController::GetLocalMailContainer()->size(), 4u);
+    const int uploads = Requests("userdata/setAll");
+    // A count that is no number can never be granted: the mail goes, nothing is given or uploaded.
+    Claim("C4");
     EXPECT_EQ(Cash(Kind::CashStateType_GEM), "0");
-    EXPECT_EQ(csMailController::GetLocalMailContainer()->size(), 2u);
+    EXPECT_EQ(csMailController::GetLocalMailContainer()->size(), 3u);
+    EXPECT_EQ(Requests("userdata/setAll"), uploads);
+}
+
+TEST_F(csPopup_MailTest, AServerMailIsGrantedOnlyWhenTheServerDeletedThatMail) {
+    csZavikHttpManager::SetPlayerAccessToken("test-token");
+    Reply(ServerList(Entry("7", "Gold", "40")));
+    Open();
+    Reply(Done(0)); // not the player's, or gone already
+    Reply(ServerList(Entry("7", "Gold", "40")));
+    Claim("7");
+    EXPECT_EQ(Gold(), "0");
+    EXPECT_TRUE(csPendingGrants::Kept().empty()) << "a refused deletion keeps nothing on the device";
+}
+
+TEST_F(csPopup_MailTest, AServerMailsGrantIsKeptOnTheDeviceUntilItsUploadIsAnswered) {
+    csZavikHttpManager::SetPlayerAccessToken("test-token");
+    Reply(ServerList(Entry("7", "Gem", "500")));
+    Open();
+    Reply(Done());
+    http->queue(eng::HttpAnswer::hold()); // the upload
+    Reply(ServerList(""));
+    Claim("7");
+    ASSERT_EQ(Requests("userdata/setAll"), 1);
+    EXPECT_EQ(Cash(Kind::CashStateType_GEM), "500");
+    const auto kept = csPendingGrants::Kept();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].reward.Describe(), "Gem x500");
+    EXPECT_TRUE(csPendingGrants::IsApplied(kept[0].id)) << "the upload carries the grant's mark";
+    ASSERT_TRUE(http->answerHeld(eng::HttpAnswer::reply(200, R"({"status":"1"})")));
+    Frames();
+    EXPECT_TRUE(csPendingGrants::Kept().empty());
 }
 
 TEST_F(csPopup_MailTest, ClaimAllSkipsNoticesAndItemsAndSendsOneDeleteList) {
@@ -159,7 +202,7 @@ TEST_F(csPopup_MailTest, ClaimAllSkipsNoticesAndItemsAndSendsOneDeleteList) {
     EXPECT_EQ(Gold(), "0");
     EXPECT_EQ(csMailController::GetLocalMailContainer()->size(), 4u);
 
-    Reply(Done());
+    Reply(Done(2));
     Reply(ServerList(""));
     ASSERT_TRUE(Press("Button_ClaimAll"));
     Frames();
@@ -167,6 +210,7 @@ TEST_F(csPopup_MailTest, ClaimAllSkipsNoticesAndItemsAndSendsOneDeleteList) {
     EXPECT_EQ(Sent("mail/deleteIndividual", "mailNoArr"), R"(["41","40"])");
     EXPECT_EQ(Gold(), "105");
     EXPECT_EQ(Cash(Kind::CashStateType_GEM), "3");
+    EXPECT_EQ(Requests("userdata/setAll"), 1) << "the claim uploads at once, hero or not";
     // The claim of all gives heroes at level 1.
     EXPECT_EQ(Roster().GetHeroInfo("Hero_01", "Level"), "1");
     const auto kept = csMailController::GetLocalMailContainer();

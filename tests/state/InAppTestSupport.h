@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/json/JSONObject.h"
 #include "core/popups/csPopupController.h"
+#include "core/popups/csPopupStandIn.h"
 #include "core/popups/csPopupTemplates.h"
 #include "core/popups/csToastMessage.h"
 #include "core/scene/csGameController.h"
@@ -16,33 +18,12 @@
 
 namespace inapp_test {
 
-/// Records every scene service asked for, in order, as one line each.
+/// Records every scene service asked for, in order, as one line each (the popups open on the
+/// scene's popup manager: see `InAppTest::Screens`).
 struct RecordingLink : links::InAppScenes {
     std::vector<std::string> calls;
     int rotationIndex = 3;
 
-    void ShowPopup_DailyDia(csPopupController*, const std::string& title, const std::string& name1,
-                            const std::string& value1, const std::string& name2, const std::string& value2,
-                            const std::string& sprite, bool isMonth) override {
-        calls.push_back("DailyDia " + title + "|" + name1 + "|" + value1 + "|" + name2 + "|" + value2 + "|" +
-                        sprite + "|" + (isMonth ? "true" : "false"));
-    }
-    void ShowPaymentPopup(csPopupController*, const std::string& honor, const std::string& gem,
-                          const std::string& className, const std::string& count) override {
-        calls.push_back("Payment " + honor + " " + gem + " " + className + " " + count);
-    }
-    void ShowPopup_RandomHero(csPopupController*, const std::string& heroKey,
-                              const std::vector<csTableRow>& candidates, bool isSendMail) override {
-        calls.push_back("RandomHero " + heroKey + " of " + std::to_string(candidates.size()) +
-                        (isSendMail ? " mail" : ""));
-    }
-    void ShowPopup_RandomPack(csPopupController*, const std::vector<csTableRow>& rewards,
-                              bool isSendMail) override {
-        std::string line = "RandomPack";
-        for (const auto& row : rewards)
-            line += " " + *row.Find("Key");
-        calls.push_back(line + (isSendMail ? " mail" : ""));
-    }
     void AutoBoxOpenStart(bool battle) override {
         calls.push_back(battle ? "AutoBox battle" : "AutoBox town");
     }
@@ -68,6 +49,28 @@ public:
 
 class InAppTest : public store_test::StoreTest {
 protected:
+    /// The screens open on the popup manager, bottom first, each as its name and its stand-in's
+    /// fields separated by "|", a list of table rows read as its rows' keys.
+    static std::vector<std::string> Screens(const csPopupController& popups) {
+        std::vector<std::string> out;
+        const auto names = popups.StackNames();
+        for (std::size_t i = 0; i < popups.mObjectContainer.size() && i < names.size(); ++i) {
+            std::string line = names[i];
+            auto* object = popups.mObjectContainer[i].get();
+            auto* standIn = object ? object->getComponent<csPopupStandIn>() : nullptr;
+            for (const std::string& field : standIn ? standIn->mArguments : std::vector<std::string>{}) {
+                const auto rows = Raradivav::JSON::JSONObject::Parse(field);
+                std::string keys;
+                for (int r = 0; rows.IsArray() && r < rows.Count(); ++r)
+                    if (const auto* key = rows[r] ? rows[r]->GetField("Key") : nullptr)
+                        keys += (keys.empty() ? "" : " ") + key->Text();
+                line += "|" + (rows.IsArray() ? keys : field);
+            }
+            out.push_back(line);
+        }
+        return out;
+    }
+
     void SetUp() override {
         store_test::StoreTest::SetUp();
         links::ServiceLink<links::InAppScenes>::Provide([this] { return &link; });

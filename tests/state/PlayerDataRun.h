@@ -72,6 +72,9 @@ struct RunOptions {
     /// Without them the load has nothing to go on.
     bool storeLogin = true;
     bool storeToken = true;
+    /// The device's folder (preferences); empty: a fresh one. A second run given the first's
+    /// folder starts as the same device after the first was killed.
+    std::string devicePath;
 };
 
 class PlayerDataRun {
@@ -84,6 +87,8 @@ public:
         std::ofstream(root / "TableData" / "OptionTable.json") << mOptions.optionTable;
         std::ofstream(root / "TableData" / "UiLabelString.json")
             << ReadFile(fs::path(GAME_SOURCE_DIR) / "data" / "TableData" / "UiLabelString.json");
+        std::ofstream(root / "TableData" / "StoreProduct.json")
+            << ReadFile(fs::path(GAME_SOURCE_DIR) / "data" / "TableData" / "StoreProduct.json");
         for (const auto& [name, text] : mOptions.tables)
             std::ofstream(root / "TableData" / (name + ".json")) << text;
         std::ofstream(root / "Setting.xml")
@@ -97,6 +102,7 @@ public:
 
         eng::EngineConfig config;
         config.resourceRoot = root.string();
+        config.persistentDataPath = mOptions.devicePath;
         engine = std::make_unique<eng::Engine>(config);
         SceneRootsByName::Provide();
         if (!mOptions.realHttp) {

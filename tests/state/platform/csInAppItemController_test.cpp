@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/scene/SceneRoots.h"
+
 #include <string>
 #include <vector>
 
@@ -239,10 +241,10 @@ TEST_F(csInAppItemControllerTest, MonthPackageByTagInTheTown) {
     EXPECT_EQ(Cash(Kind::CashStateType_GEM), "400");
     EXPECT_EQ(Cash(Kind::CashStateType_BADGE), "2500");
     EXPECT_EQ(MailLines(), std::vector<std::string>{"ItemBox A x3" + kPackage});
-    EXPECT_EQ(link.calls,
+    EXPECT_EQ(Screens(*links::SceneRoots::HouseRoot()->mPopupController),
               (std::vector<std::string>{
-                  "DailyDia Monthly Gem Package|Daily gems|13 more days|Gems now|200|Ui_Icon_Dia|false",
-                  "Payment 2500 200 B 3"}));
+                  "Popup_DailyDia|Monthly Gem Package|Daily gems|13 more days|Gems now|200|Ui_Icon_Dia|False",
+                  "Popup_GetPurchaseCash|2500|200|B|3"}));
 }
 
 } // namespace

@@ -191,6 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
               {},
               {},
               {"VideoBuffs"}},
+        Grant{"vozuvored_package_draon_item", 0, 0, 0, {}, {}, {}, {}}, // only its counters
         Grant{"vozuvored_package_unknown", 0, 0, 0, {}, {}, {}, {}}),
     [](const auto& info) { return info.param.id; });
 
@@ -201,11 +202,11 @@ TEST_F(InAppTest, InTheTownPopupsToastsAndRefreshesGoToTheScene) {
     manager->DisPatchPurchase("vozuvored_package_starting");
     manager->DisPatchPurchase("vozuvored_package_month");
     manager->DisPatchPurchase("vozuvored_package_autoboxopen");
-    EXPECT_EQ(link.calls,
+    EXPECT_EQ(link.calls, std::vector<std::string>{"AutoBox town"});
+    EXPECT_EQ(Screens(*links::SceneRoots::HouseRoot()->mPopupController),
               (std::vector<std::string>{
-                  "Payment 2500 200 B 3",
-                  "DailyDia Monthly Gem Package|Daily gems|13 more days|Gems now|200|Ui_Icon_Dia|false",
-                  "AutoBox town",
+                  "Popup_GetPurchaseCash|2500|200|B|3",
+                  "Popup_DailyDia|Monthly Gem Package|Daily gems|13 more days|Gems now|200|Ui_Icon_Dia|False",
               }));
     manager->DisPatchPurchase("vozuvored_package_normalhero");
     EXPECT_EQ(toast->text, "The hero has been sent to your mailbox.");
@@ -232,8 +233,10 @@ TEST_F(InAppTest, RankPackagesDrawWithinTheirCandidates) {
     manager->DisPatchPurchase("vozuvored_package_rank_ss");
     EXPECT_EQ(MailLines(),
               (std::vector<std::string>{"Hero Hero_30 x1" + kPackage, "Hero Hero_45 x1" + kPackage}));
-    EXPECT_EQ(link.calls,
-              (std::vector<std::string>{"RandomHero Hero_30 of 4 mail", "RandomHero Hero_45 of 7 mail"}));
+    EXPECT_EQ(Screens(*links::SceneRoots::BattleRoot()->mPopupController),
+              (std::vector<std::string>{
+                  "Popup_RandomHero|Hero_30|Hero_12 Hero_30 Hero_54 Hero_58|True",
+                  "Popup_RandomHero|Hero_45|Hero_36 Hero_40 Hero_41 Hero_42 Hero_43 Hero_44 Hero_45|True"}));
     EXPECT_EQ(Cash(Kind::CashStateType_GEM), "900");
     EXPECT_EQ(Cash(Kind::CashStateType_Mileage), "450");
 }
@@ -251,7 +254,8 @@ TEST_F(InAppTest, SixPackGivesFourDifferentHeroesAndThreeMailsForAnOwnedOne) {
     for (const char* hero : {"Hero_40", "Hero_41", "Hero_42"})
         expected.push_back(std::string("Hero ") + hero + " x1" + kPackage);
     EXPECT_EQ(MailLines(), expected);
-    EXPECT_EQ(link.calls, std::vector<std::string>{"RandomPack Hero_36 Hero_40 Hero_41 Hero_42 mail"});
+    EXPECT_EQ(Screens(*links::SceneRoots::HouseRoot()->mPopupController),
+              std::vector<std::string>{"Popup_RandomPack|Hero_36 Hero_40 Hero_41 Hero_42|True"});
     EXPECT_EQ(Secure().GetString("EventSlot_14"), "Y");
     EXPECT_EQ(Cash(Kind::CashStateType_GEM), "600");
 }
@@ -308,7 +312,7 @@ TEST_F(InAppTest, ConversionMapLeavesOutTheSmallestGemPack) {
     auto* manager = csZavikInAppManager::GetInstance();
     manager->Init_Convert_InAppKey();
     const auto size = manager->mInAppItemKeyConverter.size();
-    EXPECT_EQ(size, 27u);
+    EXPECT_EQ(size, 28u); // every product of the table but the smallest gem pack
     EXPECT_EQ(manager->mInAppItemKeyConverter.count("vozuvored_inapp_5500"), 0u);
     manager->mInAppItemKeyConverter["extra"] = "extra";
     manager->Init_Convert_InAppKey();

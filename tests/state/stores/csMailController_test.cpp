@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "engine/Device.h"
 #include "tests/state/StoreTestSupport.h"
 
@@ -152,13 +154,22 @@ TEST_F(csMailControllerTest, ServerActionsAreDoneOnlyWhenConfirmed) {
         EXPECT_EQ(Done([](auto done) { csMailController::ChangMailStateRead("12", done); }), c.done)
             << c.name;
         EXPECT_NE(http->last().url.find("mail/readIndividual"), std::string::npos);
-        http->queue(c.answer);
-        EXPECT_EQ(Done([](auto done) {
-                      csMailController::DeleteMail_List({"C9", "12", "13"}, done);
-                  }),
-                  c.done)
-            << c.name;
-        EXPECT_NE(http->last().url.find("mail/deleteIndividual"), std::string::npos);
+    }
+}
+
+TEST_F(csMailControllerTest, ADeletionIsDoneOnlyWhenTheServerDeletedEveryMailAskedFor) {
+    const std::tuple<const char*, int, int> cases[] = {
+        {R"({"status":"1","result":{"count":1}})", 1, 1},   {R"({"status":"1","result":{"count":0}})", 1, 0},
+        {R"({"status":"1","result":{"count":"1"}})", 1, 1}, {R"({"status":"1"})", 1, 0},
+        {R"({"status":"1","result":{"count":2}})", 2, 1},   {R"({"status":"1","result":{"count":1}})", 2, 0},
+    };
+    for (const auto& [body, mails, done] : cases) {
+        http->queue(eng::HttpAnswer::reply(200, body));
+        const int reports =
+            mails == 1 ? Done([](auto d) { csMailController::DeleteMail("12", d); }) : Done([](auto d) {
+                csMailController::DeleteMail_List({"C9", "12", "13"}, d);
+            });
+        EXPECT_EQ(reports, done) << body << " for " << mails;
     }
 }
 
