@@ -704,7 +704,8 @@ void csHeroSkillController::ActionSkillEtc(const std::string& _type, double _att
         csBGMManager::PlayEffect("Sound_1_21_skill_buff1");
         Effect("Skill_Doro")->setPosition({0, 0, 0});
         for (const auto& ref : HeroesOnField())
-            if (auto* hero = HeroOf(ref.get())) hero->mAttackPlusAdd = *per * 0.01f;
+            if (auto* hero = HeroOf(ref.get()))
+                hero->SetTimed(&csHeroTimedBonus::mAttackPlusAdd, *per * 0.01f);
         if (!isInvoking("AttackAddDonw")) invoke("AttackAddDonw", static_cast<float>(*time));
         return;
     }
@@ -724,5 +725,5 @@ void csHeroSkillController::ActionSkillEtc(const std::string& _type, double _att
 
 void csHeroSkillController::AttackAddDonw() {
     for (const auto& ref : HeroesOnField())
-        if (auto* hero = HeroOf(ref.get())) hero->mAttackPlusAdd = 0;
+        if (auto* hero = HeroOf(ref.get())) hero->SetTimed(&csHeroTimedBonus::mAttackPlusAdd, 0);
 }

@@ -39,7 +39,9 @@ public:
     /// Calls `_callback` once after `_delay` seconds (stopped by the next attack decision).
     eng::Routine TimeDelay(std::function<void()> _callback, float _delay);
     float GetAttackSpeed() const { return mAttackSpeed; }
-    void RefreshSilenceState(bool _state) { mSilenceState = _state; }
+    void RefreshSilenceState(bool _state) {
+        EditAuras([_state](csHeroAuraBonus& a) { a.mSilenceState = _state; });
+    }
 
     // Normal attack.
     void HeroNormalAttack() override;

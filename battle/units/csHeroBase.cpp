@@ -379,7 +379,7 @@ void csHeroBase::SetBattleValues(const csHeroValues& _values, int _slotIndex) {
     if (_values.mSkillKey_2) mSkillKey_2 = *_values.mSkillKey_2;
     if (_values.mSkillPer) {
         mSkillPer = *_values.mSkillPer;
-        mItemSkillPer = 0;
+        mItems.mSkillPer = 0;
     }
     mAttackType = _values.mAttackType;
     mNormalAttackType = _values.mNormalAttackType;
@@ -392,51 +392,40 @@ void csHeroBase::SetBattleValues(const csHeroValues& _values, int _slotIndex) {
 }
 
 void csHeroBase::SetItemBonus(const csHeroItemBonus& _bonus) {
-    ResetAddValue();
-    mAllAttAdd = _bonus.mAllAttAdd;
-    mAllCriValueAdd = _bonus.mAllCriValueAdd;
-    mAllCriAdd = _bonus.mAllCriAdd;
-    mAllHpAdd = _bonus.mAllHpAdd;
-    mAllHealAdd = _bonus.mAllHealAdd;
-    mAllSkillPerAdd = _bonus.mAllSkillPerAdd;
-    mAllBossAttAdd = _bonus.mAllBossAttAdd;
-    mAllAttSpeedAdd = _bonus.mAllAttSpeedAdd;
-    mAllSpeedAdd = _bonus.mAllSpeedAdd;
-    mAllGoldMaxAttAdd = _bonus.mAllGoldMaxAttAdd;
-    mGetGoldAdd = _bonus.mGetGoldAdd;
-    mStunPerAdd = _bonus.mStunPerAdd;
-    mAddRange = _bonus.mAddRange;
-    mSwordSplashDamage = _bonus.mSwordSplashDamage;
-    mMagicSplashDamage = _bonus.mMagicSplashDamage;
-    mGoldMaxMoveSpeed = _bonus.mGoldMaxMoveSpeed;
-    mLightSwordAuraAdd = _bonus.mLightSwordAuraAdd;
-    mAgainSwordAuraAdd = _bonus.mAgainSwordAuraAdd;
-    mDarkThunderAdd = _bonus.mDarkThunderAdd;
-    mHellBoomAdd = _bonus.mHellBoomAdd;
-    mMeteorAdd = _bonus.mMeteorAdd;
-    mDarkSwordAuraAdd = _bonus.mDarkSwordAuraAdd;
-    mArrowPassAdd = _bonus.mArrowPassAdd;
-    mAngelSkillOff = _bonus.mAngelSkillOff;
-    mAllHitDamageSub = _bonus.mAllHitDamageSub;
     // The items' skill chance replaces what they gave before, so applying them again adds nothing.
-    mSkillPer += _bonus.mSkillPer - mItemSkillPer;
-    mItemSkillPer = _bonus.mSkillPer;
+    mSkillPer += _bonus.mSkillPer - mItems.mSkillPer;
+    mItems = _bonus;
+    Recombine();
     HeroMoveSpeedAdd();
     HeroAttSpeedAdd();
 }
 
 void csHeroBase::ResetAddValue() {
-    mAddRange = 0;
-    mAngelSkillOffValue = 0;
-    mAllAttAdd = mAllCriValueAdd = mAllCriAdd = mAllHpAdd = mAllHealAdd = mAllSkillPerAdd = 0;
-    mAllBossAttAdd = mAllSpeedAdd = mAllAttSpeedAdd = mAllGoldMaxAttAdd = mAllHitDamageSub = 0;
-    mGetGoldAdd = mStunPerAdd = 0;
-    mBluntStiff = mSwordSplashDamage = mMagicSplashDamage = mGoldMaxMoveSpeed = false;
-    mHealerHealAdd = mRichMoneyAdd = 0;
-    mLightSwordAuraAdd = mAgainSwordAuraAdd = mDarkThunderAdd = mHellBoomAdd = mMeteorAdd =
-        mDarkSwordAuraAdd = 0;
-    mArrowPassAdd = 0;
-    mAngelSkillOff = false;
+    const float skillPer = mItems.mSkillPer;
+    mItems = {};
+    mItems.mSkillPer = skillPer;
+    Recombine();
+}
+
+void csHeroBase::EditAuras(const std::function<void(csHeroAuraBonus&)>& _edit) {
+    _edit(mAuras);
+    Recombine();
+}
+
+void csHeroBase::ShiftTimed(float csHeroTimedBonus::*_value, float _by) {
+    mTimed.*_value += _by;
+    Recombine();
+}
+
+void csHeroBase::SetTimed(float csHeroTimedBonus::*_value, float _to) {
+    mTimed.*_value = _to;
+    Recombine();
+}
+
+void csHeroBase::Recombine() {
+    mSums.mAllCriValueAdd = mItems.mAllCriValueAdd + mTimed.mAllCriValueAdd;
+    mSums.mAllCriAddSkill = mAuras.mAllCriAddSkill + mTimed.mAllCriAddSkill;
+    mSums.mDamageDown = mAuras.mDamageDown + mTimed.mDamageDown;
 }
 
 void csHeroBase::HeroDestroy() {
@@ -707,7 +696,7 @@ bool csHeroBase::CastSharedSkill(csHeroSkillActions& _skills, double _att, bool 
     if (skill->target == csSkillTable::Target::Selected) target = mSelectEnemy.get();
     if (skill->target == csSkillTable::Target::Weakest) target = WeakestFieldHero();
     const bool dir = skill->facesRight || mCurrentDir;
-    const float skillUp = skill->skillUp ? this->*(skill->skillUp) : 0.0f;
+    const float skillUp = skill->skillUp ? mItems.*(skill->skillUp) : 0.0f;
     if (skill->shake) Shake();
 
     switch (skill->action) {

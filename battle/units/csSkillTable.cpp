@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "battle/units/csHeroBase.h"
+#include "battle/units/csHeroValues.h"
 
 namespace csSkillTable {
 
@@ -52,20 +52,20 @@ std::vector<Skill> Build() {
         s.target = Target::Nothing;
         s.shake = true;
         s.chanceAdd = 20;
-        s.skillUp = &csHeroBase::mDarkSwordAuraAdd;
+        s.skillUp = &csHeroItemBonus::mDarkSwordAuraAdd;
     }
     {
         auto& s = add(Row("Skill_10", K::Active, kFighters, A::SwordAura));
         s.target = Target::Nothing;
         s.shake = true;
         s.repeats = true;
-        s.skillUp = &csHeroBase::mAgainSwordAuraAdd;
+        s.skillUp = &csHeroItemBonus::mAgainSwordAuraAdd;
     }
     {
         auto& s = add(Row("Skill_11", K::Active, kFighters, A::SwordAura));
         s.target = Target::Nothing;
         s.shake = true;
-        s.skillUp = &csHeroBase::mLightSwordAuraAdd;
+        s.skillUp = &csHeroItemBonus::mLightSwordAuraAdd;
     }
     for (auto key : {"Skill_12", "Skill_13"})
         add(Row(key, K::Active, kFighters, A::Whirlwind));
@@ -77,10 +77,10 @@ std::vector<Skill> Build() {
         add(Row(key, K::Active, kFighters, A::Arrow));
     for (auto key : {"Skill_18", "Skill_19"})
         add(Row(key, K::Active, kFighters, A::Arrow)).facesRight = true;
-    add(Row("Skill_66", K::Active, kFighters, A::Arrow)).skillUp = &csHeroBase::mHellBoomAdd;
+    add(Row("Skill_66", K::Active, kFighters, A::Arrow)).skillUp = &csHeroItemBonus::mHellBoomAdd;
     // The gunners' volleys; "Skill_96" also empties the magazine (the ranged hero's own).
     for (auto key : {"Skill_84", "Skill_96"})
-        add(Row(key, K::Active, kRanged, A::Arrow)).skillUp = &csHeroBase::mHellBoomAdd;
+        add(Row(key, K::Active, kRanged, A::Arrow)).skillUp = &csHeroItemBonus::mHellBoomAdd;
 
     // Magic.
     add(Row("Skill_20", K::Active, kFighters, A::Magic)).shake = true;
@@ -95,14 +95,14 @@ std::vector<Skill> Build() {
         auto& s = add(Row("Skill_24", K::Active, kFighters, A::Magic));
         s.facesRight = true;
         s.shake = true;
-        s.skillUp = &csHeroBase::mMeteorAdd;
+        s.skillUp = &csHeroItemBonus::mMeteorAdd;
     }
     add(Row("Skill_52", K::Active, kFighters, A::Magic)).facesRight = true;
     {
         auto& s = add(Row("Skill_32", K::Active, kFighters, A::HellBoom));
         s.target = Target::Nothing;
         s.shake = true;
-        s.skillUp = &csHeroBase::mHellBoomAdd;
+        s.skillUp = &csHeroItemBonus::mHellBoomAdd;
     }
     add(Row("Skill_27", K::Active, kFighters, A::Etc)).shake = true;
     // Both the blood skill a hero casts and the life steal of its passives.

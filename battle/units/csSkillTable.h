@@ -2,7 +2,7 @@
 #include <string_view>
 #include <vector>
 
-class csHeroBase;
+struct csHeroItemBonus;
 
 /// Every skill key the battle knows, in one table: the kind of skill it is (as the skill rows'
 /// "Type" reads), which kinds of hero cast it, the action it goes to and the arguments that differ
@@ -69,7 +69,7 @@ struct Skill {
     /// Added to the capped critical chance the sword aura gets.
     float chanceAdd = 0;
     /// The hero's item share of this skill, handed on as its skill-up value (none: 0).
-    float csHeroBase::*skillUp = nullptr;
+    float csHeroItemBonus::*skillUp = nullptr;
 };
 
 /// The row of a key, or none.

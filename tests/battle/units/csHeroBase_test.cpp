@@ -196,11 +196,11 @@ TEST(csHeroBase, WalkingSpeed) {
     for (const auto& c : cases) {
         HeroField f;
         auto* hero = f.MakeHero(-1.0f);
+        hero->SetItemBonus({.mGoldMaxMoveSpeed = c.fullBagSpeed});
         hero->mMoveSpeed = 1;
         hero->mMaxMoney = 100;
         hero->mMoney = c.money;
         hero->mSpeedUpState = c.speedUp;
-        hero->mGoldMaxMoveSpeed = c.fullBagSpeed;
         hero->mIsPlay = true;
         hero->mMoveState = true;
         hero->mMoveTargetPos = {5.0f, 0, 0};
@@ -270,7 +270,7 @@ TEST(csHeroBase, AttackValueAtFullHp) {
     HeroField f;
     auto* hero = f.MakeHero(0, 5000);
     hero->mAttack = 1000;
-    hero->mHpMaxAtkAdd = 0.1f;
+    hero->EditAuras([](csHeroAuraBonus& a) { a.mHpMaxAtkAdd = 0.1f; });
     EXPECT_DOUBLE_EQ(hero->AttackDamageSetting(1000), 1100);
     hero->SetCurrentHp(4999);
     EXPECT_DOUBLE_EQ(hero->AttackDamageSetting(1000), 1000);
@@ -314,12 +314,12 @@ TEST(csHeroBase, DamageIntakeOrder) {
         {"two knights cut 10 %", [](HeroField& f, Hero&) { f.Knights(2); }, 100, 90},
         {"floor of 30 %",
          [](HeroField&, Hero& h) {
-             h.mDamageDown = 0.9f;
-             h.mAllDamageDown = 0.9f;
-             h.mAllHitDamageSub = 0.9f;
+             h.EditAuras([](csHeroAuraBonus& a) { a.mDamageDown = a.mAllDamageDown = 0.9f; });
+             h.SetItemBonus({.mAllHitDamageSub = 0.9f});
          },
          100, 30},
-        {"a hit of 1 stays 1", [](HeroField&, Hero& h) { h.mDamageDown = 0.9f; }, 1, 1},
+        {"a hit of 1 stays 1",
+         [](HeroField&, Hero& h) { h.EditAuras([](csHeroAuraBonus& a) { a.mDamageDown = 0.9f; }); }, 1, 1},
         {"whirlwind takes 70 %", [](HeroField&, Hero& h) { h.mWhirlwindState = true; }, 1000, 300},
         {"immortal loses nothing", [](HeroField&, Hero& h) { h.mImmortalityOn = true; }, 300, 0},
     };
@@ -376,7 +376,7 @@ TEST(csHeroBase, Heals) {
     HeroField f;
     auto* hero = f.MakeHero(0, 1000);
     hero->SetCurrentHp(100);
-    hero->mAllHealAdd = 0.25f;
+    hero->SetItemBonus({.mAllHealAdd = 0.25f});
     hero->SkillHeal(100);
     EXPECT_DOUBLE_EQ(hero->GetCurrentHP(), 225);
     hero->SkillBloodSucking(1000); // "Skill_28" at 15 % rounds up to 20 %
