@@ -178,8 +178,14 @@ void csHeroSkillController::Hit(csEnemyBase* _enemy, double _damage, bool _cri, 
                                 bool _physical, double _plus, bool _ignore, bool _silence) {
     if (!_enemy) return;
     csCharacterBase& unit = *_enemy;
-    unit.SubHp(_damage, _cri, _hero, _physical, false, 0, false, _plus, mResistDown, _ignore, false, _silence,
-               false, false);
+    unit.SubHp({.mDamage = _damage,
+                .mCri = _cri,
+                .mAttacker = _hero,
+                .mPhysical = _physical,
+                .mPlus = _plus,
+                .mResistDown = mResistDown,
+                .mIgnoreResist = _ignore,
+                .mSilence = _silence});
 }
 
 std::vector<eng::Ref<eng::SceneObject>> csHeroSkillController::EnemySnapshot() {

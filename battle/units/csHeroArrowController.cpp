@@ -145,9 +145,13 @@ double csHeroArrowController::AddDamage(double& _att) {
 void csHeroArrowController::Strike(eng::SceneObject* object, double att, bool cri, double plus, bool normal) {
     auto* enemy = object ? object->getComponent<csEnemyBase>() : nullptr;
     if (!enemy) return;
-    static_cast<csCharacterBase*>(enemy)->SubHp(att, cri, gameObject(), mNormalAttackType == "AD", false, 0,
-                                                false, plus, mEnemyResistDown, false, false, false, false,
-                                                normal);
+    static_cast<csCharacterBase*>(enemy)->SubHp({.mDamage = att,
+                                                 .mCri = cri,
+                                                 .mAttacker = gameObject(),
+                                                 .mPhysical = mNormalAttackType == "AD",
+                                                 .mPlus = plus,
+                                                 .mResistDown = mEnemyResistDown,
+                                                 .mNormalAttack = normal});
 }
 
 void csHeroArrowController::HeroNormalAttack() {

@@ -1252,26 +1252,24 @@ void csHeroBase::InvokeChecker_Skill_98() {
 
 // --- Damage intake ---
 
-csCharacterBase::AliveState csHeroBase::SubHp(double _damage, bool _cri, eng::SceneObject* _obj, bool,
-                                              bool _knockback, float, bool _stun, double, float, bool,
-                                              bool _reflect, bool, bool _damageUp, bool) {
+csCharacterBase::AliveState csHeroBase::SubHp(const csHit& _hit) {
     if (mCurrentAliveState != AliveState_Alive) return AliveState_AlreadyDie;
-    if (_damageUp) DamageUpStateOn(SkillValue("Skill_79", "SkillTime"));
+    if (_hit.mDamageUp) DamageUpStateOn(SkillValue("Skill_79", "SkillTime"));
     if (!mMaterialChange) {
         static const eng::MethodId materialChange = eng::methodId("MaterialChange");
         mMaterialChange = true;
         invoke(materialChange, 0.1f);
     }
-    if (_knockback && !mIsKnockBack && mIsKnockBackState) {
+    if (_hit.mKnockBack && !mIsKnockBack && mIsKnockBackState) {
         mMoveState = false;
         mRandomMoveState = false;
         mIsAttack = false;
         mIsKnockBack = true;
         KnockBackMove(false);
     }
-    if (_stun) StunSetting();
+    if (_hit.mStun) StunSetting();
 
-    const double raw = mIsWeakState ? _damage * 2 : _damage;
+    const double raw = mIsWeakState ? _hit.mDamage * 2 : _hit.mDamage;
     double v = raw;
     if (mAllHitDamageSub > 0) v = CutFloored(mAllHitDamageSub, raw);
     if (auto* synergy = csSynergyController::GetInstance()) {
@@ -1290,10 +1288,12 @@ csCharacterBase::AliveState csHeroBase::SubHp(double _damage, bool _cri, eng::Sc
     if (mWhirlwindState) v = CutFloored(0.7f, v);
     if (HasPassive("Skill_29")) v = CutFloored(TenthsOf(SkillValue("Skill_29")), v);
     if (mAbsoluteObj) {
-        if (!_reflect && _obj)
-            if (auto* attacker = _obj->getComponent<csEnemyBase>())
-                attacker->SubHp(CutFloored(0.3f, v), false, gameObject(), true, false, 0, false, 0, 0, false,
-                                true, false, false, false);
+        if (!_hit.mReflect && _hit.mAttacker)
+            if (auto* attacker = _hit.mAttacker->getComponent<csEnemyBase>())
+                attacker->SubHp({.mDamage = CutFloored(0.3f, v),
+                                 .mAttacker = gameObject(),
+                                 .mPhysical = true,
+                                 .mReflect = true});
         v = CutFloored(0.7f, v);
     }
     if (mDamageUpState) v += Cut(TenthsOf(SkillValue("Skill_79")), v);
@@ -1315,7 +1315,7 @@ csCharacterBase::AliveState csHeroBase::SubHp(double _damage, bool _cri, eng::Sc
     }
     // The number is written only for a label that shows.
     if (DamageLabelsShown())
-        PlaceLabel(_cri ? "Ui_Damage_Cri" : "Ui_Damage",
+        PlaceLabel(_hit.mCri ? "Ui_Damage_Cri" : "Ui_Damage",
                    "<Color=#FF0000FF>" + csConvertToClickerString::DoubleToStringNumber(v) + "</Color>");
     if (mImmortalityOn) {
         const double floor = static_cast<double>(

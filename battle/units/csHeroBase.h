@@ -331,9 +331,7 @@ public:
     void DamageupStateOff() { mDamageUpState = false; }
 
     // Damage intake.
-    AliveState SubHp(double _damage, bool _cri, eng::SceneObject* _obj, bool _type, bool _knockback,
-                     float _knockvalue, bool _stun, double _plus, float _down, bool _ignore, bool _reflect,
-                     bool _silence, bool _damageUp, bool _isNormalAttack) override;
+    AliveState SubHp(const csHit& _hit) override;
     using csCharacterBase::SubHp;
     void ShieldHeal(double _damage);
     void SetWeakState();

@@ -87,8 +87,12 @@ struct HeroField : battletest::Field {
 
 State Hit(csHeroBase& hero, double damage, eng::SceneObject* from = nullptr, bool knockback = false,
           bool stun = false, bool reflect = false) {
-    return hero.SubHp(damage, false, from, true, knockback, 0, stun, 0, 0, false, reflect, false, false,
-                      false);
+    return hero.SubHp({.mDamage = damage,
+                       .mAttacker = from,
+                       .mPhysical = true,
+                       .mKnockBack = knockback,
+                       .mStun = stun,
+                       .mReflect = reflect});
 }
 
 TEST(csHeroBase, RespawnWaitShortenedOnceByTheRespawnItem) {
@@ -427,7 +431,7 @@ TEST(csHeroBase, NumbersOverAHeroOnlyWithTheDamageLabelsOn) {
         battletest::Field::SetValue("DamageLabelState", on ? "Y" : "N");
         auto* hero = f.MakeHero(0, 1000);
         Hit(*hero, 100);
-        hero->SubHp(100, true, nullptr, true, false, 0, false, 0, 0, false, false, false, false, false);
+        hero->SubHp({.mDamage = 100, .mCri = true, .mPhysical = true});
         hero->SkillHeal(50);
         hero->NaturalHeal(20, false, false);
         hero->mShieldObj = f.engine.createObject("Shield");
