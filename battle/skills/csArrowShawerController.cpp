@@ -28,9 +28,12 @@ void csArrowShawerController::ArrowShawer() {
     for (const auto& ref : listed) {
         auto* enemy = csSkillArea::LivingEnemy(ref);
         if (!enemy || !csSkillArea::InAttackField(enemy->gameObject()->position().x)) continue;
-        static_cast<csCharacterBase*>(enemy)->SubHp(mAtt, mCri, mHero.get(), true, false, 0, false,
-                                                    mAttackPlus, mResistDown, false, false, false, false,
-                                                    false);
+        static_cast<csCharacterBase*>(enemy)->SubHp({.mDamage = mAtt,
+                                                     .mCri = mCri,
+                                                     .mAttacker = mHero.get(),
+                                                     .mPhysical = true,
+                                                     .mPlus = mAttackPlus,
+                                                     .mResistDown = mResistDown});
     }
     ++mCount;
     if (mCount > kRounds - 1) {

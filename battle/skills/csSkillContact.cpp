@@ -22,8 +22,14 @@ bool Alive(const csCharacterBase* unit) {
 
 void Hit(csCharacterBase& unit, double damage, bool cri, eng::SceneObject* hero, bool physical,
          bool knockback, float knockValue, double plus, float resistDown) {
-    unit.SubHp(damage, cri, hero, physical, knockback, knockValue, false, plus, resistDown, false, false,
-               false, false, false);
+    unit.SubHp({.mDamage = damage,
+                .mCri = cri,
+                .mAttacker = hero,
+                .mPhysical = physical,
+                .mKnockBack = knockback,
+                .mKnockValue = knockValue,
+                .mPlus = plus,
+                .mResistDown = resistDown});
 }
 
 } // namespace csSkillContact

@@ -36,9 +36,11 @@ void csThunderController::SkillThunder() {
                     csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(mThunderObj, "skill"))
                 bolt->setPosition({x, 0, 0});
             const double damage = csHeroRules::WholePart(static_cast<float>(mThunderAtt));
-            static_cast<csCharacterBase*>(enemy)->SubHp(damage, mCri, mThunderHero.get(), false, false, 0,
-                                                        false, mAttPlus, mThunderResistDown, false, false,
-                                                        false, false, false);
+            static_cast<csCharacterBase*>(enemy)->SubHp({.mDamage = damage,
+                                                         .mCri = mCri,
+                                                         .mAttacker = mThunderHero.get(),
+                                                         .mPlus = mAttPlus,
+                                                         .mResistDown = mThunderResistDown});
         }
     }
     ++mThunderCount;

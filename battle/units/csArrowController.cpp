@@ -150,8 +150,15 @@ void csArrowController::Strike(csEnemyBase& enemy) {
 void csArrowController::HitOne(csEnemyBase& enemy, double damage, bool critical, double plus,
                                const csHeroBase& hero) {
     const bool bullet = mType == "Bullet";
-    enemy.SubHp(damage, critical, mHeroObj.get(), mNormalAttackType == "AD", false, 0, false, plus,
-                hero.mEnemyResistDown, false, false, bullet && mSilence, !bullet && mDamageUp, true);
+    enemy.SubHp({.mDamage = damage,
+                 .mCri = critical,
+                 .mAttacker = mHeroObj.get(),
+                 .mPhysical = mNormalAttackType == "AD",
+                 .mPlus = plus,
+                 .mResistDown = hero.mEnemyResistDown,
+                 .mSilence = bullet && mSilence,
+                 .mDamageUp = !bullet && mDamageUp,
+                 .mNormalAttack = true});
 }
 
 double csArrowController::AddDamage(double& _att) {

@@ -22,8 +22,8 @@ void csArrowControllerEnemy::onTriggerEnter2D(eng::Collider2D& other) {
     auto* object = other.gameObject();
     if (auto* hero = object->getComponent<csHeroBase>()) {
         if (hero->GetAliveState() != csCharacterBase::AliveState_Alive) return;
-        hero->SubHp(mAttack, false, gameObject(), false, false, 0.2f, false, 0, 0, false, false, false, false,
-                    false);
+        hero->SubHp(
+            {.mDamage = static_cast<double>(mAttack), .mAttacker = gameObject(), .mKnockValue = 0.2f});
         engine().destroy(gameObject());
         return;
     }

@@ -34,8 +34,7 @@ void csBossSkillController::Volley() {
         auto* object = entry.get();
         auto* hero = object ? object->getComponent<csHeroBase>() : nullptr;
         if (!hero || hero->GetAliveState() != csCharacterBase::AliveState_Alive) continue;
-        hero->SubHp(mAtt, false, mEnemy.get(), false, false, 0.2f, false, 0, 0, false, false, false, false,
-                    false);
+        hero->SubHp({.mDamage = static_cast<double>(mAtt), .mAttacker = mEnemy.get(), .mKnockValue = 0.2f});
     }
 }
 

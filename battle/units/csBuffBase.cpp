@@ -20,8 +20,8 @@ void csBuffBase::SetBuff(csHeroBase* user, csHeroBase* target, const std::string
     }
     mLifeTime = lifetime;
     if (auto* hero = mTarget.get(); hero && mBuffType == "ResistDown") {
-        hero->mDamageDown += value;
-        hero->mMagicDamageDown += value;
+        hero->ShiftTimed(&csHeroTimedBonus::mDamageDown, value);
+        hero->ShiftTimed(&csHeroTimedBonus::mMagicDamageDown, value);
     }
     cancelInvoke("DestroyDebuff");
     invoke("DestroyDebuff", mLifeTime);
@@ -29,8 +29,8 @@ void csBuffBase::SetBuff(csHeroBase* user, csHeroBase* target, const std::string
 
 void csBuffBase::DestroyDebuff() {
     if (auto* hero = mTarget.get(); hero && mBuffType == "ResistDown") {
-        hero->mDamageDown -= mBuffValue;
-        hero->mMagicDamageDown -= mBuffValue;
+        hero->ShiftTimed(&csHeroTimedBonus::mDamageDown, -mBuffValue);
+        hero->ShiftTimed(&csHeroTimedBonus::mMagicDamageDown, -mBuffValue);
     }
     if (!destroyed()) engine().destroy(this);
 }

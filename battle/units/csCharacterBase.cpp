@@ -27,9 +27,8 @@ csCharacterBase::AliveState csCharacterBase::SubHp(double _damage) {
     return mCurrentAliveState;
 }
 
-csCharacterBase::AliveState csCharacterBase::SubHp(double _damage, bool, eng::SceneObject*, bool, bool, float,
-                                                   bool, double, float, bool, bool, bool, bool, bool) {
-    return SubHp(_damage);
+csCharacterBase::AliveState csCharacterBase::SubHp(const csHit& _hit) {
+    return SubHp(_hit.mDamage);
 }
 
 void csCharacterBase::Die(bool) {

@@ -3,6 +3,29 @@
 #include "core/events/csMulticast.h"
 #include "core/links/VideoBuffs.h"
 
+/// One hit on a unit, filled by name: a field left out does not apply.
+struct csHit {
+    double mDamage = 0;
+    bool mCri = false;
+    /// The attacker's object (none for a hazard).
+    eng::SceneObject* mAttacker = nullptr;
+    /// Physical damage (false: magic).
+    bool mPhysical = false;
+    bool mKnockBack = false;
+    float mKnockValue = 0;
+    bool mStun = false;
+    /// The extra damage.
+    double mPlus = 0;
+    /// The cut of the struck unit's resistance.
+    float mResistDown = 0;
+    bool mIgnoreResist = false;
+    /// A reflected hit, which is never reflected again.
+    bool mReflect = false;
+    bool mSilence = false;
+    bool mDamageUp = false;
+    bool mNormalAttack = false;
+};
+
 /// Every unit on the battle field, hero or enemy: its alive state and hit points, and the single
 /// way damage reaches it. Heroes and enemies override the full hit, which ends in the plain one;
 /// heals go through the HP operations below.
@@ -31,9 +54,7 @@ public:
     virtual AliveState SubHp(double _damage);
     /// The full hit. Here it only passes the damage to the plain entry, so a unit that overrides
     /// just that one still takes full hits.
-    virtual AliveState SubHp(double _damage, bool _cri, eng::SceneObject* _obj, bool _type, bool _knockback,
-                             float _knockvalue, bool _stun, double _plus, float _down, bool _ignore,
-                             bool _reflect, bool _silence, bool _damageUp, bool _isNormalAttack);
+    virtual AliveState SubHp(const csHit& _hit);
     virtual void Die(bool _controller);
     /// Heroes recompute their maximum HP from items, auras and synergy.
     virtual void HeroHpItemAdd(bool /*_charge*/) {}

@@ -140,8 +140,8 @@ void csDebuffBase::SetBuffEffect(float value) {
     if (mApplied) return;
     mApplied = true;
     if (auto* hero = mHeroTarget.get()) {
-        if (mBuffType == "Skill_90") hero->mAllCriValueAdd += value;
-        if (mBuffType == "Skill_92") hero->mAllCriAddSkill += value;
+        if (mBuffType == "Skill_90") hero->ShiftTimed(&csHeroTimedBonus::mAllCriValueAdd, value);
+        if (mBuffType == "Skill_92") hero->ShiftTimed(&csHeroTimedBonus::mAllCriAddSkill, value);
     }
     auto* enemy = mEnemyTarget.get();
     if (!enemy) return;
@@ -170,8 +170,8 @@ void csDebuffBase::RemoveBuffEffect() {
     mApplied = false;
     const float value = mBuffValue;
     if (auto* hero = mHeroTarget.get()) {
-        if (mBuffType == "Skill_90") hero->mAllCriValueAdd -= value;
-        if (mBuffType == "Skill_92") hero->mAllCriAddSkill -= value;
+        if (mBuffType == "Skill_90") hero->ShiftTimed(&csHeroTimedBonus::mAllCriValueAdd, -value);
+        if (mBuffType == "Skill_92") hero->ShiftTimed(&csHeroTimedBonus::mAllCriAddSkill, -value);
     }
     if (auto* enemy = mEnemyTarget.get()) {
         if (mBuffType == "Skill_80" || mBuffType == "ResistDown_P") enemy->mDamageDown += value;

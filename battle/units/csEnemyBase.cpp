@@ -225,8 +225,8 @@ void csEnemyBase::SkillThunder() {
             if (auto* strike = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(
                     "Skill_DarkThunder", "skill"))
                 strike->setPosition({object->position().x, 0, 0});
-            hero->SubHp(mAttack, false, gameObject(), false, false, 0.2f, false, 0, 0, false, false, false,
-                        false, false);
+            hero->SubHp(
+                {.mDamage = static_cast<double>(mAttack), .mAttacker = gameObject(), .mKnockValue = 0.2f});
         }
     }
     ++mThunderCount;
@@ -306,11 +306,8 @@ void csEnemyBase::ShowDamageLabel(const std::string& templateName, const std::st
     if (auto* first = label->getComponentInChildren<eng::Label>(true)) first->text = text;
 }
 
-csCharacterBase::AliveState csEnemyBase::SubHp(double _damage, bool _cri, eng::SceneObject* _obj, bool _type,
-                                               bool _knockback, float, bool _stun, double _plus, float _down,
-                                               bool _ignore, bool, bool _silence, bool _damageUp,
-                                               bool _isNormalAttack) {
-    if (_damageUp) DamageUpStateOn(SkillFloat("Skill_79", "SkillTime"));
+csCharacterBase::AliveState csEnemyBase::SubHp(const csHit& _hit) {
+    if (_hit.mDamageUp) DamageUpStateOn(SkillFloat("Skill_79", "SkillTime"));
     if (mCurrentAliveState != AliveState_Alive) return AliveState_Die;
 
     if (!mMaterialChange && mCurrentMonsterType != MonsterType_Castle && mSprite) {
@@ -319,7 +316,7 @@ csCharacterBase::AliveState csEnemyBase::SubHp(double _damage, bool _cri, eng::S
         mSprite->color = eng::Color{1, 0.4f, 0.4f, 1};
         invoke("MaterialChange", 0.1f);
     }
-    if (_knockback && mCurrentMonsterType != MonsterType_MiddleBoss &&
+    if (_hit.mKnockBack && mCurrentMonsterType != MonsterType_MiddleBoss &&
         mCurrentMonsterType != MonsterType_Boss && mCurrentMonsterType != MonsterType_Castle &&
         mCurrentMonsterType != MonsterType_Normal_Mine && !mIsKnockBack && mEnableMoving &&
         mIsKnockBackState) {
@@ -329,24 +326,24 @@ csCharacterBase::AliveState csEnemyBase::SubHp(double _damage, bool _cri, eng::S
         mIsTargetMove = false;
         KnockBackMove();
     }
-    if (!mIsStun && !mShieldObj && !mStunDelay) StunSetting(_stun);
-    if (_silence) EnemySilence();
+    if (!mIsStun && !mShieldObj && !mStunDelay) StunSetting(_hit.mStun);
+    if (_hit.mSilence) EnemySilence();
 
-    double damage = _damage;
-    if (!_ignore) {
-        float r = _type ? mDamageDown : mMagicDamageDown;
+    double damage = _hit.mDamage;
+    if (!_hit.mIgnoreResist) {
+        float r = _hit.mPhysical ? mDamageDown : mMagicDamageDown;
         if (r != 0) {
-            if (_down > 0) r -= _down;
+            if (_hit.mResistDown > 0) r -= _hit.mResistDown;
             r = std::max(r, 0.0f);
             damage -= static_cast<double>(csBattleNumbers::ToInt32(damage * static_cast<double>(r)));
         }
     }
 
-    double plus = _plus;
+    double plus = _hit.mPlus;
     if (mHalloweenBoss) {
         plus = 0;
-        if (_obj)
-            if (auto* hero = _obj->getComponent<csHeroBase>()) {
+        if (_hit.mAttacker)
+            if (auto* hero = _hit.mAttacker->getComponent<csHeroBase>()) {
                 const std::string& grade = hero->mClass;
                 const float f = static_cast<float>(damage);
                 if (grade == "SS")
@@ -383,7 +380,7 @@ csCharacterBase::AliveState csEnemyBase::SubHp(double _damage, bool _cri, eng::S
             const std::string text =
                 plus > 0 ? number + " <Color=#FEEBBDFF>+" + csBattleNumbers::DoubleText(plus) + "</Color>"
                          : number;
-            ShowDamageLabel(mShieldObj ? "Ui_Heal" : _cri ? "Ui_Damage_Cri" : "Ui_Damage", text);
+            ShowDamageLabel(mShieldObj ? "Ui_Heal" : _hit.mCri ? "Ui_Damage_Cri" : "Ui_Damage", text);
         }
         if (auto* bar = mHpBar.get()) bar->gameObject()->setActive(true);
     }
@@ -406,7 +403,7 @@ csCharacterBase::AliveState csEnemyBase::SubHp(double _damage, bool _cri, eng::S
         values->SetString("CastleCurrentHp", "Hp_" + csBattleNumbers::DoubleText(mCurrHp));
 
     // The attacker may have left the field while its hit was on the way.
-    csHeroBase* hero = _obj ? _obj->getComponent<csHeroBase>() : nullptr;
+    csHeroBase* hero = _hit.mAttacker ? _hit.mAttacker->getComponent<csHeroBase>() : nullptr;
     if (mCurrHp <= 0) {
         if (mCurrentMonsterType == MonsterType_Boss) {
             values->SetString("Boss_Skill_7", "N");
@@ -438,7 +435,7 @@ csCharacterBase::AliveState csEnemyBase::SubHp(double _damage, bool _cri, eng::S
         }
         if (hero) hero->AddMoney(mRewardMoney);
     }
-    if (hero) hero->AttackListener(this, _cri, _isNormalAttack);
+    if (hero) hero->AttackListener(this, _hit.mCri, _hit.mNormalAttack);
     return mCurrentAliveState;
 }
 

@@ -134,9 +134,7 @@ public:
     bool IsRegularBoss() const;
 
     // Damage intake.
-    AliveState SubHp(double _damage, bool _cri, eng::SceneObject* _obj, bool _type, bool _knockback,
-                     float _knockvalue, bool _stun, double _plus, float _down, bool _ignore, bool _reflect,
-                     bool _silence, bool _damageUp, bool _isNormalAttack) override;
+    AliveState SubHp(const csHit& _hit) override;
     using csCharacterBase::SubHp;
     virtual void StunSetting(bool _stun);
     virtual void RefreshStun();

@@ -99,8 +99,7 @@ void csEnemyController::AttackTiming() {
         }
         if (strikes) {
             if (!quiet) engine().audio().playSound(mAttackType);
-            hero->SubHp(damage, false, gameObject(), false, false, 0.2f, false, 0, 0, false, false, false,
-                        false, false);
+            hero->SubHp({.mDamage = damage, .mAttacker = gameObject(), .mKnockValue = 0.2f});
         }
         hit = true;
     } else if (auto* gate = target->getComponent<csCrackSealer>()) {

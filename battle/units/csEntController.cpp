@@ -19,8 +19,7 @@ void csEntController::Strike() {
     if (auto* hero = mHeroBase.get()) {
         if (hero->GetAliveState() != csCharacterBase::AliveState_Alive) return;
         csBGMManager::PlayEffect("Sound_2_02_attack_punch");
-        hero->SubHp(mAtt, false, mObj.get(), false, false, 0.2f, false, 0, 0, false, false, false, false,
-                    false);
+        hero->SubHp({.mDamage = static_cast<double>(mAtt), .mAttacker = mObj.get(), .mKnockValue = 0.2f});
         return;
     }
     if (auto* gate = mCrackSealer.get(); gate && !gate->IsDie()) gate->SubHp(1);

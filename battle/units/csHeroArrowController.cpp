@@ -98,7 +98,7 @@ void csHeroArrowController::AttackEnd() {
         NextAttackOrSearch(mReroadedCount > 0 ? 0.0f : mAttackSpeed);
         return;
     }
-    if (mSkillKey != "Skill_14" && mSkillKey != "Skill_15") return;
+    if (!SeriesRunsOn()) return;
     if (RepeatSeries(false)) return;
     EndSeries();
     NextAttackOrSearch(mAttackSpeed);
@@ -145,9 +145,13 @@ double csHeroArrowController::AddDamage(double& _att) {
 void csHeroArrowController::Strike(eng::SceneObject* object, double att, bool cri, double plus, bool normal) {
     auto* enemy = object ? object->getComponent<csEnemyBase>() : nullptr;
     if (!enemy) return;
-    static_cast<csCharacterBase*>(enemy)->SubHp(att, cri, gameObject(), mNormalAttackType == "AD", false, 0,
-                                                false, plus, mEnemyResistDown, false, false, false, false,
-                                                normal);
+    static_cast<csCharacterBase*>(enemy)->SubHp({.mDamage = att,
+                                                 .mCri = cri,
+                                                 .mAttacker = gameObject(),
+                                                 .mPhysical = mNormalAttackType == "AD",
+                                                 .mPlus = plus,
+                                                 .mResistDown = mEnemyResistDown,
+                                                 .mNormalAttack = normal});
 }
 
 void csHeroArrowController::HeroNormalAttack() {

@@ -39,7 +39,9 @@ public:
     /// Calls `_callback` once after `_delay` seconds (stopped by the next attack decision).
     eng::Routine TimeDelay(std::function<void()> _callback, float _delay);
     float GetAttackSpeed() const { return mAttackSpeed; }
-    void RefreshSilenceState(bool _state) { mSilenceState = _state; }
+    void RefreshSilenceState(bool _state) {
+        EditAuras([_state](csHeroAuraBonus& a) { a.mSilenceState = _state; });
+    }
 
     // Normal attack.
     void HeroNormalAttack() override;
@@ -51,7 +53,6 @@ public:
     void ActiveSkill() override;
 
 private:
-    bool QuickSkillClip() const override { return mSkillKey == "Skill_14" || mSkillKey == "Skill_15"; }
     unsigned SkillCaster() const override;
     void DispatchSkill(csHeroSkillActions& _skills, double _att, bool _cri, float _chance, float _multiplier);
     void Launch(const std::string& name, const std::string& folder, float speed, bool pierceable,

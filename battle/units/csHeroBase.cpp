@@ -189,22 +189,14 @@ void csHeroBase::SkillButtonPressed() {
     auto toast = [](const char* key) {
         if (auto* field = csHeroBattleField::Get()) field->ShowToast(LO::UILabelString(key), 2.0f);
     };
-    static const char* const kWithoutTarget[] = {"Skill_1",  "Skill_2",  "Skill_3",  "Skill_4",  "Skill_8",
-                                                 "Skill_9",  "Skill_10", "Skill_11", "Skill_16", "Skill_17",
-                                                 "Skill_21", "Skill_22", "Skill_23", "Skill_32", "Skill_33",
-                                                 "Skill_37", "Skill_40", "Skill_42", "Skill_46", "Skill_57"};
+    const csSkillTable::Skill* skill = csSkillTable::Find(mSkillKey);
     auto* target = mSelectEnemy.get();
     const bool inRange = target && DistanceTo(target) <= mRange + mAddRange;
-    if (!inRange && std::find(std::begin(kWithoutTarget), std::end(kWithoutTarget), mSkillKey) ==
-                        std::end(kWithoutTarget)) {
+    if (!inRange && !(skill && skill->pressWithoutTarget)) {
         toast("Text_1_118");
         return;
     }
-    const bool allowed =
-        ((mSkillKey != "Skill_4" && mSkillKey != "Skill_57") || !mHealingFieldObj) &&
-        (mSkillKey != "Skill_33" || mTinaShield) && (mSkillKey != "Skill_42" || mAttackPlusAdd <= 0) &&
-        (mSkillKey != "Skill_46" || mSkillSpeedUpState) && (mSkillKey != "Skill_55" || mAbsolute);
-    if (!allowed) {
+    if (!GateHolds(skill, csSkillTable::Moment::Press)) {
         toast("Text_1_156");
         return;
     }
@@ -215,7 +207,7 @@ void csHeroBase::SkillButtonPressed() {
     mIsAttack = true;
     if (auto* animation = mAnimation.get()) {
         if (auto* animator = animation->mAnimator.get())
-            if (mSkillKey == "Skill_10" || mSkillKey == "Skill_14" || mSkillKey == "Skill_15")
+            if (const auto* skill = csSkillTable::Find(mSkillKey); skill && skill->quickClipAtPress)
                 animator->speed = 4;
         animation->PlayAttack();
     }
@@ -379,7 +371,7 @@ void csHeroBase::SetBattleValues(const csHeroValues& _values, int _slotIndex) {
     if (_values.mSkillKey_2) mSkillKey_2 = *_values.mSkillKey_2;
     if (_values.mSkillPer) {
         mSkillPer = *_values.mSkillPer;
-        mItemSkillPer = 0;
+        mItems.mSkillPer = 0;
     }
     mAttackType = _values.mAttackType;
     mNormalAttackType = _values.mNormalAttackType;
@@ -392,51 +384,40 @@ void csHeroBase::SetBattleValues(const csHeroValues& _values, int _slotIndex) {
 }
 
 void csHeroBase::SetItemBonus(const csHeroItemBonus& _bonus) {
-    ResetAddValue();
-    mAllAttAdd = _bonus.mAllAttAdd;
-    mAllCriValueAdd = _bonus.mAllCriValueAdd;
-    mAllCriAdd = _bonus.mAllCriAdd;
-    mAllHpAdd = _bonus.mAllHpAdd;
-    mAllHealAdd = _bonus.mAllHealAdd;
-    mAllSkillPerAdd = _bonus.mAllSkillPerAdd;
-    mAllBossAttAdd = _bonus.mAllBossAttAdd;
-    mAllAttSpeedAdd = _bonus.mAllAttSpeedAdd;
-    mAllSpeedAdd = _bonus.mAllSpeedAdd;
-    mAllGoldMaxAttAdd = _bonus.mAllGoldMaxAttAdd;
-    mGetGoldAdd = _bonus.mGetGoldAdd;
-    mStunPerAdd = _bonus.mStunPerAdd;
-    mAddRange = _bonus.mAddRange;
-    mSwordSplashDamage = _bonus.mSwordSplashDamage;
-    mMagicSplashDamage = _bonus.mMagicSplashDamage;
-    mGoldMaxMoveSpeed = _bonus.mGoldMaxMoveSpeed;
-    mLightSwordAuraAdd = _bonus.mLightSwordAuraAdd;
-    mAgainSwordAuraAdd = _bonus.mAgainSwordAuraAdd;
-    mDarkThunderAdd = _bonus.mDarkThunderAdd;
-    mHellBoomAdd = _bonus.mHellBoomAdd;
-    mMeteorAdd = _bonus.mMeteorAdd;
-    mDarkSwordAuraAdd = _bonus.mDarkSwordAuraAdd;
-    mArrowPassAdd = _bonus.mArrowPassAdd;
-    mAngelSkillOff = _bonus.mAngelSkillOff;
-    mAllHitDamageSub = _bonus.mAllHitDamageSub;
     // The items' skill chance replaces what they gave before, so applying them again adds nothing.
-    mSkillPer += _bonus.mSkillPer - mItemSkillPer;
-    mItemSkillPer = _bonus.mSkillPer;
+    mSkillPer += _bonus.mSkillPer - mItems.mSkillPer;
+    mItems = _bonus;
+    Recombine();
     HeroMoveSpeedAdd();
     HeroAttSpeedAdd();
 }
 
 void csHeroBase::ResetAddValue() {
-    mAddRange = 0;
-    mAngelSkillOffValue = 0;
-    mAllAttAdd = mAllCriValueAdd = mAllCriAdd = mAllHpAdd = mAllHealAdd = mAllSkillPerAdd = 0;
-    mAllBossAttAdd = mAllSpeedAdd = mAllAttSpeedAdd = mAllGoldMaxAttAdd = mAllHitDamageSub = 0;
-    mGetGoldAdd = mStunPerAdd = 0;
-    mBluntStiff = mSwordSplashDamage = mMagicSplashDamage = mGoldMaxMoveSpeed = false;
-    mHealerHealAdd = mRichMoneyAdd = 0;
-    mLightSwordAuraAdd = mAgainSwordAuraAdd = mDarkThunderAdd = mHellBoomAdd = mMeteorAdd =
-        mDarkSwordAuraAdd = 0;
-    mArrowPassAdd = 0;
-    mAngelSkillOff = false;
+    const float skillPer = mItems.mSkillPer;
+    mItems = {};
+    mItems.mSkillPer = skillPer;
+    Recombine();
+}
+
+void csHeroBase::EditAuras(const std::function<void(csHeroAuraBonus&)>& _edit) {
+    _edit(mAuras);
+    Recombine();
+}
+
+void csHeroBase::ShiftTimed(float csHeroTimedBonus::*_value, float _by) {
+    mTimed.*_value += _by;
+    Recombine();
+}
+
+void csHeroBase::SetTimed(float csHeroTimedBonus::*_value, float _to) {
+    mTimed.*_value = _to;
+    Recombine();
+}
+
+void csHeroBase::Recombine() {
+    mSums.mAllCriValueAdd = mItems.mAllCriValueAdd + mTimed.mAllCriValueAdd;
+    mSums.mAllCriAddSkill = mAuras.mAllCriAddSkill + mTimed.mAllCriAddSkill;
+    mSums.mDamageDown = mAuras.mDamageDown + mTimed.mDamageDown;
 }
 
 void csHeroBase::HeroDestroy() {
@@ -707,7 +688,7 @@ bool csHeroBase::CastSharedSkill(csHeroSkillActions& _skills, double _att, bool 
     if (skill->target == csSkillTable::Target::Selected) target = mSelectEnemy.get();
     if (skill->target == csSkillTable::Target::Weakest) target = WeakestFieldHero();
     const bool dir = skill->facesRight || mCurrentDir;
-    const float skillUp = skill->skillUp ? this->*(skill->skillUp) : 0.0f;
+    const float skillUp = skill->skillUp ? mItems.*(skill->skillUp) : 0.0f;
     if (skill->shake) Shake();
 
     switch (skill->action) {
@@ -901,10 +882,43 @@ float csHeroBase::SkillChance() {
 }
 
 bool csHeroBase::SkillReady() const {
-    const std::string& k = mSkillKey;
-    if (k == "Skill_4" || k == "Skill_57") return !mHealingFieldObj;
-    if (k == "Skill_33") return mTinaShield;
-    if (k == "Skill_55") return mAbsolute;
+    return GateHolds(csSkillTable::Find(mSkillKey), csSkillTable::Moment::Roll);
+}
+
+bool csHeroBase::QuickSkillClip() const {
+    const auto* skill = csSkillTable::Find(mSkillKey);
+    return skill && (skill->quickClipAtRoll & SkillCaster()) != 0;
+}
+
+bool csHeroBase::SeriesRunsOn() const {
+    const auto* skill = csSkillTable::Find(mSkillKey);
+    return skill && (skill->seriesFor & SkillCaster()) != 0;
+}
+
+bool csHeroBase::GateHolds(const csSkillTable::Skill* _skill, csSkillTable::Moment _moment) const {
+    using csSkillTable::Gate;
+    if (!_skill) return true;
+    const bool asked = _moment == csSkillTable::Moment::Press ? _skill->gateAtPress
+                                                              : (_skill->gateAtRoll & SkillCaster()) != 0;
+    if (!asked) return true;
+    switch (_skill->gate) {
+    case Gate::None:
+        return true;
+    case Gate::HealFieldFree:
+        return !mHealingFieldObj;
+    case Gate::ShieldReady:
+        return mTinaShield;
+    case Gate::AbsoluteReady:
+        return mAbsolute;
+    case Gate::ImmortalityReady:
+        return mImmortalityState;
+    case Gate::SpeedUpReady:
+        return mSkillSpeedUpState;
+    case Gate::AttackPlusFree:
+        return mAttackPlusAdd <= 0;
+    case Gate::StoredDamageFree:
+        return !isInvoking("InvokeChecker_Skill_98") && mHitDamageTotal < 0;
+    }
     return true;
 }
 
@@ -1263,26 +1277,24 @@ void csHeroBase::InvokeChecker_Skill_98() {
 
 // --- Damage intake ---
 
-csCharacterBase::AliveState csHeroBase::SubHp(double _damage, bool _cri, eng::SceneObject* _obj, bool,
-                                              bool _knockback, float, bool _stun, double, float, bool,
-                                              bool _reflect, bool, bool _damageUp, bool) {
+csCharacterBase::AliveState csHeroBase::SubHp(const csHit& _hit) {
     if (mCurrentAliveState != AliveState_Alive) return AliveState_AlreadyDie;
-    if (_damageUp) DamageUpStateOn(SkillValue("Skill_79", "SkillTime"));
+    if (_hit.mDamageUp) DamageUpStateOn(SkillValue("Skill_79", "SkillTime"));
     if (!mMaterialChange) {
         static const eng::MethodId materialChange = eng::methodId("MaterialChange");
         mMaterialChange = true;
         invoke(materialChange, 0.1f);
     }
-    if (_knockback && !mIsKnockBack && mIsKnockBackState) {
+    if (_hit.mKnockBack && !mIsKnockBack && mIsKnockBackState) {
         mMoveState = false;
         mRandomMoveState = false;
         mIsAttack = false;
         mIsKnockBack = true;
         KnockBackMove(false);
     }
-    if (_stun) StunSetting();
+    if (_hit.mStun) StunSetting();
 
-    const double raw = mIsWeakState ? _damage * 2 : _damage;
+    const double raw = mIsWeakState ? _hit.mDamage * 2 : _hit.mDamage;
     double v = raw;
     if (mAllHitDamageSub > 0) v = CutFloored(mAllHitDamageSub, raw);
     if (auto* synergy = csSynergyController::GetInstance()) {
@@ -1301,10 +1313,12 @@ csCharacterBase::AliveState csHeroBase::SubHp(double _damage, bool _cri, eng::Sc
     if (mWhirlwindState) v = CutFloored(0.7f, v);
     if (HasPassive("Skill_29")) v = CutFloored(TenthsOf(SkillValue("Skill_29")), v);
     if (mAbsoluteObj) {
-        if (!_reflect && _obj)
-            if (auto* attacker = _obj->getComponent<csEnemyBase>())
-                attacker->SubHp(CutFloored(0.3f, v), false, gameObject(), true, false, 0, false, 0, 0, false,
-                                true, false, false, false);
+        if (!_hit.mReflect && _hit.mAttacker)
+            if (auto* attacker = _hit.mAttacker->getComponent<csEnemyBase>())
+                attacker->SubHp({.mDamage = CutFloored(0.3f, v),
+                                 .mAttacker = gameObject(),
+                                 .mPhysical = true,
+                                 .mReflect = true});
         v = CutFloored(0.7f, v);
     }
     if (mDamageUpState) v += Cut(TenthsOf(SkillValue("Skill_79")), v);
@@ -1326,7 +1340,7 @@ csCharacterBase::AliveState csHeroBase::SubHp(double _damage, bool _cri, eng::Sc
     }
     // The number is written only for a label that shows.
     if (DamageLabelsShown())
-        PlaceLabel(_cri ? "Ui_Damage_Cri" : "Ui_Damage",
+        PlaceLabel(_hit.mCri ? "Ui_Damage_Cri" : "Ui_Damage",
                    "<Color=#FF0000FF>" + csConvertToClickerString::DoubleToStringNumber(v) + "</Color>");
     if (mImmortalityOn) {
         const double floor = static_cast<double>(

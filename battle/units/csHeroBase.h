@@ -8,6 +8,7 @@
 
 #include "battle/units/csCharacterBase.h"
 #include "battle/units/csHeroValues.h"
+#include "battle/units/csSkillTable.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
 #include "engine/Tweens.h"
@@ -26,6 +27,17 @@ class Image;
 /// calls `Setting`; it then looks for enemies, walks, attacks, takes hits, heals and earns gold by
 /// itself. Each kind of hero (melee, ranged, miner) overrides the attack hooks.
 class csHeroBase : public csCharacterBase {
+    // The shares the bonus values below are read from; declared first so that they are there.
+    csHeroItemBonus mItems;
+    csHeroAuraBonus mAuras;
+    csHeroTimedBonus mTimed;
+    /// The values with more than one share, recombined on each change of a share.
+    struct {
+        float mAllCriValueAdd = 0;
+        float mAllCriAddSkill = 0;
+        float mDamageDown = 0;
+    } mSums;
+
 public:
     /// The outcome of a critical roll: the attack value (multiplied when critical), the capped
     /// chance and the multiplier (with its bonuses only when critical).
@@ -118,59 +130,84 @@ public:
     float mKnockBackValue = 0.2f;
     eng::Vec3 mKnockBackMove{};
     float mSkill_87_Value = 0;
-    /// The regeneration aura ("Skill_68") is on, healing this percent of the maximum HP a second.
-    bool mSkill_68_State = false;
-    float mSkill_68_Value = 0;
-    /// Set by the passive "Skill_64".
-    bool mSilenceState = false;
 
-    // Team-aura and item values.
-    float mFriendAttAdd = 0, mAllAttAdd = 0, mAllCriValueAdd = 0, mAllCriAdd = 0, mAllHpAdd = 0;
-    float mAllHealAdd = 0, mAllSkillPerAdd = 0, mAllBossAttAdd = 0, mAllSpeedAdd = 0, mAllAttSpeedAdd = 0;
-    float mAllGoldMaxAttAdd = 0, mAllHitDamageSub = 0, mGetGoldAdd = 0, mStunPerAdd = 0;
-    bool mBluntStiff = false;
-    bool mGoldMaxMoveSpeed = false;
+    // The hero's bonus values, read-only: each is held as the share of the items, the auras or the
+    // timed effects, and only this class writes them (`SetItemBonus`, `EditAuras`, `ShiftTimed`).
+    const float& mFriendAttAdd = mAuras.mFriendAttAdd;
+    const float& mAllAttAdd = mItems.mAllAttAdd;
+    const float& mAllCriValueAdd = mSums.mAllCriValueAdd;
+    const float& mAllCriAdd = mItems.mAllCriAdd;
+    const float& mAllHpAdd = mItems.mAllHpAdd;
+    const float& mAllHealAdd = mItems.mAllHealAdd;
+    const float& mAllSkillPerAdd = mItems.mAllSkillPerAdd;
+    const float& mAllBossAttAdd = mItems.mAllBossAttAdd;
+    const float& mAllSpeedAdd = mItems.mAllSpeedAdd;
+    const float& mAllAttSpeedAdd = mItems.mAllAttSpeedAdd;
+    const float& mAllGoldMaxAttAdd = mItems.mAllGoldMaxAttAdd;
+    const float& mAllHitDamageSub = mItems.mAllHitDamageSub;
+    const float& mGetGoldAdd = mItems.mGetGoldAdd;
+    const float& mStunPerAdd = mItems.mStunPerAdd;
+    const bool& mBluntStiff = mItems.mBluntStiff;
+    const bool& mGoldMaxMoveSpeed = mItems.mGoldMaxMoveSpeed;
     /// Bag capacity bonus (a fraction).
-    float mRichMoneyAdd = 0;
-    float mDarkThunderAdd = 0;
-    bool mAngelSkillOff = false;
-    float mAngelSkillOffValue = 0;
-    float mAddRange = 0, mDamageDown = 0, mDamageUp = 0, mAllDamageDown = 0, mAllSkillDamageUp = 0;
-    float mDamageUpSkill = 0, mAllCriAddSkill = 0, mRefreshHpAdd = 0, mAttackPlusAdd = 0;
+    const float& mRichMoneyAdd = mItems.mRichMoneyAdd;
+    const float& mDarkThunderAdd = mItems.mDarkThunderAdd;
+    const bool& mAngelSkillOff = mItems.mAngelSkillOff;
+    const float& mAngelSkillOffValue = mItems.mAngelSkillOffValue;
+    const float& mAddRange = mItems.mAddRange;
+    const float& mDamageDown = mSums.mDamageDown;
+    const float& mDamageUp = mAuras.mDamageUp;
+    const float& mAllDamageDown = mAuras.mAllDamageDown;
+    const float& mDamageUpSkill = mAuras.mDamageUpSkill;
+    const float& mAllCriAddSkill = mSums.mAllCriAddSkill;
+    const float& mAttackPlusAdd = mTimed.mAttackPlusAdd;
+    const float& mHpMaxAtkAdd = mAuras.mHpMaxAtkAdd;
+    const float& mSkill_51_AtkAdd = mAuras.mSkill_51_AtkAdd;
+    const float& mSkill_50_CriAtkAdd = mAuras.mSkill_50_CriAtkAdd;
+    /// Aura shares: the skill chance (percent), the maximum HP (a fraction) and the gold of skills.
+    const float& mSkillPerAdd = mAuras.mSkillPerAdd;
+    const float& mSkillHpAdd = mAuras.mSkillHpAdd;
+    const float& mSkillGoldAdd = mAuras.mSkillGoldAdd;
+    const bool& mSkill45State = mAuras.mSkill45State;
+    const bool& mSkill_68_State = mAuras.mSkill_68_State;
+    const float& mSkill_68_Value = mAuras.mSkill_68_Value;
+    const bool& mSilenceState = mAuras.mSilenceState;
+    /// The hero's magic damage cut.
+    const float& mMagicDamageDown = mTimed.mMagicDamageDown;
+    /// Resistance cut carried by the hero's shots; their magic bursts over nearby enemies when set.
+    const float& mEnemyResistDown = mAuras.mEnemyResistDown;
+    const bool& mMagicSplashDamage = mItems.mMagicSplashDamage;
+    /// Percent chance that a hero's arrow flies on through the enemies it hits.
+    const float& mArrowPassAdd = mItems.mArrowPassAdd;
+    const bool& mControlEnableState = mAuras.mControlEnableState;
+    /// Multiplier of the damage dealt to a boss (0: none).
+    const float& mBossDamageAdd = mAuras.mBossDamageAdd;
+    /// A normal hit strikes every enemy next to the chosen one.
+    const bool& mSwordSplashDamage = mItems.mSwordSplashDamage;
+    /// The heal bonus handed to the heal skills.
+    const float& mHealerHealAdd = mItems.mHealerHealAdd;
+    /// Item bonuses of single skills, handed to them as their skill-up share (fractions).
+    const float& mLightSwordAuraAdd = mItems.mLightSwordAuraAdd;
+    const float& mAgainSwordAuraAdd = mItems.mAgainSwordAuraAdd;
+    const float& mDarkSwordAuraAdd = mItems.mDarkSwordAuraAdd;
+    const float& mHellBoomAdd = mItems.mHellBoomAdd;
+    const float& mMeteorAdd = mItems.mMeteorAdd;
+
+    float mAllSkillDamageUp = 0;
+    /// Read by the regeneration heal; no code sets it.
+    float mRefreshHpAdd = 0;
     bool mSkillSpeedUp = false;
     bool mSkillSpeedUpState = true;
-    float mHpMaxAtkAdd = 0, mSkill_51_AtkAdd = 0, mSkill_50_CriAtkAdd = 0;
-    /// Aura shares: the skill chance (percent), the maximum HP (a fraction) and the gold of skills.
-    float mSkillPerAdd = 0, mSkillHpAdd = 0, mSkillGoldAdd = 0;
-    /// The "Skill_45" attack share has been given to this hero.
-    bool mSkill45State = false;
-    /// The hero's magic damage cut.
-    float mMagicDamageDown = 0;
     /// The enemies this hero's "Skill_63" halved, with the skill chance it took from each; they
     /// get it back when the hero leaves.
     std::vector<std::pair<eng::Ref<csEnemyBase>, int>> mSkill63Halved;
-    /// Resistance cut carried by the hero's shots; their magic bursts over nearby enemies when set.
-    float mEnemyResistDown = 0;
-    bool mMagicSplashDamage = false;
-    /// Percent chance that a hero's arrow flies on through the enemies it hits.
-    float mArrowPassAdd = 0;
     double mHitDamageTotal = -1.0;
     float mCurrentHpValue = 0;
     bool mSpeedUpState = false;
     bool mDamageUpState = false;
     bool mIsWeakState = false;
-    bool mControlEnableState = true;
     /// Active skills in a row; a normal hit starts the count again.
     int mContinuityActiveSkillCount = 0;
-    /// Multiplier of the damage dealt to a boss (0: none).
-    float mBossDamageAdd = 0;
-    /// A normal hit strikes every enemy next to the chosen one.
-    bool mSwordSplashDamage = false;
-    /// The heal bonus handed to the heal skills.
-    float mHealerHealAdd = 0;
-    /// Item bonuses of single skills, handed to them as their skill-up share (fractions).
-    float mLightSwordAuraAdd = 0, mAgainSwordAuraAdd = 0, mDarkSwordAuraAdd = 0, mHellBoomAdd = 0,
-          mMeteorAdd = 0;
 
     csHeroBase();
 
@@ -200,8 +237,15 @@ public:
     /// The equipment items' bonuses onto the unit in one step: the item fields cleared, every bonus
     /// set, then the walking speed and attack interval recomputed.
     void SetItemBonus(const csHeroItemBonus& _bonus);
-    /// Clears the item bonus fields before the items are applied again; the auras stay.
+    /// Clears the items' share before the items are applied again (their skill chance stays);
+    /// the auras and timed effects stay.
     void ResetAddValue();
+    /// The auras' share, changed by the team auras as heroes come and go.
+    void EditAuras(const std::function<void(csHeroAuraBonus&)>& _edit);
+    /// A timed effect's start (`_by` > 0) or end (the same amount back) on one value of its share.
+    void ShiftTimed(float csHeroTimedBonus::*_value, float _by);
+    /// A timed effect that sets its value rather than adding to it.
+    void SetTimed(float csHeroTimedBonus::*_value, float _to);
     /// Takes the hero's team auras back as it leaves the field; the argument is not used.
     void HeroOutSetting(bool _enemy);
     void RefreshHpBar() override;
@@ -258,8 +302,11 @@ public:
     /// The skill chance of one attack in percent: the hero's chance with its item bonus and the
     /// mages' synergy, at most 50.
     virtual float SkillChance();
-    /// Whether the active skill may be offered or fire now (its heal field or shield is free).
+    /// Whether the active skill may be offered or fire now: the gate of its row, when this kind
+    /// of hero asks it at the roll.
     virtual bool SkillReady() const;
+    /// The skill row's gate at the roll or the press; a key without a row has none.
+    bool GateHolds(const csSkillTable::Skill* _skill, csSkillTable::Moment _moment) const;
     /// The attack value with every attack bonus; the melee hero has its own.
     virtual double AttackDamageSetting(double _att);
     /// The melee hero answers true: the sword auras swing only from it.
@@ -288,9 +335,7 @@ public:
     void DamageupStateOff() { mDamageUpState = false; }
 
     // Damage intake.
-    AliveState SubHp(double _damage, bool _cri, eng::SceneObject* _obj, bool _type, bool _knockback,
-                     float _knockvalue, bool _stun, double _plus, float _down, bool _ignore, bool _reflect,
-                     bool _silence, bool _damageUp, bool _isNormalAttack) override;
+    AliveState SubHp(const csHit& _hit) override;
     using csCharacterBase::SubHp;
     void ShieldHeal(double _damage);
     void SetWeakState();
@@ -359,8 +404,10 @@ protected:
     void SkillRoll();
     /// No skill button is offered while this holds.
     virtual bool SkillButtonHeldBack() const { return false; }
-    /// The automatic skill plays its attack clip at four times the speed.
-    virtual bool QuickSkillClip() const { return false; }
+    /// The automatic skill plays its attack clip at four times the speed (its row, for this kind).
+    bool QuickSkillClip() const;
+    /// The attack end runs the skill's series on (its row, for this kind).
+    bool SeriesRunsOn() const;
     /// The skill roll (unless the boss locks skills) and the attack clip on the chosen enemy.
     void Swing();
     /// The hit moment: the pending active skill, or the plain hit; a skill the boss locks turns
@@ -412,12 +459,12 @@ protected:
     double ExtraDamage(double& _att, bool _devilsWithoutLuck);
 
 private:
+    /// The values with more than one share, from the shares.
+    void Recombine();
     std::vector<eng::Ref<eng::SceneObject>> mAloneOnField;
     void KnockBackMoveEnd();
     /// The HP refresh after a heal: bar, saved percent and slot, in the order the heal asks.
     void RefreshAfterHeal(bool saveFirst);
     bool mAurasTakenBack = false;
-    /// The skill chance the battle items last added to `mSkillPer`.
-    float mItemSkillPer = 0;
     eng::Tween mKnockBackTween;
 };

@@ -77,12 +77,8 @@ float csHeroController::SkillChance() {
 }
 
 bool csHeroController::SkillReady() const {
-    const std::string& k = mSkillKey;
-    if (k == "Skill_62") return mImmortalityState;
-    if (k == "Skill_46") return mSkillSpeedUpState;
-    if (k == "Skill_42") return mAttackPlusAdd <= 0;
-    if (k == "Skill_98") return !isInvoking("InvokeChecker_Skill_98") && mHitDamageTotal < 0;
-    if (k == "NULL") return false;
+    // A melee hero without an active skill never rolls one.
+    if (mSkillKey == "NULL") return false;
     return csHeroBase::SkillReady();
 }
 
@@ -96,7 +92,7 @@ void csHeroController::AttackEnd() {
         NextAttackOrSearch(mSkillSpeedUp ? mAttackSpeed * 0.5f : mAttackSpeed);
         return;
     }
-    if (mSkillKey != "Skill_10" && mSkillKey != "Skill_82" && mSkillKey != "Skill_83") return;
+    if (!SeriesRunsOn()) return;
     // A series whose target is gone ends at once, like one that has run its length.
     if (RepeatSeries(true)) return;
     mIsSkill = false;
@@ -235,9 +231,14 @@ void csHeroController::StrikeEnemy(csEnemyBase& _enemy, double _att, bool _cri, 
         return;
     }
     // Through the unit base's full entry, so that each enemy's own intake rules apply.
-    static_cast<csCharacterBase&>(_enemy).SubHp(d, _cri, gameObject(), mNormalAttackType == "AD", false, 0,
-                                                _stun, _plus, mEnemyResistDown, false, false, false, false,
-                                                true);
+    static_cast<csCharacterBase&>(_enemy).SubHp({.mDamage = d,
+                                                 .mCri = _cri,
+                                                 .mAttacker = gameObject(),
+                                                 .mPhysical = mNormalAttackType == "AD",
+                                                 .mStun = _stun,
+                                                 .mPlus = _plus,
+                                                 .mResistDown = mEnemyResistDown,
+                                                 .mNormalAttack = true});
 }
 
 void csHeroController::SkillCheck_Skill_83(csEnemyBase* _target, bool _cri, bool _backStrike) {
@@ -260,9 +261,13 @@ eng::Routine csHeroController::AttackLoop_Skill_83(int _count, eng::Ref<csEnemyB
         if (enemy->mCurrentMonsterType == csEnemyBase::MonsterType_Boss && mBossDamageAdd > 0)
             d = WholePart(mBossDamageAdd * static_cast<float>(att * 1.5));
         if (HasPassive("Skill_28")) SkillBloodSucking(d);
-        static_cast<csCharacterBase*>(enemy)->SubHp(d, roll.mCri, gameObject(), mNormalAttackType == "AD",
-                                                    false, 0, stun, plus, mEnemyResistDown, false, false,
-                                                    false, false, false);
+        static_cast<csCharacterBase*>(enemy)->SubHp({.mDamage = d,
+                                                     .mCri = roll.mCri,
+                                                     .mAttacker = gameObject(),
+                                                     .mPhysical = mNormalAttackType == "AD",
+                                                     .mStun = stun,
+                                                     .mPlus = plus,
+                                                     .mResistDown = mEnemyResistDown});
         if (auto* still = _target.get()) {
             const eng::Vec3 at = still->gameObject()->position();
             if (mHeroKey == "Hero_78")

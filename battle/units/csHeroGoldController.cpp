@@ -81,8 +81,7 @@ void csHeroGoldController::AttackTiming() {
     auto* enemy = target ? target->getComponent<csCharacterBase>() : nullptr;
     if (!enemy) return;
     csBGMManager::PlayEffect("Sound_0_18_dig_rock");
-    enemy->SubHp(mAttack, false, gameObject(), false, false, 0, false, 0, 1.0f, false, false, false, false,
-                 false);
+    enemy->SubHp({.mDamage = mAttack, .mAttacker = gameObject(), .mResistDown = 1.0f});
     if (auto* still = mSelectEnemy.get())
         if (auto* effect = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(
                 "DefaultSlashEffect", "etc"))

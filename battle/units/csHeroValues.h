@@ -35,8 +35,8 @@ struct csHeroValues {
     std::string mImageIndex;
 };
 
-/// The bonuses of the equipment items in battle for one hero (the unit's item bonus fields,
-/// zero after its `ResetAddValue`).
+/// The bonuses of the equipment items in battle for one hero, held by the unit as the items'
+/// share of its values (zero after its `ResetAddValue`, but for the skill chance).
 struct csHeroItemBonus {
     float mAllAttAdd = 0;
     float mAllCriValueAdd = 0;
@@ -63,6 +63,50 @@ struct csHeroItemBonus {
     float mArrowPassAdd = 0;
     bool mAngelSkillOff = false;
     float mAllHitDamageSub = 0;
+    /// Cleared with the items; no item sets them.
+    bool mBluntStiff = false;
+    float mHealerHealAdd = 0;
+    float mRichMoneyAdd = 0;
+    float mAngelSkillOffValue = 0;
     /// Added to the unit's own skill chance (`mSkillPer`), from item statuses "SkillPer".
     float mSkillPer = 0;
+};
+
+/// What the team auras and the hero's own passives give it once it is placed, held apart from
+/// the items so that applying the items again leaves them as they are.
+struct csHeroAuraBonus {
+    float mFriendAttAdd = 0;
+    float mAllDamageDown = 0;
+    float mAllCriAddSkill = 0;
+    float mSkill_50_CriAtkAdd = 0;
+    float mSkillHpAdd = 0;
+    float mEnemyResistDown = 0;
+    float mSkillPerAdd = 0;
+    float mDamageDown = 0;
+    float mDamageUp = 0;
+    float mDamageUpSkill = 0;
+    float mBossDamageAdd = 0;
+    float mSkill_51_AtkAdd = 0;
+    float mHpMaxAtkAdd = 0;
+    float mSkillGoldAdd = 0;
+    /// The "Skill_45" attack share has been given to this hero.
+    bool mSkill45State = false;
+    /// The regeneration aura ("Skill_68") is on, healing this percent of the maximum HP a second.
+    bool mSkill_68_State = false;
+    float mSkill_68_Value = 0;
+    /// Set by the passive "Skill_64".
+    bool mSilenceState = false;
+    /// Cleared by the passive "Skill_89": the hero takes no touch.
+    bool mControlEnableState = true;
+};
+
+/// What the timed effects on a hero add while they run; each takes back exactly what it added,
+/// whatever was applied in between.
+struct csHeroTimedBonus {
+    float mAllCriValueAdd = 0;
+    float mAllCriAddSkill = 0;
+    float mDamageDown = 0;
+    float mMagicDamageDown = 0;
+    /// The extra-damage multiplier while a "Skill_42" field lasts (set, not added).
+    float mAttackPlusAdd = 0;
 };

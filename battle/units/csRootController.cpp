@@ -53,6 +53,9 @@ void csRootController::Strike() {
 void csRootController::Hit(eng::SceneObject* object, float resistDown) {
     auto* unit = object ? object->getComponent<csCharacterBase>() : nullptr;
     if (!unit) return;
-    unit->SubHp(mAttack, mCri, mHeroObj.get(), false, false, 0, false, mAttackPlus, resistDown, false, false,
-                false, false, false);
+    unit->SubHp({.mDamage = mAttack,
+                 .mCri = mCri,
+                 .mAttacker = mHeroObj.get(),
+                 .mPlus = mAttackPlus,
+                 .mResistDown = resistDown});
 }

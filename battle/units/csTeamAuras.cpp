@@ -23,6 +23,20 @@ float Q(const char* key) {
     return csItemBattleValue::Fraction(P(key));
 }
 
+using AuraValue = float csHeroAuraBonus::*;
+
+void Add(csHeroBase& hero, AuraValue value, float by) {
+    hero.EditAuras([&](csHeroAuraBonus& a) { a.*value += by; });
+}
+void Set(csHeroBase& hero, AuraValue value, float to) {
+    hero.EditAuras([&](csHeroAuraBonus& a) { a.*value = to; });
+}
+void Lower(csHeroBase& hero, AuraValue value, float by) {
+    hero.EditAuras([&](csHeroAuraBonus& a) { a.*value = std::max(0.0f, a.*value - by); });
+}
+void RaiseTo(csHeroBase& hero, AuraValue value, float to) {
+    hero.EditAuras([&](csHeroAuraBonus& a) { a.*value = std::max(a.*value, to); });
+}
 void Lower(float& value, float by) {
     value = std::max(0.0f, value - by);
 }
@@ -58,10 +72,6 @@ float* Value(float* (csTeamAuraField::*which)()) {
     return field ? (field->*which)() : nullptr;
 }
 
-void RaiseTo(float& value, float to) {
-    value = std::max(value, to);
-}
-
 } // namespace
 
 void csTeamAuras::SkillAllTypeSetting(csHeroBase& h) {
@@ -76,64 +86,78 @@ void csTeamAuras::SkillAllTypeSetting(csHeroBase& h) {
     for (auto* x : f)
         for (const auto& pair : kPairs)
             if (h.mHeroKey == pair.hero && x->HasPassive(pair.skill))
-                RaiseTo(x->mDamageUpSkill, Q(pair.skill));
+                RaiseTo(*x, &csHeroAuraBonus::mDamageUpSkill, Q(pair.skill));
 
     const bool has69 = h.mHeroKey == "Hero_69" || AnyIs(f, "Hero_69");
     auto own = [&h](const char* key) { return h.HasPassive(key); };
     auto received = [&f](const char* key) { return AnyHas(f, key); };
 
-    if (own("Skill_25")) ForAll(f, &h, [q = Q("Skill_25")](csHeroBase& x) { x.mFriendAttAdd += q; });
-    if (received("Skill_25")) h.mFriendAttAdd += Q("Skill_25");
-    if (own("Skill_34")) ForAll(f, &h, [q = Q("Skill_34")](csHeroBase& x) { x.mAllDamageDown += q; });
-    if (received("Skill_34")) h.mAllDamageDown += Q("Skill_34");
+    if (own("Skill_25"))
+        ForAll(f, &h, [q = Q("Skill_25")](csHeroBase& x) { Add(x, &csHeroAuraBonus::mFriendAttAdd, q); });
+    if (received("Skill_25")) Add(h, &csHeroAuraBonus::mFriendAttAdd, Q("Skill_25"));
+    if (own("Skill_34"))
+        ForAll(f, &h, [q = Q("Skill_34")](csHeroBase& x) { Add(x, &csHeroAuraBonus::mAllDamageDown, q); });
+    if (received("Skill_34")) Add(h, &csHeroAuraBonus::mAllDamageDown, Q("Skill_34"));
     for (const char* key : {"Skill_35", "Skill_53", "Skill_44"})
         if (float* skillAdd = Value(&csTeamAuraField::SkillAdd); skillAdd && own(key)) *skillAdd += Q(key);
-    if (own("Skill_43")) ForAll(f, &h, [p = P("Skill_43")](csHeroBase& x) { x.mAllCriAddSkill += p; });
+    if (own("Skill_43"))
+        ForAll(f, &h, [p = P("Skill_43")](csHeroBase& x) { Add(x, &csHeroAuraBonus::mAllCriAddSkill, p); });
     if (received("Skill_43")) {
         const auto text =
             csGameInfoController::GetInstance()->GetItemXmlInfo("Skill", "Skill_43", "SkillPer");
-        h.mAllCriAddSkill += static_cast<float>(csNumberText::ParseInt32Or(text, 0));
+        Add(h, &csHeroAuraBonus::mAllCriAddSkill, static_cast<float>(csNumberText::ParseInt32Or(text, 0)));
     }
-    if (own("Skill_50")) ForAll(f, &h, [p = P("Skill_50")](csHeroBase& x) { x.mSkill_50_CriAtkAdd += p; });
-    if (received("Skill_50")) h.mSkill_50_CriAtkAdd += P("Skill_50");
-    if (own("Skill_58")) h.mSkillHpAdd += Q("Skill_58");
+    if (own("Skill_50"))
+        ForAll(f, &h,
+               [p = P("Skill_50")](csHeroBase& x) { Add(x, &csHeroAuraBonus::mSkill_50_CriAtkAdd, p); });
+    if (received("Skill_50")) Add(h, &csHeroAuraBonus::mSkill_50_CriAtkAdd, P("Skill_50"));
+    if (own("Skill_58")) Add(h, &csHeroAuraBonus::mSkillHpAdd, Q("Skill_58"));
     if (own("Skill_41")) {
         const float q = Q("Skill_41");
-        ForAll(f, &h, [q](csHeroBase& x) { x.mEnemyResistDown += q; });
+        ForAll(f, &h, [q](csHeroBase& x) { Add(x, &csHeroAuraBonus::mEnemyResistDown, q); });
         if (float* resist = Value(&csTeamAuraField::ResistDown)) *resist += q;
     }
-    if (received("Skill_41")) h.mEnemyResistDown += Q("Skill_41");
+    if (received("Skill_41")) Add(h, &csHeroAuraBonus::mEnemyResistDown, Q("Skill_41"));
     for (const char* key : {"Skill_54", "Skill_101"}) {
-        if (own(key)) ForAll(f, &h, [p = P(key)](csHeroBase& x) { x.mSkillPerAdd += p; });
-        if (received(key)) h.mSkillPerAdd += Q(key);
+        if (own(key))
+            ForAll(f, &h, [p = P(key)](csHeroBase& x) { Add(x, &csHeroAuraBonus::mSkillPerAdd, p); });
+        if (received(key)) Add(h, &csHeroAuraBonus::mSkillPerAdd, Q(key));
     }
     if (own("Skill_68") || received("Skill_68"))
         ForAll(own("Skill_68") ? f : std::vector<csHeroBase*>{}, &h, [p = P("Skill_68")](csHeroBase& x) {
-            x.mSkill_68_State = true;
-            x.mSkill_68_Value = p;
+            x.EditAuras([p](csHeroAuraBonus& a) {
+                a.mSkill_68_State = true;
+                a.mSkill_68_Value = p;
+            });
             x.RefreshHeroHpAdd();
         });
-    if (own("Skill_30")) h.mDamageDown += Q("Skill_30");
-    if (own("Skill_47")) h.mDamageDown += Q("Skill_47");
-    if (own("Skill_31")) h.mDamageUp = Q("Skill_31");
+    if (own("Skill_30")) Add(h, &csHeroAuraBonus::mDamageDown, Q("Skill_30"));
+    if (own("Skill_47")) Add(h, &csHeroAuraBonus::mDamageDown, Q("Skill_47"));
+    if (own("Skill_31")) Set(h, &csHeroAuraBonus::mDamageUp, Q("Skill_31"));
     for (const auto& pair : kPairs)
-        if (own(pair.skill) && AnyIs(f, pair.hero)) RaiseTo(h.mDamageUpSkill, Q(pair.skill));
-    if (own("Skill_48")) h.mBossDamageAdd = Q("Skill_48");
+        if (own(pair.skill) && AnyIs(f, pair.hero))
+            RaiseTo(h, &csHeroAuraBonus::mDamageUpSkill, Q(pair.skill));
+    if (own("Skill_48")) Set(h, &csHeroAuraBonus::mBossDamageAdd, Q("Skill_48"));
     if ((own("Skill_45") || received("Skill_45")) && has69) {
         const float q = Q("Skill_45");
         for (auto* x : f)
             if (!x->mSkill45State) {
-                x->mSkill45State = true;
-                x->mFriendAttAdd += q;
+                x->EditAuras([q](csHeroAuraBonus& a) {
+                    a.mSkill45State = true;
+                    a.mFriendAttAdd += q;
+                });
             }
-        h.mFriendAttAdd += q;
-        h.mSkill45State = true;
+        h.EditAuras([q](csHeroAuraBonus& a) {
+            a.mFriendAttAdd += q;
+            a.mSkill45State = true;
+        });
     }
-    if (own("Skill_51")) h.mSkill_51_AtkAdd = static_cast<float>(h.mMaxMoney) * 0.0003f;
+    if (own("Skill_51"))
+        Set(h, &csHeroAuraBonus::mSkill_51_AtkAdd, static_cast<float>(h.mMaxMoney) * 0.0003f);
     if (float* period = Value(&csTeamAuraField::HeroRefreshHpTime); period && own("Skill_59")) *period = 1;
     if (float* add = Value(&csTeamAuraField::HeroRefreshHpAdd); add && own("Skill_56")) *add += Q("Skill_56");
-    if (own("Skill_60")) h.mDamageUp = Q("Skill_60");
-    if (own("Skill_61")) h.mHpMaxAtkAdd = Q("Skill_61");
+    if (own("Skill_60")) Set(h, &csHeroAuraBonus::mDamageUp, Q("Skill_60"));
+    if (own("Skill_61")) Set(h, &csHeroAuraBonus::mHpMaxAtkAdd, Q("Skill_61"));
     // The stage's own value stands for "a stage is running".
     if (own("Skill_63") && Value(&csTeamAuraField::HeroRefreshHpTime)) {
         auto* field = csHeroBattleField::Get();
@@ -146,15 +170,15 @@ void csTeamAuras::SkillAllTypeSetting(csHeroBase& h) {
                 enemy->mSkillPer = halved;
             }
     }
-    if (own("Skill_64")) h.mSilenceState = true;
-    if (own("Skill_67")) h.mDamageDown += Q("Skill_67");
+    if (own("Skill_64")) h.EditAuras([](csHeroAuraBonus& a) { a.mSilenceState = true; });
+    if (own("Skill_67")) Add(h, &csHeroAuraBonus::mDamageDown, Q("Skill_67"));
     if (own("Skill_89")) {
-        h.mAllCriAddSkill += P("Skill_89");
-        h.mControlEnableState = false;
+        Add(h, &csHeroAuraBonus::mAllCriAddSkill, P("Skill_89"));
+        h.EditAuras([](csHeroAuraBonus& a) { a.mControlEnableState = false; });
     }
     if (own("Skill_91")) {
         const float p = P("Skill_91");
-        h.mSkillGoldAdd += p;
+        Add(h, &csHeroAuraBonus::mSkillGoldAdd, p);
         if (float* box = Value(&csTeamAuraField::BoxGetPerAdd)) *box += p;
     }
     h.HeroHpItemAdd(true);
@@ -170,14 +194,15 @@ void csTeamAuras::HeroOutSetting(csHeroBase& l) {
 
     if (own("Skill_41")) {
         const float q = Q("Skill_41");
-        ForAll(all, nullptr, [q](csHeroBase& x) { Lower(x.mEnemyResistDown, q); });
+        ForAll(all, nullptr, [q](csHeroBase& x) { Lower(x, &csHeroAuraBonus::mEnemyResistDown, q); });
         if (float* resist = Value(&csTeamAuraField::ResistDown)) Lower(*resist, q);
     }
     if (own("Skill_25"))
-        ForAll(all, nullptr, [q = Q("Skill_25")](csHeroBase& x) { Lower(x.mFriendAttAdd, q); });
+        ForAll(all, nullptr,
+               [q = Q("Skill_25")](csHeroBase& x) { Lower(x, &csHeroAuraBonus::mFriendAttAdd, q); });
     if (own("Skill_34")) {
         const float rest = otherHas("Skill_34") ? Q("Skill_34") : 0.0f;
-        ForAll(all, nullptr, [rest](csHeroBase& x) { x.mAllDamageDown = rest; });
+        ForAll(all, nullptr, [rest](csHeroBase& x) { Set(x, &csHeroAuraBonus::mAllDamageDown, rest); });
     }
     if (own("Skill_35") || own("Skill_44") || own("Skill_53"))
         if (float* skillAdd = Value(&csTeamAuraField::SkillAdd)) {
@@ -191,15 +216,20 @@ void csTeamAuras::HeroOutSetting(csHeroBase& l) {
             const float q = Q("Skill_45");
             for (auto* x : all)
                 if (x->mSkill45State) {
-                    x->mSkill45State = false;
-                    Lower(x->mFriendAttAdd, q);
+                    x->EditAuras([q](csHeroAuraBonus& a) {
+                        a.mSkill45State = false;
+                        a.mFriendAttAdd = std::max(0.0f, a.mFriendAttAdd - q);
+                    });
                 }
         }
     }
     if (own("Skill_50"))
-        ForAll(all, nullptr, [p = P("Skill_50")](csHeroBase& x) { Lower(x.mSkill_50_CriAtkAdd, p); });
+        ForAll(all, nullptr,
+               [p = P("Skill_50")](csHeroBase& x) { Lower(x, &csHeroAuraBonus::mSkill_50_CriAtkAdd, p); });
     for (const char* key : {"Skill_54", "Skill_101"})
-        if (own(key)) ForAll(all, nullptr, [p = P(key)](csHeroBase& x) { Lower(x.mSkillPerAdd, p); });
+        if (own(key))
+            ForAll(all, nullptr,
+                   [p = P(key)](csHeroBase& x) { Lower(x, &csHeroAuraBonus::mSkillPerAdd, p); });
     if (float* period = Value(&csTeamAuraField::HeroRefreshHpTime);
         period && own("Skill_59") && !otherHas("Skill_59"))
         *period = 6;
@@ -212,8 +242,10 @@ void csTeamAuras::HeroOutSetting(csHeroBase& l) {
     l.mSkill63Halved.clear();
     if (own("Skill_68") && !otherHas("Skill_68"))
         for (auto* x : others) {
-            x->mSkill_68_State = false;
-            x->mSkill_68_Value = 0;
+            x->EditAuras([](csHeroAuraBonus& a) {
+                a.mSkill_68_State = false;
+                a.mSkill_68_Value = 0;
+            });
         }
     if (own("Skill_91"))
         if (float* box = Value(&csTeamAuraField::BoxGetPerAdd)) Lower(*box, P("Skill_91"));
@@ -225,7 +257,7 @@ void csTeamAuras::HeroOutSetting(csHeroBase& l) {
     for (const auto& pair : kPairs)
         if (l.mHeroKey == pair.hero) {
             for (auto* x : others)
-                if (x->HasPassive(pair.skill)) x->mDamageUpSkill = 0;
+                if (x->HasPassive(pair.skill)) Set(*x, &csHeroAuraBonus::mDamageUpSkill, 0);
             break;
         }
 }

@@ -37,9 +37,12 @@ void csWhirlwindController::Whirlwind() {
             if (x <= -kStrikeLimitX || x >= kStrikeLimitX) continue;
             double share = mAtt;
             mAttPlus = hero->AddDamage(share);
-            static_cast<csCharacterBase*>(enemy)->SubHp(mAtt, mCri, heroObject, true, false, 0, false,
-                                                        mAttPlus, mResisttDown, false, false, false, false,
-                                                        false);
+            static_cast<csCharacterBase*>(enemy)->SubHp({.mDamage = mAtt,
+                                                         .mCri = mCri,
+                                                         .mAttacker = heroObject,
+                                                         .mPhysical = true,
+                                                         .mPlus = mAttPlus,
+                                                         .mResistDown = mResisttDown});
         }
     }
     ++mCount;

@@ -51,8 +51,8 @@ private:
         auto* enemy = object ? object->getComponent<csEnemyBase>() : nullptr;
         if (enemy && enemy->GetAliveState() == AliveState_Alive && DistanceTo(object) <= mRange + mAddRange) {
             const eng::Ref<eng::SceneObject> target = object;
-            const auto state = enemy->SubHp(mAttack, false, gameObject(), true, false, 0, false, 0, 0, false,
-                                            false, false, false, true);
+            const auto state = enemy->SubHp(
+                {.mDamage = mAttack, .mAttacker = gameObject(), .mPhysical = true, .mNormalAttack = true});
             // Until enemies report their own deaths, the striker reports it; once they do, the
             // enemy has left the field by now and is not reported twice.
             if (state == AliveState_Die && target)

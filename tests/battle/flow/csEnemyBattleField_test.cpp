@@ -39,8 +39,8 @@ TEST_F(csEnemyBattleFieldTest, EnemiesFindTheStagesHeroesAndAKillLeavesTheField)
     EXPECT_EQ(enemy->mMoveTargetObj.get(), hero->gameObject());
 
     const int listed = factory->GetMonsterCount();
-    enemy->SubHp(1000, false, hero->gameObject(), true, false, 0, false, 0, 0, false, false, false, false,
-                 true);
+    enemy->SubHp(
+        {.mDamage = 1000, .mAttacker = hero->gameObject(), .mPhysical = true, .mNormalAttack = true});
     EXPECT_EQ(factory->GetMonsterCount(), listed - 1); // the stage took the kill off the field
 }
 

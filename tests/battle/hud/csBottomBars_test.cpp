@@ -432,7 +432,7 @@ TEST_F(BottomBarsTest, TheSplashThunderAndPierceItemsReachTheHeroesOnTheField) {
     EXPECT_FLOAT_EQ(knight->mDarkThunderAdd, 0.1f);
     EXPECT_FLOAT_EQ(knight->mArrowPassAdd, 10);
     // The item screens' own refresh through the hero bar gives them again.
-    knight->mArrowPassAdd = 0;
+    knight->SetItemBonus({});
     bar->RefreshValue();
     EXPECT_FLOAT_EQ(knight->mArrowPassAdd, 10);
     EXPECT_TRUE(knight->mSwordSplashDamage);

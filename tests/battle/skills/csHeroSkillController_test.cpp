@@ -580,7 +580,7 @@ TEST(csHeroSkillController, MeleeHeroSwingsTheSwordAuraFromItsOwnAttackValue) {
     auto* object = f.engine.createObject("Melee");
     auto* melee = object->addComponent<csHeroController>();
     melee->mAttack = 100;
-    melee->mDamageUp = 0.5f;
+    melee->EditAuras([](csHeroAuraBonus& a) { a.mDamageUp = 0.5f; });
     melee->SetMaxHp(1000, true);
     f.engine.random().scriptFloats({99.0f});
     f.skills->ActionSkillSwordAura("Skill_11", false, object, 100, 0, 1.5f, 0, NoPlus());

@@ -52,12 +52,9 @@ using AttackBuff = herotest::OneVideoBuff<links::VideoBuffs::VideoBuff_ATT, 20>;
 class StillHero : public csHeroBase {
 public:
     int hits = 0;
-    AliveState SubHp(double _damage, bool _cri, eng::SceneObject* _obj, bool _type, bool _knockback,
-                     float _knockvalue, bool _stun, double _plus, float _down, bool _ignore, bool _reflect,
-                     bool _silence, bool _damageUp, bool _isNormalAttack) override {
+    AliveState SubHp(const csHit& _hit) override {
         ++hits;
-        return csHeroBase::SubHp(_damage, _cri, _obj, _type, _knockback, _knockvalue, _stun, _plus, _down,
-                                 _ignore, _reflect, _silence, _damageUp, _isNormalAttack);
+        return csHeroBase::SubHp(_hit);
     }
 };
 
@@ -115,8 +112,16 @@ struct Field : battletest::Field {
 inline csCharacterBase::AliveState Hit(csEnemyBase& enemy, double damage, eng::SceneObject* from = nullptr,
                                        bool physical = true, double plus = 0, float down = 0,
                                        bool ignore = false, bool stun = false, bool knockback = false) {
-    return enemy.SubHp(damage, false, from, physical, knockback, 0.2f, stun, plus, down, ignore, false, false,
-                       false, true);
+    return enemy.SubHp({.mDamage = damage,
+                        .mAttacker = from,
+                        .mPhysical = physical,
+                        .mKnockBack = knockback,
+                        .mKnockValue = 0.2f,
+                        .mStun = stun,
+                        .mPlus = plus,
+                        .mResistDown = down,
+                        .mIgnoreResist = ignore,
+                        .mNormalAttack = true});
 }
 
 } // namespace enemytest

@@ -34,24 +34,22 @@ struct Blow {
 class RecordingEnemy : public csEnemyBase {
 public:
     using csEnemyBase::SubHp;
-    AliveState SubHp(double _damage, bool _cri, eng::SceneObject* _obj, bool _type, bool _knockback,
-                     float _knockvalue, bool _stun, double _plus, float _down, bool _ignore, bool _reflect,
-                     bool _silence, bool _damageUp, bool _isNormalAttack) override {
+    AliveState SubHp(const csHit& _hit) override {
         const Blow blow{static_cast<float>(engine().time().time),
-                        _damage,
-                        _cri,
-                        _obj,
-                        _type,
-                        _knockback,
-                        _knockvalue,
-                        _stun,
-                        _plus,
-                        _down,
-                        _ignore,
-                        _reflect,
-                        _silence,
-                        _damageUp,
-                        _isNormalAttack};
+                        _hit.mDamage,
+                        _hit.mCri,
+                        _hit.mAttacker,
+                        _hit.mPhysical,
+                        _hit.mKnockBack,
+                        _hit.mKnockValue,
+                        _hit.mStun,
+                        _hit.mPlus,
+                        _hit.mResistDown,
+                        _hit.mIgnoreResist,
+                        _hit.mReflect,
+                        _hit.mSilence,
+                        _hit.mDamageUp,
+                        _hit.mNormalAttack};
         Record(blow);
         return Take(blow);
     }
@@ -59,8 +57,20 @@ public:
 protected:
     virtual void Record(const Blow& blow) = 0;
     virtual AliveState Take(const Blow& b) {
-        return csCharacterBase::SubHp(b.damage, b.cri, b.from, b.physical, b.knockback, b.knockValue, b.stun,
-                                      b.plus, b.down, b.ignore, b.reflect, b.silence, b.damageUp, b.normal);
+        return csCharacterBase::SubHp({.mDamage = b.damage,
+                                       .mCri = b.cri,
+                                       .mAttacker = b.from,
+                                       .mPhysical = b.physical,
+                                       .mKnockBack = b.knockback,
+                                       .mKnockValue = b.knockValue,
+                                       .mStun = b.stun,
+                                       .mPlus = b.plus,
+                                       .mResistDown = b.down,
+                                       .mIgnoreResist = b.ignore,
+                                       .mReflect = b.reflect,
+                                       .mSilence = b.silence,
+                                       .mDamageUp = b.damageUp,
+                                       .mNormalAttack = b.normal});
     }
 };
 

@@ -146,7 +146,7 @@ TEST(csArrowController, AShotWhoseHeroHasGoneIsDropped) {
 TEST(csArrowController, ASplashingBoltStrikesEveryUnitNearItsTargetOnce) {
     Shots f;
     auto* hero = f.Hero(-1.0f);
-    hero->mMagicSplashDamage = true;
+    hero->SetItemBonus({.mMagicSplashDamage = true});
     auto* struck = f.Enemy("Enemy_Base", 0.5f, 1000);
     auto* near = f.Enemy("EnemyOre_Base", 0.7f, 1000);
     near->mCurrentMonsterType = Type::MonsterType_Normal_Mine; // the splash takes ore too
@@ -163,7 +163,7 @@ TEST(csArrowController, ASplashingBoltStrikesEveryUnitNearItsTargetOnce) {
 TEST(csArrowController, ASplashReachesByDistanceNotByASquare) {
     Shots f;
     auto* hero = f.Hero(-1.0f);
-    hero->mMagicSplashDamage = true;
+    hero->SetItemBonus({.mMagicSplashDamage = true});
     auto* struck = f.Enemy("Enemy_Base", 0.5f, 1000);
     auto* beside = f.Enemy("Enemy_Base", 0.75f, 1000);
     // 0.25 across and 0.25 up: inside the square of 0.3, yet 0.35 away.

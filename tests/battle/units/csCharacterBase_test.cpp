@@ -93,7 +93,7 @@ TEST(csCharacterBase, TheFullHitReachesAnOverriddenPlainEntry) {
     auto* unit = engine.createObject("Unit")->addComponent<Armoured>();
     unit->SetMaxHp(100, true);
     csCharacterBase* base = unit;
-    base->SubHp(40, true, nullptr, true, false, 0, false, 0, 0, false, false, false, false, true);
+    base->SubHp({.mDamage = 40, .mCri = true, .mPhysical = true, .mNormalAttack = true});
     EXPECT_EQ(unit->GetCurrentHP(), 80.0);
 }
 

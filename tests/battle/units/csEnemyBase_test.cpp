@@ -295,7 +295,7 @@ TEST(csEnemyBase, ADeadEnemyOnlyStartsTheExtraDamageState) {
     auto* enemy = f.Enemy("Enemy_Base", 0, 100);
     enemy->Die(true);
     const auto state =
-        enemy->SubHp(50, false, nullptr, true, false, 0, false, 0, 0, false, false, false, true, true);
+        enemy->SubHp({.mDamage = 50, .mPhysical = true, .mDamageUp = true, .mNormalAttack = true});
     EXPECT_EQ(state, State::AliveState_Die);
     EXPECT_TRUE(enemy->mDamageUpState);
     EXPECT_DOUBLE_EQ(enemy->GetCurrentHP(), 100);

@@ -211,9 +211,12 @@ TEST(csHeroActiveSkill, EachKeyReachesItsActionWithTheHerosValues) {
         auto* enemy = f.Enemy(0.2f);
         hero->mSelectEnemy = enemy->gameObject();
         hero->mCurrentDir = false;
-        hero->mHealerHealAdd = 0.3f;
-        hero->mDarkSwordAuraAdd = 0.11f, hero->mAgainSwordAuraAdd = 0.12f, hero->mLightSwordAuraAdd = 0.13f;
-        hero->mHellBoomAdd = 0.14f, hero->mMeteorAdd = 0.15f;
+        hero->SetItemBonus({.mLightSwordAuraAdd = 0.13f,
+                            .mAgainSwordAuraAdd = 0.12f,
+                            .mHellBoomAdd = 0.14f,
+                            .mMeteorAdd = 0.15f,
+                            .mDarkSwordAuraAdd = 0.11f,
+                            .mHealerHealAdd = 0.3f});
         hero->mIsSkill = true;
         f.Critical();
         hero->ActiveSkill();
@@ -266,7 +269,7 @@ TEST(csHeroActiveSkill, TheDarkAuraGetsTwentyAboveTheCappedChanceUpTo110) {
     Skills f;
     auto* hero = f.Hero(0, "Skill_9");
     hero->mCri = 80;
-    hero->mAllCriAdd = 30; // capped at 90
+    hero->SetItemBonus({.mAllCriAdd = 30}); // capped at 90
     f.Critical();
     hero->ActiveSkill();
     ASSERT_EQ(f.executor.calls.size(), 1u);

@@ -126,7 +126,7 @@ TEST(csHeroArrowController, ArcherLaunchesAnArrowWithTheBaseAttack) {
     Ranged f;
     auto* hero = f.Hero(0, "Hero_36", "Long");
     hero->mCri = 30;
-    hero->mAllAttAdd = 0.5f; // the shot works out its own value when it hits
+    hero->SetItemBonus({.mAllAttAdd = 0.5f}); // the shot works out its own value when it hits
     auto* enemy = f.Enemy(-0.4f);
     hero->mSelectEnemy = enemy->gameObject();
     hero->HeroAttack(false);
@@ -163,9 +163,9 @@ TEST(csHeroArrowController, SkillChanceIsCappedAtFifty) {
     Ranged f;
     auto* hero = f.Hero(0, "Hero_79", "Long");
     hero->mSkillPer = 35;
-    hero->mAllSkillPerAdd = 100; // doubled to 70
+    hero->SetItemBonus({.mAllSkillPerAdd = 100}); // doubled to 70
     EXPECT_FLOAT_EQ(hero->SkillChance(), 50);
-    hero->mAllSkillPerAdd = 0;
+    hero->SetItemBonus({});
     EXPECT_FLOAT_EQ(hero->SkillChance(), 35);
 }
 

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "battle/units/csEnemyBase.h"
 #include "battle/units/csHeroBase.h"
 #include "battle/units/csHeroBattleLinks.h"
+#include "battle/units/csSkillTable.h"
 #include "battle/units/csSynergyController.h"
 #include "battle/units/csWhirlwindController.h"
 #include "core/links/VideoBuffs.h"
@@ -87,8 +89,12 @@ struct HeroField : battletest::Field {
 
 State Hit(csHeroBase& hero, double damage, eng::SceneObject* from = nullptr, bool knockback = false,
           bool stun = false, bool reflect = false) {
-    return hero.SubHp(damage, false, from, true, knockback, 0, stun, 0, 0, false, reflect, false, false,
-                      false);
+    return hero.SubHp({.mDamage = damage,
+                       .mAttacker = from,
+                       .mPhysical = true,
+                       .mKnockBack = knockback,
+                       .mStun = stun,
+                       .mReflect = reflect});
 }
 
 TEST(csHeroBase, RespawnWaitShortenedOnceByTheRespawnItem) {
@@ -196,11 +202,11 @@ TEST(csHeroBase, WalkingSpeed) {
     for (const auto& c : cases) {
         HeroField f;
         auto* hero = f.MakeHero(-1.0f);
+        hero->SetItemBonus({.mGoldMaxMoveSpeed = c.fullBagSpeed});
         hero->mMoveSpeed = 1;
         hero->mMaxMoney = 100;
         hero->mMoney = c.money;
         hero->mSpeedUpState = c.speedUp;
-        hero->mGoldMaxMoveSpeed = c.fullBagSpeed;
         hero->mIsPlay = true;
         hero->mMoveState = true;
         hero->mMoveTargetPos = {5.0f, 0, 0};
@@ -270,7 +276,7 @@ TEST(csHeroBase, AttackValueAtFullHp) {
     HeroField f;
     auto* hero = f.MakeHero(0, 5000);
     hero->mAttack = 1000;
-    hero->mHpMaxAtkAdd = 0.1f;
+    hero->EditAuras([](csHeroAuraBonus& a) { a.mHpMaxAtkAdd = 0.1f; });
     EXPECT_DOUBLE_EQ(hero->AttackDamageSetting(1000), 1100);
     hero->SetCurrentHp(4999);
     EXPECT_DOUBLE_EQ(hero->AttackDamageSetting(1000), 1000);
@@ -314,12 +320,12 @@ TEST(csHeroBase, DamageIntakeOrder) {
         {"two knights cut 10 %", [](HeroField& f, Hero&) { f.Knights(2); }, 100, 90},
         {"floor of 30 %",
          [](HeroField&, Hero& h) {
-             h.mDamageDown = 0.9f;
-             h.mAllDamageDown = 0.9f;
-             h.mAllHitDamageSub = 0.9f;
+             h.EditAuras([](csHeroAuraBonus& a) { a.mDamageDown = a.mAllDamageDown = 0.9f; });
+             h.SetItemBonus({.mAllHitDamageSub = 0.9f});
          },
          100, 30},
-        {"a hit of 1 stays 1", [](HeroField&, Hero& h) { h.mDamageDown = 0.9f; }, 1, 1},
+        {"a hit of 1 stays 1",
+         [](HeroField&, Hero& h) { h.EditAuras([](csHeroAuraBonus& a) { a.mDamageDown = 0.9f; }); }, 1, 1},
         {"whirlwind takes 70 %", [](HeroField&, Hero& h) { h.mWhirlwindState = true; }, 1000, 300},
         {"immortal loses nothing", [](HeroField&, Hero& h) { h.mImmortalityOn = true; }, 300, 0},
     };
@@ -376,7 +382,7 @@ TEST(csHeroBase, Heals) {
     HeroField f;
     auto* hero = f.MakeHero(0, 1000);
     hero->SetCurrentHp(100);
-    hero->mAllHealAdd = 0.25f;
+    hero->SetItemBonus({.mAllHealAdd = 0.25f});
     hero->SkillHeal(100);
     EXPECT_DOUBLE_EQ(hero->GetCurrentHP(), 225);
     hero->SkillBloodSucking(1000); // "Skill_28" at 15 % rounds up to 20 %
@@ -427,7 +433,7 @@ TEST(csHeroBase, NumbersOverAHeroOnlyWithTheDamageLabelsOn) {
         battletest::Field::SetValue("DamageLabelState", on ? "Y" : "N");
         auto* hero = f.MakeHero(0, 1000);
         Hit(*hero, 100);
-        hero->SubHp(100, true, nullptr, true, false, 0, false, 0, 0, false, false, false, false, false);
+        hero->SubHp({.mDamage = 100, .mCri = true, .mPhysical = true});
         hero->SkillHeal(50);
         hero->NaturalHeal(20, false, false);
         hero->mShieldObj = f.engine.createObject("Shield");
@@ -541,6 +547,35 @@ TEST(csHeroBase, SkillButtonPress) {
         } else {
             ASSERT_EQ(f.scene.toasts.size(), 1u) << c.skill;
             EXPECT_EQ(f.scene.toasts[0], LO::UILabelString(c.toast));
+        }
+    }
+}
+
+TEST(csHeroBase, SkillButtonWithNoEnemyInReachCastsOnlyTheSkillsThatNeedNone) {
+    // The skills a press casts with no enemy in reach; every other active skill asks for one.
+    const char* const kWithoutTarget[] = {"Skill_1",  "Skill_2",  "Skill_3",  "Skill_4",  "Skill_8",
+                                          "Skill_9",  "Skill_10", "Skill_11", "Skill_16", "Skill_17",
+                                          "Skill_21", "Skill_22", "Skill_23", "Skill_32", "Skill_33",
+                                          "Skill_37", "Skill_40", "Skill_42", "Skill_46", "Skill_57"};
+    for (const auto& skill : csSkillTable::All()) {
+        if (skill.kind != csSkillTable::Kind::Active || skill.action == csSkillTable::Action::Whirlwind)
+            continue;
+        const std::string key(skill.key);
+        const bool free =
+            std::find_if(std::begin(kWithoutTarget), std::end(kWithoutTarget),
+                         [&key](const char* k) { return key == k; }) != std::end(kWithoutTarget);
+        HeroField f;
+        battletest::Field::SetValue("Boss_Skill_7", "");
+        auto* hero = f.MakeHero(0);
+        hero->mRange = 0.3f;
+        hero->mSkillKey = key;
+        hero->mSelectEnemy = f.MakeEnemy(1.0f)->gameObject();
+        hero->mSkillButtonObj = f.engine.createObject("SkillButton");
+        hero->Listener("ActionSkill");
+        EXPECT_EQ(hero->mIsSkill, free) << key;
+        if (!free) {
+            ASSERT_EQ(f.scene.toasts.size(), 1u) << key;
+            EXPECT_EQ(f.scene.toasts[0], LO::UILabelString("Text_1_118")) << key;
         }
     }
 }

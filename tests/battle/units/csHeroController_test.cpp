@@ -94,7 +94,7 @@ TEST(csHeroController, SkillChance) {
         if (c.mages) f.Synergy("Class_3", c.mages);
         auto* hero = f.Hero(0);
         hero->mSkillPer = c.per;
-        hero->mAllSkillPerAdd = c.itemAdd;
+        hero->SetItemBonus({.mAllSkillPerAdd = c.itemAdd});
         EXPECT_FLOAT_EQ(hero->SkillChance(), c.chance) << c.name;
     }
 }
@@ -164,14 +164,14 @@ TEST(csHeroController, StunChance) {
     for (const auto& c : cases) {
         Melee f;
         auto* hero = f.Hero(0);
-        hero->mStunPerAdd = c.chance;
+        hero->SetItemBonus({.mStunPerAdd = c.chance});
         f.engine.random().scriptInts({c.k});
         EXPECT_EQ(hero->RollStun(), c.stun) << c.chance << " at " << c.k;
     }
     // A chance of 50 wins at 51 of the 100 draws.
     Melee f;
     auto* fifty = f.Hero(0);
-    fifty->mStunPerAdd = 50;
+    fifty->SetItemBonus({.mStunPerAdd = 50});
     int wins = 0;
     for (int k = 0; k < 100; ++k) {
         f.engine.random().scriptInts({k});
@@ -205,9 +205,8 @@ TEST(csHeroController, CriticalRoll) {
         Melee f;
         auto* hero = f.Hero(0);
         hero->mCri = c.cri;
-        hero->mAllCriAdd = c.criAdd;
-        hero->mAllCriAddSkill = c.skillAdd;
-        hero->mAllCriValueAdd = c.valueAdd;
+        hero->SetItemBonus({.mAllCriValueAdd = c.valueAdd, .mAllCriAdd = c.criAdd});
+        hero->EditAuras([&c](csHeroAuraBonus& a) { a.mAllCriAddSkill = c.skillAdd; });
         f.engine.random().scriptFloats({c.roll});
         const auto roll = hero->RollCritical();
         EXPECT_EQ(roll.mCri, c.critical) << c.name;
@@ -227,19 +226,21 @@ TEST(csHeroController, AttackValue) {
         {"plain", [](Melee&, csHeroController&) {}, 1000},
         {"the pet adds 15 %", [](Melee&, csHeroController&) { Melee::SetValue("Pet_2_EquipState", "Y"); },
          1150},
-        {"fractions are not truncated", [](Melee&, csHeroController& h) { h.mAllAttAdd = 0.0005f; },
+        {"fractions are not truncated",
+         [](Melee&, csHeroController& h) { h.SetItemBonus({.mAllAttAdd = 0.0005f}); },
          1000 + 1000 * static_cast<double>(0.0005f)},
-        {"full HP bonus", [](Melee&, csHeroController& h) { h.mHpMaxAtkAdd = 0.1f; },
+        {"full HP bonus",
+         [](Melee&, csHeroController& h) { h.EditAuras([](csHeroAuraBonus& a) { a.mHpMaxAtkAdd = 0.1f; }); },
          1000 + 1000 * static_cast<double>(0.1f)},
         {"no full HP bonus one HP short",
          [](Melee&, csHeroController& h) {
-             h.mHpMaxAtkAdd = 0.1f;
+             h.EditAuras([](csHeroAuraBonus& a) { a.mHpMaxAtkAdd = 0.1f; });
              h.SetCurrentHp(999);
          },
          1000},
         {"boss bonus on a middle boss",
          [](Melee& f, csHeroController& h) {
-             h.mAllBossAttAdd = 0.2f;
+             h.SetItemBonus({.mAllBossAttAdd = 0.2f});
              auto* boss = f.Enemy(0.1f);
              boss->mCurrentMonsterType = csEnemyBase::MonsterType_MiddleBoss;
              h.mSelectEnemy = boss->gameObject();
@@ -326,7 +327,7 @@ TEST(csHeroController, FollowUpHits) {
         Melee f;
         auto* hero = f.Hero(0);
         if (c.passive) hero->mSkillKey_1 = "Skill_83";
-        hero->mSwordSplashDamage = c.splash;
+        hero->SetItemBonus({.mSwordSplashDamage = c.splash});
         hero->mCri = 50;
         auto* enemy = f.Enemy(0.2f, 100000, c.back);
         hero->mSelectEnemy = enemy->gameObject();
@@ -356,7 +357,7 @@ TEST(csHeroController, FollowUpsStopWhenTheTargetDies) {
 TEST(csHeroController, SplashStrikesEveryEnemyNearTheChosenOnce) {
     Melee f;
     auto* hero = f.Hero(0);
-    hero->mSwordSplashDamage = true;
+    hero->SetItemBonus({.mSwordSplashDamage = true});
     auto* near = f.Enemy(0.45f);
     auto* chosen = f.Enemy(0.2f);
     auto* edge = f.Enemy(0.5f);
@@ -382,7 +383,7 @@ TEST(csHeroController, BossDamageMultiplierOnlyOnABoss) {
     for (const auto& c : cases) {
         Melee f;
         auto* hero = f.Hero(0);
-        hero->mBossDamageAdd = 2.5f;
+        hero->EditAuras([](csHeroAuraBonus& a) { a.mBossDamageAdd = 2.5f; });
         auto* enemy = f.Enemy(0.2f);
         enemy->mCurrentMonsterType = c.type;
         hero->mSelectEnemy = enemy->gameObject();
@@ -612,7 +613,8 @@ TEST(csHeroController, SkillReadiness) {
         {"Skill_55", [](Melee&, csHeroController& h) { h.mAbsolute = false; }, false},
         {"Skill_62", [](Melee&, csHeroController& h) { h.mImmortalityState = false; }, false},
         {"Skill_46", [](Melee&, csHeroController& h) { h.mSkillSpeedUpState = false; }, false},
-        {"Skill_42", [](Melee&, csHeroController& h) { h.mAttackPlusAdd = 0.5f; }, false},
+        {"Skill_42", [](Melee&, csHeroController& h) { h.SetTimed(&csHeroTimedBonus::mAttackPlusAdd, 0.5f); },
+         false},
         {"Skill_98", [](Melee&, csHeroController& h) { h.mHitDamageTotal = 0; }, false},
         {"Skill_98", [](Melee&, csHeroController&) {}, true},
     };
@@ -633,7 +635,7 @@ TEST(csHeroController, NoButtonWhileOneCannotBeUsed) {
     const Case cases[] = {
         {"spinning", [](Melee&, csHeroController& h) { h.mWhirlwindState = true; }},
         {"silenced", [](Melee& f, csHeroController& h) { h.mSilenceObj = f.engine.createObject("Silence"); }},
-        {"no-skill item", [](Melee&, csHeroController& h) { h.mAngelSkillOff = true; }},
+        {"no-skill item", [](Melee&, csHeroController& h) { h.SetItemBonus({.mAngelSkillOff = true}); }},
         {"skill not ready",
          [](Melee&, csHeroController& h) {
              h.mSkillKey = "Skill_33";

@@ -41,7 +41,7 @@ struct Roots : herotest::HeroField<> {
 
 TEST(csRootController, StrikesItsEnemyAgainAtItsMomentThenGoes) {
     Roots f;
-    f.hero->mEnemyResistDown = 0.25f;
+    f.hero->EditAuras([](csHeroAuraBonus& a) { a.mEnemyResistDown = 0.25f; });
     auto* enemy = f.Enemy(0);
     auto* other = f.Enemy(0.1f);
     const eng::Ref<eng::SceneObject> roots = f.Raise(enemy);
@@ -64,7 +64,7 @@ TEST(csRootController, StrikesItsEnemyAgainAtItsMomentThenGoes) {
 
 TEST(csRootController, RootsWhoseEnemyWentFirstDoNothing) {
     Roots f;
-    f.hero->mMagicSplashDamage = true;
+    f.hero->SetItemBonus({.mMagicSplashDamage = true});
     auto* enemy = f.Enemy(0);
     auto* near = f.Enemy(0.1f);
     f.Raise(enemy);
@@ -75,7 +75,7 @@ TEST(csRootController, RootsWhoseEnemyWentFirstDoNothing) {
 
 TEST(csRootController, WithTheMagicBurstEveryListedEnemyWithinReachIsStruckOnce) {
     Roots f;
-    f.hero->mMagicSplashDamage = true;
+    f.hero->SetItemBonus({.mMagicSplashDamage = true});
     auto* target = f.Enemy(0);
     auto* edge = f.Enemy(0.3f);              // exactly at the reach
     auto* above = f.Enemy(0, 0.02f + 0.29f); // reach counts in x and y

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -95,7 +96,7 @@ TEST(csHeroBaseStats, HpAurasRaiseTheMaximumFromTheItemValue) {
             links::ServiceLink<links::VideoBuffs>::Provide([&buff]() -> links::VideoBuffs* { return &buff; });
         auto* hero = f.MakeHero("NULL");
         hero->SetCurrentHp(600);
-        hero->mAllHpAdd = c.allHpAdd;
+        hero->SetItemBonus({.mAllHpAdd = c.allHpAdd});
         hero->HeroHpItemAdd(true);
         EXPECT_DOUBLE_EQ(hero->mMaxHp, c.max) << c.allHpAdd << " " << c.buff;
         EXPECT_DOUBLE_EQ(hero->mCurrHp, c.current) << c.allHpAdd << " " << c.buff;
@@ -119,25 +120,26 @@ TEST(csHeroBaseStats, SpeedsAndBagFollowTheirBonuses) {
     AuraField f;
     auto* hero = f.MakeHero("NULL");
     hero->mItemAttackSpeed = 1.0f;
-    hero->mAllAttSpeedAdd = 2.5f;
-    hero->HeroAttSpeedAdd();
+    csHeroItemBonus items{.mAllAttSpeedAdd = 2.5f};
+    hero->SetItemBonus(items);
     EXPECT_FLOAT_EQ(hero->mAttackSpeed, 0.05f);
-    hero->mAllAttSpeedAdd = 0.5f;
-    hero->HeroAttSpeedAdd();
+    items.mAllAttSpeedAdd = 0.5f;
+    hero->SetItemBonus(items);
     EXPECT_FLOAT_EQ(hero->mAttackSpeed, 0.75f);
     hero->mItemMoveSpeed = 0.4f;
-    hero->mAllSpeedAdd = 0.25f;
-    hero->HeroMoveSpeedAdd();
+    items.mAllSpeedAdd = 0.25f;
+    hero->SetItemBonus(items);
     EXPECT_FLOAT_EQ(hero->mMoveSpeed, 0.5f);
     hero->mItemMaxMoney = 200;
-    hero->mRichMoneyAdd = 0.5f;
+    items.mRichMoneyAdd = 0.5f;
+    hero->SetItemBonus(items);
     hero->HeroMoneyAdd();
     EXPECT_DOUBLE_EQ(hero->mMaxMoney, 300);
     hero->RefreshSpeedUp(true);
     EXPECT_FLOAT_EQ(hero->mAttackSpeed, 0.375f);
     hero->RefreshSpeedUp(false);
     EXPECT_FLOAT_EQ(hero->mAttackSpeed, 0.75f);
-    hero->mFriendAttAdd = 0.2f;
+    hero->EditAuras([](csHeroAuraBonus& a) { a.mFriendAttAdd = 0.2f; });
     hero->ResetAddValue();
     EXPECT_EQ(hero->mAllAttSpeedAdd, 0);
     EXPECT_EQ(hero->mRichMoneyAdd, 0);
@@ -248,10 +250,10 @@ TEST(csTeamAuras, TownHasNoStageValues) {
 TEST(csTeamAuras, PairBonusNeverLowersAndGoesWithThePartner) {
     AuraField f;
     auto* carrier = f.Place("Skill_36");
-    carrier->mDamageUpSkill = 0.5f;
+    carrier->EditAuras([](csHeroAuraBonus& a) { a.mDamageUpSkill = 0.5f; });
     auto* partner = f.Place("NULL", "Hero_70");
     EXPECT_FLOAT_EQ(carrier->mDamageUpSkill, 0.5f);
-    carrier->mDamageUpSkill = 0;
+    carrier->EditAuras([](csHeroAuraBonus& a) { a.mDamageUpSkill = 0; });
     auto* late = f.Place("Skill_36");
     EXPECT_FLOAT_EQ(late->mDamageUpSkill, 0.2f);
     f.TakeBack(partner);
@@ -378,6 +380,74 @@ TEST(csDebuffBase, AbsentTargetMakesNothing) {
               nullptr);
     EXPECT_EQ(csDebuffBase::HeroDebuffs(hero), nullptr);
     EXPECT_FLOAT_EQ(hero->mAllCriValueAdd, 0.0f);
+}
+
+// --- The shares of a hero's values ---
+
+TEST(csHeroValues, ItemsAppliedAgainDuringACriticalBonusLeaveTheItemsShareOnceItEnds) {
+    AuraField f;
+    auto* hero = f.MakeHero("Skill_90");
+    auto* enemy = f.MakeEnemy();
+    const csHeroItemBonus items{.mAllCriValueAdd = 0.2f};
+    hero->SetItemBonus(items);
+    hero->AttackListener(enemy, true, false); // "Skill_90": 0.15 for 5 s
+    EXPECT_FLOAT_EQ(hero->mAllCriValueAdd, 0.35f);
+    hero->SetItemBonus(items);
+    EXPECT_FLOAT_EQ(hero->mAllCriValueAdd, 0.35f);
+    f.Seconds(5.2f);
+    EXPECT_FLOAT_EQ(hero->mAllCriValueAdd, 0.2f);
+}
+
+TEST(csHeroValues, AnyOrderOfRefreshStartEndAndDeathGivesTheSameValues) {
+    // A hero with critical items (0.2 on the multiplier), the "Skill_43" aura (5 on the chance)
+    // and both timed bonuses: "Skill_90" (0.15 for 5 s) and "Skill_92" (0.3 for 3 s).
+    enum Step { Refresh, Start, End, Death, Aura };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+        float valueAdd, chanceAdd;
+    } cases[] = {
+        {"start, refresh", {Start, Refresh}, 0.35f, 5.3f},
+        {"refresh, start", {Refresh, Start}, 0.35f, 5.3f},
+        {"start, refresh, end", {Start, Refresh, End}, 0.2f, 5},
+        {"refresh, start, end", {Refresh, Start, End}, 0.2f, 5},
+        {"start, end, refresh", {Start, End, Refresh}, 0.2f, 5},
+        {"start, refresh twice, end", {Start, Refresh, Refresh, End}, 0.2f, 5},
+        {"start, death, refresh, end", {Start, Death, Refresh, End}, 0.2f, 5},
+        {"start, refresh, death", {Start, Refresh, Death}, 0.35f, 5.3f},
+        {"aura during the bonus, end", {Start, Aura, Refresh, End}, 0.2f, 5},
+    };
+    for (const auto& c : cases) {
+        AuraField f;
+        auto* hero = f.MakeHero("Skill_90");
+        hero->mSkillKey_2 = "Skill_92";
+        auto* enemy = f.MakeEnemy();
+        const csHeroItemBonus items{.mAllCriValueAdd = 0.2f};
+        hero->SetItemBonus(items);
+        if (std::find(c.steps.begin(), c.steps.end(), Aura) == c.steps.end())
+            hero->EditAuras([](csHeroAuraBonus& a) { a.mAllCriAddSkill += 5; });
+        for (Step step : c.steps) {
+            switch (step) {
+            case Refresh:
+                hero->SetItemBonus(items);
+                break;
+            case Start:
+                hero->AttackListener(enemy, true, false);
+                break;
+            case End:
+                f.Seconds(5.2f);
+                break;
+            case Death:
+                csDebuffBase::NoticeHeroDie(hero);
+                break;
+            case Aura:
+                hero->EditAuras([](csHeroAuraBonus& a) { a.mAllCriAddSkill += 5; });
+                break;
+            }
+        }
+        EXPECT_NEAR(hero->mAllCriValueAdd, c.valueAdd, 1e-6) << c.name;
+        EXPECT_NEAR(hero->mAllCriAddSkill, c.chanceAdd, 1e-5) << c.name;
+    }
 }
 
 } // namespace
