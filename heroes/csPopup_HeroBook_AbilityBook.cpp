@@ -4,11 +4,11 @@
 
 #include "core/assets/csBGMManager.h"
 #include "core/base/csNumberText.h"
-#include "core/clock/csTimerCheckedUtill.h"
 #include "core/links/ChangeNotices.h"
 #include "core/popups/csPopupController.h"
 #include "core/text/LO.h"
 #include "core/text/csETCUtill.h"
+#include "engine/Device.h"
 #include "engine/Engine.h"
 #include "heroes/csAbilityRules.h"
 #include "heroes/csHeroGrowth.h"
@@ -86,6 +86,15 @@ void csPopup_HeroBook_AbilityBook::Toast(const std::string& key) {
     auto* book = mHeroBook.get();
     if (auto* popups = book ? book->GetPopupController() : nullptr)
         popups->ShowToastMessage(LO::String(key), 2);
+}
+
+bool csPopup_HeroBook_AbilityBook::Online() {
+    // The clock's own check says so only in the battle; the book is opened in the town too.
+    if (engine().device().internetReachability != eng::Reachability::NotReachable) return true;
+    auto* book = mHeroBook.get();
+    if (auto* popups = book ? book->GetPopupController() : nullptr)
+        popups->ShowToastMessage(LO::UILabelString("Text_1_388"), 2);
+    return false;
 }
 
 void csPopup_HeroBook_AbilityBook::ShowStatus(int index, const std::string& heroKey) {
@@ -176,7 +185,7 @@ void csPopup_HeroBook_AbilityBook::Fill() {
 
 void csPopup_HeroBook_AbilityBook::ButtonActionStatusOpen() {
     csBGMManager::PlayEffect("Sound_0_01_button1");
-    if (!csTimerCheckedUtill::GetInstance()->CheckNetwork()) return;
+    if (!Online()) return;
     const csRecord* hero = csPlayerInfoManager::GetInstance()->GetHeroInfo(mHeroKey);
     if (!hero) return;
     if (hero->Contains("StatusCount") &&
@@ -231,7 +240,7 @@ void csPopup_HeroBook_AbilityBook::Listener(const std::string& tag, const csInfo
         if (auto* anim = mRollAnimation.get()) anim->gameObject()->setActive(false);
         Fill();
     } else if (tag == "StatusResetYes") {
-        if (!csTimerCheckedUtill::GetInstance()->CheckNetwork()) return;
+        if (!Online()) return;
         csRecord* hero = roster->GetHeroInfo(mHeroKey);
         if (!hero) return;
         csCashItemInfoManager::GetInstance()->SubItemCount_Cash(Kind::CashStateType_GEM,
@@ -252,7 +261,7 @@ void csPopup_HeroBook_AbilityBook::OnResult(const csInfoMap& roll) {
 }
 
 void csPopup_HeroBook_AbilityBook::ButtonActionStatusReset() {
-    if (!csTimerCheckedUtill::GetInstance()->CheckNetwork()) return;
+    if (!Online()) return;
     if (csCashItemInfoManager::GetInstance()->GetItemCount_Cash(Kind::CashStateType_GEM) <
         BigAmount(csAbilityRules::kResetPrice)) {
         Toast("Text_1_127");

@@ -51,5 +51,7 @@ private:
     void Fill();
     void OnResult(const csInfoMap& roll);
     void Toast(const std::string& key);
+    /// False, with the network toast, when the device is offline.
+    bool Online();
     csNoticeSubscription mWalletHeard;
 };

@@ -142,8 +142,6 @@ private:
     void InitList();
     void BindPlaceButtons();
     void Toast(const std::string& text);
-    /// A dispatched hero stays in the hero house until it is back.
-    bool RefuseDispatched();
     void SetTownHeroCount();
 
     int mUpgradePrice = -1;

@@ -72,12 +72,6 @@ void csPopup_HeroBook_New::SetTownHeroCount() {
                                              "Count_" + std::to_string(Roster()->GetHouseHeroCount()));
 }
 
-bool csPopup_HeroBook_New::RefuseDispatched() {
-    if (Roster()->GetHeroInfo(mHeroKey, "DispatchState") != "Y") return false;
-    Toast(LO::String("HeroBook_Dispatched"));
-    return true;
-}
-
 void csPopup_HeroBook_New::Refresh_Hero_StateBtn() {
     Show(mVillageStateIcon, false);
     Show(mBattleStateIcon, false);
@@ -170,7 +164,7 @@ void csPopup_HeroBook_New::ButtonActionSellYes() {
 
 void csPopup_HeroBook_New::ButtonAction_Hero_To_Battle() {
     auto* roster = Roster();
-    if (!roster->GetHeroInfo(mHeroKey) || RefuseDispatched()) return;
+    if (!roster->GetHeroInfo(mHeroKey)) return;
     const std::string key = mHeroKey;
     const std::string before = roster->GetHeroInfo(key, "State");
     const int slots = CountValue("OpenHeroButtonSlotCount", 0);
@@ -199,7 +193,7 @@ void csPopup_HeroBook_New::ButtonAction_Hero_To_Battle() {
 
 void csPopup_HeroBook_New::ButtonAction_Hero_To_Village() {
     auto* roster = Roster();
-    if (!roster->GetHeroInfo(mHeroKey) || RefuseDispatched()) return;
+    if (!roster->GetHeroInfo(mHeroKey)) return;
     const std::string key = mHeroKey;
     const int count = roster->GetHouseHeroCount();
     if (count >= CountValue("HouseMaxHeroCount", 2)) {

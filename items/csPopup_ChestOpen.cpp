@@ -10,6 +10,7 @@
 #include "engine/Animator.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
+#include "items/csItemRules.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csDataReadWriteManager.h"
 #include "state/playerdata/csPlayerSecure.h"
@@ -84,6 +85,10 @@ csPopup_ChestOpen::csPopup_ChestOpen() {
 
 void csPopup_ChestOpen::ShowPopup(csPopupController* popups, const csChestOpenArgs& args) {
     csPopupBase::ShowPopup(popups);
+    // Over the battle's running guide, whose dim cover would take the chest's taps.
+    if (links::TutorialGuide::Get())
+        if (auto* parent = gameObject()->parent(); parent && parent->parent())
+            gameObject()->setParent(parent->parent());
     csBGMManager::PlayEffect("Sound_0_02_boxopen");
     mType = args.type;
     mBoxKey = args.boxKey;
@@ -140,19 +145,17 @@ void csPopup_ChestOpen::Listener(const std::string& tag, const csInfoMap*, eng::
         mIsBoxOpened = true;
         BoxOpen();
     } else if (tag == "ItemSellYes") {
-        if (mGetItemPid.empty()) return;
+        if (!HasPending()) return;
         const std::string key = csRecordJson::Field(mGetItemInfo, "Key");
         const auto price = csNumberText::ParseInt64(ItemColumn(key, "Price"));
         if (!price) {
             Debug::LogError("The item " + key + " has no sale price: it is not sold");
             return;
         }
+        if (!TakeBackPending("SELL_ITEM")) return;
         csWeekQuestController::GetInstance()->SetQuestCount("10", 1);
-        csItemInfoManager::GetInstance()->RemoveItem(mGetItemPid, "SELL_ITEM");
         csCashItemInfoManager::GetInstance()->AddItemCount_Cash(Cash::CashStateType_BADGE, BigAmount(*price),
                                                                 true);
-        mGetItemPid.clear();
-        mGetItemInfo = {};
         auto* popups = GetPopupController();
         CloseObject();
         links::ItemBars::Refresh();
@@ -209,9 +212,10 @@ void csPopup_ChestOpen::Grant(const csChestRules::Loot& loot) {
 void csPopup_ChestOpen::KeepItem(const csRecord& item) {
     mGetItemInfo = item;
     mGetItemPid.clear();
+    mGetItemMailNo.clear();
     if (csChestRules::ItemBarFull()) {
-        csMailController::CreateLocalMail("Text_1_705", "Text_1_701", "Item",
-                                          csRecordJson::Field(item, "Key"), "1", "");
+        mGetItemMailNo = csMailController::CreateLocalMail("Text_1_705", "Text_1_701", "Item",
+                                                           csRecordJson::Field(item, "Key"), "1", "");
         return;
     }
     mGetItemPid = csRecordJson::Field(csItemInfoManager::GetInstance()->AddItemInfo(item), "PID");
@@ -243,7 +247,7 @@ void csPopup_ChestOpen::Draw(const csRecord& result) {
 void csPopup_ChestOpen::ShowEnd() {
     Show(mNextButton, false);
     Show(mYesObj, true);
-    Show(mSellButton, !mGetItemPid.empty());
+    Show(mSellButton, HasPending());
     links::ItemBars::Refresh();
 }
 
@@ -263,9 +267,32 @@ void csPopup_ChestOpen::ButtonActionNextItem() {
         Show(mYesObj, false);
 }
 
+bool csPopup_ChestOpen::HasPending() const {
+    return !mGetItemPid.empty() || !mGetItemMailNo.empty();
+}
+
+bool csPopup_ChestOpen::TakeBackPending(const std::string& reason) {
+    // The item was granted at the roll; the screen's sale and break take that grant back, from
+    // the inventory or from the mail it went to, and only what is still there is paid for.
+    bool taken = false;
+    if (!mGetItemPid.empty()) {
+        auto* items = csItemInfoManager::GetInstance();
+        taken = items->GetItemInfo(mGetItemPid) != nullptr;
+        if (taken) items->RemoveItem(mGetItemPid, reason);
+    } else if (!mGetItemMailNo.empty()) {
+        csMailController::DeleteMail(mGetItemMailNo,
+                                     [&taken](const std::string& result) { taken = result == "DONE"; });
+    }
+    mGetItemPid.clear();
+    mGetItemMailNo.clear();
+    mGetItemInfo = {};
+    return taken;
+}
+
 void csPopup_ChestOpen::ButtonActionYes() {
     mGetItemInfo = {};
     mGetItemPid.clear();
+    mGetItemMailNo.clear();
     csBGMManager::PlayEffect("Sound_0_01_button1");
     if (TutorialRunning()) links::TutorialGuide::Send("TutorialMapTap");
     links::ItemBars::Refresh();
@@ -273,7 +300,7 @@ void csPopup_ChestOpen::ButtonActionYes() {
 }
 
 void csPopup_ChestOpen::ButtonActionSell() {
-    if (mGetItemPid.empty()) return;
+    if (!HasPending()) return;
     auto* popups = GetPopupController();
     if (!popups) return;
     eng::Ref<csPopup_ChestOpen> self(this, liveness());
@@ -289,7 +316,23 @@ void csPopup_ChestOpen::ButtonActionBreak() {
         if (auto* popups = GetPopupController()) popups->ShowToastMessage(LO::UILabelString("Text_1_388"), 2);
         return;
     }
+    const std::string grade = ItemColumn(csRecordJson::Field(mGetItemInfo, "Key"), "Class");
+    if (!HasPending() || !TakeBackPending("BREAK_ITEM")) {
+        CloseObject();
+        return;
+    }
+    // Broken here as the break screen breaks an owned item.
+    csWeekQuestController::GetInstance()->SetQuestCount("11", 1);
+    const csItemRules::BreakYield yield = csItemRules::RollBreak(grade, engine().random());
+    auto* wallet = csCashItemInfoManager::GetInstance();
+    wallet->AddItemCount_Cash(Cash::CashStateType_GOLD, BigAmount(yield.gold), true);
+    if (yield.won) wallet->AddItemCount_Cash(Cash::CashStateType_RAINBOW_GEM, BigAmount(yield.rainbow), true);
+    auto* popups = GetPopupController();
     CloseObject();
+    links::ItemBars::Refresh();
+    if (popups)
+        popups->ShowPopup_Get_Reward("Item", LO::UILabelString("Text_1_210"), "Ui_Icon_Gold", "Ui_Icon_Gold",
+                                     std::to_string(yield.gold));
 }
 
 void csPopup_ChestOpen::RegisterTemplate(eng::Engine& engine) {

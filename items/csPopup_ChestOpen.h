@@ -41,9 +41,11 @@ public:
     std::vector<csRecord> mShowList;
     std::string mBoxKey;
     int mIndex = 0;
-    /// The rolled item as it was kept: its `PID` in the inventory, or none when it was mailed.
+    /// The rolled item as it was kept: its `PID` in the inventory, or the number of the mail it
+    /// went to when the bar was full.
     csRecord mGetItemInfo;
     std::string mGetItemPid;
+    std::string mGetItemMailNo;
     int mShowItemIndex = 0;
     bool mIsBoxOpen = false;
     bool mIsBoxOpened = false;
@@ -58,6 +60,10 @@ public:
     void ButtonActionYes();
     void ButtonActionSell();
     void ButtonActionBreak();
+    /// The rolled item is still in the inventory or the mail it was kept in.
+    bool HasPending() const;
+    /// Takes the rolled item back from where it was kept; false when it is no longer there.
+    bool TakeBackPending(const std::string& reason);
     /// "BoxOpen": the opening has played, the loot is rolled. "ItemSellYes": the item is sold.
     void Listener(const std::string& tag, const csInfoMap* info = nullptr,
                   eng::SceneObject* transform = nullptr) override;

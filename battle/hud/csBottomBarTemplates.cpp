@@ -85,6 +85,12 @@ csHeroItemButton* BuildItemSlot(Engine& engine, SceneObject* object, csItemButto
     slot->mBigGemPriceLabel = Label(engine, slot->mBigGemButton.get(), "Price");
     slot->mCollectButton = button(box, "Button_Collect", "RealBoxOpen", {0, -50});
     button(slot->mItemObj.get(), "Button_ItemInfo", "ShowItemInfo", {0, 0});
+    slot->mInfoSprite = engine.createObject("Icon", slot->mItemObj.get())->addComponent<eng::Image>();
+    slot->mInfoCurrLevel = Label(engine, slot->mItemObj.get(), "Level");
+    slot->mInfoMaxLevel = Label(engine, slot->mItemObj.get(), "MaxLevel");
+    slot->mInfoClass = Label(engine, slot->mItemObj.get(), "Class");
+    slot->mBoxTopSprite = engine.createObject("Top", box)->addComponent<eng::Image>();
+    slot->mBoxBottomSprite = engine.createObject("Bottom", box)->addComponent<eng::Image>();
     button(slot->mCloseObj.get(), "Button_SlotOpen", "ButtonActionSlotOpen", {0, 0});
     slot->mPriceLabel = Label(engine, slot->mCloseObj.get(), "Price");
     return slot;

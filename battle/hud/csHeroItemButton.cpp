@@ -1,6 +1,7 @@
 #include "battle/hud/csHeroItemButton.h"
 
 #include "battle/flow/csBattleSceneController.h"
+#include "battle/flow/csTownLinks.h"
 #include "battle/hud/csBottomBarCounts.h"
 #include "battle/hud/csChestSlotParts.h"
 #include "battle/hud/csItemButtonController.h"
@@ -12,6 +13,7 @@
 #include "core/logging/Debug.h"
 #include "core/popups/csPopupController.h"
 #include "core/text/LO.h"
+#include "core/text/csETCUtill.h"
 #include "engine/Engine.h"
 #include "items/csChestRules.h"
 #include "items/csPopup_ChestInfo.h"
@@ -91,11 +93,18 @@ void csHeroItemButton::SetInfo(int index, int slotIndex, const csRecord* info, c
         DrawChest();
     } else if (mode == "Item") {
         if (auto* panel = mItemObj.get()) panel->setActive(true);
-        if (label && info) {
+        if (info) {
             const std::string key = csRecordJson::Field(*info, "Key");
-            label->text = LO::String(csTableInfoManager::GetInstance()
-                                         ->GetTableData(csTableInfoManager::TABLEKEY_Item, key, "Name")
-                                         .value_or(key));
+            auto column = [&key](const char* name) {
+                return csTableInfoManager::GetInstance()->GetTableData(csTableInfoManager::TABLEKEY_Item, key,
+                                                                       name);
+            };
+            if (label) label->text = LO::String(column("Name").value_or(key));
+            if (auto* icon = mInfoSprite.get()) icon->sprite = column("Icon").value_or("");
+            if (auto* level = mInfoCurrLevel.get()) level->text = csRecordJson::Field(*info, "Level");
+            if (auto* max = mInfoMaxLevel.get()) max->text = "/" + column("MaxLevel").value_or("");
+            if (auto* grade = mInfoClass.get())
+                grade->text = csETCUtill::ConverterClass(column("Class").value_or(""));
         }
     } else if (mode == "Empty") {
         Show(mEmptyObj, true);
@@ -108,6 +117,8 @@ void csHeroItemButton::SetInfo(int index, int slotIndex, const csRecord* info, c
 
 void csHeroItemButton::DrawChest() {
     if (auto* live = LiveChest()) mInfo = *live;
+    if (auto* top = mBoxTopSprite.get()) top->sprite = ChestField("Top");
+    if (auto* bottom = mBoxBottomSprite.get()) bottom->sprite = ChestField("Bottom");
     const std::string state = ChestField("OpenState");
     if (state == "Ready") {
         Show(mDropButton, true);
@@ -315,7 +326,18 @@ bool csHeroItemButton::RealBoxOpen() {
     auto* popups = ScenePopups();
     if (!popups) return false;
     popups->ShowPopup_ChestOpen(ChestField("Key"), mIndex, "Box");
-    if (csBattleSceneController::GetBattleSceneController() && TutorialRunning())
+    if (!csBattleSceneController::GetBattleSceneController()) return true;
+    // The screen stays on the popup layer, which already draws over the guide's layer here.
+    if (auto* manager = popups->gameObject()) {
+        manager->setLocalPosition({});
+        manager->setLocalScale({1, 1, 1});
+        if (auto* rect = manager->getComponent<eng::UiRect>()) {
+            rect->anchoredPosition = {};
+            if (rect->anchorMin.x != rect->anchorMax.x || rect->anchorMin.y != rect->anchorMax.y)
+                rect->sizeDelta = {};
+        }
+    }
+    if (TutorialRunning())
         if (auto* guide = links::TutorialGuide::Get()) guide->HideGuideArrow();
     return true;
 }
@@ -385,6 +407,10 @@ void csHeroItemButton::Listener(const std::string& tag, const csInfoMap*, eng::S
         wallet->SubItemCount_Cash(gem, BigAmount(price));
         SetValue("OpenHeroItemButtonSlotCount", "Count_" + std::to_string(open + 1));
         if (auto* bar = mItemController.get()) bar->RefreshList();
+        if (auto* battle = csBattleSceneController::GetBattleSceneController())
+            battle->TapCountRefresh("Item");
+        else if (auto* town = csTownRoot::Current())
+            town->TapCountRefresh("Item");
     } else if (tag == "GemOpenYes") {
         if (!Online()) return;
         const int price = csChestRules::OpenPrice(ChestField("Class"));

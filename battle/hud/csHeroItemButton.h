@@ -32,6 +32,14 @@ public:
     eng::Ref<eng::SceneObject> mEmptyObj;
     eng::Ref<eng::SceneObject> mCloseObj;
     eng::Ref<eng::Label> mNameLabel;
+    // The item face: icon, level, "/" and the maximum level, grade.
+    eng::Ref<eng::Image> mInfoSprite;
+    eng::Ref<eng::Label> mInfoCurrLevel;
+    eng::Ref<eng::Label> mInfoMaxLevel;
+    eng::Ref<eng::Label> mInfoClass;
+    // The chest face's two picture halves.
+    eng::Ref<eng::Image> mBoxTopSprite;
+    eng::Ref<eng::Image> mBoxBottomSprite;
     eng::Ref<eng::Label> mCountLabel;
     eng::Ref<eng::Label> mPriceLabel;
     eng::Ref<eng::Label> mTimeLabel;

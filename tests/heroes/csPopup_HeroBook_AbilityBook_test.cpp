@@ -4,6 +4,7 @@
 
 #include "core/popups/csPopup_Choice.h"
 #include "core/text/LO.h"
+#include "engine/Device.h"
 #include "heroes/csPopupHeroBook_SkillInfo.h"
 #include "heroes/csPopup_HeroBook_Ability_Success.h"
 #include "heroes/csPopup_HeroBook_Choice.h"
@@ -164,6 +165,23 @@ TEST_F(AbilityBookTest, AResetZeroesEveryFieldForGems) {
 
     book->mStatusOpen->ButtonActionStatusReset();
     EXPECT_EQ(Toast(), Text("Text_1_127"));
+}
+
+TEST_F(AbilityBookTest, OfflineInTheTownThePurchaseAndTheResetSayTheNetworkIsMissing) {
+    Own("Hero_19", {{"HeroUpGradeCount", "3"}, {"StatusCount", "12"}});
+    SetCash(Kind::CashStateType_BADGE, 99999);
+    SetCash(Kind::CashStateType_GEM, 150);
+    engine->device().internetReachability = eng::Reachability::NotReachable;
+    auto* book = OpenOn(0);
+    book->ButtonActionStatusOpen();
+    for (auto press : {&csPopup_HeroBook_AbilityBook::ButtonActionStatusOpen,
+                       &csPopup_HeroBook_AbilityBook::ButtonActionStatusReset}) {
+        (book->mStatusOpen.get()->*press)();
+        EXPECT_EQ(Toast(), LO::UILabelString("Text_1_388"));
+        EXPECT_FALSE(book->mAskPopup->gameObject()->activeSelf());
+    }
+    EXPECT_EQ(Cash(Kind::CashStateType_BADGE), "99999");
+    EXPECT_EQ(Cash(Kind::CashStateType_GEM), "150");
 }
 
 TEST_F(AbilityBookTest, ClosingTheAbilityBookShowsTheHeroAgain) {

@@ -125,19 +125,18 @@ TEST_F(HeroPlaceTest, TheHeroHouseTakesAHeroFromTheTownWithoutALimit) {
     EXPECT_FALSE(book->mButton_Hero_To_Home->activeSelf());
 }
 
-TEST_F(HeroPlaceTest, ADispatchedHeroStaysInTheHeroHouse) {
+TEST_F(HeroPlaceTest, ADispatchedHeroMovesAndKeepsItsDispatch) {
     InHeroHouse("Hero_03");
     Roster().SetHeroInfo("Hero_03", "DispatchState", "Y");
+    Roster().SetHeroInfo("Hero_03", "DispatchSelectTime", "3600");
     auto* book = OpenOn("Hero_03");
     book->ButtonAction_Hero_To_Battle();
-    EXPECT_EQ(Toast(), "The hero is away on a dispatch.");
-    book->ButtonAction_Hero_To_Village();
-    EXPECT_EQ(State("Hero_03"), "HousePopup");
-    EXPECT_EQ(Roster().HousePopupHaveHeroState("Hero_03"), 0);
-    // Back from its dispatch it moves again.
-    Roster().SetHeroInfo("Hero_03", "DispatchState", "End");
-    book->ButtonAction_Hero_To_Battle();
     EXPECT_EQ(State("Hero_03"), "Slot");
+    book->ButtonAction_Hero_To_Village();
+    EXPECT_EQ(State("Hero_03"), "House");
+    // The dispatch runs on: the hero house still counts it out.
+    EXPECT_EQ(Roster().GetHeroInfo("Hero_03", "DispatchState"), "Y");
+    EXPECT_EQ(Roster().GetHeroInfo("Hero_03", "DispatchSelectTime"), "3600");
 }
 
 TEST_F(HeroPlaceTest, LockCoversTheSaleAndTheSaleIsRefusedWhateverTheCover) {

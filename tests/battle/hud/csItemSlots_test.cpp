@@ -12,6 +12,7 @@
 #include "core/popups/csPopup_Choice.h"
 #include "core/popups/csToastMessage.h"
 #include "core/text/LO.h"
+#include "core/text/csETCUtill.h"
 #include "engine/Platform.h"
 #include "engine/PlatformAds.h"
 #include "items/csPopup_ChestInfo.h"
@@ -216,6 +217,26 @@ TEST_F(ItemSlotsTest, TheNextSlotCostsFiveMoreEachAndIsCheckedAgainOnYes) {
     EXPECT_EQ(Toast(), LO::UILabelString("Text_1_123"));
 }
 
+TEST_F(ItemSlotsTest, TheSlotFacesShowTheChestsHalvesAndTheItemsIconLevelMaximumAndGrade) {
+    auto* chest = Chest("C", "Ready", "60");
+    EXPECT_EQ(chest->mBoxTopSprite->sprite, "box_D_2");
+    EXPECT_EQ(chest->mBoxBottomSprite->sprite, "box_D_1");
+
+    csGameInfoController::GetInstance()->ResetInfo("Box");
+    csItemInfoManager::GetInstance()->AddItemInfo(csRecord{{"Key", "Item_Type_1"}, {"Level", "3"}});
+    items->RefreshList();
+    csHeroItemButton* slot = nullptr;
+    for (auto& entry : items->mListButton)
+        if (entry->mMode == "Item") slot = entry.get();
+    ASSERT_NE(slot, nullptr);
+    auto* lists = csGameInfoController::GetInstance();
+    EXPECT_EQ(slot->mInfoSprite->sprite, lists->GetItemXmlInfo("Item", "Item_Type_1", "Icon"));
+    EXPECT_EQ(slot->mInfoCurrLevel->text, "3");
+    EXPECT_EQ(slot->mInfoMaxLevel->text, "/" + lists->GetItemXmlInfo("Item", "Item_Type_1", "MaxLevel"));
+    EXPECT_EQ(slot->mInfoClass->text,
+              csETCUtill::ConverterClass(lists->GetItemXmlInfo("Item", "Item_Type_1", "Class")));
+}
+
 TEST_F(ItemSlotsTest, ADroppedChestLeavesTheBar) {
     auto* slot = Chest("A", "Ready", "60");
     slot->BoxDrop();
@@ -287,6 +308,63 @@ TEST_F(ItemSlotsTest, TheRolledItemJoinsTheBarOrTheMailAndSellsForItsPrice) {
     const std::string price = lists->GetItemXmlInfo("Item", key, "Price");
     ASSERT_FALSE(price.empty());
     EXPECT_EQ(Wallet().GetItemCount_Cash(Cash::CashStateType_BADGE), badges + BigAmount(std::stoll(price)));
+}
+
+TEST_F(ItemSlotsTest, TheScreensSaleAndBreakTakeTheGrantedItemBackFromTheBarOrTheMail) {
+    auto* lists = csGameInfoController::GetInstance();
+    auto* inventory = csItemInfoManager::GetInstance();
+    const int before = inventory->GetItemCount(csItemInfoManager::ItemState_Battle);
+    auto mails = [] {
+        auto list = csMailController::GetLocalMailContainer();
+        return list ? list->size() : 0u;
+    };
+    auto roll = [&] {
+        main->mPopupController->ShowPopup_ChestOpen("Box_1_4", -1, "Box");
+        auto* opening = Opening();
+        engine.random().scriptFloats({101, 101, 0});
+        if (opening) opening->Listener("BoxOpen");
+        return opening;
+    };
+    for (int i = 0; i < 4; ++i)
+        Chest("C", "Ready", "60");
+
+    // The bar is full: the item went to the mail, and selling it takes the mail back.
+    auto* opening = roll();
+    ASSERT_NE(opening, nullptr);
+    ASSERT_FALSE(opening->mGetItemMailNo.empty());
+    const std::string key = csRecordJson::Field(opening->mGetItemInfo, "Key");
+    const auto mailed = mails();
+    const BigAmount badges = Wallet().GetItemCount_Cash(Cash::CashStateType_BADGE);
+    opening->ButtonActionSell();
+    ASSERT_NE(Choice(), nullptr);
+    Choice()->ButtonActionResult(true);
+    EXPECT_EQ(mails(), mailed - 1);
+    const std::string price = lists->GetItemXmlInfo("Item", key, "Price");
+    ASSERT_FALSE(price.empty());
+    EXPECT_EQ(Wallet().GetItemCount_Cash(Cash::CashStateType_BADGE), badges + BigAmount(std::stoll(price)));
+
+    // Breaking a mailed item takes the mail back too, and pays gold.
+    main->mPopupController->ClearPopup();
+    opening = roll();
+    ASSERT_NE(opening, nullptr);
+    const auto mailedAgain = mails();
+    BigAmount gold = Wallet().GetItemCount_Cash(Cash::CashStateType_GOLD);
+    opening->ButtonActionBreak();
+    EXPECT_EQ(mails(), mailedAgain - 1);
+    EXPECT_GT(Wallet().GetItemCount_Cash(Cash::CashStateType_GOLD), gold);
+
+    // With room the item is in the bar, and breaking takes it out of the inventory.
+    main->mPopupController->ClearPopup();
+    lists->ResetInfo("Box");
+    opening = roll();
+    ASSERT_NE(opening, nullptr);
+    ASSERT_FALSE(opening->mGetItemPid.empty());
+    EXPECT_EQ(inventory->GetItemCount(csItemInfoManager::ItemState_Battle), before + 1);
+    gold = Wallet().GetItemCount_Cash(Cash::CashStateType_GOLD);
+    opening->ButtonActionBreak();
+    EXPECT_EQ(inventory->GetItemCount(csItemInfoManager::ItemState_Battle), before);
+    EXPECT_GT(Wallet().GetItemCount_Cash(Cash::CashStateType_GOLD), gold);
+    EXPECT_EQ(Opening(), nullptr);
 }
 
 TEST_F(ItemSlotsTest, BeforeTheTutorialEndsEveryChestGivesTheSameAndTellsTheGuide) {
