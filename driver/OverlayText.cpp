@@ -1,6 +1,8 @@
 #include "driver/OverlayText.h"
 
+#include <algorithm>
 #include <sstream>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/Gui.h"
@@ -9,9 +11,15 @@ namespace drv {
 
 namespace {
 const eng::GuiControl* findControl(const std::string& wanted) {
-    // The first control showing the text, by what a person reads on it.
-    for (const eng::GuiControl& c : eng::Gui::current().controls())
-        if (c.text.find(wanted) != std::string::npos) return &c;
+    // The first control showing the text, by what a person reads on it, in the frontmost window
+    // that shows it: a window drawn later lies over the ones before and takes the press.
+    const auto& controls = eng::Gui::current().controls();
+    std::vector<int> windows;
+    for (const eng::GuiControl& c : controls)
+        if (std::find(windows.begin(), windows.end(), c.window) == windows.end()) windows.push_back(c.window);
+    for (auto window = windows.rbegin(); window != windows.rend(); ++window)
+        for (const eng::GuiControl& c : controls)
+            if (c.window == *window && c.text.find(wanted) != std::string::npos) return &c;
     return nullptr;
 }
 eng::Vec2 centre(const eng::GuiRect& r) {

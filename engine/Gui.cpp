@@ -98,8 +98,10 @@ GuiRect Gui::window(int id, GuiRect rect, const std::string& title, const std::f
         const std::string header = "[window " + std::to_string(id) + (modal ? " modal" : "") + "]" +
                                    (title.empty() ? "" : " " + title);
         mLines.push_back(header);
-        mControls.push_back(
-            {id, header, {rect.x * scale, rect.y * scale, rect.width * scale, rect.height * scale}});
+        mControls.push_back({id,
+                             header,
+                             {rect.x * scale, rect.y * scale, rect.width * scale, rect.height * scale},
+                             backgroundColor});
     }
     mDragHandles.erase(id);
     mFrames.push_back(frameAt(rect, {rect.x, rect.y}));
@@ -167,6 +169,12 @@ GuiRect Gui::endScrollView() {
     return rect;
 }
 
+float Gui::remainingHeight() const {
+    if (mFrames.empty()) return 0;
+    const Frame& f = mFrames.back();
+    return std::max(0.0f, f.area.y + f.area.height - f.cursor.y);
+}
+
 GuiRect Gui::place(float width, float height, const std::string& text) {
     Frame& f = mFrames.back();
     GuiRect r;
@@ -187,8 +195,10 @@ GuiRect Gui::place(float width, float height, const std::string& text) {
 void Gui::emit(const std::string& text, GuiRect rect, bool control) {
     if (!mRepaint) return;
     if (control)
-        mControls.push_back(
-            {mWindow, text, {rect.x * scale, rect.y * scale, rect.width * scale, rect.height * scale}});
+        mControls.push_back({mWindow,
+                             text,
+                             {rect.x * scale, rect.y * scale, rect.width * scale, rect.height * scale},
+                             backgroundColor});
     if (text.empty()) return;
     Frame& f = mFrames.back();
     if (f.horizontal && rect.width > 0) {
@@ -262,6 +272,14 @@ float Gui::slider(float value, float min, float max, float width, float height) 
         return min + t * (max - min);
     }
     return value;
+}
+
+void Gui::region(const std::string& text, GuiRect rect) {
+    if (!mRepaint) return;
+    mControls.push_back({mWindow,
+                         text,
+                         {rect.x * scale, rect.y * scale, rect.width * scale, rect.height * scale},
+                         backgroundColor});
 }
 
 std::vector<std::string> Gui::windowLines(int id) const {

@@ -36,6 +36,8 @@ struct GuiControl {
     int window = 0;
     std::string text;
     GuiRect pixels;
+    /// The drawer's background colour when the control was laid out.
+    Color background;
 };
 
 /// The engine's immediate-mode GUI. Drawers registered at a depth run once per frame: once for
@@ -84,6 +86,8 @@ public:
     void beginScrollView(Vec2& position, float height);
     GuiRect endScrollView();
     GuiRect lastRect() const { return mLast; }
+    /// The height left below the layout cursor in the current area, window or scroll view.
+    float remainingHeight() const;
 
     // Controls; width 0 takes the rest of the row (vertical) or a width from the text (horizontal).
     void label(const std::string& text, float width = 0, float height = 20);
@@ -93,6 +97,9 @@ public:
     /// A text field; typing replaces its text while it holds the focus (the last press on it).
     std::string textField(const std::string& value, float width = 0, float height = 22);
     float slider(float value, float min, float max, float width = 80, float height = 25);
+    /// Lists a pressable area (GUI units) under the text a person reads on it, drawing nothing: for
+    /// a drawer that runs its own press test over a group of controls.
+    void region(const std::string& text, GuiRect rect);
 
     /// The repaint's text of one window, without its header line; empty when not drawn.
     std::vector<std::string> windowLines(int id) const;

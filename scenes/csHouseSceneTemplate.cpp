@@ -28,7 +28,6 @@
 #include "scenes/csArbeitController.h"
 #include "scenes/csHouseController.h"
 #include "scenes/csHouseHeroController.h"
-#include "social/csNewPlayerRewardController.h"
 #include "state/platform/csInAppItemController.h"
 
 namespace {
@@ -206,12 +205,6 @@ void csHouseSceneTemplate::BuildSceneHouse(Engine& engine) {
     house->mDungeonButtonBase = dungeon;
     house->mDungeonLockObj = engine.createObject("DungeonLock", dungeon);
     house->mOneDayButtonBase = Button(engine, right, "Button_OneDay", house, "ShowOneDayReward");
-    // The second new-player board opens on the town's popups from its own control.
-    auto* bigGifts = engine.createObject("Button_NewPlayerReward", right);
-    auto* opener = bigGifts->addComponent<csNewPlayerRewardButton>();
-    opener->mPopupController = popups;
-    bigGifts->addComponent<eng::Button>()->addBinding(opener, "ButtonActionShow");
-    bigGifts->addComponent<csButtonSoundTrigger>();
 
     auto* bottom = engine.createObject("Bottom", safe);
     house->mTapItemNewObj = Hidden(engine, bottom, "ItemNew");

@@ -4,6 +4,7 @@
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string_view>
@@ -499,7 +500,42 @@ GameServer::Reply GameServer::client_log(Call& c) {
 
 // ---- Player data ----
 
+// The offline reward: the game writes "QuitServerTime" ("Time_" and the server's seconds) when it
+// stops; a player whose data is loaded again finds one gem for every two minutes away since then,
+// up to eight hours' worth, pending ("QuitRewardState" "Y") until the game hands it over, sets the
+// state back and writes a new stop time. A pending reward is not counted again.
+void GameServer::grant_offline_reward(int64_t user_id) {
+    constexpr int64_t kSecondsPerGem = 120;
+    constexpr int64_t kMaxGems = 240;
+    const int64_t now = clock_.now();
+    store_.update_data(
+        user_id,
+        [&](const std::optional<std::string>& current) -> std::optional<std::string> {
+            if (!current) return std::nullopt;
+            auto members = jsontext::parse_object(*current);
+            if (!members) return std::nullopt;
+            const jsontext::Member* state = jsontext::find(*members, "QuitRewardState");
+            if (state && state->value == "\"Y\"") return std::nullopt;
+            const jsontext::Member* quit = jsontext::find(*members, "QuitServerTime");
+            constexpr std::string_view kPrefix = "\"Time_";
+            if (!quit || quit->value.size() <= kPrefix.size() + 1 || !quit->value.starts_with(kPrefix) ||
+                quit->value.back() != '"')
+                return std::nullopt;
+            const std::string digits =
+                quit->value.substr(kPrefix.size(), quit->value.size() - kPrefix.size() - 1);
+            if (digits.size() > 12 || digits.find_first_not_of("0123456789") != std::string::npos)
+                return std::nullopt;
+            const int64_t gems = std::min<int64_t>((now - std::stoll(digits)) / kSecondsPerGem, kMaxGems);
+            if (gems < 1) return std::nullopt;
+            return jsontext::build_object(jsontext::merge(
+                std::move(*members), {{"QuitRewardCount", "\"Count_" + std::to_string(gems) + "\""},
+                                      {"QuitRewardState", "\"Y\""}}));
+        },
+        now);
+}
+
 GameServer::Reply GameServer::data_get_all(Call& c) {
+    grant_offline_reward(c.user->id);
     std::optional<std::string> data = store_.data(c.user->id);
     if (!data) return status_reply(kNoData, "no data");
     return {200, R"({"status":"1","result":{"VERSION":)" + dump(json(config_.data_version)) + R"(,"DATA":)" +

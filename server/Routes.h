@@ -80,6 +80,8 @@ private:
     Reply data_set_elements(Call&);
     Reply data_set_all(Call&);
     Reply data_clear_all(Call&);
+    /// Marks the offline reward pending for a player coming back (see the definition).
+    void grant_offline_reward(int64_t user_id);
     // Profile and ranking.
     Reply set_nick(Call&);
     Reply set_info(Call&);

@@ -94,17 +94,3 @@ void csNewPlayerRewardController::CloseObject() {
         popups->ShowPopup_NickNameSet();
     popups->CloseObject(gameObject(), true);
 }
-
-csNewPlayerRewardButton::csNewPlayerRewardButton() {
-    bind("ButtonActionShow", [this] { ButtonActionShow(); });
-}
-
-csNewPlayerRewardController* csNewPlayerRewardButton::ButtonActionShow() {
-    auto* popups = mPopupController.get();
-    if (!popups) return nullptr;
-    // The board takes the day's gift as it becomes active; only its close needs the manager.
-    auto* board =
-        popups->CreatePopup<csNewPlayerRewardController>(csNewPlayerRewardController::kTemplateName);
-    if (board) board->ShowPopup(popups);
-    return board;
-}

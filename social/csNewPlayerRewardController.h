@@ -27,15 +27,3 @@ public:
     using csEventReceiver::Listener;
     void CloseObject() override;
 };
-
-/// The town's control for the second board: it opens the board on the town's popup manager, which
-/// the town's template gives it, and hands the board that manager.
-class csNewPlayerRewardButton : public eng::Component {
-public:
-    eng::Ref<csPopupController> mPopupController;
-
-    csNewPlayerRewardButton();
-
-    /// The shown board, or none without a manager or template.
-    csNewPlayerRewardController* ButtonActionShow();
-};

@@ -131,6 +131,9 @@ void csPopup_Attendance::ItemGet() {
     Debug::Log("mXmlKey: : " + mXmlKey);
     for (const auto& mail : mails)
         csDailyRewards::SendGiftMail(mail.item, mail.description, mail.count);
+    // Today's stamp lands as the day is taken, so the first close press closes the board.
+    if (mAgoCount >= 0 && mAgoCount < static_cast<int>(mStampObj.size()))
+        csDailyRewards::ShowStamp(mStampObj[static_cast<std::size_t>(mAgoCount)].get(), "Check");
     if (auto* popups = GetPopupController()) popups->ShowToastMessage(LO::String("Text_1_701"), 2);
     csDataReadWriteManager::GetInstance()->SaveDataAll_Server();
 }
@@ -147,13 +150,9 @@ void csPopup_Attendance::Listener(const std::string& tag, const csInfoMap*, eng:
 }
 
 void csPopup_Attendance::CloseObject() {
-    if (mGetState == "Getting") {
-        if (mAgoCount >= 0 && mAgoCount < static_cast<int>(mStampObj.size()))
-            csDailyRewards::ShowStamp(mStampObj[static_cast<std::size_t>(mAgoCount)].get(), "Check");
-        mGetState = "Exit";
-    } else if (mGetState == "Exit") {
-        csPopupBase::CloseObject();
-    }
+    if (mGetState != "Getting" && mGetState != "Exit") return;
+    mGetState = "Exit";
+    csPopupBase::CloseObject();
 }
 
 void csPopup_Attendance::ButtonActionNotShowToday() {

@@ -100,6 +100,9 @@ void csPopup_Attendance_New::GetItem() {
     SetValue("NewPlayerGetCount", "Count_" + std::to_string(mGetCount + 1));
     SetValue("NewPlayerGetState", "Y");
     csDataReadWriteManager::GetInstance()->SaveDataAll_Server();
+    // The gift's stamp lands as it is taken, so the first close press closes the board.
+    if (mGetCount >= 0 && mGetCount < static_cast<int>(mStampList.size()))
+        csDailyRewards::ShowStamp(mStampList[static_cast<std::size_t>(mGetCount)].get(), "Check");
     if (auto* popups = GetPopupController()) popups->ShowToastMessage(LO::String("Text_1_701"), 2);
     mGetState = "Getting";
 }
@@ -109,18 +112,11 @@ void csPopup_Attendance_New::Listener(const std::string& tag, const csInfoMap*, 
 }
 
 void csPopup_Attendance_New::CloseObject() {
-    if (mGetState == "Getting") {
-        if (mGetCount >= 0 && mGetCount < static_cast<int>(mStampList.size())) {
-            csDailyRewards::ShowStamp(mStampList[static_cast<std::size_t>(mGetCount)].get(), "Check");
-            mGetState = "Exit";
-        } else if (auto* popups = GetPopupController()) {
-            popups->CloseObject(gameObject(), true);
-        }
-    } else if (mGetState == "Exit") {
-        if (Value("QuitRewardState") == "Y")
-            if (auto* popups = GetPopupController()) popups->ShowPopup_TimeReward();
-        csPopupBase::CloseObject();
-    }
+    if (mGetState != "Getting" && mGetState != "Exit") return;
+    mGetState = "Exit";
+    if (Value("QuitRewardState") == "Y")
+        if (auto* popups = GetPopupController()) popups->ShowPopup_TimeReward();
+    csPopupBase::CloseObject();
 }
 
 void csPopup_Attendance_New::ButtonActionNotShowToday() {

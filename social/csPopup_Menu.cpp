@@ -7,6 +7,7 @@
 #include "core/text/LO.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
+#include "state/platform/csZavikInAppManager.h"
 #include "state/playerdata/csDataReadWriteManager.h"
 
 csPopup_Menu::csPopup_Menu() {
@@ -65,13 +66,18 @@ void csPopup_Menu::ButtonActionSaveAll() {
 }
 
 void csPopup_Menu::ButtonActionExit() {
+    const auto quit = [] {
+        csZavikInAppManager::DestoryInAPP();
+        csPopupController::QuitApplication();
+    };
     auto* store = links::PlayerDataUpload::Get();
     if (!store) {
-        csPopupController::QuitApplication();
+        quit();
         return;
     }
+    csPopupController::MarkQuitTime();
     // A failed upload asks whether to try again or quit anyway before anything closes.
-    store->WaitForQuit([] { csPopupController::QuitApplication(); });
+    store->WaitForQuit(quit);
 }
 
 void csPopup_Menu::ButtonAction_BatterySafeMode() {

@@ -9,8 +9,12 @@ void MLogGUIWriter::Init() {
 }
 
 void MLogGUIWriter::Write(const std::shared_ptr<const MLogData>& record) {
-    if (!mHandOff || _logViewer.expired()) return;
+    if (!mHandOff) return;
+    // The viewer is asked for again on the main thread while none was found, so an overlay
+    // installed after the settings loaded (as the game's launch does) still gets every record.
     mHandOff->post([viewer = _logViewer, record] {
-        if (auto v = viewer.lock()) v->addLogData(record);
+        std::shared_ptr<MLogViewer> v = viewer.lock();
+        if (!v) v = MLogOverlay::viewer();
+        if (v) v->addLogData(record);
     });
 }

@@ -8,6 +8,7 @@
 #include "core/links/PlatformLinks.h"
 #include "core/links/PlayerDataUpload.h"
 #include "core/links/PlayerValues.h"
+#include "core/links/SyncTimeSource.h"
 #include "core/logging/Debug.h"
 #include "core/popups/PopupScenes.h"
 #include "core/popups/csCheckEventPopup.h"
@@ -133,8 +134,18 @@ void csPopupController::Listener(const std::string& tag, const csInfoMap*, eng::
         chests->SaveItemData("Box", true, false);
         chests->SaveItemData("AddBox", true, false);
     }
+    MarkQuitTime();
     if (auto* store = links::PlayerDataUpload::Get()) store->SaveDataAll_Server();
     invoke("QuitAction", 0.7f);
+}
+
+void csPopupController::MarkQuitTime() {
+    auto* clock = links::SyncTimeSource::Get();
+    if (!clock) return;
+    // The game clock's form: the low 32 bits of the server's seconds.
+    const auto seconds =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(clock->GetSyncTimeStamp().ToInt64()));
+    links::PlayerValues::Write("QuitServerTime", "Time_" + std::to_string(seconds));
 }
 
 void csPopupController::QuitAction() {
@@ -177,6 +188,7 @@ void csPopupController::OnQuitAnswer(bool quit) {
         QuitApplication();
         return;
     }
+    MarkQuitTime();
     // Not tied to this manager: the answer still ends the run after a scene change.
     store->WaitForQuit([] { QuitApplication(); });
 }

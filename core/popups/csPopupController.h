@@ -111,6 +111,9 @@ public:
     void QuitAction();
     /// The quit step without a manager: what the upload's answer runs. Once per run.
     static void QuitApplication();
+    /// Stores when the game stopped ("QuitServerTime", the server's seconds), which the game server
+    /// counts the offline reward from; the quit paths call it before their last upload.
+    static void MarkQuitTime();
 
     // Show operations of the shared popups
 

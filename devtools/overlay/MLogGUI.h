@@ -6,6 +6,8 @@
 #include "core/logging/MLogData.h"
 #include "core/logging/MLogOverlay.h"
 #include "devtools/overlay/MToolkitWidgets.h"
+#include "engine/Component.h"
+#include "engine/Gui.h"
 
 /// The overlay's list of records: only the rows in view are laid out.
 class MLogDataScrollView : public MDragableScrollView {
@@ -18,6 +20,11 @@ public:
 protected:
     std::size_t rowCount() const override { return itemList.size(); }
     void drawRow(eng::Gui& gui, std::size_t index) override;
+
+private:
+    /// The row a pointer went down on and where; a press is an up on it less than 15 units away.
+    const MLogData* _downRecord = nullptr;
+    eng::Vec2 _mouseDownPosition;
 };
 
 /// The LOG tab: every record the logging facade hands over, by category, filtered, with a detail view.
@@ -33,6 +40,9 @@ public:
     void RemoveVexoComplierLog();
     void logDataFilter();
     void Draw(eng::Gui& gui);
+    /// The list takes the panel's new height on its next draw.
+    void ResetScrollViewHeight() { _logDataScrollView.ResetScrollViewHeight(); }
+    float listHeight() const { return _logDataScrollView.viewHeight(); }
 
     // The switches and texts of the header.
     int category = 0; // index into categories()
@@ -49,6 +59,9 @@ public:
     LogViewType viewType() const { return _type; }
     std::shared_ptr<const MLogData> selectedLogData;
     float scrollY() const { return _logDataScrollView.scrollPosition.y; }
+    /// The width is measured again on the next draw.
+    void CheckFrameWidth() { _frameWidth = 0; }
+    bool isShortFrameWidth() const { return _isShortFrameWidth; }
 
 private:
     void setHide(bool& flag, bool value, const char* preference);
@@ -58,27 +71,40 @@ private:
     LogViewType _type = LogViewType::LOG_LIST;
     bool _isDirty = true;
     bool _isNewLogAdded = false;
+    float _frameWidth = 0;
+    bool _isShortFrameWidth = false;
 };
 
 /// Draws one record's category, level, frames and message, with a button that copies the message.
 void drawLogDetail(eng::Gui& gui, const MLogData& record);
 
-/// The error windows: one a record of level ERROR, each with its own window id, up to a bound.
-class MLogPopup : public MLogErrorPopup {
+/// One error window on its own scene object "[MTiskel LogPopup]", closed by its "X".
+class MLogPopup : public eng::Component {
 public:
     /// Windows beyond this many are not opened; a burst of errors must not bury the game.
     static constexpr std::size_t kMaxOpen = 8;
     static constexpr int kFirstWindowId = 2000;
+    static constexpr int kDepth = -200;
 
-    void Show(std::shared_ptr<const MLogData> record) override;
+    /// Opens a further window on the record; none while `kMaxOpen` are open.
+    static MLogPopup* Show(std::shared_ptr<const MLogData> record);
+    /// The error windows open now.
+    static std::size_t openCount();
+
+    void awake() override;
+    void onDestroy() override;
     void Draw(eng::Gui& gui);
-    std::size_t openCount() const { return mOpen.size(); }
+    int windowId() const { return _windowId; }
 
 private:
-    struct Window {
-        int id;
-        std::shared_ptr<const MLogData> record;
-    };
-    std::vector<Window> mOpen;
-    int mNextId = kFirstWindowId;
+    std::shared_ptr<const MLogData> _logData;
+    bool _inited = false;
+    int _windowId = kFirstWindowId;
+    int _drawer = 0;
+};
+
+/// What the error-popup writer calls: every ERROR record opens its own window.
+class MLogPopupOpener : public MLogErrorPopup {
+public:
+    void Show(std::shared_ptr<const MLogData> record) override { MLogPopup::Show(std::move(record)); }
 };

@@ -53,11 +53,19 @@ MVisibleRows visibleRowsOf(float scrollY, float itemHeight, float viewHeight, st
 }
 
 void MDragableScrollView::SetScrollViewPosition() {
-    const float max = itemHeight * static_cast<float>(rowCount()) - mViewHeight;
-    if (max > 0 && scrollPosition.y > max) scrollPosition.y = max;
+    // Rows that fit the view leave nothing to scroll, as the scroll view itself holds it: the end
+    // of a short list is its top.
+    const float max = std::max(0.0f, itemHeight * static_cast<float>(rowCount()) - mViewHeight);
+    if (scrollPosition.y > max) scrollPosition.y = max;
 }
 
 void MDragableScrollView::Draw(eng::Gui& gui) {
+    // Measured on a repaint, which lays out the area as changed by the input passes before it.
+    if (_measureHeight && gui.event().type == eng::GuiEventType::Repaint) {
+        _measureHeight = false;
+        // Outside an area with room left the view keeps the height it has.
+        if (const float left = gui.remainingHeight(); left >= itemHeight) mViewHeight = left;
+    }
     SetScrollViewPosition();
     gui.beginScrollView(scrollPosition, mViewHeight);
     const MVisibleRows v = visibleRowsOf(scrollPosition.y, itemHeight, mViewHeight, rowCount());

@@ -38,6 +38,9 @@ public:
     void SetScrollViewPosition();
     void Draw(eng::Gui& gui);
     bool isDrag() const { return _isDrag; }
+    /// The next draw takes the height left in its area as the view's height.
+    void ResetScrollViewHeight() { _measureHeight = true; }
+    float viewHeight() const { return mViewHeight; }
 
     eng::Vec2 scrollPosition;
     float itemHeight;
@@ -49,6 +52,7 @@ protected:
 private:
     void checkDrag(eng::Gui& gui);
     float mViewHeight;
+    bool _measureHeight = true;
     eng::GuiRect _scrollViewRect;
     eng::Vec2 _deltaDrag;
     bool _isDrag = false;

@@ -9,6 +9,7 @@
 #include "devtools/overlay/MDeveloperBuild.h"
 #include "devtools/overlay/MInspectRegistry.h"
 #include "devtools/overlay/MInspectTypes.h"
+#include "devtools/overlay/MInstanceMemberEdit.h"
 #include "devtools/overlay/MInstanceWindow.h"
 #include "devtools/overlay/MStaticWatch.h"
 #include "devtools/overlay/MTiskelSkinManager.h"
@@ -17,10 +18,29 @@
 #include "engine/Preferences.h"
 #include "engine/SceneObject.h"
 
+namespace {
+
+/// A continuing watch's value: its reader's text, else the named member the inspector knows on the
+/// object (a field before a property), else that the member was not found.
+std::string ContinueValue(const MWatchItem& item) {
+    if (item.reader) return item.reader();
+    if (item.instance.alive())
+        for (const MMemberInfo::MemberType kind :
+             {MMemberInfo::MemberType::FIELD, MMemberInfo::MemberType::PROPERTY})
+            for (const MMemberInfo& member : MInspectRegistry::MembersOf(item.instance.type, false))
+                if (member.memberType == kind && member.name == item.variableName && member.get)
+                    return valueText(member.get(item.instance.object));
+    return "Not found : " + item.variableName;
+}
+
+} // namespace
+
 void MWatchGUI::Draw(eng::Gui& gui) {
+    gui.backgroundColor = MTiskelSkinManager::grayColor;
     // Both open inspectors, which only a developer build has.
     if (kDeveloperBuild) {
         gui.beginHorizontal();
+        gui.backgroundColor = MTiskelSkinManager::brightGrayColor;
         const bool find = gui.button(std::string(MTiskelSkinManager::windowOnTex) + " StaticWatch", 0, 22);
         gui.space(10);
         const bool system = gui.button(std::string(MTiskelSkinManager::windowOnTex) + " SystemInfo", 0, 22);
@@ -29,17 +49,38 @@ void MWatchGUI::Draw(eng::Gui& gui) {
         if (system) OpenSystemInfo();
     }
     for (const auto& item : Debug::watchItemList()) {
-        if (item->watchType == MWatchItem::WatchType::CONTINUE && item->reader)
-            item->watchValue = item->reader();
-        static const char* kinds[] = {"", "Once", "Continue", "Instance"};
-        // An instance watch is named by the class the inspector knows it as.
-        const std::string variable = item->watchType == MWatchItem::WatchType::INSTANCE && item->instance
-                                         ? MInspectRegistry::TypeNameOf(item->instance.type)
-                                         : item->variableName;
-        std::string name = item->alias.empty() ? variable : "[" + item->alias + "] " + variable;
+        if (item->watchType == MWatchItem::WatchType::CONTINUE) item->watchValue = ContinueValue(*item);
+        const std::string alias = item->alias.empty() ? "" : "[" + item->alias + "]";
+        const std::string typeName = item->instance ? MInspectRegistry::TypeNameOf(item->instance.type) : "";
+        gui.backgroundColor = MTiskelSkinManager::DataBoxColor;
         gui.beginHorizontal();
-        gui.label(std::string(kinds[static_cast<int>(item->watchType)]) + " " + name + " = " +
-                  item->watchValue);
+        switch (item->watchType) {
+        case MWatchItem::WatchType::ONCE:
+            gui.backgroundColor = {0.5f, 0.5f, 0.5f, 1};
+            gui.label("Once", 35, 16);
+            gui.space(15);
+            gui.label(item->variableName);
+            break;
+        case MWatchItem::WatchType::INSTANCE:
+            gui.backgroundColor = MTiskelSkinManager::warnColor;
+            gui.label("Instance", 52, 16);
+            if (!alias.empty()) gui.label(alias);
+            // An instance watch is named by the class the inspector knows it as.
+            gui.label(item->instance ? typeName : item->variableName);
+            break;
+        case MWatchItem::WatchType::CONTINUE:
+            gui.backgroundColor = MTiskelSkinManager::SelectedGreenColor;
+            gui.label("Continue", 52, 16);
+            gui.label(alias.empty() ? item->variableName : alias + " " + item->variableName);
+            if (!typeName.empty()) gui.label(typeName, 40, 20);
+            break;
+        case MWatchItem::WatchType::NONE:
+            gui.label(item->variableName);
+            break;
+        }
+        gui.backgroundColor = MTiskelSkinManager::DataBoxColor;
+        if (!item->watchValue.empty()) gui.label("= " + item->watchValue);
+        gui.backgroundColor = MTiskelSkinManager::lightstGrayColor;
         const bool inspect =
             kDeveloperBuild && item->instance && gui.button(MTiskelSkinManager::windowOnTex, 0, 30);
         const bool remove = gui.button("X", 20, 30);
@@ -72,14 +113,19 @@ void OpenSystemInfo() {
 
 void MCommandGUI::Draw(eng::Gui& gui) {
     for (const auto& item : Debug::commandItemList()) {
+        gui.backgroundColor = MTiskelSkinManager::DataBoxColor;
         gui.beginHorizontal();
         eng::Component* target = item->object.get();
         gui.label((target ? target->gameObject()->name() : std::string("(gone)")) + "." + item->methodName);
-        if (!item->hasMethod)
+        if (!item->hasMethod) {
+            gui.backgroundColor = MTiskelSkinManager::AlretButtonColor;
             gui.label("Not Found", 100, 25);
-        else if (gui.button("Invoke " + item->methodName, 100, 25))
-            item->Invoke();
+        } else {
+            gui.backgroundColor = MTiskelSkinManager::brightGrayColor;
+            if (gui.button("Invoke " + item->methodName, 100, 25)) item->Invoke();
+        }
         gui.endHorizontal();
+        gui.backgroundColor = {1, 1, 1, 1};
     }
 }
 
@@ -94,25 +140,25 @@ MViewerGUI::MViewerGUI() {
 void MViewerGUI::setPaused(bool paused) {
     if (paused == _isPaused) return;
     _isPaused = paused;
-    eng::Time& time = eng::Engine::current().time();
-    // Unpausing gives back the speed it found, so a doubled game stays doubled.
-    if (paused) {
-        _scaleBeforePause = time.timeScale;
-        time.timeScale = 0;
-    } else {
-        time.timeScale = _scaleBeforePause;
-    }
+    eng::Engine::current().time().timeScale = paused ? 0.0f : 1.0f;
 }
 
 void MViewerGUI::Draw(eng::Gui& gui) {
     const float width = MTiskelSkinManager::ModifyedSceneWidth - 20;
     const float height = MTiskelSkinManager::ModifyedSceneHeight * windowHeight - 20;
+    gui.backgroundColor = MTiskelSkinManager::brightGrayColor;
     gui.window(MViewer::kClosedWindowId + 1, {10, 10, width, height}, "", [&] {
         gui.beginHorizontal();
+        gui.backgroundColor = MTiskelSkinManager::deepDarkWhiteColor;
         _toolbar.Draw(gui);
+        if (_isPaused) gui.backgroundColor = MTiskelSkinManager::SkyColor;
         setPaused(gui.toggle(_isPaused, "||", 40, 25));
+        gui.backgroundColor = MTiskelSkinManager::deepDarkWhiteColor;
         const float slid = gui.slider(windowHeight, 0.3f, 1.0f, 80, 25);
-        if (slid != windowHeight) windowHeight = slid;
+        if (slid != windowHeight) {
+            windowHeight = slid;
+            _logGUI.ResetScrollViewHeight();
+        }
         const bool close = ActionClose && gui.button("X", 30, 25);
         gui.endHorizontal();
         switch (viewerType()) {
@@ -131,10 +177,18 @@ void MViewerGUI::Draw(eng::Gui& gui) {
     if (gui.event().isPointer()) gui.use();
 }
 
+std::string MViewer::BadgeText(float deltaTime) {
+    char text[64];
+    // Before the first frame there is no rate to show.
+    std::snprintf(text, sizeof text, "%.1f ms\n(%.0f fps)", deltaTime * 1000.0,
+                  deltaTime > 0 ? 1.0 / deltaTime : 0.0);
+    return text;
+}
+
 void MViewer::awake() {
     _gui = std::make_shared<MViewerGUI>();
     _gui->ActionClose = [this] { isOpen = false; };
-    _popup = std::make_shared<MLogPopup>();
+    _popup = std::make_shared<MLogPopupOpener>();
     _drawer = eng::Gui::current().addDrawer([this](eng::Gui& gui) { OnGUI(gui); });
 }
 
@@ -150,16 +204,13 @@ void MViewer::OnGUI(eng::Gui& gui) {
     MTiskelSkinManager::logViewerSkin();
     gui.depth = GUIDepth;
     MTiskelSkinManager::SetDPI(gui);
-    _popup->Draw(gui);
     if (isOpen) {
         _gui->Draw(gui);
         return;
     }
+    gui.backgroundColor = MTiskelSkinManager::darkWhiteColor;
     closedWindowRect = gui.window(kClosedWindowId, closedWindowRect, "", [&] {
-        char text[64];
-        std::snprintf(text, sizeof text, "%.1f ms (%.0f fps)", deltaTime * 1000.0,
-                      deltaTime > 0 ? 1.0 / deltaTime : 0.0);
-        gui.label(text, 50, 50);
+        gui.label(BadgeText(deltaTime), 50, 50);
         eng::GuiEvent& e = gui.event();
         const eng::GuiRect badge{closedWindowRect.x, closedWindowRect.y, closedWindowRect.width,
                                  closedWindowRect.height};

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "core/logging/MLogOverlay.h"
 #include "devtools/overlay/MLogGUI.h"
@@ -48,7 +49,6 @@ public:
 
 private:
     bool _isPaused = false;
-    float _scaleBeforePause = 1;
     MLayoutToolbar _toolbar;
     MLogGUI _logGUI;
     MWatchGUI _watchGUI;
@@ -65,16 +65,18 @@ public:
     void onDestroy() override;
     void update() override;
     void OnGUI(eng::Gui& gui);
+    /// The badge's two lines: the smoothed frame time and the rate it gives.
+    static std::string BadgeText(float deltaTime);
 
     bool isOpen = false;
     eng::GuiRect closedWindowRect{10, 10, 50, 50};
     float deltaTime = 0;
     const std::shared_ptr<MViewerGUI>& gui() const { return _gui; }
-    const std::shared_ptr<MLogPopup>& errorPopup() const { return _popup; }
+    const std::shared_ptr<MLogPopupOpener>& errorPopup() const { return _popup; }
 
 private:
     std::shared_ptr<MViewerGUI> _gui;
-    std::shared_ptr<MLogPopup> _popup;
+    std::shared_ptr<MLogPopupOpener> _popup;
     int _drawer = 0;
 };
 

@@ -58,5 +58,5 @@ overlay press window 1000
 overlay press window 1000
 overlay press WATCH
 SCRIPT
-grep -qF "Continue [Player] localPosition = (0.0, -80.0, 0.0)" "$work/out" || fail "the watch tab shows no player"
+grep -qF "Continue | [Player] localPosition | GameObject | = (0.0, -80.0, 0.0)" "$work/out" || fail "the watch tab shows no player"
 echo "dev scenes end to end: ok"

@@ -322,7 +322,7 @@ TEST_F(HouseTest, TheBuffClockRunsInTheTownOnceItHasHeroes) {
 
 } // namespace
 
-TEST_F(HouseTest, TheNewPlayerRewardControlShowsTheSecondBoardWhichMailsTheDaysGiftAndCloses) {
+TEST_F(HouseTest, TheSecondGiftBoardShownOnTheTownsPopupsMailsTheDaysGiftAndCloses) {
     SetValue("Popup_Attendance_New_NotShowToday", "Y");
     SetValue("Popup_Attendance_NotShowToday", "Y");
     SetValue("NewPlayerGetCount", "Count_2");
@@ -333,9 +333,14 @@ TEST_F(HouseTest, TheNewPlayerRewardControlShowsTheSecondBoardWhichMailsTheDaysG
     const auto mails = [] {
         return csMailController::GetLocalMailContainer().value_or(std::vector<csRecord>{});
     };
-    auto press = [this](const std::string& path) {
-        auto* object = engine.find(path);
-        return object && object->getComponent<eng::Button>()->click();
+    // No control of the town opens it: whatever shows it hands it the manager.
+    EXPECT_EQ(engine.find("Canvas_UI/Safe/Right/Button_NewPlayerReward"), nullptr);
+    auto show = [town] {
+        auto* popups = town->mPopupController.get();
+        auto* board =
+            popups->CreatePopup<csNewPlayerRewardController>(csNewPlayerRewardController::kTemplateName);
+        if (board) board->ShowPopup(popups);
+        return board != nullptr;
     };
     auto close = [town] {
         auto* board = town->mPopupController->mCurrentShowedObject.get();
@@ -349,7 +354,7 @@ TEST_F(HouseTest, TheNewPlayerRewardControlShowsTheSecondBoardWhichMailsTheDaysG
         return shown;
     };
 
-    ASSERT_TRUE(press("Canvas_UI/Safe/Right/Button_NewPlayerReward"));
+    ASSERT_TRUE(show());
     Frame();
     ASSERT_EQ(Popups(), std::vector<std::string>{"Popup_NewPlayerReward"});
     auto* board = town->mPopupController->mCurrentShowedObject.get();
@@ -374,7 +379,7 @@ TEST_F(HouseTest, TheNewPlayerRewardControlShowsTheSecondBoardWhichMailsTheDaysG
     EXPECT_TRUE(Popups().empty());
 
     // Again the same day: the stamps only, and the first close closes.
-    ASSERT_TRUE(press("Canvas_UI/Safe/Right/Button_NewPlayerReward"));
+    ASSERT_TRUE(show());
     Frame();
     EXPECT_EQ(stamps(), 3);
     EXPECT_EQ(mails().size(), 1u);

@@ -38,6 +38,8 @@ jq -e '.TimeTableKeyList | tostring | contains("Dispatch_Hero_01")' <<<"$data" >
 gold=$(value "$data" PLAYER_GOLD)
 
 echo "== an hour later: the reward"
+# The hour away is not the offline reward's business here.
+set_values '{"QuitServerTime": ""}'
 admin time '{"advance":3601}' >/dev/null
 play "$here/doves_house_collect.script"
 data=$(player_data)

@@ -83,6 +83,33 @@ TEST_F(ServerTest, BarredUserGetsMinus66) {
     EXPECT_EQ(data_text(get_all(token)), R"({"K":"1"})");
 }
 
+TEST_F(ServerTest, APlayerComingBackFindsOneGemPerTwoMinutesAwayPendingOnce) {
+    const std::string token = login("away");
+    ASSERT_EQ(admin("time", {{"now", 2000000000}}).status(), "1");
+    ASSERT_EQ(set_all(token, R"({"QuitServerTime":"Time_1999996300","Gold":"5"})").status(), "1");
+    auto data = [&] { return get_all(token).j["result"]["DATA"]; };
+    json first = data();
+    EXPECT_EQ(first["QuitRewardState"], "Y");
+    EXPECT_EQ(first["QuitRewardCount"], "Count_30") << "3700 s away";
+    EXPECT_EQ(first["Gold"], "5");
+    // Still pending: a later load counts nothing more.
+    ASSERT_EQ(admin("time", {{"advance", 3600}}).status(), "1");
+    EXPECT_EQ(data()["QuitRewardCount"], "Count_30");
+
+    // Handed over at once and stopped again: under two minutes away is no reward; a week is capped.
+    const auto stopped = [&](const std::string& at) {
+        return set_elements(token, R"({"QuitRewardState":"N","QuitServerTime":")" + at + R"("})");
+    };
+    ASSERT_EQ(stopped("Time_2000003550").status(), "1");
+    EXPECT_EQ(data()["QuitRewardState"], "N");
+    ASSERT_EQ(stopped("Time_1999400000").status(), "1");
+    EXPECT_EQ(data()["QuitRewardCount"], "Count_240");
+    for (const char* broken : {"Time_", "Time_12x", "1999000000", ""}) {
+        ASSERT_EQ(stopped(broken).status(), "1");
+        EXPECT_EQ(data()["QuitRewardState"], "N") << broken;
+    }
+}
+
 TEST_F(ServerTest, RestartOverTheSameFileLosesNothing) {
     const std::string token = login("keeper");
     ASSERT_EQ(set_all(token, R"({"Gold":"100","List":[{"a":"b"}]})").status(), "1");

@@ -27,12 +27,16 @@ class ChatTest : public ::testing::Test {
 protected:
     void SetUp() override { memory_player::Start(engine); }
 
-    /// The real server on a port of its own, and the client connected to it.
-    void ConnectToServer() {
+    /// The real server on a port of its own, and the client connected to it. False when the test
+    /// was skipped (no server packages) or failed, so the caller returns: a skip inside a helper
+    /// does not end the test.
+    [[nodiscard]] bool ConnectToServer() {
         StartServer();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure()) return false;
         chat = csZavikSimpleChatManager::GetInstance();
-        ASSERT_TRUE(StepUntil([&] { return chat->Ready; }));
+        const bool ready = StepUntil([&] { return chat->Ready; });
+        EXPECT_TRUE(ready) << "the client did not connect";
+        return ready;
     }
     /// The real server on a port of its own, which a chat client made after this connects to.
     void StartServer() {

@@ -63,7 +63,7 @@ TEST(csDailyRewardsRules, TheValentineCardLightsAtMostFiveChecks) {
         EXPECT_EQ(csDailyRewards::ValentineChecks(progress), checks);
 }
 
-TEST_F(DailyRewardsTest, TheBoardTakesTodaysRowStampsTheDaysBeforeAndStampsTodayOnTheFirstClose) {
+TEST_F(DailyRewardsTest, TheBoardTakesTodaysRowStampsTheDaysBeforeAndTodayAndClosesAtTheFirstPress) {
     struct Case {
         int total;
         const char* row;
@@ -81,7 +81,7 @@ TEST_F(DailyRewardsTest, TheBoardTakesTodaysRowStampsTheDaysBeforeAndStampsToday
         auto* board = Board<csPopup_Attendance>();
         ASSERT_NE(board, nullptr);
         EXPECT_EQ(board->mXmlKey, c.row);
-        EXPECT_EQ(Stamps("Days", "Day_", 28), c.stamps);
+        EXPECT_EQ(Stamps("Days", "Day_", 28), c.stamps + 1);
         EXPECT_EQ(AttendTotal(), std::to_string(c.total + 1));
         EXPECT_EQ(Value("AgoRewardCount"), "Count_" + std::to_string(c.total + 1));
         EXPECT_EQ(Value("User_Attend_Check_Received_Today"), "Y");
@@ -91,8 +91,6 @@ TEST_F(DailyRewardsTest, TheBoardTakesTodaysRowStampsTheDaysBeforeAndStampsToday
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(Field(Mails().back(), "item"), *row->Find("Type"));
         EXPECT_EQ(Toast(), LO::String("Text_1_701"));
-        ASSERT_TRUE(Press("Button_Close"));
-        EXPECT_EQ(Stamps("Days", "Day_", 28), c.stamps + 1);
         ASSERT_TRUE(Press("Button_Close"));
         Frames();
         EXPECT_EQ(Top(), nullptr);
@@ -149,12 +147,10 @@ TEST_F(DailyRewardsTest, EachNewPlayerGiftIsItsDaysMail) {
         SetValue("NewPlayerGetState", "N");
         popups->ShowPopup_Attendance_New();
         Frames();
-        EXPECT_EQ(Stamps("Gifts", "Gift_", 7), gift);
+        EXPECT_EQ(Stamps("Gifts", "Gift_", 7), gift + 1);
         EXPECT_EQ(Mail(Mails().back()), mail);
         EXPECT_EQ(Value("NewPlayerGetCount"), "Count_" + std::to_string(gift + 1));
         EXPECT_EQ(Value("NewPlayerGetState"), "Y");
-        ASSERT_TRUE(Press("Button_Close"));
-        EXPECT_EQ(Stamps("Gifts", "Gift_", 7), gift + 1);
         ASSERT_TRUE(Press("Button_Close"));
         Frames();
         EXPECT_EQ(Top(), nullptr);

@@ -1,10 +1,14 @@
 #include "ScreenTestSupport.h"
 
+#include "core/events/csSingleton.h"
+#include "core/links/SyncTimeSource.h"
 #include "core/scene/SceneRoots.h"
 #include "core/scene/csGameController.h"
 #include "core/screen/csBatterySafeMode.h"
 #include "core/text/LO.h"
 #include "engine/Device.h"
+#include "state/platform/csZavikInAppManager.h"
+#include "state/playerdata/csPlayerSecure.h"
 
 namespace social_test {
 namespace {
@@ -37,18 +41,27 @@ TEST_F(MenuTest, TheOptionButtonOpensTheSettingsOnTop) {
     EXPECT_EQ(popups->StackNames(), (std::vector<std::string>{"Popup_Menu", "Popup_Setting"}));
 }
 
-TEST_F(MenuTest, ExitQuitsOnlyAfterTheUploadIsTakenAndOffersTryAgainOrQuitAnyway) {
+TEST_F(MenuTest, ExitStoresTheStopTimeAndQuitsOnlyAfterTheUploadIsTakenReleasingTheStore) {
+    struct Clock : links::SyncTimeSource {
+        BigAmount GetSyncTimeStamp() const override { return BigAmount(1767000000); }
+    };
+    static Clock clock;
+    links::ServiceLink<links::SyncTimeSource>::Provide([] { return &clock; });
+    ASSERT_NE(csZavikInAppManager::GetInstance(), nullptr);
     replies["userdata/setAll"] = R"({"status":"-1"})";
     auto* menu = Open();
     Press(menu, "Buttons/Button_Exit");
     Run(0.5f);
+    EXPECT_EQ(csPlayerSecure::GetInstance()->GetString("QuitServerTime"), "Time_1767000000");
     EXPECT_FALSE(engine.quitRequested());
+    EXPECT_NE(csSingletonExisting<csZavikInAppManager>(), nullptr);
     ASSERT_EQ(popups->StackNames().back(), "Popup_Choice") << "a failed upload says so";
 
     replies["userdata/setAll"] = R"({"status":"1"})";
     Press(Top<csPopupBase>(), "Button_Yes");
     Run(0.5f);
     EXPECT_TRUE(engine.quitRequested());
+    EXPECT_EQ(csSingletonExisting<csZavikInAppManager>(), nullptr);
 }
 
 TEST_F(MenuTest, SaveAllShowsTheIndicatorThenTheToastASecondAfterTheAnswer) {

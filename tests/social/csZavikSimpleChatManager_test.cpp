@@ -103,7 +103,7 @@ TEST_F(ChatTest, BlockingRemovesOnlyThePublicRowsOfThatIdAndHidesLaterOnes) {
 }
 
 TEST_F(ChatTest, SentLinesLoseEveryLowercaseColorAndAnEmptyNickIsUnKnown) {
-    ConnectToServer();
+    if (!ConnectToServer()) return;
     ASSERT_TRUE(chat->Send("hi color <color=red>x</color> Color", "NormalChat", ""));
     ASSERT_TRUE(StepUntil([&] { return Received("message").size() == 1; }));
     const auto sent = Received("message")[0];
@@ -118,7 +118,7 @@ TEST_F(ChatTest, SentLinesLoseEveryLowercaseColorAndAnEmptyNickIsUnKnown) {
 }
 
 TEST_F(ChatTest, AFlexIsThankedOnceUnlessItIsOwnOrFromABlockedSender) {
-    ConnectToServer();
+    if (!ConnectToServer()) return;
     Block("blocked");
     ASSERT_TRUE(server.emit(nlohmann::json::parse(Record("UserFlex", "friend", "look"))));
     ASSERT_TRUE(
@@ -139,7 +139,7 @@ TEST_F(ChatTest, AFlexIsThankedOnceUnlessItIsOwnOrFromABlockedSender) {
 }
 
 TEST_F(ChatTest, ReadyFollowsTheSocketAcrossAServerRestart) {
-    ConnectToServer();
+    if (!ConnectToServer()) return;
     const int port = server.port();
     server.stop();
     ASSERT_TRUE(StepUntil([&] { return !chat->Ready; }));

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The daily boards end to end against the local game server: a returning player comes back on the
 # next game day (the server's clock moved on), the town opens the new player's gift and the
-# attendance board, each takes its day's reward by mail, and the mailbox pays both out; later the
-# town's second gift board takes a day's gift the same way. The counts and the wallet are checked on
-# the server. Usage: daily_rewards_end_to_end.sh GAME GAME_SERVER
+# attendance board, each takes its day's reward by mail, and the mailbox pays both out; an hour after
+# quitting the town hands over the offline reward the server counted, and the mailbox pays it. The
+# counts and the wallet are checked on the server. Usage: daily_rewards_end_to_end.sh GAME GAME_SERVER
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../support/local_server.sh
@@ -26,13 +26,14 @@ expect_value "$data" PLAYER_GOLD 32000
 jq -e '(.GetLocalMailListJson // [] | length) == 0' <<<"$data" >/dev/null ||
   { echo "mails are left on the server: $(jq -c '.GetLocalMailListJson' <<<"$data")"; exit 1; }
 
-echo "== the fifth day's gift from the second board, the day's boards put away"
-set_values '{"NewPlayerGetCount": "Count_4", "NewPlayerGetState": "N", "Popup_Attendance_New_NotShowToday": "Y",
-  "Popup_Attendance_NotShowToday": "Y"}'
+echo "== an hour after quitting: the offline reward, claimed from the mailbox"
+set_values '{"Popup_Attendance_New_NotShowToday": "Y", "Popup_Attendance_NotShowToday": "Y"}'
 gems=$(value "$data" PLAYER_GEM)
-play_paced "$here/new_player_reward.script"
+# An hour and a minute: the game's clock runs ahead of the server's while frames are paced, and the
+# gap between runs is real time, so the count is 30 gems either way.
+admin time '{"advance":3660}' >/dev/null
+play_paced "$here/offline_reward.script"
 data=$(player_data)
-expect_value "$data" NewPlayerGetCount Count_5
-expect_value "$data" NewPlayerGetState Y
-expect_value "$data" PLAYER_GEM $((${gems:-0} + 100))
+expect_value "$data" QuitRewardState N
+expect_value "$data" PLAYER_GEM $((${gems:-0} + 30))
 echo "daily rewards end to end: ok"

@@ -71,12 +71,13 @@ play_paced() {
 }
 # returning_player [VALUES]: a new player set up by a first run (its output shown only on a
 # failure), then the tutorial put behind it on the server, with the JSON object VALUES stored too.
-# Today's attendance and new-player gift count as taken, so the town's boards open only to close.
+# Today's attendance and new-player gift count as taken, so the town's boards open only to close,
+# and the first run's stop time is forgotten, so moving the server's clock on brings no offline reward.
 returning_player() {
   echo "== first run: a new player"
   "$game" --realtime --data-dir "$work/play" --script "$support/../scenes/launch_new_player.script" >"$work/first.out" ||
     { cat "$work/first.out"; exit 1; }
-  set_values "$(jq -cn --argjson more "${1:-"{}"}" '{TutorialSate: "Y", User_Attend_Check_Received_Today: "Y", NewPlayerGetState: "Y"} + $more')"
+  set_values "$(jq -cn --argjson more "${1:-"{}"}" '{TutorialSate: "Y", User_Attend_Check_Received_Today: "Y", NewPlayerGetState: "Y", QuitServerTime: ""} + $more')"
 }
 
 # admin WHAT JSON: an admin request to the local server, with the secret it wrote at start.

@@ -251,6 +251,17 @@ TEST(Debug, FormatExceptionAndContextRecords) {
     EXPECT_EQ(viewer->records[2]->dateStr, "04:05\n1234");
 }
 
+TEST(Debug, AnOverlayInstalledAfterTheWriterStartedGetsTheLaterRecords) {
+    const auto settings = logtest::settingsWith("<MLogWriter xsi:type=\"MLogGUIWriter\" />");
+    LogRun run(&settings);
+    Debug::Log("before any overlay");
+    auto viewer = std::make_shared<FakeViewer>();
+    MLogOverlay::SetViewerProvider([viewer] { return viewer; });
+    Debug::Log("after");
+    ASSERT_EQ(viewer->records.size(), 1u);
+    EXPECT_EQ(viewer->records[0]->message, "after");
+}
+
 TEST(Debug, OverlayGetsRecordsFromOtherThreadsOnTheMainThreadAndPopupOnlyErrors) {
     const auto settings = logtest::settingsWith("<MLogWriter xsi:type=\"MLogGUIWriter\" />"
                                                 "<MLogWriter xsi:type=\"MLogPopupWriter\" />");

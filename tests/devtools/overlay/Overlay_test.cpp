@@ -93,14 +93,9 @@ TEST(OverlayHost, AHostFirstAskedForInsideASceneBuildIsTheOneItMakes) {
     EXPECT_EQ(engine.findAll<MTiskelMain>(true).size(), 1u);
 }
 
-TEST(OverlayPanel, UnpausingGivesBackTheSpeedItFound) {
-    eng::Engine engine;
-    engine.time().timeScale = 2;
-    MViewerGUI panel;
-    panel.setPaused(true);
-    EXPECT_EQ(engine.time().timeScale, 0);
-    panel.setPaused(false);
-    EXPECT_EQ(engine.time().timeScale, 2);
+TEST(OverlayBadge, ShowsTheFrameTimeAndRateOnTwoLines) {
+    EXPECT_EQ(MViewer::BadgeText(0.02f), "20.0 ms\n(50 fps)");
+    EXPECT_EQ(MViewer::BadgeText(0.0f), "0.0 ms\n(0 fps)");
 }
 
 TEST(OverlaySkin, A360DpiScreenDrawsAtScaleTwo) {
@@ -187,48 +182,166 @@ TEST(OverlayLogTab, IgnoreCaseMatchesEitherCaseAndOffMatchesExactly) {
     EXPECT_EQ(tab.shown()[0]->message, "found abc here");
 }
 
-TEST(OverlayLogTab, HidingErrorsDropsThemAndStoresThePreference) {
+namespace {
+const eng::GuiControl* controlShowing(const std::string& text) {
+    for (const eng::GuiControl& c : eng::Gui::current().controls())
+        if (c.text == text) return &c;
+    return nullptr;
+}
+/// A pointer-down on the control and a pointer-up `dx` units to its right.
+bool pressAt(const std::string& text, float dx = 0) {
+    const eng::GuiControl* c = controlShowing(text);
+    if (!c) return false;
+    eng::Gui& gui = eng::Gui::current();
+    const eng::Vec2 at{c->pixels.x + 2, c->pixels.y + 2};
+    gui.queue({eng::GuiEventType::PointerDown, at, {}, "", false});
+    gui.queue({eng::GuiEventType::PointerUp, at + eng::Vec2{dx * gui.scale, 0}, {}, "", false});
+    return true;
+}
+struct OpenLogTab {
     eng::Engine engine;
-    engine.device().dpi = 180;
-    MViewer* viewer = MTiskelMain::instance()->viewer();
-    viewer->isOpen = true;
-    MLogGUI& tab = viewer->gui()->logGUI();
-    tab.addLogData(record("bad", MLogLevel::ERROR));
-    tab.addLogData(record("fine"));
-    engine.step(0.016f);
-    auto& gui = eng::Gui::current();
-    for (const eng::GuiControl& c : gui.controls())
-        if (c.text == "[ Error]") {
-            const eng::Vec2 at{c.pixels.x + 2, c.pixels.y + 2};
-            gui.queue({eng::GuiEventType::PointerDown, at, {}, "", false});
-            gui.queue({eng::GuiEventType::PointerUp, at, {}, "", false});
-        }
-    engine.step(0.016f);
-    EXPECT_TRUE(tab.isHideError);
-    ASSERT_EQ(tab.shown().size(), 1u);
-    EXPECT_EQ(tab.shown()[0]->message, "fine");
-    EXPECT_EQ(engine.prefs().getInt("MLog isShowError"), 1);
+    MViewer* viewer;
+    explicit OpenLogTab(int screenWidth = 1080) {
+        engine.device().dpi = 180;
+        engine.device().screenWidth = screenWidth;
+        viewer = MTiskelMain::instance()->viewer();
+        viewer->isOpen = true;
+    }
+    MLogGUI& tab() { return viewer->gui()->logGUI(); }
+};
+} // namespace
+
+TEST(OverlayPanel, PausingStopsTimeAndUnpausingRunsAtFullSpeedWhateverItFound) {
+    OpenLogTab open;
+    open.engine.time().timeScale = 2;
+    open.engine.step(0.016f);
+    ASSERT_TRUE(pressAt("[ ||]"));
+    open.engine.step(0.016f);
+    EXPECT_EQ(open.engine.time().timeScale, 0);
+    const eng::GuiControl* paused = controlShowing("[x ||]");
+    ASSERT_NE(paused, nullptr);
+    EXPECT_EQ(paused->background, MTiskelSkinManager::SkyColor);
+    ASSERT_TRUE(pressAt("[x ||]"));
+    open.engine.step(0.016f);
+    EXPECT_EQ(open.engine.time().timeScale, 1);
+    EXPECT_EQ(controlShowing("[ ||]")->background, MTiskelSkinManager::deepDarkWhiteColor);
 }
 
-TEST(OverlayErrorWindow, OneWindowARecordEachWithItsOwnIdUpToTheBound) {
+TEST(OverlayPanel, TheHeightSliderAtItsLowEndShrinksTheLogList) {
+    OpenLogTab open;
+    open.engine.device().screenHeight = 1600;
+    open.engine.step(0.016f);
+    open.engine.step(0.016f);
+    const float tall = open.tab().listHeight();
+    const eng::GuiControl* slider = nullptr;
+    for (const eng::GuiControl& c : eng::Gui::current().controls())
+        if (c.text.rfind("<0.", 0) == 0) slider = &c;
+    ASSERT_NE(slider, nullptr);
+    eng::Gui& gui = eng::Gui::current();
+    gui.queue({eng::GuiEventType::PointerDown, {slider->pixels.x, slider->pixels.y + 2}, {}, "", false});
+    open.engine.step(0.016f);
+    open.engine.step(0.016f);
+    EXPECT_FLOAT_EQ(open.viewer->gui()->windowHeight, 0.3f);
+    EXPECT_LT(open.tab().listHeight(), tall);
+    // The panel is 0.3 of the logical height less 20 units; the list fills what its header leaves.
+    EXPECT_LT(open.tab().listHeight(), 1600 * 0.3f - 20);
+}
+
+TEST(OverlayLogTab, EachLevelSwitchShowsItsLevelWhileTickedAndStoresThePreference) {
+    OpenLogTab open;
+    MLogGUI& tab = open.tab();
+    tab.addLogData(record("bad", MLogLevel::ERROR));
+    tab.addLogData(record("odd", MLogLevel::WARNING));
+    tab.addLogData(record("fine"));
+    open.engine.step(0.016f);
+    ASSERT_TRUE(pressAt("[x Error]"));
+    open.engine.step(0.016f);
+    EXPECT_TRUE(tab.isHideError);
+    EXPECT_EQ(tab.shown().size(), 2u);
+    EXPECT_EQ(open.engine.prefs().getInt("MLog isShowError"), 1);
+    // Error ticked alone: only errors are listed.
+    ASSERT_TRUE(pressAt("[ Error]"));
+    open.engine.step(0.016f);
+    ASSERT_TRUE(pressAt("[x Log]"));
+    open.engine.step(0.016f);
+    ASSERT_TRUE(pressAt("[x Warn]"));
+    open.engine.step(0.016f);
+    ASSERT_EQ(tab.shown().size(), 1u);
+    EXPECT_EQ(tab.shown()[0]->message, "bad");
+    EXPECT_EQ(open.engine.prefs().getInt("MLog isShowLog"), 1);
+    EXPECT_EQ(open.engine.prefs().getInt("MLog isShowError"), 0);
+}
+
+TEST(OverlayLogTab, ARowOpensItsDetailOnlyWhenLetGoCloseToWhereItWasPressed) {
+    OpenLogTab open;
+    open.tab().addLogData(record("pressed row", MLogLevel::WARNING));
+    open.engine.step(0.016f);
+    ASSERT_TRUE(pressAt("pressed row", 16));
+    open.engine.step(0.016f);
+    EXPECT_EQ(open.tab().viewType(), MLogGUI::LogViewType::LOG_LIST);
+    ASSERT_TRUE(pressAt("pressed row", 14));
+    open.engine.step(0.016f);
+    EXPECT_EQ(open.tab().viewType(), MLogGUI::LogViewType::LOG_DETAIL);
+    ASSERT_NE(open.tab().selectedLogData, nullptr);
+    EXPECT_EQ(open.tab().selectedLogData->message, "pressed row");
+}
+
+TEST(OverlayLogTab, ARowShowsItsCategorySwatchLevelTagAndOneTagAFrame) {
+    OpenLogTab open;
+    auto r = std::make_shared<MLogData>(*record("with frames", MLogLevel::ERROR, LogCategory::InGame));
+    r->isVexoError = true;
+    r->stackDataList.resize(2);
+    r->stackDataList[0].shortMethodName = "Inner";
+    r->stackDataList[1].shortMethodName = "Outer";
+    open.tab().addLogData(r);
+    open.engine.step(0.016f);
+    const auto lines = eng::Gui::current().windowLines(MViewer::kClosedWindowId + 1);
+    const auto row = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.find("with frames") != std::string::npos;
+    });
+    ASSERT_NE(row, lines.end());
+    EXPECT_NE(row->find("Code Error | Inner | Outer | with frames"), std::string::npos) << *row;
+}
+
+TEST(OverlayLogTab, ANarrowTabDrawsItsHeaderOnTwoRows) {
+    for (const int width : {1080, 400}) {
+        SCOPED_TRACE(width);
+        OpenLogTab open(width);
+        open.engine.step(0.016f);
+        open.engine.step(0.016f);
+        EXPECT_EQ(open.tab().isShortFrameWidth(), width == 400);
+        const auto lines = eng::Gui::current().windowLines(MViewer::kClosedWindowId + 1);
+        const auto header = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+            return l.find("Category") != std::string::npos;
+        });
+        ASSERT_NE(header, lines.end());
+        EXPECT_EQ(header->find("[x Log]") != std::string::npos, width == 1080) << *header;
+    }
+}
+
+TEST(OverlayErrorWindow, EachRecordOpensAWindowObjectOfItsOwnUpToTheBoundAndItsXClosesIt) {
     eng::Engine engine;
     engine.device().dpi = 180;
-    MLogPopup popup;
     for (std::size_t i = 0; i < MLogPopup::kMaxOpen + 3; ++i)
-        popup.Show(record("error " + std::to_string(i), MLogLevel::ERROR));
-    EXPECT_EQ(popup.openCount(), MLogPopup::kMaxOpen);
-    eng::Gui& gui = eng::Gui::current();
-    const int handle = gui.addDrawer([&](eng::Gui& g) { popup.Draw(g); });
+        MLogPopup::Show(record("error " + std::to_string(i), MLogLevel::ERROR));
+    EXPECT_EQ(MLogPopup::openCount(), MLogPopup::kMaxOpen);
+    const auto windows = engine.findAll<MLogPopup>(true);
+    ASSERT_EQ(windows.size(), MLogPopup::kMaxOpen);
+    for (const MLogPopup* window : windows)
+        EXPECT_EQ(window->gameObject()->name(), "[MTiskel LogPopup]");
     engine.step(0.016f);
-    gui.removeDrawer(handle);
+    eng::Gui& gui = eng::Gui::current();
     for (std::size_t i = 0; i < MLogPopup::kMaxOpen; ++i) {
-        const auto lines = gui.windowLines(MLogPopup::kFirstWindowId + static_cast<int>(i));
-        ASSERT_FALSE(lines.empty()) << i;
+        const auto lines = gui.windowLines(windows[i]->windowId());
         bool hasMessage = false;
         for (const auto& l : lines)
             hasMessage = hasMessage || l.find("error " + std::to_string(i)) != std::string::npos;
         EXPECT_TRUE(hasMessage) << i;
     }
+    ASSERT_TRUE(pressAt("[X]"));
+    engine.step(0.016f);
+    EXPECT_EQ(MLogPopup::openCount(), MLogPopup::kMaxOpen - 1);
+    EXPECT_NE(MLogPopup::Show(record("room again", MLogLevel::ERROR)), nullptr);
 }
 
 namespace {
@@ -306,7 +419,7 @@ TEST(OverlayHost, TheGameLogSettingsFeedTheLogTabAndOpenAnErrorWindow) {
     const auto& rows = viewer->gui()->logGUI().rowsOf("ALL");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0]->message, "boom");
-    EXPECT_EQ(viewer->errorPopup()->openCount(), 1u);
+    EXPECT_EQ(MLogPopup::openCount(), 1u);
 }
 
 namespace {
