@@ -123,7 +123,7 @@ def build():
             "MonsterLevel": str(lv), "BossLevel": str(round(lv * (1.2 if last else 1.0), 1)),
             "MaxCount": str(min(9, 5 + f // 2 + (1 if last else 0))), "MapType": f"Bg_{f:02d}_01",
             "NextStage": nxt, "MonsterGold": str(round(10 * lv)), "StoneMob": ore, "MapGrade": grade,
-            "PrevStage": prev, "Rw_Gold": str(round(500 * lv, -1)), "Rw_Gem": "30" if last else "10",
+            "PrevStage": prev, "Rw_Gold": str(int(round(500 * lv, -1))), "Rw_Gem": "30" if last else "10",
             "Rw_Honor": str(round(20 * lv)), "Rw_Ticket": "2" if last else "1",
             "Box_Per": str(min(20, 8 + f + gi * 2)), "Rw_Rain": "1" if last else "NULL",
             "Rw_Hero": FIELD_HEROES.get(f, "NULL") if last and gi == 0 else "NULL", "Rw_Item": "NULL",
@@ -144,9 +144,6 @@ def build():
         rows.append(row)
     harder_grades(rows)
     rows.extend(special_rows())
-    # a row of an unknown map type the map lookups are tried against
-    if "Map_09_01" in old:
-        rows.append(old["Map_09_01"])
     lines = ",\n".join("  " + json.dumps(row, ensure_ascii=False) for row in rows)
     PATH.write_text("[\n" + lines + "\n]\n")
 

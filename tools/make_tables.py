@@ -49,7 +49,17 @@ def boxes():
     # chests already authored by hand keep their rows
     kept = json.loads((DIR / "Box.json").read_text())
     known = {row["Key"] for row in kept}
-    write("Box", kept + [row for row in rows if row["Key"] not in known])
+    rows = kept + [row for row in rows if row["Key"] not in known]
+    # each grade's treasure list holds every item of that class, so every item type drops somewhere
+    by_class = {}
+    for item in json.loads((DIR / "Item.json").read_text()):
+        by_class.setdefault(item["Class"], []).append(item["Key"].removeprefix("Item_Type_"))
+    lists = {"Tresuer_Code_B": by_class["C"] + by_class["B"], "Tresuer_Code_A": by_class["A"],
+             "Tresuer_Code_S": by_class["S"], "Tresuer_Code_SS": by_class["SS"]}
+    for row in rows:
+        for column, codes in lists.items():
+            row[column] = "_".join(sorted(codes, key=int))
+    write("Box", rows)
 
 
 def attendance():
@@ -92,7 +102,7 @@ def lucky_box():
 
 
 def christmas_tower():
-    write("Christmastower", [{"Key": str(floor), "Hp": str(round(2000 * 1.18 ** (floor - 1), -1))}
+    write("Christmastower", [{"Key": str(floor), "Hp": str(int(round(2000 * 1.18 ** (floor - 1), -1)))}
                              for floor in range(1, 36)])
 
 
@@ -148,6 +158,11 @@ def ending_lines():
 
 
 if __name__ == "__main__":
-    for build in (boxes, attendance, dispatch, rank_rewards, lucky_box, christmas_tower, crack_shop, week_quests,
-                  emblems, big_bosses, ending_lines):
-        build()
+    # names on the command line rebuild those tables alone: some tables were tuned by hand after
+    # they were first written here
+    import sys
+    builders = (boxes, attendance, dispatch, rank_rewards, lucky_box, christmas_tower, crack_shop, week_quests,
+                emblems, big_bosses, ending_lines)
+    for build in builders:
+        if len(sys.argv) == 1 or build.__name__ in sys.argv[1:]:
+            build()

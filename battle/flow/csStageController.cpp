@@ -710,9 +710,17 @@ csStageController::NormalStageClearReward(const std::string& stageKey) {
     auto add = [&shown](const std::string& type, const std::string& count, const std::string& desc) {
         shown.push_back(Raradivav::JSON::StringMap{{"TYPE", type}, {"COUNT", count}, {"DESC", desc}});
     };
-    auto reward = [&row](const char* column) -> std::optional<std::string> {
+    auto reward = [&row, &stageKey](const char* column) -> std::optional<std::string> {
         const std::string* cell = row.Find(column);
         if (!cell || *cell == "NULL") return std::nullopt;
+        const std::string_view name(column);
+        const bool counted = name != "Rw_Hero" && name != "Rw_Item";
+        if (counted && !csNumberText::ParseInt32(*cell)) {
+            // Paid as 0 it would still show its figure on the reward list.
+            Debug::LogError("Stage clear: " + stageKey + " " + name.data() +
+                            " is not a whole number: " + *cell);
+            return std::nullopt;
+        }
         return *cell;
     };
     using Cash = links::CashWallet;

@@ -426,8 +426,11 @@ void csUnitTemplates::Register(eng::Engine& engine) {
     for (const char* name : {"Particle_A_Res_Down", "Particle_P_Res_Down", "Particle_M_Res_Down"})
         RegisterOnce(engine, std::string("Prefabs/skill/") + name,
                      [name](Engine& e, SceneObject* parent) { return BuildEffect(e, parent, name, 0); });
-    RegisterOnce(engine, "Prefabs/ui_new/Ui_St_Silenc",
-                 [](Engine& e, SceneObject* parent) { return BuildFollower(e, parent, "Ui_St_Silenc", 0); });
+    RegisterOnce(engine, "Prefabs/ui_new/Ui_St_Silenc", [](Engine& e, SceneObject* parent) {
+        auto* root = BuildFollower(e, parent, "Ui_St_Silenc", 0);
+        e.createObject("Icon", root)->addComponent<eng::Image>()->sprite = "Ui_St_Silenc";
+        return root;
+    });
     RegisterOnce(engine, "Prefabs/char/CastleBase", BuildCastle);
     for (const char* name : {"Character_Base", "WantedCharacter_Base"}) {
         const bool wanted = name[0] == 'W';

@@ -1,6 +1,7 @@
 #include "core/text/LO.h"
 
 #include "core/assets/csTableInfoManager.h"
+#include "core/logging/Debug.h"
 #include "core/text/csStringUtill.h"
 #include "engine/Engine.h"
 
@@ -41,15 +42,28 @@ void LO::InitData() {
     const csTableRows* table =
         csTableInfoManager::GetInstance()->GetTableDataContainer(csTableInfoManager::TABLEKEY_Language);
     if (!table) return;
+    const std::string english = ColumnOf("en");
+    int fallbacks = 0;
+    std::string firstFallback;
     for (const auto& key : table->Keys()) {
         const csTableRow* row = table->Find(key);
         const std::string* value = row ? row->Find(column) : nullptr;
+        if ((!value || value->empty()) && row && column != english) {
+            // A text not yet written in this language reads in English rather than as a dash.
+            value = row->Find(english);
+            if (value) {
+                if (fallbacks++ == 0) firstFallback = key;
+            }
+        }
         std::string text = value ? *value : "-";
         // The table keeps its escapes as written; only line breaks and tabs are meant literally.
         ReplaceAll(text, "\\n", "\n");
         ReplaceAll(text, "\\t", "\t");
         self->mSysContainer[key] = std::move(text);
     }
+    if (fallbacks > 0)
+        Debug::LogWarning("LO: " + std::to_string(fallbacks) + " texts have no " + column +
+                          ", shown in English (" + firstFallback + " first)");
 }
 
 const std::string* LO::Find(const std::string& key) {

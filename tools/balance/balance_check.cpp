@@ -1,30 +1,36 @@
-// The balance check: every stage of the chain played headless by the team the stages before it
-// give a player, against the stage's boss timer, and by a weaker team that should not clear it.
+// The balance check: every stage of the chain played headless by the team a new player has when
+// it gets there, on the game's own economy, against the stage's boss timer; and by a weaker team
+// that should not clear it.
 //
-// The expected player is a model, written here so that its guesses can be read:
-// - it starts as a new player leaves the tutorial: Hero_30 and Hero_36, and from the tutorial's
-//   recruit tickets the two grade C heroes of a first recruit level, Hero_01 and Hero_03, with four
-//   open slots;
-//   a stage gives the hero of its "Rw_Hero" column; the team is the best heroes owned by grade
-//   (then level), as many as the open slots;
-// - a fifth slot is bought as soon as the gold is there and a fifth hero is owned;
-// - it earns what the battle pays it while it clears a stage (kills, the clear's rewards) and then
-//   idles on that stage for `--idle` seconds at the rate it was paid before the boss came;
-// - it spends everything on the team's levels, the lowest level first (of those it can pay), each in
-//   its hero's currency;
-// - the gold bag never caps it (the bag's level is not part of the model);
+// The player's policy, which is what the check assumes a person does:
+// - it starts as a new player leaves the tutorial: Hero_30 and Hero_36, four open slots, an empty
+//   purse and the gold bag at level 0 (what the bag holds is the game's own rule: 1,000 gold and
+//   100 a level);
+// - it places every hero it owns, best first (grade, then level), as many as its slots, and drags a
+//   fallen hero back as soon as its wait is over;
+// - it is paid what the battle pays: kills (nothing while the bag is full), the first clear's
+//   rewards; between stages it leaves the team on the stage for `--idle` seconds and collects at the
+//   rate the stage paid it before the boss came; it spends whenever the bag is full, so what comes
+//   while the bag is full and nothing can be bought is lost;
+// - it spends everything it can, each in its own currency, in this order: a fifth slot once it
+//   owns a fifth hero; a level of the gold bag whenever the next hero level it wants costs more than
+//   the bag holds; then its heroes' levels, the lowest level first, at the prices the game charges;
+// - a stage's "Rw_Hero" joins the team at level 1; it keeps its recruit tickets, gems and chests
+//   (stars, abilities and items are not bought), so it has nothing a player could not have;
 // - it plays each stage on the map the stage chain has moved it to (the boss's skill is the map's).
 // The weaker team is a player who lacks the hero that does most of the fighting and has not
-// levelled the others as far: the team less the hero with the most attack × HP at its level (the
+// levelled the others as far: the team less the hero with the most attack x HP at its level (the
 // battle's own level rule, so an SS hero still at level 1 is not counted strongest by its grade),
 // the others at 60 % of their levels.
 //
-// A stage passes when the expected team kills its boss within the boss timer in most seeds (a
-// fight where heroes fall and wait to revive is lost, and a player tries again), and the weaker
-// team does not in most seeds. With --check the program fails when a stage does not pass; with
-// --clearable, when the expected team does not clear a stage in most seeds. Only the normal grade is
-// judged; the later ones are played and reported. --tune writes into the stage table, stage by
-// stage, the boss level most likely to pass a check on fresh seeds.
+// A stage is cleared when the team kills its boss with at least 15 s of its 60 s left, in most
+// seeds (a fight where heroes fall and wait to revive is lost, and a player tries again); it passes
+// when besides the weaker team does not clear it in most seeds. With --check the program fails when
+// a stage does not pass; with --clearable, when the expected team does not clear a normal stage in
+// most seeds or the normal bosses' levels fall from one stage to the next. The later grades are
+// played and reported with the growth the player has earned. --tune writes into the stage table,
+// stage by stage, the boss level most likely to pass a check on fresh seeds, then lowers each to
+// the easiest boss after it, so that the curve rises.
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +49,7 @@
 #include "battle/flow/csStageManager.h"
 #include "battle/hud/csHeroButtonDragDrop.h"
 #include "heroes/csHeroGrowth.h"
+#include "items/csItemRules.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/stores/csGameInfoController.h"
 #include "state/stores/csMapProgress.h"
@@ -53,6 +60,8 @@ namespace {
 using Cash = links::CashWallet;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kBossTimer = 60.0f;
+/// A boss must fall with this much of its timer left: a player's team is not the check's exactly.
+constexpr float kBossMargin = 15.0f;
 /// Longer than any stage's kills before its boss should take.
 constexpr float kNoBossBy = 420.0f;
 
@@ -73,7 +82,7 @@ struct Member {
     int level = 1;
 };
 
-enum class Outcome { Cleared, BossTimer, TeamFell, NoBoss };
+enum class Outcome { Cleared, Late, BossTimer, TeamFell, NoBoss };
 
 struct Run {
     Outcome outcome = Outcome::NoBoss;
@@ -117,6 +126,13 @@ struct HeroRow {
     double hp = 0;
 };
 std::map<std::string, HeroRow> gHeroes;
+/// The gold bag's row: its development price and its last level.
+std::int64_t gBagPrice = 0;
+int gBagMaxLevel = 0;
+std::int64_t gBagBase = 0;
+std::int64_t gBagAdd = 0;
+/// The gold the player holds when it starts the stage being played.
+double gPurse = 0;
 
 void ReadHero(const std::string& hero) {
     HeroRow row;
@@ -177,6 +193,8 @@ const char* Name(Outcome outcome) {
     switch (outcome) {
     case Outcome::Cleared:
         return "cleared";
+    case Outcome::Late:
+        return "boss fell late";
     case Outcome::BossTimer:
         return "boss timer";
     case Outcome::TeamFell:
@@ -188,6 +206,9 @@ const char* Name(Outcome outcome) {
 }
 
 /// One seeded play of the stage by the team, up to the end of the boss's first timer.
+/// The gold bag's level of the player whose stage is being played.
+int gBagLevel = 0;
+
 Run Play(const std::string& stageKey, const std::vector<Member>& team, std::uint64_t seed) {
     eng::Engine engine;
     engine.random().setSeed(seed);
@@ -203,8 +224,9 @@ Run Play(const std::string& stageKey, const std::vector<Member>& team, std::uint
                                 {"State", "Slot"},
                                 {"BattleState", "Ready"},
                                 {"HeroUpGradeCount", "0"}});
-    // The bag is not part of the model: it holds whatever the run pays.
-    csCashItemInfoManager::GetInstance()->SetItemCount("Item_01_Level", BigAmount(1000000));
+    csCashItemInfoManager::GetInstance()->SetItemCount("Item_01_Level", BigAmount(gBagLevel));
+    csCashItemInfoManager::GetInstance()->SetItemCount_Cash(Cash::CashStateType_GOLD,
+                                                            BigAmount(static_cast<std::int64_t>(gPurse)));
     csStageManager::SetRecentNormalStage(stageKey);
     csMapProgress::SetMapNumber(gMapNumber.at(stageKey));
     battleplay::LoadBattleScene(engine, 2);
@@ -230,7 +252,7 @@ Run Play(const std::string& stageKey, const std::vector<Member>& team, std::uint
         t += kFrame;
         if (theBoss) run.bossDamage = run.bossHp - std::max(0.0, theBoss->GetCurrentHP());
         if (csStageManager::IsStageClear(stageKey)) {
-            run.outcome = Outcome::Cleared;
+            run.outcome = t - run.bossAt <= kBossTimer - kBossMargin ? Outcome::Cleared : Outcome::Late;
             run.clearTime = t;
             run.bossDamage = run.bossHp;
             break;
@@ -285,12 +307,14 @@ Run Play(const std::string& stageKey, const std::vector<Member>& team, std::uint
     return run;
 }
 
-/// The expected player between stages: the heroes it owns with their levels, its slots and purse.
+/// The expected player between stages: the heroes it owns with their levels, its slots, bag and purse.
 struct Player {
-    std::vector<Member> owned{{"Hero_30", 1}, {"Hero_36", 1}, {"Hero_01", 1}, {"Hero_03", 1}};
+    std::vector<Member> owned{{"Hero_30", 1}, {"Hero_36", 1}};
     int slots = 4;
+    int bagLevel = 0;
     double gold = 0;
     double honor = 0;
+    double spent = 0; // gold, over the whole game
 
     static bool Stronger(const Member& a, const Member& b) {
         const int ga = gHeroes.at(a.key).grade;
@@ -312,13 +336,58 @@ struct Player {
         owned.push_back({hero, 1});
     }
 
+    /// What the bag holds at its level, by the game's rule for the bag's own row.
+    double Bag() const { return static_cast<double>(gBagBase + bagLevel * gBagAdd); }
+
+    /// Collects what it was paid as a player does: the bag fills, it spends, the bag fills again;
+    /// what comes while the bag is full and nothing can be bought is lost.
+    void Collect(double paidGold, double paidHonor) {
+        honor += paidHonor;
+        while (true) {
+            const double take = std::min(paidGold, std::max(0.0, Bag() - gold));
+            gold += take;
+            paidGold -= take;
+            const double before = gold;
+            Spend();
+            if (paidGold <= 0 || gold >= before) return;
+        }
+    }
+
+    /// The gold level of a team hero it would buy next (the lowest first), or none.
+    Member* NextGoldLevel(const std::vector<Member>& team, bool honorToo, double* price) {
+        Member* lowest = nullptr;
+        for (auto& member : owned) {
+            if (std::none_of(team.begin(), team.end(), [&](const Member& m) { return m.key == member.key; }))
+                continue;
+            const HeroRow& row = gHeroes.at(member.key);
+            if (member.level >= row.maxLevel || (row.honor && !honorToo)) continue;
+            if (!lowest || member.level < lowest->level) lowest = &member;
+        }
+        if (lowest)
+            *price =
+                csHeroButtonDragDrop::LevelUpPriceOf(gHeroes.at(lowest->key).upgradePrice, lowest->level);
+        return lowest;
+    }
+
     void Spend() {
         while (slots < 5 && owned.size() > static_cast<std::size_t>(slots) &&
                gold >= csHeroButtonDragDrop::SlotPrice(slots)) {
             gold -= csHeroButtonDragDrop::SlotPrice(slots);
+            spent += csHeroButtonDragDrop::SlotPrice(slots);
             ++slots;
         }
         const auto team = Team();
+        // The bag first while the next gold level costs more than it holds.
+        while (bagLevel < gBagMaxLevel) {
+            double next = 0;
+            const bool wanted = NextGoldLevel(team, false, &next) != nullptr;
+            const double bagPrice =
+                static_cast<double>(csItemRules::DevelopPrice("Gold", gBagPrice, bagLevel));
+            if (!wanted || next <= Bag() || gold < bagPrice) break;
+            gold -= bagPrice;
+            spent += bagPrice;
+            ++bagLevel;
+        }
         while (true) {
             Member* lowest = nullptr;
             double best = 0;
@@ -337,6 +406,7 @@ struct Player {
             }
             if (!lowest) return;
             (gHeroes.at(lowest->key).honor ? honor : gold) -= best;
+            if (!gHeroes.at(lowest->key).honor) spent += best;
             ++lowest->level;
         }
     }
@@ -560,6 +630,15 @@ int main(int argc, char** argv) {
         }
         for (const auto& member : player.owned)
             ReadHero(member.key);
+        const auto bag = [](const char* column) {
+            return std::strtoll(
+                Cell("Upgrade", csTableInfoManager::TABLEKEY_Upgrade, "Item_01", column).c_str(), nullptr,
+                10);
+        };
+        gBagBase = bag("Value");
+        gBagAdd = bag("Value_Add");
+        gBagPrice = bag("UpgradePrice");
+        gBagMaxLevel = static_cast<int>(bag("MaxLevel"));
     }
 
     std::size_t last = 0;
@@ -573,7 +652,12 @@ int main(int argc, char** argv) {
     int unclearable = 0;
     std::printf("%-12s %-6s %-36s %-24s %-16s %11s %11s\n", "stage", "grade", "team (hero:level)",
                 "boss killed after (60 s)", "weaker team", "gold earned", "gold spent");
+    double lastNormalBoss = 0;
+    int falls = 0;
+    std::vector<std::pair<std::string, double>> tuned;
     for (const auto& stage : chain) {
+        gBagLevel = player.bagLevel;
+        gPurse = player.gold;
         const bool measured = options.grades.count(stage.grade) &&
                               (options.fields.empty() || options.fields.count(stage.field));
         // The tutorial's stage is played by the tutorial's own two heroes and is left as it is.
@@ -581,10 +665,13 @@ int main(int argc, char** argv) {
         // played and reported, not judged or tuned.
         const bool judged = measured && stage.grade == "Normal";
         const bool tunable = judged && stage.key != csStageManager::kDefaultStage;
+        double bossLevel = stage.bossLevel;
         if (options.tune && tunable) {
             const double level = TuneBossLevel(stage.key, player.Team(), player.Weaker(), stage.learning,
                                                options.seeds, options.firstSeed);
+            tuned.emplace_back(stage.key, level);
             std::printf("%-12s boss level %.1f -> %.1f\n", stage.key.c_str(), stage.bossLevel, level);
+            bossLevel = level;
         }
         std::vector<Run> runs;
         for (int s = 0; s < options.seeds; ++s)
@@ -622,13 +709,19 @@ int main(int argc, char** argv) {
                     ++weakCleared;
 
         // The player goes on as it would: it clears the stage (when it cannot, it idles there and
-        // comes back with what it earned), is paid, and spends it all.
+        // comes back with what it earned), is paid, and spends it as the bag fills.
         const double earned = gold + options.idle * rateGold;
-        player.gold += earned;
-        player.honor += honor + options.idle * rateHonor;
+        const double spentBefore = player.spent;
         if (stage.hero != "NULL") player.Own(stage.hero);
-        const double purse = player.gold;
-        player.Spend();
+        player.Collect(earned, honor + options.idle * rateHonor);
+        if (stage.grade == "Normal") {
+            if (bossLevel < lastNormalBoss) {
+                ++falls;
+                std::printf("%-12s boss level %.1f is below the stage before it (%.1f)\n", stage.key.c_str(),
+                            bossLevel, lastNormalBoss);
+            }
+            lastNormalBoss = std::max(lastNormalBoss, bossLevel);
+        }
         if (!measured) continue;
 
         const bool pass = cleared * 2 > options.seeds && (stage.learning || weakCleared * 2 < options.seeds);
@@ -654,15 +747,31 @@ int main(int argc, char** argv) {
         else
             std::snprintf(weak, sizeof weak, "-");
         std::printf("%-12s %-6s %-36s %-24s %-16s %11.0f %11.0f%s\n", stage.key.c_str(), stage.grade.c_str(),
-                    TeamText(team).c_str(), clear, weak, earned, purse - player.gold,
+                    TeamText(team).c_str(), clear, weak, earned, player.spent - spentBefore,
                     !judged          ? "  (reported)"
                     : !pass          ? "  <- fails"
                     : stage.learning ? "  (first stages: weaker team not judged)"
                                      : "");
         std::fflush(stdout);
     }
-    std::printf("%d normal stage(s) do not pass, %d not cleared by the expected team in most seeds\n",
-                failures, unclearable);
-    if ((options.check && failures) || (options.clearable && unclearable)) return 1;
+    if (!tuned.empty()) {
+        // The curve rises: each boss is lowered to the easiest of the ones after it, which keeps
+        // every stage at or below the level its player was found to clear.
+        double after = 1e9;
+        for (auto at = tuned.rbegin(); at != tuned.rend(); ++at) {
+            after = std::min(after, at->second);
+            if (after < at->second) {
+                std::printf("%-12s boss level %.1f -> %.1f so that no later boss is easier\n",
+                            at->first.c_str(), at->second, after);
+                WriteBossLevel(at->first, after);
+            }
+        }
+        std::printf("tuned: run again without --tune to check the curve and the clears\n");
+        return 0;
+    }
+    std::printf("%d normal stage(s) do not pass, %d not cleared by the expected team in most seeds, %d boss "
+                "level(s) below the stage before\n",
+                failures, unclearable, falls);
+    if ((options.check && failures) || (options.clearable && (unclearable || falls))) return 1;
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "battle/flow/csStageManager.h"
 #include "battle/flow/csStageTemplates.h"
 #include "battle/units/csHeroBase.h"
+#include "core/assets/csTableInfoManager.h"
 #include "engine/Input.h"
 #include "engine/Widgets.h"
 #include "social/csSocialScreenTemplates.h"
@@ -456,6 +457,25 @@ TEST_F(StageKills, FirstClearRewardsInTheirOrderWithTheGoldBuffOnThePaymentOnly)
     const auto mails = csMailController::GetLocalMailContainer();
     ASSERT_TRUE(mails.has_value());
     EXPECT_EQ(mails->size(), 1u);
+}
+
+TEST_F(StageKills, EveryNormalFirstClearPaysTheGoldItShows) {
+    // A figure the integer parse refused ("800.0") once showed on the list and paid nothing.
+    const csTableRows* stages =
+        csTableInfoManager::GetInstance()->GetTableDataContainer(csTableInfoManager::TABLEKEY_StageLevel);
+    ASSERT_NE(stages, nullptr);
+    long long paid = 0;
+    for (const auto& key : stages->Keys()) {
+        if (*stages->Find(key)->Find("MapGrade") != "Normal") continue;
+        SCOPED_TRACE(key);
+        const auto shown = stage->NormalStageClearReward(key);
+        ASSERT_FALSE(shown.empty());
+        ASSERT_EQ(*shown.front().Find("TYPE"), "Gold");
+        const long long figure = std::stoll(*shown.front().Find("COUNT"));
+        EXPECT_GT(figure, 0);
+        paid += figure;
+        EXPECT_EQ(Gold(), std::to_string(paid));
+    }
 }
 
 TEST_F(StageKills, NoRewardColumnsOpenAnEmptyList) {

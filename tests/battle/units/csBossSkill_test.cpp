@@ -8,6 +8,7 @@
 #include "battle/units/csEnemyController.h"
 #include "engine/Audio.h"
 #include "engine/Engine.h"
+#include "engine/Widgets.h"
 #include "state/playerdata/csPlayerSecure.h"
 #include "tests/battle/units/EnemyFixture.h"
 
@@ -182,6 +183,9 @@ TEST(csBossSkill, ASilenceEndsWithTheBossDeath) {
     boss->BossSkill();
     ASSERT_EQ(Value("Boss_Skill_7"), "Y");
     ASSERT_TRUE(hero->mSilenceObj);
+    const auto* mark = hero->mSilenceObj->getComponentInChildren<eng::Image>();
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->sprite, "Ui_St_Silenc"); // the mark shows its picture, not an empty frame
     ASSERT_TRUE(boss->isInvoking("BossSkil_7_End"));
     EXPECT_NE(f.engine.find("Boss_Skill_Act7"), nullptr);
     // A second skill was announced meanwhile; the death cancels it too.

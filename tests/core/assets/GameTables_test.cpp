@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -378,4 +380,228 @@ TEST(GameTables, NoTextKeyIsWrittenTwice) {
     EXPECT_EQ(seen.size(), Table("UiLabelString").size());
     for (const auto& [name, count] : seen)
         EXPECT_EQ(count, 1) << name;
+}
+
+// ---- The table check: one walk of every rule, run on the shipped tables and on copies with a
+// fault planted, so a rule that could never fail shows up as a planted fault it misses.
+namespace {
+
+using Reader = std::function<std::string(const std::string&)>;
+
+class TableCheck {
+public:
+    explicit TableCheck(Reader read) : mRead(std::move(read)) {}
+
+    std::vector<std::string> Problems() {
+        Numbers();
+        Keys();
+        StageChain();
+        EveryItemDrops();
+        EveryRecruitGradeIsOffered();
+        return mProblems;
+    }
+
+private:
+    enum class Kind { Integer, Number, IntegerOrNull };
+
+    const csTableRows& Rows(const std::string& name) {
+        auto found = mTables.find(name);
+        if (found == mTables.end())
+            found = mTables.emplace(name, csTableInfoManager::ParseTable(name + ".json", mRead(name))).first;
+        return found->second;
+    }
+    void Problem(const std::string& text) { mProblems.push_back(text); }
+    bool Exists(const std::string& table, const std::string& key) { return Rows(table).Find(key) != nullptr; }
+
+    void Numbers() {
+        // The game reads the integer columns with an integer parse, so "800.0" there pays nothing.
+        const std::vector<std::tuple<std::string, Kind, std::vector<std::string>>> rules = {
+            {"StageLevel",
+             Kind::Integer,
+             {"NaturalResi", "MagicResi", "MaxCount", "MonsterGold", "Rw_Gold", "Rw_Honor", "Rw_Ticket",
+              "Box_Per", "Box_C", "Box_B", "Box_A", "Box_S", "Box_SS", "Box_W"}},
+            {"StageLevel", Kind::IntegerOrNull, {"Rw_Gem", "Rw_Rain"}},
+            {"StageLevel", Kind::Number, {"MonsterLevel", "BossLevel"}},
+            {"Box",
+             Kind::Integer,
+             {"GemPer", "HonorPer", "Tresuer_B", "Tresuer_A", "Tresuer_S", "Tresuer_SS", "Tresuer_CS",
+              "Tresuer_RS", "Tresuer_RJ"}},
+            {"TableSoldier",
+             Kind::Integer,
+             {"UpgradePrice", "GradeMax", "MaxLevel", "DieTime", "AttackCount", "Att", "MaxHp", "BuyPrice",
+              "Cri", "SkillPer"}},
+            {"TableSoldier", Kind::Number, {"AttSpeed", "MoveSpeed", "Range", "SkillPerAdd"}},
+            {"Item", Kind::Integer, {"MaxLevel", "Price", "UpgradePrice", "PriceAdd"}},
+            {"Item", Kind::Number, {"Value"}},
+            {"Monster", Kind::Integer, {"Att", "MaxHp", "Money", "AttackCount"}},
+            {"Monster", Kind::Number, {"Range", "MoveSpeed"}},
+            {"Skill", Kind::Integer, {"SkillTime"}},
+            {"Skill", Kind::Number, {"SkillPer"}},
+            {"Get_Hero", Kind::Integer, {"Drovel", "Class_C", "Class_B", "Class_A", "Class_S", "Class_SS"}},
+            {"Upgrade", Kind::Integer, {"Value", "Value_Add", "MaxLevel", "UpgradePrice"}},
+            {"Christmastower", Kind::Number, {"Hp"}},
+        };
+        for (const auto& [table, kind, columns] : rules) {
+            const csTableRows& rows = Rows(table);
+            if (rows.size() == 0) Problem(table + " has no rows");
+            for (const auto& key : rows.Keys())
+                for (const auto& column : columns) {
+                    const std::string cell = CellOf(*rows.Find(key), column);
+                    const bool ok = kind == Kind::Number ? IsNumber(cell)
+                                    : kind == Kind::Integer
+                                        ? csNumberText::ParseInt32(cell).has_value()
+                                        : cell == "NULL" || csNumberText::ParseInt32(cell);
+                    if (!ok) Problem(table + " " + key + " " + column + " is not a number: '" + cell + "'");
+                }
+        }
+    }
+
+    void Key(const std::string& where, const std::string& table, const std::string& key) {
+        if (!Exists(table, key)) Problem(where + " names " + key + ", which " + table + " lacks");
+    }
+
+    void Keys() {
+        for (const auto& key : Rows("StageLevel").Keys()) {
+            const csTableRow& row = *Rows("StageLevel").Find(key);
+            const std::string where = "StageLevel " + key;
+            for (const auto& mob : Split(CellOf(row, "MonsterComing"), '_'))
+                Key(where, "Monster", mob);
+            for (const char* column : {"BossComing", "ActBoss", "StoneMob"})
+                Key(where, "Monster", CellOf(row, column));
+            for (const char* column : {"NextStage", "PrevStage"})
+                if (CellOf(row, column) != "NONE") Key(where, "StageLevel", CellOf(row, column));
+            if (CellOf(row, "Rw_Hero") != "NULL") Key(where, "TableSoldier", CellOf(row, "Rw_Hero"));
+            if (CellOf(row, "Rw_Item") != "NULL") Key(where, "Item", CellOf(row, "Rw_Item"));
+            Key(where, "UiLabelString", CellOf(row, "MapName"));
+        }
+        for (const auto& key : Rows("TableSoldier").Keys()) {
+            const csTableRow& row = *Rows("TableSoldier").Find(key);
+            for (const char* column : {"Name", "Dec"})
+                Key("TableSoldier " + key, "UiLabelString", CellOf(row, column));
+        }
+        for (const auto& key : Rows("Skill").Keys())
+            Key("Skill " + key, "UiLabelString", CellOf(*Rows("Skill").Find(key), "SkillDec"));
+        for (const auto& key : Rows("Item").Keys()) {
+            const csTableRow& row = *Rows("Item").Find(key);
+            for (const char* column : {"Name", "Dec"})
+                Key("Item " + key, "UiLabelString", CellOf(row, column));
+        }
+        for (const auto& key : Rows("Box").Keys())
+            for (const auto& [column, odds] : kTreasures)
+                for (const auto& code : Split(CellOf(*Rows("Box").Find(key), column), '_'))
+                    Key("Box " + key + " " + column, "Item", "Item_Type_" + code);
+        for (const auto& key : Rows("UiLabelString").Keys())
+            if (CellOf(*Rows("UiLabelString").Find(key), "Value_en").empty())
+                Problem("UiLabelString " + key + " has no English text");
+    }
+
+    void StageChain() {
+        // One chain from the first stage of the grassland to the last master stage of heaven.
+        const csTableRows& stages = Rows("StageLevel");
+        std::set<std::string> seen;
+        std::string previous = "NONE", key = "Map_01_01";
+        while (key != "NONE") {
+            const csTableRow* row = stages.Find(key);
+            if (!row || !seen.insert(key).second) {
+                Problem("the stage chain breaks or loops at " + key);
+                return;
+            }
+            if (CellOf(*row, "PrevStage") != previous)
+                Problem("StageLevel " + key + " comes after " + previous + " but names " +
+                        CellOf(*row, "PrevStage"));
+            previous = key;
+            key = CellOf(*row, "NextStage");
+        }
+        if (previous != "Map_M_08_03") Problem("the stage chain ends at " + previous);
+        // A stage of the four grades the chain does not reach can never be played.
+        for (const auto& other : stages.Keys()) {
+            const std::string grade = CellOf(*stages.Find(other), "MapGrade");
+            const bool graded =
+                grade == "Normal" || grade == "Hard" || grade == "Expert" || grade == "Master";
+            if (graded && !seen.count(other)) Problem("StageLevel " + other + " is off the stage chain");
+        }
+    }
+
+    void EveryItemDrops() {
+        std::set<std::string> dropped;
+        for (const auto& key : Rows("Box").Keys()) {
+            const csTableRow& row = *Rows("Box").Find(key);
+            for (const auto& [column, odds] : kTreasures)
+                if (csNumberText::ParseInt32Or(CellOf(row, odds), 0) > 0)
+                    for (const auto& code : Split(CellOf(row, column), '_'))
+                        dropped.insert("Item_Type_" + code);
+        }
+        for (const auto& key : Rows("Item").Keys())
+            if (!dropped.count(key)) Problem("Item " + key + " drops from no chest");
+    }
+
+    void EveryRecruitGradeIsOffered() {
+        std::set<std::string> offered;
+        for (const auto& key : Rows("Get_Hero").Keys())
+            for (const char* grade : {"C", "B", "A", "S", "SS"})
+                if (csNumberText::ParseInt32Or(
+                        CellOf(*Rows("Get_Hero").Find(key), std::string("Class_") + grade), 0) > 0)
+                    offered.insert(grade);
+        for (const auto& key : Rows("TableSoldier").Keys()) {
+            const csTableRow& row = *Rows("TableSoldier").Find(key);
+            if (CellOf(row, "Limited") == "N" && !offered.count(CellOf(row, "Class")))
+                Problem("recruit pool hero " + key + " of class " + CellOf(row, "Class") +
+                        " is offered at no rate");
+        }
+    }
+
+    static inline const std::pair<const char*, const char*> kTreasures[] = {
+        {"Tresuer_Code_B", "Tresuer_B"},   {"Tresuer_Code_A", "Tresuer_A"},
+        {"Tresuer_Code_S", "Tresuer_S"},   {"Tresuer_Code_SS", "Tresuer_SS"},
+        {"Tresuer_Code_CS", "Tresuer_CS"}, {"Tresuer_Code_RS", "Tresuer_RS"},
+        {"Tresuer_Code_RJ", "Tresuer_RJ"}};
+
+    Reader mRead;
+    std::map<std::string, csTableRows> mTables;
+    std::vector<std::string> mProblems;
+};
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+} // namespace
+
+TEST(TableCheck, ShippedTablesPassAndEachPlantedFaultIsFound) {
+    EXPECT_EQ(Joined(TableCheck(ReadFile).Problems()), "");
+
+    struct Plant {
+        const char* table;
+        const char* from;
+        const char* to;
+        const char* found;
+    };
+    const Plant plants[] = {
+        {"StageLevel", R"("Rw_Gold": "800")", R"("Rw_Gold": "800.0")",
+         "Map_01_02 Rw_Gold is not a number: '800.0'"},
+        {"StageLevel", R"("Rw_Hero": "Hero_10")", R"("Rw_Hero": "Hero_99")",
+         "names Hero_99, which TableSoldier lacks"},
+        {"StageLevel", R"("MonsterComing": "Monster01_Monster02")",
+         R"("MonsterComing": "Monster01_Monster99")", "names Monster99, which Monster lacks"},
+        {"StageLevel", R"("NextStage": "NONE")", R"("NextStage": "Map_01_01")", "loops at Map_01_01"},
+        {"Skill", R"("SkillDec": "Skill_Dec_59")", R"("SkillDec": "Skill_Dec_0")", "names Skill_Dec_0"},
+        {"Get_Hero", R"("Class_S": ")", R"("Class_S": "0", "Was": ")", "of class S is offered at no rate"},
+        {"Box", "_88_", "_", "Item_Type_88 drops from no chest"},
+    };
+    for (const auto& plant : plants) {
+        SCOPED_TRACE(plant.to);
+        auto planted = [&plant](const std::string& name) {
+            std::string text = ReadFile(name);
+            if (name != plant.table) return text;
+            for (auto at = text.find(plant.from); at != std::string::npos;
+                 at = text.find(plant.from, at + std::strlen(plant.to)))
+                text.replace(at, std::strlen(plant.from), plant.to);
+            return text;
+        };
+        EXPECT_NE(ReadFile(plant.table).find(plant.from), std::string::npos) << "nothing to plant in";
+        EXPECT_NE(Joined(TableCheck(planted).Problems()).find(plant.found), std::string::npos);
+    }
 }

@@ -60,12 +60,20 @@ TEST_F(LOFixture, MissingKeyGivesTheKeyOrEmpty) {
     EXPECT_EQ(LO::GlobalString("Text_1_60", "en"), "");
 }
 
-TEST_F(LOFixture, RowWithoutTheLanguageColumnShowsDash) {
+TEST_F(LOFixture, TextMissingInTheChosenLanguageShowsTheEnglishOne) {
     loadTables();
+    for (const char* language : {"ko", "ja", "ru"}) {
+        SCOPED_TRACE(language);
+        values["CURRENT_PLAYER_LANGUAGE"] = language;
+        LO::InitData();
+        EXPECT_EQ(LO::String("Text_1_61"), "No");
+        EXPECT_EQ(LO::UILabelString("Text_1_61"), "No");
+        EXPECT_EQ(LO::String("Text_1_2"), "one\ntwo\tthree\\rfour");
+    }
+    EXPECT_EQ(LO::String("Text_1_60"), "Yes");
     values["CURRENT_PLAYER_LANGUAGE"] = "ko";
+    LO::InitData();
     EXPECT_EQ(LO::String("Text_1_60"), "예");
-    EXPECT_EQ(LO::String("Text_1_61"), "-");
-    EXPECT_EQ(LO::UILabelString("Text_1_61"), "-");
 }
 
 TEST_F(LOFixture, LineBreakAndTabEscapesBecomeCharacters) {

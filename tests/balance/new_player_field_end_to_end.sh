@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# A new player from 1-1 to the end of the grassland against the local game server, with the two heroes
+# the game starts it with and the balance check's policy (tools/balance/balance_check.cpp): every
+# owned hero placed, a fallen one placed again (each sitting starts with the whole team in the bar),
+# the mailed stage heroes collected, the gold spent on levels, lowest first, as it comes. Each
+# sitting is one run of the game: the town, the mail, the battle, the levels, a while of play, then
+# quit with the upload. The stages the server holds as cleared decide when the road is done.
+# The desert waits for the bar to take the heroes the stages mail: its bosses are tuned for them.
+# Usage: new_player_field_end_to_end.sh GAME GAME_SERVER
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../support/local_server.sh
+. "$here/../support/local_server.sh"
+open_local_session "$1" "$2"
+
+returning_player
+data=$(player_data)
+heroes=$(jq '.HeroInfo | length' <<<"$data")
+[ "$heroes" = 2 ] || { echo "a new player holds $heroes heroes, not the two it starts with"; exit 1; }
+
+# sitting STATES: the script of one sitting whose bar holds heroes in these battle states, in order.
+# The gold of the sitting before goes on levels, lowest first (a tap a hero cannot pay only says
+# so) and again every 30 s of play; every ready hero is placed, and a recovering one waits for the
+# next sitting.
+sitting() {
+  local states=("$@") i
+  cat <<SCRIPT
+expect-scene SceneLoading
+run 1s
+press Button_Start
+run 3s
+expect-scene SceneHouse
+press Popup_Attendance/Button_Close
+press Popup_Attendance_New/Button_Close
+press Button_Mail
+run 1s
+press Button_ClaimAll
+run 2s
+press Popup_Mail/Button_Close
+press Button_Battle
+run 2s
+expect-scene SceneBattle
+SCRIPT
+  levels() {
+    local _ i
+    for _ in 1 2 3 4; do
+      # A hero's level button, tapped where it sits on its slot: a fallen hero's slot or a
+      # popup on top only takes the tap and nothing is bought.
+      for i in $(seq "${#states[@]}"); do echo "tap $((230 + 150 * (i - 1))) 215"; done
+    done
+  }
+  levels
+  for i in $(seq "${#states[@]}"); do
+    [ "${states[$((i - 1))]}" = Ready ] || continue
+    echo "drag-hero $i $(awk -v i="$i" 'BEGIN { printf "%.2f", -0.6 + 0.3 * (i - 1) }') 0"
+  done
+  # The bag holds little, so the gold is spent each time it has had a while to fill.
+  for _ in 1 2 3 4 5 6 7 8; do
+    echo "run 30s"
+    levels
+  done
+  echo "quit"
+}
+
+cleared() { jq -r '[to_entries[] | select(.key | test("^Normal_Stage_Clear_Map_01_0[1-5]$")) |
+                    select(.value == "Y")] | length' <<<"$1"; }
+for round in $(seq 12); do
+  data=$(player_data)
+  done_stages=$(cleared "$data")
+  [ "$done_stages" -ge 5 ] && break
+  mapfile -t states < <(jq -r '[.HeroInfo[] | select(.State == "Slot")][:4][] | .BattleState // "Ready"' <<<"$data")
+  echo "== sitting $round: $done_stages of the grassland's five stages cleared, heroes ${states[*]}"
+  sitting "${states[@]}" >"$work/sitting.script"
+  (play_paced "$work/sitting.script") >"$work/sitting.out" || {
+    grep -E "sitting.script:[0-9]+:|^\* " "$work/sitting.out"; exit 1
+  }
+  grep -E '^\* (stage cleared|boss timer ran out|the whole team)' "$work/sitting.out" || true
+done
+data=$(player_data)
+for stage in 01_01 01_02 01_03 01_04 01_05; do
+  expect_value "$data" "Normal_Stage_Clear_Map_$stage" Y
+done
+# The first stage's hero came by mail and was collected.
+for hero in Hero_09; do
+  jq -e --arg h "$hero" '.HeroInfo | map(.Key) | index($h)' <<<"$data" >/dev/null ||
+    { echo "$hero, mailed by a first clear, is not in the roster on the server"; exit 1; }
+done
+echo "new player field end to end: ok ($round sittings)"
