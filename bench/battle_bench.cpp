@@ -1,8 +1,16 @@
-// The battle played headless at fixed 1/60 s frames: game seconds per wall second over ten minutes
-// of a fight whose team holds (and the longest frame of it), the cost of one frame with a full
-// field over the same minute of its fight in every run (against the empty battle scene as the
-// peer), the same with crowds of 7 to 800 enemies, and heap allocations per frame once the field
-// is full.
+// The battle played headless at fixed 1/60 s frames. Two kinds of field: calm ones, where nothing
+// can fall and no skill is cast (the cost of standing units), and fights, where enemies die and the
+// stage spawns more, the heroes cast their skills on automatic and only the heroes hold. Measured:
+// ten minutes of the stage (game seconds per processor and per wall second, the longest frame,
+// peak memory) and ten minutes with the stage's whole wave on the field; a frame of a full field
+// over the same minute in every run, calm and fighting; crowds of 7 to 800 enemies over a fixed
+// number of frames (per unit, by processor and by wall time); heap allocations per frame; against
+// the empty battle scene as the peer.
+//
+// Instruction counts are taken by callgrind over the measured frames only:
+//   valgrind --tool=callgrind --toggle-collect='*StepFrame*' bench_battle_bench --benchmark_filter=...
+// divided by the frames the run reports (a fight's tally says how many enemies died, spawned and
+// how many skills were cast, so a calm run cannot pass for a fight).
 
 #include <benchmark/benchmark.h>
 
@@ -15,8 +23,9 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
-#include "tests/battle/ScriptedBattle.h"
+#include "bench/BattleFields.h"
 
 namespace {
 
@@ -53,7 +62,7 @@ void operator delete[](void* p, std::size_t) noexcept {
 
 namespace {
 
-constexpr std::uint64_t kSeed = 20261226;
+using namespace bench_fields;
 
 /// One frame; kept out of line so a profiler can count the frames measured apart from the set-up.
 [[gnu::noinline]] void StepFrame(battleplay::Battle& battle) {
@@ -71,48 +80,6 @@ double PeakResidentMegabytes() {
 }
 
 constexpr int kTenMinutes = 10 * 60 * 60;
-constexpr double kCannotFall = 1e15;
-
-/// Heroes that cannot fall, so the team holds and the stages go on fighting.
-void HeroesHold(battleplay::Battle& battle) {
-    for (const auto& object : battle.Stage()->mHeroObj)
-        if (auto* hero = object ? object->getComponent<csHeroBase>() : nullptr;
-            hero && hero->GetMaxHP() < kCannotFall / 2)
-            hero->SetMaxHp(kCannotFall, true);
-}
-
-void EnemiesHold(battleplay::Battle& battle) {
-    for (const auto& enemy : battle.Factory()->GetMonsterAll())
-        if (enemy && enemy->GetMaxHP() < kCannotFall / 2) enemy->SetMaxHp(kCannotFall, true);
-}
-
-/// Ten minutes of a stage whose team holds: enemies fall, the stage and its bosses go on.
-void BM_TenMinutesOfStage(benchmark::State& state) {
-    double longest = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto battle = std::make_unique<battleplay::Battle>(kSeed);
-        battle->Place(5);
-        HeroesHold(*battle);
-        state.ResumeTiming();
-        for (int frame = 0; frame < kTenMinutes; ++frame) {
-            const auto begin = std::chrono::steady_clock::now();
-            StepFrame(*battle);
-            const auto end = std::chrono::steady_clock::now();
-            longest = std::max(longest, std::chrono::duration<double, std::micro>(end - begin).count());
-            if (frame % 60 == 0) HeroesHold(*battle);
-        }
-        state.PauseTiming();
-        state.counters["heroes_left"] = static_cast<double>(battle->Stage()->mHeroObj.size());
-        battle.reset();
-        state.ResumeTiming();
-    }
-    state.counters["game_s_per_wall_s"] =
-        benchmark::Counter(600.0, benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["longest_frame_us"] = longest;
-    state.counters["peak_rss_mb"] = PeakResidentMegabytes();
-}
-BENCHMARK(BM_TenMinutesOfStage)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 /// Processor time this thread has used, in microseconds: unlike the wall clock it leaves out the
 /// time a loaded machine gives to others.
@@ -121,6 +88,119 @@ double ThreadMicroseconds() {
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
 }
+
+double WallMicroseconds() {
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+/// What a fight did, read after each measured frame: a cast is a hero's skill armed (taken by its
+/// next hit), a death is counted by the stage's own kill counter.
+class FightTally {
+public:
+    explicit FightTally(battleplay::Battle& battle) : mBattle(battle), mKillsBefore(Kills()) {}
+    void AfterFrame() {
+        ++mFrames;
+        mEnemyFrames += mBattle.Factory()->GetMonsterCount();
+        std::size_t i = 0;
+        for (const auto& object : mBattle.Stage()->mHeroObj) {
+            auto* hero = object ? object->getComponent<csHeroBase>() : nullptr;
+            const bool armed = hero && hero->mIsSkill;
+            if (i >= mArmed.size()) mArmed.push_back(false);
+            if (armed && !mArmed[i]) ++mCasts;
+            mArmed[i++] = armed;
+        }
+    }
+    void Report(benchmark::State& state) const {
+        state.counters["deaths"] = Kills() - mKillsBefore;
+        state.counters["casts"] = mCasts;
+        state.counters["enemies_mean"] = mFrames ? mEnemyFrames / mFrames : 0;
+    }
+
+private:
+    static double Kills() {
+        return csCashItemInfoManager::GetInstance()
+            ->GetItemCount("Event_NewYear_MonsterKillCount")
+            .ToDouble();
+    }
+    battleplay::Battle& mBattle;
+    double mKillsBefore;
+    double mEnemyFrames = 0;
+    int mFrames = 0;
+    int mCasts = 0;
+    std::vector<bool> mArmed;
+};
+
+/// Game seconds per second of this thread's processor time and per second of wall time, over the
+/// frames between `begin` and now.
+struct RateClock {
+    double cpu = ThreadMicroseconds();
+    double wall = WallMicroseconds();
+    void Report(benchmark::State& state, double gameSeconds) const {
+        state.counters["game_s_per_cpu_s"] = gameSeconds / ((ThreadMicroseconds() - cpu) / 1e6);
+        state.counters["game_s_per_wall_s"] = gameSeconds / ((WallMicroseconds() - wall) / 1e6);
+    }
+};
+
+/// Ten minutes of a stage whose team holds: enemies fall, the stage and its bosses go on.
+void BM_TenMinutesOfStage(benchmark::State& state) {
+    double longest = 0;
+    double cpu = 0;
+    double wall = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto battle = std::make_unique<battleplay::Battle>(kSeed);
+        battle->Place(5);
+        HeroesHold(*battle);
+        state.ResumeTiming();
+        const RateClock clock;
+        for (int frame = 0; frame < kTenMinutes; ++frame) {
+            const auto begin = std::chrono::steady_clock::now();
+            StepFrame(*battle);
+            const auto end = std::chrono::steady_clock::now();
+            longest = std::max(longest, std::chrono::duration<double, std::micro>(end - begin).count());
+            if (frame % 60 == 0) HeroesHold(*battle);
+        }
+        cpu += ThreadMicroseconds() - clock.cpu;
+        wall += WallMicroseconds() - clock.wall;
+        state.PauseTiming();
+        state.counters["heroes_left"] = static_cast<double>(battle->Stage()->mHeroObj.size());
+        battle.reset();
+        state.ResumeTiming();
+    }
+    const double game = 600.0 * static_cast<double>(state.iterations());
+    state.counters["game_s_per_cpu_s"] = game / (cpu / 1e6);
+    state.counters["game_s_per_wall_s"] = game / (wall / 1e6);
+    state.counters["longest_frame_us"] = longest;
+    state.counters["peak_rss_mb"] = PeakResidentMegabytes();
+}
+BENCHMARK(BM_TenMinutesOfStage)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// Ten minutes of the full-field stage with its whole wave on the field: the stage spawns as it
+/// does, and the fallen are made up at once, so the heroes always face the stage's maximum; the
+/// enemies fall to the heroes' hits and the skills are cast on automatic.
+void BM_TenMinutesFullWave(benchmark::State& state) {
+    auto battle = std::make_unique<battleplay::Battle>(kSeed);
+    SkillsOnAutomatic();
+    auto* stage = battle->Stage();
+    stage->InitStage("Map_08_01");
+    battle->Place(5);
+    HeroesHold(*battle);
+    FightTally tally(*battle);
+    const RateClock clock;
+    int frames = 0;
+    for (auto _ : state) {
+        StepFrame(*battle);
+        tally.AfterFrame();
+        if (++frames % 60 == 0) HeroesHold(*battle);
+        FillWave(*battle, frames);
+    }
+    clock.Report(state, frames / 60.0);
+    tally.Report(state);
+    state.counters["max_enemies"] = stage->mMaxCount;
+    state.counters["peak_rss_mb"] = PeakResidentMegabytes();
+}
+BENCHMARK(BM_TenMinutesFullWave)->Unit(benchmark::kMicrosecond)->Iterations(kTenMinutes);
 
 /// The same ten minutes, for the longest frame in this thread's own processor time (reading that
 /// clock costs a call into the system, so the rate above is measured without it).
@@ -140,27 +220,6 @@ void BM_TenMinutesLongestFrame(benchmark::State& state) {
     state.counters["longest_frame_cpu_us"] = longest;
 }
 BENCHMARK(BM_TenMinutesLongestFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-/// Five heroes and the stage's maximum of enemies, none of which can fall, so every frame is a
-/// frame of a full field.
-std::unique_ptr<battleplay::Battle> FullField() {
-    auto battle = std::make_unique<battleplay::Battle>(kSeed);
-    battle->Stage()->InitStage("Map_08_01");
-    battle->Place(5);
-    auto* stage = battle->Stage();
-    auto* factory = battle->Factory();
-    for (int frame = 0; frame < 120 * 60 && factory->GetMonsterCount() < stage->mMaxCount; ++frame) {
-        battle->Frames(1);
-        for (const auto& enemy : factory->GetMonsterAll())
-            if (enemy->GetMaxHP() < 1e12) enemy->SetMaxHp(1e15, true);
-        for (const auto& object : stage->mHeroObj)
-            if (auto* hero = object ? object->getComponent<csHeroBase>() : nullptr;
-                hero && hero->GetMaxHP() < 1e12)
-                hero->SetMaxHp(1e15, true);
-    }
-    battle->Frames(600); // settle: every hero has found its enemy
-    return battle;
-}
 
 void FrameLoop(benchmark::State& state, battleplay::Battle& battle) {
     const long long before = gAllocations.load();
@@ -188,6 +247,31 @@ BENCHMARK(BM_FullFieldFrame)
     ->Repetitions(kFullFieldReplays)
     ->ReportAggregatesOnly(true);
 
+/// The full field of the bench above, then a fight on it: the enemies become mortal again (their
+/// own values back), so they die to the heroes' hits and skills, the stage spawns their
+/// successors and the fallen are made up at once, so the field stays full; the skills are cast on
+/// automatic.
+void BM_FullFieldFight(benchmark::State& state) {
+    auto battle = FullFieldFight();
+    state.counters["enemies"] = battle->Factory()->GetMonsterCount();
+    FightTally tally(*battle);
+    const long long before = gAllocations.load();
+    int frames = 0;
+    for (auto _ : state) {
+        StepFrame(*battle);
+        tally.AfterFrame();
+        if (++frames % 60 == 0) HeroesHold(*battle);
+        FillWave(*battle, frames);
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(gAllocations.load() - before) / frames;
+    tally.Report(state);
+}
+BENCHMARK(BM_FullFieldFight)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kFullFieldFrames)
+    ->Repetitions(kFullFieldReplays)
+    ->ReportAggregatesOnly(true);
+
 /// Five heroes against a crowd of enemies made at once, none of which can fall: the cost of a frame
 /// and of a unit in it as the crowd grows.
 void BM_CrowdFrame(benchmark::State& state) {
@@ -210,12 +294,22 @@ void BM_CrowdFrame(benchmark::State& state) {
         }
     }
     state.counters["enemies"] = factory->GetMonsterCount();
+    const RateClock clock;
     FrameLoop(state, *battle);
-    state.counters["ns_per_unit"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * (factory->GetMonsterCount() + 5),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    const double unitFrames = static_cast<double>(state.iterations()) * (factory->GetMonsterCount() + 5);
+    state.counters["cpu_ns_per_unit"] = (ThreadMicroseconds() - clock.cpu) * 1e3 / unitFrames;
+    state.counters["wall_ns_per_unit"] = (WallMicroseconds() - clock.wall) * 1e3 / unitFrames;
 }
-BENCHMARK(BM_CrowdFrame)->Arg(7)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMicrosecond);
+/// The same frames in every run, whatever the machine's speed: a crowd's cost per frame moves as
+/// it settles, so a count picked by time would compare different stretches of the fight.
+constexpr int kCrowdFrames = 600;
+BENCHMARK(BM_CrowdFrame)
+    ->Arg(7)
+    ->Arg(50)
+    ->Arg(200)
+    ->Arg(800)
+    ->Iterations(kCrowdFrames)
+    ->Unit(benchmark::kMicrosecond);
 
 /// The peer: the same scene with nothing on the field and no spawns.
 void BM_EmptyFieldFrame(benchmark::State& state) {

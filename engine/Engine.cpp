@@ -202,12 +202,30 @@ void Engine::registerComponent(Component* c) {
     if (c->mHooks & Component::kOwnTriggerStay) c->gameObject()->mMayHearStays = true;
     mComponents.push_back(c);
     if (auto* cam = dynamic_cast<Camera*>(c)) mCameras.push_back(cam);
+    for (auto* list : mTypeListsMade)
+        if (void* as = list->cast(c)) list->items.push_back({c, as});
     listComponent(c);
 }
 
 std::size_t Engine::nextRunSlot() {
     static std::size_t next = 0;
     return next++;
+}
+
+std::size_t Engine::nextTypeSlot() {
+    static std::size_t next = 0;
+    return next++;
+}
+
+const Engine::TypeList& Engine::makeTypeList(std::size_t slot, void* (*cast)(Component*)) const {
+    if (slot >= mTypeLists.size()) mTypeLists.resize(slot + 1);
+    auto list = std::make_unique<TypeList>();
+    list->cast = cast;
+    for (auto* c : mComponents)
+        if (void* as = cast(c)) list->items.push_back({c, as});
+    mTypeListsMade.push_back(list.get());
+    mTypeLists[slot] = std::move(list);
+    return *mTypeLists[slot];
 }
 
 // ---- phase lists ----
@@ -612,6 +630,15 @@ void Engine::freeDestroyed() {
                          [](const Component* c, std::uint64_t serial) { return c->mSerial < serial; });
     mComponents.erase(std::remove_if(from, mComponents.end(), [](Component* c) { return c->destroyed(); }),
                       mComponents.end());
+    for (auto* list : mTypeListsMade) {
+        auto& items = list->items;
+        const auto first = std::lower_bound(
+            items.begin(), items.end(), mFirstDead,
+            [](const TypeList::Entry& e, std::uint64_t serial) { return e.component->mSerial < serial; });
+        items.erase(std::remove_if(first, items.end(),
+                                   [](const TypeList::Entry& e) { return e.component->destroyed(); }),
+                    items.end());
+    }
     mFirstDead = kNoneDead;
     std::erase_if(mCameras, [](Camera* c) { return c->destroyed(); });
     dropFinishedRoutines();

@@ -76,20 +76,24 @@ public:
     std::vector<SceneObject*> roots() const;
     /// A root by name, or a path "root/child"; inactive objects included.
     SceneObject* find(std::string_view path) const;
-    /// Every live component of type T on active objects, in creation order.
+    /// Every live component of type T on active objects, in creation order. The first look for a
+    /// type goes through every component; from then on the engine keeps that type's list as
+    /// components come and go, so a look reads only the components of the type.
     template <class T> std::vector<T*> findAll(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (auto* c : mComponents)
-            if (!c->destroyed() && (includeInactive || c->gameObject()->activeInHierarchy()))
-                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        for (const auto& entry : typeList<T>().items)
+            if (!entry.component->destroyed() &&
+                (includeInactive || entry.component->gameObject()->activeInHierarchy()))
+                out.push_back(static_cast<T*>(entry.as));
         return out;
     }
     /// Every camera not yet freed, in creation order; `Camera::main` looks only here.
     const std::vector<Camera*>& cameras() const { return mCameras; }
     template <class T> T* findFirst(bool includeInactive = false) const {
-        for (auto* c : mComponents)
-            if (!c->destroyed() && (includeInactive || c->gameObject()->activeInHierarchy()))
-                if (auto* t = dynamic_cast<T*>(c)) return t;
+        for (const auto& entry : typeList<T>().items)
+            if (!entry.component->destroyed() &&
+                (includeInactive || entry.component->gameObject()->activeInHierarchy()))
+                return static_cast<T*>(entry.as);
         return nullptr;
     }
 
@@ -209,6 +213,24 @@ private:
         return slot;
     }
     static std::size_t nextRunSlot();
+
+    /// The components of one type looked for by `findAll` or `findFirst`, in creation order, each
+    /// with its address as that type (an interface may sit at another address).
+    struct TypeList {
+        struct Entry {
+            Component* component;
+            void* as;
+        };
+        void* (*cast)(Component*);
+        std::vector<Entry> items;
+    };
+    template <class T> const TypeList& typeList() const {
+        static const std::size_t slot = nextTypeSlot();
+        if (slot < mTypeLists.size() && mTypeLists[slot]) return *mTypeLists[slot];
+        return makeTypeList(slot, [](Component* c) -> void* { return dynamic_cast<T*>(c); });
+    }
+    static std::size_t nextTypeSlot();
+    const TypeList& makeTypeList(std::size_t slot, void* (*cast)(Component*)) const;
     void refreshLifecycle(SceneObject* object);
     void endRoutinesOf(Component* c);
     void armTimer(Component* c, MethodId name, double delay, double period);
@@ -251,8 +273,11 @@ private:
     std::vector<std::unique_ptr<SceneObject>> mRoots;
     std::vector<Component*> mComponents; // creation order
     std::vector<Camera*> mCameras;       // creation order
-    PhaseList mToStart;                  // not yet started, and active and enabled when listed
-    PhaseList mRunning[kPhases];         // started, with their own hook of the phase
+    // By type slot; none: not looked for in this run. Every list made hears of each new component.
+    mutable std::vector<std::unique_ptr<TypeList>> mTypeLists;
+    mutable std::vector<TypeList*> mTypeListsMade;
+    PhaseList mToStart;          // not yet started, and active and enabled when listed
+    PhaseList mRunning[kPhases]; // started, with their own hook of the phase
     bool mListsStale = false;
     std::vector<std::unique_ptr<SceneObject>> mDeadObjects;
     std::vector<std::unique_ptr<Component>> mDeadComponents;

@@ -1054,6 +1054,41 @@ TEST(EngineLifecycle, DestroyedComponentsOfAnyAgeLeaveTheListWhenFreed) {
     EXPECT_EQ(e.findAll<Probe>(true), (std::vector<Probe*>{probes[4], probes[5]}));
 }
 
+namespace {
+struct Tagged {
+    virtual ~Tagged() = default;
+    int tag = 7; // gives the interface a place of its own inside the component
+};
+class TaggedProbe : public Component, public Tagged {};
+class PlainProbe : public Component {};
+} // namespace
+
+// A type's list, once looked for, follows what comes and goes: components made later in creation
+// order among the earlier ones, an interface's own address, an inactive object only when asked,
+// and a destroyed one gone at once and freed without a trace.
+TEST(EngineLifecycle, ATypesListFollowsComponentsMadeAndDestroyedAfterTheFirstLook) {
+    Engine e;
+    auto* early = e.createObject("early")->addComponent<TaggedProbe>();
+    e.createObject("plain")->addComponent<PlainProbe>();
+    EXPECT_EQ(e.findAll<Tagged>(), (std::vector<Tagged*>{early}));
+    EXPECT_EQ(e.findFirst<TaggedProbe>(), early);
+    auto* later = e.createObject("later")->addComponent<TaggedProbe>();
+    auto* hidden = e.createObject("hidden")->addComponent<TaggedProbe>();
+    hidden->gameObject()->setActive(false);
+    auto* last = e.createObject("last")->addComponent<TaggedProbe>();
+    EXPECT_EQ(e.findAll<Tagged>(), (std::vector<Tagged*>{early, later, last}));
+    EXPECT_EQ(e.findAll<Tagged>(true), (std::vector<Tagged*>{early, later, hidden, last}));
+    EXPECT_EQ(e.findAll<Tagged>().front()->tag, 7);
+    e.destroy(early);
+    e.destroy(hidden->gameObject());
+    EXPECT_EQ(e.findAll<TaggedProbe>(true), (std::vector<TaggedProbe*>{later, last}));
+    EXPECT_EQ(e.findFirst<Tagged>(true), static_cast<Tagged*>(later));
+    e.step(kFrame);
+    auto* after = e.createObject("after")->addComponent<TaggedProbe>();
+    EXPECT_EQ(e.findAll<Tagged>(true), (std::vector<Tagged*>{later, last, after}));
+    EXPECT_EQ(e.findAll<PlainProbe>().size(), 1u);
+}
+
 // A method may bind its own name again, bind more names (moving the registry) and destroy its
 // component while it runs: the running function carries on to its end, and the next call reaches
 // the new binding.
