@@ -31,9 +31,13 @@ int main(int argc, char** argv) {
                 else
                     std::cerr << "game: GAME_SERVER_PORT " << port << " is not a port; using the usual one\n";
             }
-            // A second game on one machine plays as another device (the chat's two players).
+            // Each data folder is a device of its own, so a second game on the machine with a
+            // folder of its own is a second player; GAME_DEVICE_ID names the device outright.
             if (const char* device = std::getenv("GAME_DEVICE_ID"); device && *device)
                 engine.device().deviceId = device;
+            else
+                engine.device().deviceId =
+                    drv::folderDeviceId(engine.device().persistentDataPath(), engine.device().deviceId);
             // And the chat server (tests start their own).
             if (const char* port = std::getenv("GAME_CHAT_PORT"); port && *port) {
                 const auto number = csNumberText::ParseInt32(port);

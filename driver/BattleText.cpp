@@ -243,9 +243,13 @@ std::string drawBattle(eng::Engine& engine) {
         if (auto* label = info->mProgress_MonsterCountText.get()) kills = label->text;
         if (info->mTimeCurrent > 0) boss = formatNumber(info->mTimeCurrent, 1) + "s";
     }
+    // The gold mine's dig and the tower's run count down on a timer panel of their own.
+    std::string modeTimer;
+    if (auto* label = stage->mTimerLabel.get(); label && label->gameObject()->activeInHierarchy())
+        modeTimer = "  time " + plainText(label->text);
     auto* wallet = csCashItemInfoManager::GetInstance();
     out << "battle: " << (name.empty() ? stage->mCurrentMapKey : name) << "  kills "
-        << (kills.empty() ? "-" : kills) << "  boss " << boss << "  gold "
+        << (kills.empty() ? "-" : kills) << "  boss " << boss << modeTimer << "  gold "
         << wallet->GetItemCount_Cash(links::CashWallet::CashStateType_GOLD).ToString() << "  gems "
         << wallet->GetItemCount_Cash(links::CashWallet::CashStateType_GEM).ToString() << "  speed x"
         << formatNumber(eng::Engine::current().time().timeScale, 2) << "\n";
@@ -318,6 +322,7 @@ struct BattleWatch {
     std::vector<const csEnemyBase*> timedOut;
     float timer = 0;
     std::string stageKey;
+    std::string stageName; // as the info bar named it while it ran
     bool cleared = false;
     std::vector<double> cash;
     struct Slot {
@@ -407,6 +412,7 @@ void TakeNote(eng::Engine& engine, csStageController& stage, BattleWatch& w) {
         w.bossKeys.push_back(boss->mEnemyKey);
     w.timer = BossTimer(stage);
     w.stageKey = stage.mCurrentMapKey;
+    w.stageName = StageName(stage);
     w.cleared = csStageManager::IsStageClear(stage.mCurrentMapKey);
     w.cash = CashNow();
     w.slots = SlotsNow();
@@ -465,7 +471,10 @@ std::vector<std::string> battleEvents(eng::Engine& engine) {
             if (cash[i] > w.cash[i])
                 paid += (paid.empty() ? "" : ", ") + formatNumber(cash[i] - w.cash[i], 0) + " " +
                         (cash[i] - w.cash[i] == 1 ? kPaid[i].one : kPaid[i].many);
-        lines.push_back("stage cleared: " + w.stageKey +
+        const std::string named = w.stageName.empty() || w.stageName == w.stageKey
+                                      ? w.stageKey
+                                      : w.stageName + " (" + w.stageKey + ")";
+        lines.push_back("stage cleared: " + named +
                         (paid.empty() ? std::string(", nothing paid") : ", paid " + paid));
     }
     const auto slots = SlotsNow();

@@ -142,6 +142,11 @@ Driver::Result notYet(std::string message) {
     return {false, std::move(message), true};
 }
 
+std::size_t characterCount(const std::string& utf8) {
+    return std::size_t(std::count_if(utf8.begin(), utf8.end(),
+                                     [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
 std::string lowerCase(std::string s) {
     for (char& c : s)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -481,15 +486,25 @@ SceneObject* Driver::resolve(const std::string& path, std::string& error, bool& 
     }
     std::vector<SceneObject*> pick = active.empty() ? inactive : active;
     std::string what = "objects match " + name;
-    if (pick.empty()) {
-        // A control by what it shows, as a person reads it on the screen.
+    auto control = [](const SceneObject* o) {
+        return o->getComponent<Button>() || o->getComponent<Toggle>() || o->getComponent<InputField>() ||
+               o->getComponent<Slider>();
+    };
+    // A control by what it shows, as a person reads it on the screen; that wins over objects of
+    // that name that take no touch (a label named "Close" inside another control).
+    if (pick.empty() || std::none_of(pick.begin(), pick.end(), control)) {
+        std::vector<SceneObject*> showing;
         const auto shown = shownControls(mEngine, mText);
         for (const bool exact : {true, false}) {
             for (const ShownControl& c : shown)
-                if (exact ? c.label == name : lowerCase(c.label) == lowerCase(name)) pick.push_back(c.object);
-            if (!pick.empty()) break;
+                if (exact ? c.label == name : lowerCase(c.label) == lowerCase(name))
+                    showing.push_back(c.object);
+            if (!showing.empty()) break;
         }
-        what = "controls show \"" + name + "\"";
+        if (!showing.empty() || pick.empty()) {
+            pick = std::move(showing);
+            what = "controls show \"" + name + "\"";
+        }
     }
     if (nth) {
         if (nth <= pick.size()) return pick[nth - 1];
@@ -572,6 +587,11 @@ Driver::Result Driver::type(const std::string& path, const std::string& text) {
     if (!o->activeInHierarchy()) return notYet("not typed: " + o->path() + " is not shown");
     if (SceneObject* cover = coveredBy(*o))
         return fail("not typed: " + o->path() + " is covered by " + cover->path());
+    // A field with a limit takes no more characters once it is full; a longer text would be cut
+    // without a word, so it is refused whole.
+    if (f->characterLimit > 0 && characterCount(text) > std::size_t(f->characterLimit))
+        return fail("not typed: " + o->path() + " takes at most " + std::to_string(f->characterLimit) +
+                    " characters, and the text has " + std::to_string(characterCount(text)));
     if (!f->type(text)) return fail("not typed: " + o->path() + " cannot take input");
     stepFrames(1);
     return {true, "typed into " + o->path()};

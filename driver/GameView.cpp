@@ -8,9 +8,13 @@
 #include "devtools/tiles/csTileMapScene.h"
 #include "driver/ChatLines.h"
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,7 +39,9 @@
 #include "engine/PointerEvent.h"
 #include "engine/Resources.h"
 #include "engine/Widgets.h"
+#include "scenes/csAnimationStorySceneController.h"
 #include "scenes/csHouseController.h"
+#include "scenes/csStorySceneController.h"
 #include "scenes/csTutorialController.h"
 
 namespace drv {
@@ -104,6 +110,29 @@ std::string popupText(eng::Engine& engine, GameState& state, const eng::SceneObj
             if (auto* label = child->getComponent<eng::Label>())
                 if (std::string text = shownText(engine, state, label); !text.empty()) return text;
     return {};
+}
+
+/// One speaker's line as far as it has typed: "Name: text", "" while the box is closed or empty.
+std::string storyLine(const eng::Label* name, const eng::Label* talk) {
+    if (!showing(talk) || talk->text.empty()) return {};
+    const std::string who = showing(name) ? plainText(name->text) : std::string();
+    return "  " + (who.empty() ? std::string() : who + ": ") + plainText(talk->text) + "\n";
+}
+
+/// The story scenes' talk boxes, the lines a person reads as they type.
+std::string drawStory(eng::Engine&) {
+    std::string lines;
+    if (auto* story = csStorySceneController::GetInstance()) {
+        lines += storyLine(story->mLeftNameLabel.get(), story->mLeftTalkLabel.get());
+        lines += storyLine(story->mRightNameLabel.get(), story->mRightTalkLabel.get());
+    } else if (auto* animated = csAnimationStorySceneController::GetInstance()) {
+        if (auto* controller = animated->mStoryController.get())
+            for (const auto& speaker : controller->mCharacterList)
+                if (auto* c = speaker.get()) lines += storyLine(c->mNameText.get(), c->mMessageText.get());
+    } else {
+        return {};
+    }
+    return "story:\n" + (lines.empty() ? std::string("  (no line yet)\n") : lines);
 }
 
 } // namespace
@@ -205,7 +234,7 @@ void attachGame(eng::Engine& engine, Driver& driver) {
             return state->lastToast;
         return std::string("the game quit without saying why");
     };
-    hooks.sceneView = [e] { return drawBattle(*e) + drawTown(*e); };
+    hooks.sceneView = [e] { return drawStory(*e) + drawBattle(*e) + drawTown(*e) + ChatLines::draw(*e); };
     hooks.pressHeroSlot = [e](int slot, eng::Vec2& screen) -> std::optional<std::string> {
         auto bars = e->findAll<csHeroButtonController>();
         if (bars.empty()) return std::string("no hero bar on the screen");
@@ -266,4 +295,27 @@ void drv::listStoreProducts(eng::Engine& engine, const std::string& path) {
         const std::string* price = rows.Find(id)->Find("Price");
         if (price && !price->empty()) engine.platform().store().setProduct(id, *price);
     }
+}
+
+std::string drv::folderDeviceId(const std::string& folder, const std::string& fallback) {
+    namespace fs = std::filesystem;
+    const fs::path file = fs::path(folder) / "device_id";
+    {
+        std::ifstream in(file);
+        std::string id;
+        if (in && std::getline(in, id) && !id.empty()) return id;
+    }
+    std::error_code error;
+    std::string id = fallback;
+    if (!fs::exists(fs::path(folder) / "prefs.txt", error)) {
+        std::random_device random;
+        char digits[17];
+        std::snprintf(digits, sizeof digits, "%08x%08x", random(), random());
+        id = std::string("device-") + digits;
+    }
+    std::ofstream out(file, std::ios::trunc);
+    out << id << "\n";
+    out.close();
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, error);
+    return id;
 }

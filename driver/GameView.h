@@ -18,4 +18,9 @@ void attachGame(eng::Engine& engine, Driver& driver);
 /// as the store's own catalogue would; a product without a price is not sold in the store.
 void listStoreProducts(eng::Engine& engine, const std::string& path);
 
+/// The device id of the game's data folder, as an installation keeps one: read from the folder's
+/// "device_id", else made once and written there. A fresh folder is a new device (so a new guest
+/// account); a folder that already holds a game from before the file existed keeps `fallback`.
+std::string folderDeviceId(const std::string& folder, const std::string& fallback);
+
 } // namespace drv

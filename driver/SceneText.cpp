@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <iterator>
 #include <optional>
@@ -68,8 +69,54 @@ ScreenRect boxIn(const ScreenRect& parent, const UiRect* rect) {
     return {pivotX - width * r.pivot.x, pivotY - height * r.pivot.y, width, height};
 }
 
+bool isControlObject(const SceneObject& o) {
+    return o.getComponent<Button>() || o.getComponent<Toggle>() || o.getComponent<InputField>() ||
+           o.getComponent<Slider>();
+}
+
+/// An object whose box its children place themselves in: a canvas, one with its own box, a control.
+bool isFrame(const SceneObject& o) {
+    return o.getComponent<Canvas>() || o.getComponent<UiRect>() || isControlObject(o);
+}
+
+/// The active controls without a box of their own under the frame, down to the next frame.
+void boxlessControls(SceneObject* o, std::vector<SceneObject*>& out) {
+    for (auto* c : o->children()) {
+        if (c->destroyed() || !c->activeSelf()) continue;
+        if (!c->getComponent<UiRect>() && !c->getComponent<Canvas>() && isControlObject(*c))
+            out.push_back(c);
+        else if (!isFrame(*c))
+            boxlessControls(c, out);
+    }
+}
+
+/// Controls built without a box get a cell each of a grid over their frame, so that no two share a
+/// point a finger could touch; a cell keeps a margin so that the frame's own centre stays its own
+/// when it is a control too.
+void placeBoxless(SceneObject* frame, const ScreenRect& box,
+                  std::unordered_map<const SceneObject*, ScreenRect>& cells) {
+    std::vector<SceneObject*> controls;
+    boxlessControls(frame, controls);
+    if (controls.empty()) return;
+    const float n = float(controls.size());
+    const float aspect = box.height > 0 ? box.width / box.height : 1;
+    const int columns = std::max(1, int(std::lround(std::sqrt(n * aspect))));
+    const int rows = int(std::ceil(n / float(columns)));
+    const float width = box.width / float(columns), height = box.height / float(rows);
+    const bool nested = isControlObject(*frame);
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const int column = int(i) % columns, row = int(i) / columns;
+        ScreenRect cell{box.x + width * float(column), box.y + box.height - height * float(row + 1), width,
+                        height};
+        // Inside a control the cells take its upper half, leaving the control its centre.
+        if (nested) cell = {cell.x, cell.y + cell.height * 0.75f, cell.width, cell.height * 0.25f};
+        const float mx = cell.width * 0.1f, my = cell.height * 0.1f;
+        cells[controls[i]] = {cell.x + mx, cell.y + my, cell.width - 2 * mx, cell.height - 2 * my};
+    }
+}
+
 void layoutTree(SceneObject* o, const ScreenRect* parent, int order, const ScreenRect& screen,
-                std::vector<UiNode>& out) {
+                std::unordered_map<const SceneObject*, ScreenRect>& cells, std::vector<UiNode>& out) {
     if (o->destroyed() || !o->activeSelf()) return;
     ScreenRect box;
     const ScreenRect* mine = nullptr;
@@ -78,12 +125,20 @@ void layoutTree(SceneObject* o, const ScreenRect* parent, int order, const Scree
         order = canvas->sortingOrder;
         mine = &box;
     } else if (parent) {
-        box = boxIn(*parent, o->getComponent<UiRect>());
+        if (auto* rect = o->getComponent<UiRect>())
+            box = boxIn(*parent, rect);
+        else if (auto cell = cells.find(o); cell != cells.end())
+            box = cell->second;
+        else
+            box = *parent; // a group or a text without a box of its own fills its parent
         mine = &box;
     }
-    if (mine) out.push_back({o, box, order});
+    if (mine) {
+        out.push_back({o, box, order});
+        if (isFrame(*o)) placeBoxless(o, box, cells);
+    }
     for (auto* c : o->children())
-        layoutTree(c, mine, order, screen, out);
+        layoutTree(c, mine, order, screen, cells, out);
 }
 
 /// The sorting order of the first canvas in the tree, or nothing when it holds none.
@@ -181,8 +236,9 @@ void drawTree(std::ostringstream& out, const SceneObject& o, int depth, const Dr
 std::vector<UiNode> layoutUi(Engine& engine) {
     const ScreenRect screen{0, 0, float(engine.device().screenWidth), float(engine.device().screenHeight)};
     std::vector<UiNode> out;
+    std::unordered_map<const SceneObject*, ScreenRect> cells;
     for (auto* root : engine.roots())
-        layoutTree(root, nullptr, 0, screen, out);
+        layoutTree(root, nullptr, 0, screen, cells, out);
     std::stable_sort(out.begin(), out.end(),
                      [](const UiNode& a, const UiNode& b) { return a.order < b.order; });
     return out;
@@ -248,11 +304,6 @@ namespace drv {
 
 namespace {
 
-bool isControl(const SceneObject& o) {
-    return o.getComponent<Button>() || o.getComponent<Toggle>() || o.getComponent<InputField>() ||
-           o.getComponent<Slider>();
-}
-
 std::string lower(std::string s) {
     for (char& c : s)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -268,7 +319,7 @@ std::string shownLabel(const SceneObject& o, const Label& l, const SceneTextOpti
 /// The first visible label text under the object, depth first, not looking into other controls.
 std::string firstLabel(const SceneObject& o, const SceneTextOptions& options, bool top) {
     if (o.destroyed() || !o.activeInHierarchy()) return {};
-    if (!top && isControl(o)) return {};
+    if (!top && isControlObject(o)) return {};
     if (auto* l = o.getComponent<Label>(); l && l->enabled())
         if (std::string text = shownLabel(o, *l, options); !text.empty()) return text;
     for (auto* c : o.children())
@@ -278,7 +329,7 @@ std::string firstLabel(const SceneObject& o, const SceneTextOptions& options, bo
 
 std::string firstIcon(const SceneObject& o, bool top) {
     if (o.destroyed() || !o.activeInHierarchy()) return {};
-    if (!top && isControl(o)) return {};
+    if (!top && isControlObject(o)) return {};
     if (auto* i = o.getComponent<Image>(); i && !i->sprite.empty())
         if (std::string words = iconWords(i->sprite); !words.empty()) return words;
     for (auto* c : o.children())
@@ -338,10 +389,13 @@ std::string plainText(const std::string& text) {
 }
 
 std::string iconWords(const std::string& sprite) {
+    // Only the icons that stand for a word read as one; any other sprite's name is how the picture
+    // was filed, which a person never reads.
     static const std::unordered_map<std::string, std::string> kWords = {{"gold", "gold"},
                                                                         {"coin", "gold"},
                                                                         {"gem", "gems"},
                                                                         {"gems", "gems"},
+                                                                        {"dia", "gems"},
                                                                         {"badge", "badges"},
                                                                         {"honor", "badges"},
                                                                         {"rainbow", "rainbow gems"},
@@ -352,20 +406,14 @@ std::string iconWords(const std::string& sprite) {
                                                                         {"att", "attack"},
                                                                         {"box", "chest"},
                                                                         {"chest", "chest"}};
-    static const char* const kNoise[] = {"ui",  "icon", "img",   "image", "sprite",
-                                         "btn", "new",  "small", "big",   "s"};
     std::vector<std::string> words;
     std::string word;
     auto flush = [&] {
         if (word.empty()) return;
-        std::string w = lower(word);
+        auto it = kWords.find(lower(word));
         word.clear();
-        if (std::all_of(w.begin(), w.end(),
-                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
-            return;
-        if (std::find(std::begin(kNoise), std::end(kNoise), w) != std::end(kNoise)) return;
-        if (auto it = kWords.find(w); it != kWords.end()) w = it->second;
-        if (std::find(words.begin(), words.end(), w) == words.end()) words.push_back(w);
+        if (it != kWords.end() && std::find(words.begin(), words.end(), it->second) == words.end())
+            words.push_back(it->second);
     };
     for (char c : sprite) {
         if (c == '_' || c == '-' || c == ' ' || c == '/')
@@ -397,11 +445,6 @@ std::vector<std::string> shownTexts(const SceneObject& object, const SceneTextOp
 std::string visibleText(const SceneObject& object, const SceneTextOptions& options) {
     if (std::string text = firstLabel(object, options, true); !text.empty()) return text;
     if (std::string words = firstIcon(object, true); !words.empty()) return words;
-    // A bare button over a card (a list cell's) reads as the card's first text beside it.
-    if (const SceneObject* parent = object.parent(); parent && !isControl(*parent))
-        for (auto* sibling : parent->children())
-            if (sibling != &object)
-                if (std::string text = firstLabel(*sibling, options, false); !text.empty()) return text;
     return {};
 }
 
@@ -409,7 +452,7 @@ std::vector<ShownControl> shownControls(Engine& engine, const SceneTextOptions& 
     std::vector<ShownControl> out;
     for (const UiNode& node : layoutUi(engine)) {
         SceneObject* o = node.object;
-        if (!o->activeInHierarchy() || !isControl(*o)) continue;
+        if (!o->activeInHierarchy() || !isControlObject(*o)) continue;
         if (options.coveredBy && options.coveredBy(*o)) continue;
         std::string label = visibleText(*o, options);
         if (auto* f = o->getComponent<InputField>()) label = "input " + quoted(f->text());

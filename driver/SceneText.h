@@ -30,7 +30,8 @@ struct UiNode {
 
 /// The active objects under canvases in the order they draw, bottom first: canvases by sorting order,
 /// then the hierarchy. A canvas fills the screen; an object's box is its UiRect inside its parent's
-/// box (an object without one has the default box, 100 pixels square at the parent's centre).
+/// box. A control without one takes a cell of a grid over the nearest box above it, one cell for
+/// each such control there; any other object without one fills its parent's box.
 std::vector<UiNode> layoutUi(eng::Engine& engine);
 
 /// Something the player sees above the scene: a popup of the stack, a toast, a busy indicator.
@@ -72,8 +73,9 @@ ScreenView drawScreen(eng::Engine& engine, const SceneTextOptions& options = {})
 /// The controls a touch reaches (not under a popup or cover), in drawing order, bottom first.
 std::vector<ShownControl> shownControls(eng::Engine& engine, const SceneTextOptions& options = {});
 
-/// What the object shows as text: its first visible label under it, markup stripped; else its
-/// image's icon read as words; "" when it shows neither.
+/// What the object shows as text: its first visible label under it (not inside another control),
+/// markup stripped; else its image's icon read as words; "" when it shows neither. A neighbour's
+/// text is never its own.
 std::string visibleText(const eng::SceneObject& object, const SceneTextOptions& options = {});
 
 /// Every visible label text under the object, in hierarchy order, markup stripped, and the icons
@@ -86,7 +88,8 @@ shownLabels(const eng::SceneObject& object, const SceneTextOptions& options = {}
 /// The text without its markup tags ("<Color=#FFF>5</Color>" is "5") and with blanks run together.
 std::string plainText(const std::string& text);
 
-/// A sprite name read as words: "Ui_Icon_Shop_Badge" is "shop badge", "Icon_Gold" is "gold".
+/// The words an icon stands for: "Ui_Icon_Shop_Badge" is "badges", "Icon_Gold" is "gold"; a sprite
+/// that stands for no word ("Button_List_Popup_Unable") is "".
 std::string iconWords(const std::string& sprite);
 
 /// The current scene as text: a header with the scene, screen size, frame, clocks and popups, then

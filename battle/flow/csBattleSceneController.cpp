@@ -655,6 +655,8 @@ void csBattleSceneController::DontClosePopupCreate() {
 
 void csBattleSceneController::ButtonActionLeaderBoardOne() {
     csBGMManager::PlayEffect("Sound_0_01_button1");
+    // The leader board is the ranking the settings open, on its first tab.
+    if (auto* popups = Popups()) popups->ShowRankPopup("M");
 }
 
 void csBattleSceneController::onApplicationPause(bool paused) {

@@ -145,6 +145,8 @@ void csStageController::SettingMap_GoldMine(const std::string& level) {
     SetValue("GoldMineLevel", "Level_" + level);
     csBGMManager::PlayEffect("Sound_0_14_next_map");
     if (isInvoking("CreateEnemySetting")) cancelInvoke("CreateEnemySetting");
+    // A boss fight left for the mine takes its timer along, or its time-out would restart the mine.
+    if (auto* info = mStageInfoBase.get()) info->CancelTimer();
     SetValue("GoldMine_LastEnterTime",
              std::to_string(csZavikTimeSyncManager::GetInstance()->CurrentTimeStamp()));
     mMapChange = true;

@@ -6,6 +6,7 @@
 #include "core/json/BigAmount.h"
 #include "core/links/PlatformLinks.h"
 #include "core/logging/Debug.h"
+#include "core/popups/PopupScenes.h"
 #include "core/popups/csPopupController.h"
 #include "core/scene/SceneRoots.h"
 #include "core/scene/csGameController.h"
@@ -302,6 +303,11 @@ void csZavikInAppManager::BuyProduct(const std::string& productId, PurchaseListe
             auto& store = eng::Engine::current().platform().store();
             if (!answer.purchased()) {
                 Debug::LogWarning("Purchase of " + productId + " not completed: " + answer.error);
+                // A player who cancelled knows why nothing came; a store that failed is said so.
+                if (answer.result == eng::StorePurchase::Result::Failed)
+                    if (auto* scenes = links::PopupScenes::Get())
+                        if (auto* popups = scenes->CurrentPopups())
+                            popups->ShowToastMessage(LO::String("Shop_PurchaseFailed"), 2.0f);
             } else if (answer.productId != productId) {
                 Debug::LogError("Purchase of " + productId + " not confirmed by the store");
             } else {

@@ -125,7 +125,7 @@ TEST(BattleEvents, EachIsToldOnceAtItsMoment) {
     b.driver.stepFrames(1);
     EXPECT_EQ(b.told("boss warning"), 2) << b.out.str();
     EXPECT_EQ(b.told("boss " + bossKey + " beaten\n"), 1) << b.out.str();
-    EXPECT_EQ(b.told("stage cleared: Map_01_01, paid "), 1) << b.out.str();
+    EXPECT_EQ(b.told("stage cleared: Grassland 1-1 (Map_01_01), paid "), 1) << b.out.str();
     EXPECT_NE(b.out.str().find(", paid 500 gold"), std::string::npos) << b.out.str();
 
     // The one hero on the field falls: its revive time, and the team is down.

@@ -52,14 +52,14 @@ TEST(SceneText, DrawsTheUiInHierarchyOrderWithScreenBoxes) {
     EXPECT_NE(text.find("scene: DriverDemo  screen: 1920x1080\n"), std::string::npos) << text;
     EXPECT_NE(text.find("frame: 1  game time: 0.017s  real time: 0.017s"), std::string::npos) << text;
     EXPECT_NE(text.find("popups: Popup_Menu > Popup_YesNo \"Sure?\"\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("DemoCanvas  [canvas order=0]\n  Title  [label \"Driver demo\"] @910,490 100x100\n"),
+    EXPECT_NE(text.find("DemoCanvas  [canvas order=0]\n  Title  [label \"Driver demo\"] @0,0 1920x1080\n"),
               std::string::npos)
         << text;
-    // A box from the object's anchors inside its parent's; a child without one sits at its centre.
+    // A box from the object's anchors inside its parent's; a child without one fills its parent.
     EXPECT_NE(
         text.find(
             "  PressButton  [image Button_Blue] [button -> DemoCanvas.ButtonActionPress] @660,990 600x60\n"
-            "    Text  [label \"Press\"] @910,970 100x100\n"),
+            "    Text  [label \"Press\"] @660,990 600x60\n"),
         std::string::npos)
         << text;
     EXPECT_NE(
@@ -376,11 +376,13 @@ TEST(Driver, AControlUnderAPopupIsNotReached) {
     auto r = f.driver.execute("press PressButton");
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.message, "not pressed: DemoCanvas/PressButton is covered by DemoCanvas/Popup");
-    EXPECT_EQ(f.driver.execute("tap 700 1000").message,
-              "tapped 700,1000: on DemoCanvas/Popup, nothing to press there");
+    // The popup's one control without a box of its own takes most of the popup's.
+    EXPECT_EQ(f.driver.execute("tap 700 1000").message, "tapped 700,1000: pressed DemoCanvas/Popup/OK");
+    EXPECT_EQ(f.driver.execute("tap 1900 1000").message,
+              "tapped 1900,1000: on DemoCanvas/Popup, nothing to press there");
     EXPECT_EQ(f.label("DemoCanvas/Counter"), "Presses: 0");
     EXPECT_TRUE(f.driver.execute("press OK").ok) << "what the popup holds is reachable";
-    EXPECT_EQ(oks, 1);
+    EXPECT_EQ(oks, 2);
     // Below the popup's lower edge a touch gets through again.
     rect->anchorMin = {0, 0.95f};
     rect->sizeDelta = {0, 0};
@@ -456,4 +458,56 @@ TEST(Driver, LiveFramesRunWhileTheInputWaits) {
     EXPECT_EQ(presses, 1) << f.out.str();
     EXPECT_GE(f.engine.time().frameCount - frame, 20);
     EXPECT_NE(f.out.str().find("pressed DemoCanvas/Late"), std::string::npos) << f.out.str();
+}
+
+TEST(Driver, ControlsAreLabelledByTheirOwnTextAndHaveBoxesOfTheirOwn) {
+    DemoFixture f;
+    // A card: a title beside two bare buttons, one with a caption named like the other's text.
+    SceneObject* card = f.engine.createObject("Card", f.engine.find("DemoCanvas"));
+    f.engine.createObject("Name", card)->addComponent<Label>("Sky Huntress");
+    SceneObject* plus = f.engine.createObject("Button_GoldPlus", card);
+    plus->addComponent<Image>("Ui_Btn_Plus");
+    plus->addComponent<Button>();
+    SceneObject* close = f.engine.createObject("Button_Close", card);
+    int closes = 0;
+    close->addComponent<Button>()->onClick.addListener([&] { ++closes; });
+    f.engine.createObject("Close", f.engine.createObject("Slot_4", card))->addComponent<Label>("Close");
+    f.engine.createObject("Caption", close)->addComponent<Label>("Close");
+    f.driver.stepFrames(1);
+
+    const std::string screen = f.driver.execute("show").message;
+    // The neighbour's text is not theirs: a bare one reads as its name, one with a caption as it.
+    EXPECT_NE(screen.find(". Button_GoldPlus\n"), std::string::npos) << screen;
+    EXPECT_NE(screen.find(". Close  (Button_Close)\n"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("Sky Huntress"), std::string::npos) << screen;
+    // By what it shows, the control wins over a label of that name elsewhere.
+    EXPECT_TRUE(f.driver.execute("press Close").ok);
+    EXPECT_EQ(closes, 1);
+
+    // Each gets a box of its own inside the card, and a tap at its centre presses it.
+    std::vector<drv::ScreenRect> boxes;
+    for (const auto& node : drv::layoutUi(f.engine))
+        if (node.object == plus || node.object == close) boxes.push_back(node.rect);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_FALSE(boxes[0].contains(boxes[1].center()));
+    EXPECT_FALSE(boxes[1].contains(boxes[0].center()));
+    const drv::ScreenRect box = boxes[1];
+    const std::string tap =
+        "tap " + drv::formatNumber(box.center().x) + " " + drv::formatNumber(box.center().y);
+    EXPECT_NE(f.driver.execute(tap).message.find("pressed DemoCanvas/Card/Button_Close"), std::string::npos);
+    EXPECT_EQ(closes, 2);
+}
+
+TEST(Driver, ATextLongerThanItsFieldIsRefusedWithTheReason) {
+    DemoFixture f;
+    auto r = f.driver.execute("type NameField " + std::string(13, 'a'));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, "not typed: DemoCanvas/NameField takes at most 12 characters, and the text has 13");
+    EXPECT_EQ(f.engine.find("DemoCanvas/NameField")->getComponent<InputField>()->text(), "");
+    // Characters, not bytes, count.
+    EXPECT_TRUE(f.driver
+                    .execute("type NameField "
+                             "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3"
+                             "\xA9\xC3\xA9\xC3\xA9")
+                    .ok);
 }

@@ -7,6 +7,7 @@
 #include "core/scene/csGameController.h"
 #include "driver/Driver.h"
 #include "driver/GameView.h"
+#include "driver/SceneText.h"
 #include "engine/Engine.h"
 #include "engine/HttpScripted.h"
 #include "scenes/csSceneBuilders.h"
@@ -68,10 +69,23 @@ TEST(GameView, ToastsAndPopupsAreEventsAndPopupsCoverWhatIsBelow) {
               "not pressed: Canvas_UI/Button_Start is covered by Canvas_Popup/Popups/Popup_Choice");
     EXPECT_FALSE(answered);
 
-    // A tap at the start button's place reaches the popup's topmost control, never the button below.
-    auto tapped = f.driver.execute("tap 960 540");
+    // The popup's controls have boxes of their own: a tap inside one presses it, and a tap at the
+    // start button's place below reaches the popup, never the button.
+    auto* no = f.engine.find("Canvas_Popup/Popups/Popup_Choice/Button_No");
+    ASSERT_NE(no, nullptr);
+    drv::ScreenRect yesBox, noBox;
+    for (const auto& node : drv::layoutUi(f.engine)) {
+        if (node.object == no) noBox = node.rect;
+        if (node.object == f.engine.find("Canvas_Popup/Popups/Popup_Choice/Button_Yes")) yesBox = node.rect;
+    }
+    EXPECT_FALSE(noBox.contains(yesBox.center()))
+        << drv::describeRect(noBox) << " " << drv::describeRect(yesBox);
+    EXPECT_FALSE(yesBox.contains(noBox.center()));
+    const std::string at = drv::formatNumber(noBox.center().x) + "," + drv::formatNumber(noBox.center().y);
+    auto tapped = f.driver.execute("tap " + drv::formatNumber(noBox.center().x) + " " +
+                                   drv::formatNumber(noBox.center().y));
     EXPECT_TRUE(tapped.ok);
-    EXPECT_EQ(tapped.message, "tapped 960,540: pressed Canvas_Popup/Popups/Popup_Choice/Button_No");
+    EXPECT_EQ(tapped.message, "tapped " + at + ": pressed Canvas_Popup/Popups/Popup_Choice/Button_No");
     EXPECT_TRUE(answered);
     EXPECT_FALSE(yes);
     EXPECT_TRUE(f.printed("* closed Popup_Choice")) << f.out.str();

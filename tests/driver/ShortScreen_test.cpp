@@ -71,7 +71,10 @@ TEST(ShortScreen, MarkupIsStrippedAndIconsReadAsWords) {
     EXPECT_EQ(drv::plainText("<Color=#FEEBBDFF>504</Color> <Color=#BBAE8BB8>/ 1,000</Color>"), "504 / 1,000");
     EXPECT_EQ(drv::plainText("a < b\n  c"), "a < b c");
     EXPECT_EQ(drv::plainText("<Size=13>Lv</Size>.5"), "Lv.5");
-    EXPECT_EQ(drv::iconWords("Ui_Icon_Shop_Badge"), "shop badges");
+    EXPECT_EQ(drv::iconWords("Ui_Icon_Shop_Badge"), "badges");
+    // A sprite that stands for no word reads as nothing, never as its file name.
+    EXPECT_EQ(drv::iconWords("Button_List_Popup_Unable"), "");
+    EXPECT_EQ(drv::iconWords("Icon_Dia"), "gems");
     EXPECT_EQ(drv::iconWords("Icon_Gold"), "gold");
     EXPECT_EQ(drv::iconWords("Ui_Icon_Gem_01"), "gems");
 }

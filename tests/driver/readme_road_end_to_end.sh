@@ -27,7 +27,7 @@ said "* scene SceneBattle"
 said "* boss warning: the boss of Grassland 1-1 is coming"
 grep -qE '^\* boss [A-Za-z0-9_]+ arrived: 60 s to beat it$' "$work/out" || { echo "no boss arrival"; exit 1; }
 grep -qE '^\* boss [A-Za-z0-9_]+ beaten$' "$work/out" || { echo "no boss beaten"; exit 1; }
-grep -qE "^\* stage cleared: Map_01_01, paid [0-9]+ gold" "$work/out" || { echo "no stage clear with its gold"; exit 1; }
+grep -qE "^\* stage cleared: Grassland 1-1 \(Map_01_01\), paid [0-9]+ gold" "$work/out" || { echo "no stage clear with its gold"; exit 1; }
 said "* scene SceneHouse"
 said "* game ended"
 data=$(player_data)

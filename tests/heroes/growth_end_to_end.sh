@@ -34,5 +34,5 @@ expect_value "$data" Memory_Unknown 0
 # The carving's memory went and the unsealed one came, whichever hero's it is.
 memories=$(jq '[to_entries[] | select(.key | test("^Memory_Hero_")) | .value | tonumber] | add' <<<"$data")
 [ "$memories" = 1 ] || { echo "the player holds $memories hero memories, not 1"; exit 1; }
-grep -qF '* Popup_Unseal shows "memory ' "$work/out" || { echo "the unsealing showed no memory"; exit 1; }
+grep -qF '* Popup_Unseal shows "memories of ' "$work/out" || { echo "the unsealing showed no memory"; exit 1; }
 echo "growth end to end: ok"

@@ -19,7 +19,7 @@ echo "== the stages one after another, then the map list"
 play_paced "$here/field_road.script" >/dev/null
 # Every stage of the first field was cleared, in the chain's order, and the chain went on into the
 # desert and the cave.
-cleared=$(grep -oE '^\* stage cleared: Map_0[0-9]_0[0-9]' "$work/out" | sed 's/.*: //' | tr '\n' ' ')
+cleared=$(grep -oE '^\* stage cleared: [^(]*\(Map_0[0-9]_0[0-9]' "$work/out" | sed 's/.*(//' | tr '\n' ' ')
 case "$cleared" in
   "Map_01_01 Map_01_02 Map_01_03 Map_01_04 Map_01_05 Map_02_01 Map_02_02 Map_02_03 Map_02_04 Map_02_05 Map_03_01"*) ;;
   *) echo "stages cleared: $cleared"; exit 1 ;;

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The chat end to end: two players' games against the local game server and the npm chat server.
-# One sends a line and the other sees it; a flex is thanked once by each; a blocked sender's lines
-# are hidden; the chat server stops and starts again and both games connect again.
+# The second player is only a second data folder: it signs in as a guest account of its own. One
+# sends a line and the other sees it, as an event and on its short screen; a flex is thanked once
+# by each; a blocked sender's lines are hidden; the chat server stops and starts again and both
+# games connect again.
 # Usage: chat_end_to_end.sh GAME GAME_SERVER
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -40,14 +42,17 @@ start_chat
 export GAME_CHAT_PORT=$chat_port
 chat_received() { curl -sf "http://127.0.0.1:$chat_port/admin/received"; }
 
-# Two players: Ann (the usual test device) and Bob (another device), each past the tutorial.
+# Two players: Ann (the usual test device) and Bob (a fresh data folder), each past the tutorial.
 returning_player
-echo "== first run: a second player on another device"
+echo "== first run: a second player in a folder of his own"
 sed 's/NickNameInput Ann/NickNameInput Bob/' "$here/../scenes/launch_new_player.script" >"$work/bob_first.script"
-GAME_DEVICE_ID=test-device-0002 "$game" --realtime --data-dir "$work/bob" --script "$work/bob_first.script" \
+bob_game() { env -u GAME_DEVICE_ID "$game" "$@"; }
+bob_game --realtime --data-dir "$work/bob" --script "$work/bob_first.script" \
   >"$work/bob_first.out" || { cat "$work/bob_first.out"; exit 1; }
+bob_device=$(cat "$work/bob/device_id")
+[ -n "$bob_device" ] && [ "$bob_device" != test-device-0001 ] || fail "Bob's folder is device '$bob_device'"
 bob_login() {
-  curl -sf -d authType=guest -d authId=test-device-0002 -d deviceId=test-device-0002 "$base/auth/login" |
+  curl -sf -d authType=guest -d authId="$bob_device" -d deviceId="$bob_device" "$base/auth/login" |
     jq -r .result.ACCESSTOKEN
 }
 bob_token=$(bob_login)
@@ -59,7 +64,7 @@ mkfifo "$work/ann.in" "$work/bob.in"
 "$game" --realtime --data-dir "$work/play" <"$work/ann.in" >"$work/ann.out" 2>"$work/ann.err" &
 pids+=($!)
 exec 3>"$work/ann.in"
-GAME_DEVICE_ID=test-device-0002 "$game" --realtime --data-dir "$work/bob" <"$work/bob.in" >"$work/bob.out" 2>"$work/bob.err" &
+bob_game --realtime --data-dir "$work/bob" <"$work/bob.in" >"$work/bob.out" 2>"$work/bob.err" &
 pids+=($!)
 exec 4>"$work/bob.in"
 ann() { printf '%s\n' "$@" >&3; }
@@ -89,6 +94,9 @@ echo "== Ann sends a line and Bob sees it"
 ann "type ChatInput hello from Ann" "press ChatView/BigChat_View/Button_Send" "run 2s"
 bob "run 3s" "expect hello from Ann"
 wait_for bob "* chat [Ann] hello from Ann" 15
+# The short screen ends with the panel's last lines.
+bob "show"
+wait_for bob "  Ann: hello from Ann" 15
 ann_id=$(chat_received | jq -r '[.[] | select(.event == "message" and .data.UserNick == "Ann")][0].data.UserID')
 [ -n "$ann_id" ] && [ "$ann_id" != null ] || fail "the chat server did not get Ann's line"
 

@@ -36,6 +36,8 @@ open_local_session() {
   start_local_server "$2"
   base="http://127.0.0.1:$port/drovel"
   export GAME_SERVER_PORT=$port
+  # The scripts' player is the account the admin requests name; a second player names its own.
+  export GAME_DEVICE_ID=${GAME_DEVICE_ID:-test-device-0001}
 }
 
 # A script run at real-time pacing: the frames wait for the server's replies as a player would.

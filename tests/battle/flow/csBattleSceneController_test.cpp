@@ -177,6 +177,13 @@ TEST_F(BattleFlowTest, HudButtonsOpenTheirScreens) {
     ASSERT_EQ(popups->StackNames(), std::vector<std::string>{"Popup_Synergy"});
     EXPECT_EQ(popups->mCurrentShowedObject->getComponent<csPopupStandIn>()->mArguments,
               std::vector<std::string>{"Class_3"});
+    popups->ClearPopup();
+
+    // The leader board is the ranking on its first tab.
+    root->callMethod("ButtonActionLeaderBoardOne");
+    ASSERT_EQ(popups->StackNames(), std::vector<std::string>{"Popup_Rank"});
+    EXPECT_EQ(popups->mCurrentShowedObject->getComponent<csPopupStandIn>()->mArguments,
+              std::vector<std::string>{"M"});
 }
 
 } // namespace

@@ -118,6 +118,17 @@ TEST_F(GoldMine, EnteringByItsKeyBuildsTheMineAndItsRock) {
     EXPECT_NE(std::find(log.begin(), log.end(), "info.name Gold Mine"), log.end());
 }
 
+TEST_F(GoldMine, ABossFightLeftForTheMineTakesItsTimerAlong) {
+    stage->InitStage("Map_02_01");
+    bool timedOut = false;
+    stage->mStageInfoBase->SetTargetMonster(nullptr, 60, [&](bool out) { timedOut = timedOut || out; });
+    Enter("1");
+    EXPECT_NE(std::find(log.begin(), log.end(), "info.cancel"), log.end());
+    EXPECT_FALSE(stage->mStageInfoBase->CancelTimer()) << "no boss timer runs in the mine";
+    EXPECT_FALSE(timedOut);
+    EXPECT_EQ(stage->mCurrentMapKey, "GoldMine_1");
+}
+
 TEST_F(GoldMine, TheCountdownFailsExactlyAtItsLimitAndALateKillPaysNothing) {
     stage->InitStage("Map_02_01");
     Enter("1");

@@ -401,3 +401,19 @@ TEST_F(InAppTest, PlatformLinksReleaseTheStoreAndOpenLinksThroughTheDevice) {
 }
 
 } // namespace
+
+TEST_F(InAppTest, AFailedPurchaseIsSaidAndACancelledOneIsNot) {
+    eng::Label* toast = EnterScene("SceneHouse");
+    auto& store = engine->platform().store();
+    store.setProduct("vozuvored_package_honor", "$9.99");
+    auto* manager = csZavikInAppManager::GetInstance();
+    store.queueResult(eng::StorePurchase::Result::Cancelled);
+    manager->BuyProduct("vozuvored_package_honor");
+    Frames(2);
+    EXPECT_EQ(toast->text, "");
+    store.queueResult(eng::StorePurchase::Result::Failed, "billing unavailable");
+    manager->BuyProduct("vozuvored_package_honor");
+    Frames(2);
+    EXPECT_EQ(toast->text, "The purchase did not go through. Please try again.");
+    EXPECT_EQ(Cash(Kind::CashStateType_BADGE), "0");
+}
