@@ -328,7 +328,7 @@ TEST_F(TowerTest, TheTreeReadsItsOwnKeysButAGemResetRestoresTheCastle) {
     tower->ButtonActionTestClear();
     EXPECT_EQ(Value("TreeStage"), "Wave_1");
     EXPECT_EQ(Value("TreeEnterCount"), "Count_3");
-    EXPECT_EQ(Value("TreeCurrentHp"), "2000.0");
+    EXPECT_EQ(Value("TreeCurrentHp"), "2000");
 }
 
 // ---- Act clear and map info ----

@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
-# A new player from 1-1 to the end of the grassland against the local game server, with the two heroes
+# A new player from 1-1 to the end of the desert against the local game server, with the two heroes
 # the game starts it with and the balance check's policy (tools/balance/balance_check.cpp): every
 # owned hero placed, a fallen one placed again (each sitting starts with the whole team in the bar),
-# the mailed stage heroes collected, the gold spent on levels, lowest first, as it comes. Each
+# the mailed stage heroes collected and moved from the hero house to the bar, the gold spent on levels, lowest first, as it comes. Each
 # sitting is one run of the game: the town, the mail, the battle, the levels, a while of play, then
 # quit with the upload. The stages the server holds as cleared decide when the road is done.
-# The desert waits for the bar to take the heroes the stages mail: its bosses are tuned for them.
-# Usage: new_player_field_end_to_end.sh GAME GAME_SERVER
+# Usage: new_player_fields_end_to_end.sh GAME GAME_SERVER
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../support/local_server.sh
@@ -41,6 +40,12 @@ press Button_Battle
 run 2s
 expect-scene SceneBattle
 SCRIPT
+  # The heroes the mail brought wait in the hero house: each goes to the bar while it has room.
+  if [ "$moving" -gt 0 ]; then
+    echo "press Button_HeroHouse"
+    for key in "${housed[@]:0:$moving}"; do echo "press $key/Hero/Button_ToBattle"; done
+    echo "press Popup_HeroHouse/Button_Close"
+  fi
   levels() {
     local _ i
     for _ in 1 2 3 4; do
@@ -62,14 +67,18 @@ SCRIPT
   echo "quit"
 }
 
-cleared() { jq -r '[to_entries[] | select(.key | test("^Normal_Stage_Clear_Map_01_0[1-5]$")) |
+cleared() { jq -r '[to_entries[] | select(.key | test("^Normal_Stage_Clear_Map_0[12]_0[1-5]$")) |
                     select(.value == "Y")] | length' <<<"$1"; }
-for round in $(seq 12); do
+for round in $(seq 30); do
   data=$(player_data)
   done_stages=$(cleared "$data")
-  [ "$done_stages" -ge 5 ] && break
+  [ "$done_stages" -ge 10 ] && break
   mapfile -t states < <(jq -r '[.HeroInfo[] | select(.State == "Slot")][:4][] | .BattleState // "Ready"' <<<"$data")
-  echo "== sitting $round: $done_stages of the grassland's five stages cleared, heroes ${states[*]}"
+  mapfile -t housed < <(jq -r '.HeroInfo[] | select(.State == "House" or .State == "HousePopup") | .Key' <<<"$data")
+  moving=$((4 - ${#states[@]}))
+  [ "${#housed[@]}" -lt "$moving" ] && moving=${#housed[@]}
+  for _ in $(seq "$moving"); do states+=(Ready); done
+  echo "== sitting $round: $done_stages of the first two fields' ten stages cleared, heroes ${states[*]}"
   sitting "${states[@]}" >"$work/sitting.script"
   (play_paced "$work/sitting.script") >"$work/sitting.out" || {
     grep -E "sitting.script:[0-9]+:|^\* " "$work/sitting.out"; exit 1
@@ -77,12 +86,14 @@ for round in $(seq 12); do
   grep -E '^\* (stage cleared|boss timer ran out|the whole team)' "$work/sitting.out" || true
 done
 data=$(player_data)
-for stage in 01_01 01_02 01_03 01_04 01_05; do
+for stage in 01_01 01_02 01_03 01_04 01_05 02_01 02_02 02_03 02_04 02_05; do
   expect_value "$data" "Normal_Stage_Clear_Map_$stage" Y
 done
-# The first stage's hero came by mail and was collected.
-for hero in Hero_09; do
+# The stage heroes came by mail and joined the bar.
+for hero in Hero_09 Hero_10; do
   jq -e --arg h "$hero" '.HeroInfo | map(.Key) | index($h)' <<<"$data" >/dev/null ||
     { echo "$hero, mailed by a first clear, is not in the roster on the server"; exit 1; }
+  jq -e --arg h "$hero" '.HeroInfo[] | select(.Key == $h) | .State == "Slot"' <<<"$data" >/dev/null ||
+    { echo "$hero is not in the hero bar"; exit 1; }
 done
-echo "new player field end to end: ok ($round sittings)"
+echo "new player fields end to end: ok ($round sittings)"
