@@ -404,9 +404,12 @@ std::vector<eng::Ref<csChestButtonSetting>> ChestsNow(eng::Engine& engine) {
     return out;
 }
 
-void TakeNote(eng::Engine& engine, csStageController& stage, BattleWatch& w) {
+/// What the watch saw this frame, for the next frame to compare with; the bosses, slots and chests
+/// are those the frame's events were read from.
+void TakeNote(csStageController& stage, BattleWatch& w, std::vector<eng::Ref<csEnemyBase>> bosses,
+              std::vector<BattleWatch::Slot> slots, std::vector<eng::Ref<csChestButtonSetting>> chests) {
     w.warning = eng::Ref<eng::SceneObject>(WarningNow());
-    w.bosses = LivingBosses();
+    w.bosses = std::move(bosses);
     w.bossKeys.clear();
     for (const auto& boss : w.bosses)
         w.bossKeys.push_back(boss->mEnemyKey);
@@ -415,8 +418,12 @@ void TakeNote(eng::Engine& engine, csStageController& stage, BattleWatch& w) {
     w.stageName = StageName(stage);
     w.cleared = csStageManager::IsStageClear(stage.mCurrentMapKey);
     w.cash = CashNow();
-    w.slots = SlotsNow();
-    w.chests = ChestsNow(engine);
+    w.slots = std::move(slots);
+    w.chests = std::move(chests);
+}
+
+void TakeNote(eng::Engine& engine, csStageController& stage, BattleWatch& w) {
+    TakeNote(stage, w, LivingBosses(), SlotsNow(), ChestsNow(engine));
 }
 
 } // namespace
@@ -439,7 +446,7 @@ std::vector<std::string> battleEvents(eng::Engine& engine) {
         lines.push_back("boss warning: the boss of " + StageName(*stage) + " is coming");
     const float timer = BossTimer(*stage);
     const bool timedOut = w.timer > 0 && timer <= 0 && timer != -1;
-    const auto bosses = LivingBosses();
+    auto bosses = LivingBosses();
     for (const auto& boss : bosses)
         if (std::find(w.bosses.begin(), w.bosses.end(), boss) == w.bosses.end()) {
             // A new boss's turn: the addresses of the ones that timed out may be taken again.
@@ -477,7 +484,7 @@ std::vector<std::string> battleEvents(eng::Engine& engine) {
         lines.push_back("stage cleared: " + named +
                         (paid.empty() ? std::string(", nothing paid") : ", paid " + paid));
     }
-    const auto slots = SlotsNow();
+    auto slots = SlotsNow();
     bool fell = false;
     for (const auto& now : slots) {
         const auto before = std::find_if(w.slots.begin(), w.slots.end(),
@@ -504,11 +511,12 @@ std::vector<std::string> battleEvents(eng::Engine& engine) {
             });
         }))
         lines.push_back("the whole team is down");
-    for (const auto& chest : ChestsNow(engine))
+    auto chests = ChestsNow(engine);
+    for (const auto& chest : chests)
         if (std::find(w.chests.begin(), w.chests.end(), chest) == w.chests.end())
             lines.push_back("chest dropped: grade " +
                             (chest->mClass.empty() ? std::string("?") : chest->mClass));
-    TakeNote(engine, *stage, w);
+    TakeNote(*stage, w, std::move(bosses), std::move(slots), std::move(chests));
     return lines;
 }
 

@@ -109,7 +109,14 @@ void csItemInfoManager::RemoveItem(const std::string& pid, const std::string& re
 
 std::vector<csRecord*> csItemInfoManager::GetItemList(ItemState state, bool) {
     static const char* const kGroups[] = {"SS", "S", "A", "B", "C"};
-    std::vector<std::vector<csRecord*>> groups(6);
+    // Each record's sort values are read once, not at every comparison of a large inventory.
+    struct Entry {
+        csRecord* record;
+        std::string key;
+        int number;
+        int level;
+    };
+    std::vector<std::vector<Entry>> groups(6);
     auto* tables = csTableInfoManager::GetInstance();
     for (const auto& pid : mItemInfoContainer.Keys()) {
         csRecord* record = mItemInfoContainer.Find(pid);
@@ -117,24 +124,24 @@ std::vector<csRecord*> csItemInfoManager::GetItemList(ItemState state, bool) {
         if (!place) continue;
         if (state == ItemState_Battle && *place != "BATTLE") continue;
         if (state == ItemState_House && *place != "HOUSE") continue;
+        std::string key = Field(*record, "Key");
         const std::string grade =
-            tables->GetTableData(csTableInfoManager::TABLEKEY_Item, Field(*record, "Key"), "Class")
-                .value_or("");
+            tables->GetTableData(csTableInfoManager::TABLEKEY_Item, key, "Class").value_or("");
         std::size_t group = 5;
         for (std::size_t g = 0; g < 5; ++g)
             if (grade == kGroups[g]) group = g;
-        groups[group].push_back(record);
+        const int number = ItemNumber(key);
+        groups[group].push_back({record, std::move(key), number, ParseInt(Field(*record, "Level"))});
     }
     std::vector<csRecord*> list;
     for (auto& group : groups) {
-        std::sort(group.begin(), group.end(), [](const csRecord* a, const csRecord* b) {
-            const std::string ka = Field(*a, "Key"), kb = Field(*b, "Key");
-            if (ka == kb) return ParseInt(Field(*a, "Level")) > ParseInt(Field(*b, "Level"));
-            const int na = ItemNumber(ka), nb = ItemNumber(kb);
-            if (na != nb) return na < nb;
-            return ka < kb;
+        std::sort(group.begin(), group.end(), [](const Entry& a, const Entry& b) {
+            if (a.key == b.key) return a.level > b.level;
+            if (a.number != b.number) return a.number < b.number;
+            return a.key < b.key;
         });
-        list.insert(list.end(), group.begin(), group.end());
+        for (const auto& entry : group)
+            list.push_back(entry.record);
     }
     return list;
 }

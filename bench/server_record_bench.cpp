@@ -1,0 +1,87 @@
+// The local game server's small writes: 16 keep-alive players each sending battle records
+// (`rank/userResult`) one after another for a few seconds, every answer taken only once the
+// record is durable.
+//
+// Counters of RecordCalls: rps (answered record calls a second, all players together), p50_ms and
+// p99_ms of one call, failures. Goals: rps 5,000 or more with p99 under 20 ms.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "bench/LocalServer.h"
+#include "tests/server/RawClient.h"
+
+namespace {
+
+using gs_test::RawClient;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kPlayers = 16;
+constexpr auto kPhase = std::chrono::seconds(3);
+
+std::string Login(RawClient& c, const std::string& id) {
+    RawClient::Reply r = c.post("/drovel/auth/login", "authType=guest&deviceId=" + id + "&authId=" + id);
+    auto j = nlohmann::json::parse(r.body, nullptr, false);
+    if (!j.is_object() || !j.contains("result")) return "";
+    return j["result"].value("ACCESSTOKEN", "");
+}
+
+void BM_RecordCalls(benchmark::State& state) {
+    bench_support::LocalServer server("record_bench");
+    std::vector<double> all;
+    int failures = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        std::atomic<int> failed{0};
+        std::vector<std::vector<double>> latencies(kPlayers);
+        std::vector<std::thread> players;
+        const auto start = Clock::now();
+        for (int p = 0; p < kPlayers; ++p)
+            players.emplace_back([&, p] {
+                RawClient c;
+                if (!c.connect(server.port(), "127.0.2." + std::to_string(p + 1))) {
+                    ++failed;
+                    return;
+                }
+                const std::string token = Login(c, "record-player-" + std::to_string(p));
+                if (token.empty()) {
+                    ++failed;
+                    return;
+                }
+                for (int round = 0; Clock::now() - start < kPhase; ++round) {
+                    const auto t0 = Clock::now();
+                    RawClient::Reply r = c.post("/drovel/rank/userResult",
+                                                "rankGb=Tower&rankFloor=" + std::to_string(round % 500 + 1) +
+                                                    "&rankTime=" + std::to_string(round % 900 + 60),
+                                                token);
+                    latencies[static_cast<std::size_t>(p)].push_back(
+                        std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+                    if (r.http != 200 || r.body.find("\"status\":\"1\"") == std::string::npos) ++failed;
+                }
+            });
+        for (auto& t : players)
+            t.join();
+        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        for (auto& l : latencies)
+            all.insert(all.end(), l.begin(), l.end());
+        failures += failed;
+    }
+    std::sort(all.begin(), all.end());
+    auto at = [&](double q) { return all.empty() ? 0 : all[static_cast<std::size_t>(q * (all.size() - 1))]; };
+    state.counters["rps"] = seconds > 0 ? static_cast<double>(all.size()) / seconds : 0;
+    state.counters["p50_ms"] = at(0.5);
+    state.counters["p99_ms"] = at(0.99);
+    state.counters["failures"] = failures;
+}
+BENCHMARK(BM_RecordCalls)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
