@@ -8,15 +8,14 @@
 
 #include "battle/flow/csBattleSceneController.h"
 #include "battle/flow/csHeroBattleValues.h"
+#include "battle/flow/csHeroPlacement.h"
 #include "battle/flow/csStageController.h"
 #include "battle/hud/csBottomBarCounts.h"
 #include "battle/hud/csDragArrowController.h"
 #include "battle/hud/csHeroButtonController.h"
 #include "battle/units/csHeroAnimation.h"
 #include "battle/units/csHeroBase.h"
-#include "battle/units/csHeroProgressBarController.h"
 #include "battle/units/csSynergyController.h"
-#include "battle/units/csTeamAuras.h"
 #include "core/assets/csBGMManager.h"
 #include "core/assets/csGameObjectManager.h"
 #include "core/assets/csTableInfoManager.h"
@@ -44,8 +43,6 @@ namespace {
 
 /// Pointer points at or below this world height are over the bar, not the field.
 constexpr float kFieldLowerEdge = -0.2f;
-constexpr float kHeroScale = 0.26f;
-constexpr float kHeroY = 0.02f;
 constexpr int kMaxFieldHeroes = 5;
 constexpr int kMaxHeroSlots = 12;
 
@@ -656,11 +653,7 @@ void csHeroButtonDragDrop::ButtonActionBattle() {
 }
 
 std::string csHeroButtonDragDrop::HeroValueSetting(csHeroBase& hero) {
-    auto values = csHeroBattleValues::HeroValueSetting(mHeroKey);
-    if (!values) return "0";
-    hero.SetBattleValues(*values, mIndex);
-    hero.SetItemBonus(csHeroBattleValues::ItemValueAdd(values->mType, values->mClass));
-    return std::to_string(static_cast<long long>(values->mMaxMoney));
+    return csHeroPlacement::SetValues(hero, mHeroKey, mIndex);
 }
 
 void csHeroButtonDragDrop::HeroBattle(float x, bool dragon) {
@@ -677,54 +670,24 @@ void csHeroButtonDragDrop::HeroBattle(float x, bool dragon) {
     if (auto* synergy = csSynergyController::GetInstance()) synergy->AddHero(Cell("Type"));
     Text(mStateLabel, LO::UILabelString("Text_1_124"));
 
-    auto* object = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(mHeroObjName, "char");
-    auto* hero = object ? object->getComponent<csHeroBase>() : nullptr;
+    auto* hero = csHeroPlacement::Place({.mTemplate = mHeroObjName,
+                                         .mHeroKey = mHeroKey,
+                                         .mX = x,
+                                         .mSlotIndex = mIndex,
+                                         .mHpBarPanel = mHeroHpbarPanel.get(),
+                                         .mHideGold = dragon,
+                                         .mListOnStage = mBattleController.get() != nullptr,
+                                         .mOnCreated = [this](csHeroBase& unit) { BindUnit(&unit); }});
+    HideDrag();
     if (!hero) {
         // A template without its unit places nothing; the slot stays ready.
-        Debug::LogError("Hero template " + mHeroObjName + " has no hero unit");
-        if (object) engine().destroy(object);
         if (auto* synergy = csSynergyController::GetInstance()) synergy->SubHero(Cell("Type"));
         mBattleState = true;
-        HideDrag();
         return;
     }
-    object->setLocalScale({kHeroScale, kHeroScale, 1});
-    const float left = csStaticGameSetting::ATTACK_FIELD_X_LEFT();
-    const float right = csStaticGameSetting::ATTACK_FIELD_X_RIGHT();
-    if (x <= left) x = left + 0.001f;
-    if (x >= right) x = right - 0.001f;
-    object->setPosition({x, kHeroY, 0});
-
-    BindUnit(hero);
-    hero->mHeroKey = mHeroKey;
-    if (mHeroKey == "Hero_68" || mHeroKey == "Hero_72" || mHeroKey == "Hero_76") hero->mHeroType = "Angel";
-    const std::string money = HeroValueSetting(*hero);
-    csTeamAuras::SkillAllTypeSetting(*hero);
-    hero->Setting();
-    if (mBattleController.get() && stage) stage->mHeroObj.push_back(object);
-    HideDrag();
-    csPlayerInfoManager::GetInstance()->SetHeroInfo(mHeroKey, "BattleState", "Battle");
-
-    if (auto* bar = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(
-            "Ui_Hero_Hp", mHeroHpbarPanel.get(), "ui_new")) {
-        bar->setLocalScale({1, 1, 1});
-        bar->setLocalPosition({0, 0, 0});
-        if (auto* progress = bar->getComponent<csHeroProgressBarController>()) {
-            progress->mTarget = object;
-            progress->InitTarget(object);
-            if (dragon)
-                Show(progress->mMoneyObj, false);
-            else
-                progress->SetMoneyLabel(money, "0");
-            hero->mProgressController = progress;
-        }
-    }
-    hero->HeroMoneyAdd();
-    hero->HeroHpItemAdd(true);
     Text(mInfoHpLabel, HpLabel(hero->mCurrHp, hero->mMaxHp));
     mCurrentHpValue = 1;
     Fill(mInfoHpProgressbar, 1);
-    hero->HeroSettingDone();
     RefreshBar(true);
 }
 
