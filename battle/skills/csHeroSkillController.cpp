@@ -34,6 +34,18 @@ namespace {
 
 using AliveState = csCharacterBase::AliveState;
 
+/// The cast does nothing without a chosen enemy (its row says so).
+bool NeedsTarget(const std::string& _type) {
+    const auto* skill = csSkillTable::Find(_type);
+    return skill && skill->castNeedsTarget;
+}
+
+/// The strikes of a thunder key, 0 for any other.
+int Strikes(const std::string& _type) {
+    const auto* skill = csSkillTable::Find(_type);
+    return skill ? skill->strikes : 0;
+}
+
 /// The executor of the running battle scene.
 struct CurrentExecutor {
     eng::Ref<csHeroSkillController> executor;
@@ -522,9 +534,7 @@ void csHeroSkillController::ActionSkillArrow(const std::string& _type, eng::Scen
     if (!Handles(csSkillTable::Action::Arrow, _type)) return;
     auto* caster = HeroOf(_hero);
     if (!_hero || (caster && !Alive(caster))) return;
-    const bool needsTarget = _type == "Skill_18" || _type == "Skill_19" || _type == "Skill_49" ||
-                             _type == "Skill_84" || _type == "Skill_96";
-    if (needsTarget && !_target) return;
+    if (NeedsTarget(_type) && !_target) return;
     const auto per = csSkillShares::ReadPer(_type);
     if (!per) return;
     const eng::Vec3 at = _hero->position();
@@ -624,7 +634,7 @@ void csHeroSkillController::ActionSkillMagic(const std::string& _type, double _a
     if (!Handles(csSkillTable::Action::Magic, _type)) return;
     auto* caster = HeroOf(_hero);
     if (!_hero || (caster && !Alive(caster))) return;
-    if ((_type == "Skill_24" || _type == "Skill_52") && !_target) return;
+    if (NeedsTarget(_type) && !_target) return;
     const auto per = csSkillShares::ReadPer(_type);
     if (!per) return;
     const eng::Vec3 at = _hero->position();
@@ -638,8 +648,7 @@ void csHeroSkillController::ActionSkillMagic(const std::string& _type, double _a
         const double plus = CallPlus(_addDamageMethod, damage);
         ball->ShowFireBall(_hero, damage, object->getComponentInChildren<eng::Animator>(true),
                            {Toward(_dir, 1.6f), 0, 0}, _cri, plus, mResistDown);
-    } else if (_type == "Skill_21" || _type == "Skill_22" || _type == "Skill_23") {
-        const int strikes = _type == "Skill_21" ? 6 : _type == "Skill_22" ? 7 : 8;
+    } else if (const int strikes = Strikes(_type); strikes > 0) {
         const double share = static_cast<double>(*per * 0.01f);
         double damage = Whole(strikes == 8 ? share * _att * 0.125 : share * _att / strikes);
         damage = csSkillShares::WithBonus(damage, SkillBonus(_hero, strikes == 8 ? _skillUpItem : 0.0f));

@@ -98,7 +98,7 @@ void csHeroArrowController::AttackEnd() {
         NextAttackOrSearch(mReroadedCount > 0 ? 0.0f : mAttackSpeed);
         return;
     }
-    if (mSkillKey != "Skill_14" && mSkillKey != "Skill_15") return;
+    if (!SeriesRunsOn()) return;
     if (RepeatSeries(false)) return;
     EndSeries();
     NextAttackOrSearch(mAttackSpeed);

@@ -53,7 +53,6 @@ public:
     void ActiveSkill() override;
 
 private:
-    bool QuickSkillClip() const override { return mSkillKey == "Skill_14" || mSkillKey == "Skill_15"; }
     unsigned SkillCaster() const override;
     void DispatchSkill(csHeroSkillActions& _skills, double _att, bool _cri, float _chance, float _multiplier);
     void Launch(const std::string& name, const std::string& folder, float speed, bool pierceable,

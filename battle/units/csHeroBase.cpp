@@ -189,22 +189,14 @@ void csHeroBase::SkillButtonPressed() {
     auto toast = [](const char* key) {
         if (auto* field = csHeroBattleField::Get()) field->ShowToast(LO::UILabelString(key), 2.0f);
     };
-    static const char* const kWithoutTarget[] = {"Skill_1",  "Skill_2",  "Skill_3",  "Skill_4",  "Skill_8",
-                                                 "Skill_9",  "Skill_10", "Skill_11", "Skill_16", "Skill_17",
-                                                 "Skill_21", "Skill_22", "Skill_23", "Skill_32", "Skill_33",
-                                                 "Skill_37", "Skill_40", "Skill_42", "Skill_46", "Skill_57"};
+    const csSkillTable::Skill* skill = csSkillTable::Find(mSkillKey);
     auto* target = mSelectEnemy.get();
     const bool inRange = target && DistanceTo(target) <= mRange + mAddRange;
-    if (!inRange && std::find(std::begin(kWithoutTarget), std::end(kWithoutTarget), mSkillKey) ==
-                        std::end(kWithoutTarget)) {
+    if (!inRange && !(skill && skill->pressWithoutTarget)) {
         toast("Text_1_118");
         return;
     }
-    const bool allowed =
-        ((mSkillKey != "Skill_4" && mSkillKey != "Skill_57") || !mHealingFieldObj) &&
-        (mSkillKey != "Skill_33" || mTinaShield) && (mSkillKey != "Skill_42" || mAttackPlusAdd <= 0) &&
-        (mSkillKey != "Skill_46" || mSkillSpeedUpState) && (mSkillKey != "Skill_55" || mAbsolute);
-    if (!allowed) {
+    if (!GateHolds(skill, csSkillTable::Moment::Press)) {
         toast("Text_1_156");
         return;
     }
@@ -215,7 +207,7 @@ void csHeroBase::SkillButtonPressed() {
     mIsAttack = true;
     if (auto* animation = mAnimation.get()) {
         if (auto* animator = animation->mAnimator.get())
-            if (mSkillKey == "Skill_10" || mSkillKey == "Skill_14" || mSkillKey == "Skill_15")
+            if (const auto* skill = csSkillTable::Find(mSkillKey); skill && skill->quickClipAtPress)
                 animator->speed = 4;
         animation->PlayAttack();
     }
@@ -898,10 +890,43 @@ float csHeroBase::SkillChance() {
 }
 
 bool csHeroBase::SkillReady() const {
-    const std::string& k = mSkillKey;
-    if (k == "Skill_4" || k == "Skill_57") return !mHealingFieldObj;
-    if (k == "Skill_33") return mTinaShield;
-    if (k == "Skill_55") return mAbsolute;
+    return GateHolds(csSkillTable::Find(mSkillKey), csSkillTable::Moment::Roll);
+}
+
+bool csHeroBase::QuickSkillClip() const {
+    const auto* skill = csSkillTable::Find(mSkillKey);
+    return skill && (skill->quickClipAtRoll & SkillCaster()) != 0;
+}
+
+bool csHeroBase::SeriesRunsOn() const {
+    const auto* skill = csSkillTable::Find(mSkillKey);
+    return skill && (skill->seriesFor & SkillCaster()) != 0;
+}
+
+bool csHeroBase::GateHolds(const csSkillTable::Skill* _skill, csSkillTable::Moment _moment) const {
+    using csSkillTable::Gate;
+    if (!_skill) return true;
+    const bool asked = _moment == csSkillTable::Moment::Press ? _skill->gateAtPress
+                                                              : (_skill->gateAtRoll & SkillCaster()) != 0;
+    if (!asked) return true;
+    switch (_skill->gate) {
+    case Gate::None:
+        return true;
+    case Gate::HealFieldFree:
+        return !mHealingFieldObj;
+    case Gate::ShieldReady:
+        return mTinaShield;
+    case Gate::AbsoluteReady:
+        return mAbsolute;
+    case Gate::ImmortalityReady:
+        return mImmortalityState;
+    case Gate::SpeedUpReady:
+        return mSkillSpeedUpState;
+    case Gate::AttackPlusFree:
+        return mAttackPlusAdd <= 0;
+    case Gate::StoredDamageFree:
+        return !isInvoking("InvokeChecker_Skill_98") && mHitDamageTotal < 0;
+    }
     return true;
 }
 

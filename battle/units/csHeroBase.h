@@ -8,6 +8,7 @@
 
 #include "battle/units/csCharacterBase.h"
 #include "battle/units/csHeroValues.h"
+#include "battle/units/csSkillTable.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
 #include "engine/Tweens.h"
@@ -303,8 +304,11 @@ public:
     /// The skill chance of one attack in percent: the hero's chance with its item bonus and the
     /// mages' synergy, at most 50.
     virtual float SkillChance();
-    /// Whether the active skill may be offered or fire now (its heal field or shield is free).
+    /// Whether the active skill may be offered or fire now: the gate of its row, when this kind
+    /// of hero asks it at the roll.
     virtual bool SkillReady() const;
+    /// The skill row's gate at the roll or the press; a key without a row has none.
+    bool GateHolds(const csSkillTable::Skill* _skill, csSkillTable::Moment _moment) const;
     /// The attack value with every attack bonus; the melee hero has its own.
     virtual double AttackDamageSetting(double _att);
     /// The melee hero answers true: the sword auras swing only from it.
@@ -402,8 +406,10 @@ protected:
     void SkillRoll();
     /// No skill button is offered while this holds.
     virtual bool SkillButtonHeldBack() const { return false; }
-    /// The automatic skill plays its attack clip at four times the speed.
-    virtual bool QuickSkillClip() const { return false; }
+    /// The automatic skill plays its attack clip at four times the speed (its row, for this kind).
+    bool QuickSkillClip() const;
+    /// The attack end runs the skill's series on (its row, for this kind).
+    bool SeriesRunsOn() const;
     /// The skill roll (unless the boss locks skills) and the attack clip on the chosen enemy.
     void Swing();
     /// The hit moment: the pending active skill, or the plain hit; a skill the boss locks turns

@@ -77,12 +77,8 @@ float csHeroController::SkillChance() {
 }
 
 bool csHeroController::SkillReady() const {
-    const std::string& k = mSkillKey;
-    if (k == "Skill_62") return mImmortalityState;
-    if (k == "Skill_46") return mSkillSpeedUpState;
-    if (k == "Skill_42") return mAttackPlusAdd <= 0;
-    if (k == "Skill_98") return !isInvoking("InvokeChecker_Skill_98") && mHitDamageTotal < 0;
-    if (k == "NULL") return false;
+    // A melee hero without an active skill never rolls one.
+    if (mSkillKey == "NULL") return false;
     return csHeroBase::SkillReady();
 }
 
@@ -96,7 +92,7 @@ void csHeroController::AttackEnd() {
         NextAttackOrSearch(mSkillSpeedUp ? mAttackSpeed * 0.5f : mAttackSpeed);
         return;
     }
-    if (mSkillKey != "Skill_10" && mSkillKey != "Skill_82" && mSkillKey != "Skill_83") return;
+    if (!SeriesRunsOn()) return;
     // A series whose target is gone ends at once, like one that has run its length.
     if (RepeatSeries(true)) return;
     mIsSkill = false;

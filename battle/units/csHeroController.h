@@ -73,7 +73,6 @@ private:
     bool DispatchSkill(csHeroSkillActions& _skills, const CriticalRoll& _roll);
     /// No skill button while the whirlwind spins.
     bool SkillButtonHeldBack() const override { return mWhirlwindState; }
-    bool QuickSkillClip() const override { return mSkillKey == "Skill_10"; }
     void PlayAttackSound();
     /// One hit on one enemy, alone or within the splash: the back-strike bonus, the boss bonus, the
     /// life steal, then the release of stored damage or the blow itself.

@@ -13,6 +13,10 @@ constexpr unsigned kFighters = kMelee | kRanged;
 Skill Row(std::string_view key, Kind kind, unsigned casters, Action action) {
     return Skill{key, kind, casters, action};
 }
+void Gated(Skill& s, Gate gate, unsigned atRoll) {
+    s.gate = gate;
+    s.gateAtRoll = atRoll;
+}
 Skill Passive(std::string_view key, Kind kind = Kind::Passive) {
     return Row(key, kind, 0, Action::None);
 }
@@ -24,32 +28,51 @@ std::vector<Skill> Build() {
     auto add = [&rows](Skill s) -> Skill& { return rows.emplace_back(s); };
 
     // Heals.
-    for (auto key : {"Skill_1", "Skill_2", "Skill_3"})
-        add(Row(key, K::Active, kFighters, A::Heal)).target = Target::Weakest;
+    for (auto key : {"Skill_1", "Skill_2", "Skill_3"}) {
+        auto& s = add(Row(key, K::Active, kFighters, A::Heal));
+        s.target = Target::Weakest;
+        s.pressWithoutTarget = true;
+    }
     for (auto key : {"Skill_4", "Skill_57"}) {
         auto& s = add(Row(key, K::Active, kFighters, A::Heal));
         s.target = Target::Weakest;
         s.ownObject = true;
+        s.pressWithoutTarget = true;
+        Gated(s, Gate::HealFieldFree, kFighters);
     }
-    add(Row("Skill_37", K::Active, kFighters, A::Heal)).target = Target::Nothing;
+    {
+        auto& s = add(Row("Skill_37", K::Active, kFighters, A::Heal));
+        s.target = Target::Nothing;
+        s.pressWithoutTarget = true;
+    }
 
     // Strikes.
     for (auto key : {"Skill_5", "Skill_6", "Skill_7"})
         add(Row(key, K::Active, kFighters, A::Bash)).shake = true;
-    add(Row("Skill_82", K::Active, kFighters, A::Bash)).repeats = true;
+    {
+        auto& s = add(Row("Skill_82", K::Active, kFighters, A::Bash));
+        s.repeats = true;
+        s.seriesFor = kMelee;
+    }
     // The stored-damage shield; its window is the melee hero's own.
-    add(Row("Skill_98", K::Active, kMelee, A::Bash));
+    {
+        auto& s = add(Row("Skill_98", K::Active, kMelee, A::Bash));
+        Gated(s, Gate::StoredDamageFree, kMelee);
+        s.gateAtPress = false;
+    }
     add(Row("Skill_98_EXPANSION", K::Inner, 0, A::Bash));
 
     // Sword auras: both kinds hand them on, but only a melee hero's swing makes a blade.
     {
         auto& s = add(Row("Skill_8", K::Active, kFighters, A::SwordAura));
         s.target = Target::Nothing;
+        s.pressWithoutTarget = true;
         s.shake = true;
     }
     {
         auto& s = add(Row("Skill_9", K::Active, kFighters, A::SwordAura));
         s.target = Target::Nothing;
+        s.pressWithoutTarget = true;
         s.shake = true;
         s.chanceAdd = 20;
         s.skillUp = &csHeroItemBonus::mDarkSwordAuraAdd;
@@ -57,13 +80,18 @@ std::vector<Skill> Build() {
     {
         auto& s = add(Row("Skill_10", K::Active, kFighters, A::SwordAura));
         s.target = Target::Nothing;
+        s.pressWithoutTarget = true;
         s.shake = true;
         s.repeats = true;
+        s.quickClipAtRoll = kMelee;
+        s.quickClipAtPress = true;
+        s.seriesFor = kMelee;
         s.skillUp = &csHeroItemBonus::mAgainSwordAuraAdd;
     }
     {
         auto& s = add(Row("Skill_11", K::Active, kFighters, A::SwordAura));
         s.target = Target::Nothing;
+        s.pressWithoutTarget = true;
         s.shake = true;
         s.skillUp = &csHeroItemBonus::mLightSwordAuraAdd;
     }
@@ -71,48 +99,76 @@ std::vector<Skill> Build() {
         add(Row(key, K::Active, kFighters, A::Whirlwind));
 
     // Arrows.
-    for (auto key : {"Skill_14", "Skill_15"})
-        add(Row(key, K::Active, kFighters, A::Arrow)).repeats = true;
-    for (auto key : {"Skill_16", "Skill_17", "Skill_49"})
-        add(Row(key, K::Active, kFighters, A::Arrow));
-    for (auto key : {"Skill_18", "Skill_19"})
-        add(Row(key, K::Active, kFighters, A::Arrow)).facesRight = true;
+    for (auto key : {"Skill_14", "Skill_15"}) {
+        auto& s = add(Row(key, K::Active, kFighters, A::Arrow));
+        s.repeats = true;
+        s.quickClipAtRoll = kRanged;
+        s.quickClipAtPress = true;
+        s.seriesFor = kRanged;
+    }
+    for (auto key : {"Skill_16", "Skill_17"})
+        add(Row(key, K::Active, kFighters, A::Arrow)).pressWithoutTarget = true;
+    add(Row("Skill_49", K::Active, kFighters, A::Arrow)).castNeedsTarget = true;
+    for (auto key : {"Skill_18", "Skill_19"}) {
+        auto& s = add(Row(key, K::Active, kFighters, A::Arrow));
+        s.facesRight = true;
+        s.castNeedsTarget = true;
+    }
     add(Row("Skill_66", K::Active, kFighters, A::Arrow)).skillUp = &csHeroItemBonus::mHellBoomAdd;
     // The gunners' volleys; "Skill_96" also empties the magazine (the ranged hero's own).
-    for (auto key : {"Skill_84", "Skill_96"})
-        add(Row(key, K::Active, kRanged, A::Arrow)).skillUp = &csHeroItemBonus::mHellBoomAdd;
+    for (auto key : {"Skill_84", "Skill_96"}) {
+        auto& s = add(Row(key, K::Active, kRanged, A::Arrow));
+        s.skillUp = &csHeroItemBonus::mHellBoomAdd;
+        s.castNeedsTarget = true;
+    }
 
     // Magic.
     add(Row("Skill_20", K::Active, kFighters, A::Magic)).shake = true;
     for (auto key : {"Skill_65", "Skill_81"})
         add(Row(key, K::Active, kFighters, A::Magic));
-    for (auto key : {"Skill_21", "Skill_22", "Skill_23"}) {
-        auto& s = add(Row(key, K::Active, kFighters, A::Magic));
+    // The thunders: 6, 7 and 8 strikes; the eighth kind is the dark one.
+    for (int strikes = 6; strikes <= 8; ++strikes) {
+        static const char* const kKeys[] = {"Skill_21", "Skill_22", "Skill_23"};
+        auto& s = add(Row(kKeys[strikes - 6], K::Active, kFighters, A::Magic));
         s.target = Target::Nothing;
         s.facesRight = true;
+        s.strikes = strikes;
+        s.pressWithoutTarget = true;
     }
     {
         auto& s = add(Row("Skill_24", K::Active, kFighters, A::Magic));
         s.facesRight = true;
+        s.castNeedsTarget = true;
         s.shake = true;
         s.skillUp = &csHeroItemBonus::mMeteorAdd;
     }
-    add(Row("Skill_52", K::Active, kFighters, A::Magic)).facesRight = true;
+    {
+        auto& s = add(Row("Skill_52", K::Active, kFighters, A::Magic));
+        s.facesRight = true;
+        s.castNeedsTarget = true;
+    }
     {
         auto& s = add(Row("Skill_32", K::Active, kFighters, A::HellBoom));
         s.target = Target::Nothing;
+        s.pressWithoutTarget = true;
         s.shake = true;
         s.skillUp = &csHeroItemBonus::mHellBoomAdd;
     }
     add(Row("Skill_27", K::Active, kFighters, A::Etc)).shake = true;
     // Both the blood skill a hero casts and the life steal of its passives.
     add(Row("Skill_28", K::Passive, kFighters, A::Etc)).shake = true;
-    add(Row("Skill_42", K::Active, kFighters, A::Etc));
+    {
+        auto& s = add(Row("Skill_42", K::Active, kFighters, A::Etc));
+        s.pressWithoutTarget = true;
+        Gated(s, Gate::AttackPlusFree, kMelee);
+    }
 
     // Shields, aggro, speed-up.
     {
         auto& s = add(Row("Skill_33", K::Active, kFighters, A::Shield));
         s.target = Target::Nothing;
+        s.pressWithoutTarget = true;
+        Gated(s, Gate::ShieldReady, kFighters);
         s.shake = true;
     }
     for (auto key : {"Skill_55", "Skill_62"}) {
@@ -120,8 +176,20 @@ std::vector<Skill> Build() {
         s.target = Target::Nothing;
         s.ownObject = true;
     }
-    add(Row("Skill_40", K::Active, kFighters, A::Aggro)).target = Target::Nothing;
-    add(Row("Skill_46", K::Active, kFighters, A::SpeedUp)).target = Target::Nothing;
+    Gated(rows.back(), Gate::ImmortalityReady, kMelee);
+    rows.back().gateAtPress = false;
+    Gated(rows[rows.size() - 2], Gate::AbsoluteReady, kFighters);
+    {
+        auto& s = add(Row("Skill_40", K::Active, kFighters, A::Aggro));
+        s.target = Target::Nothing;
+        s.pressWithoutTarget = true;
+    }
+    {
+        auto& s = add(Row("Skill_46", K::Active, kFighters, A::SpeedUp));
+        s.target = Target::Nothing;
+        s.pressWithoutTarget = true;
+        Gated(s, Gate::SpeedUpReady, kMelee);
+    }
 
     // Passives: team auras, on-hit passives and the kinds' own.
     for (auto key :
@@ -131,6 +199,9 @@ std::vector<Skill> Build() {
           "Skill_63", "Skill_64", "Skill_67", "Skill_68", "Skill_83",  "Skill_85", "Skill_86", "Skill_87",
           "Skill_89", "Skill_91", "Skill_97", "Skill_99", "Skill_100", "Skill_101"})
         add(Passive(key));
+    // The melee hero's follow-up hits run as a series of its attacks.
+    for (auto& s : rows)
+        if (s.key == "Skill_83") s.seriesFor = kMelee;
     for (auto key : {"Skill_79", "Skill_80"})
         add(Passive(key, K::Debuff));
     for (auto key : {"Skill_90", "Skill_92"})

@@ -52,6 +52,29 @@ enum class Target {
     Weakest,
 };
 
+/// What must hold before the skill is offered or fires (the hero's own state for it).
+enum class Gate {
+    None,
+    /// No healing field of the hero's is out.
+    HealFieldFree,
+    /// The "Skill_33" shield is ready.
+    ShieldReady,
+    /// The absolute shield is ready.
+    AbsoluteReady,
+    /// Immortality is ready.
+    ImmortalityReady,
+    /// The speed-up is ready.
+    SpeedUpReady,
+    /// No extra-damage field is on the hero.
+    AttackPlusFree,
+    /// No stored-damage window is open or holds damage.
+    StoredDamageFree,
+};
+
+/// When the gate is asked: at the roll of a skill (by the hero kinds in the mask) and at the press
+/// of the skill button.
+enum class Moment { Roll, Press };
+
 struct Skill {
     std::string_view key;
     Kind kind;
@@ -70,6 +93,23 @@ struct Skill {
     float chanceAdd = 0;
     /// The hero's item share of this skill, handed on as its skill-up value (none: 0).
     float csHeroItemBonus::*skillUp = nullptr;
+    /// The strikes of a thunder (0: not a thunder).
+    int strikes = 0;
+    /// The cast does nothing without a chosen enemy.
+    bool castNeedsTarget = false;
+    /// The skill button casts it with no enemy in reach.
+    bool pressWithoutTarget = false;
+    Gate gate = Gate::None;
+    /// The hero kinds whose skill roll asks the gate; the button press always does, unless
+    /// `gateAtPress` is false.
+    unsigned gateAtRoll = 0;
+    bool gateAtPress = true;
+    /// The attack clip plays at four times its speed: at the roll for the hero kinds in the
+    /// mask, and at the button press when `quickClipAtPress` is set.
+    unsigned quickClipAtRoll = 0;
+    bool quickClipAtPress = false;
+    /// The hero kinds whose attack end runs the skill's series on.
+    unsigned seriesFor = 0;
 };
 
 /// The row of a key, or none.

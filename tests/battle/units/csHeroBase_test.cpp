@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "battle/units/csEnemyBase.h"
 #include "battle/units/csHeroBase.h"
 #include "battle/units/csHeroBattleLinks.h"
+#include "battle/units/csSkillTable.h"
 #include "battle/units/csSynergyController.h"
 #include "battle/units/csWhirlwindController.h"
 #include "core/links/VideoBuffs.h"
@@ -545,6 +547,35 @@ TEST(csHeroBase, SkillButtonPress) {
         } else {
             ASSERT_EQ(f.scene.toasts.size(), 1u) << c.skill;
             EXPECT_EQ(f.scene.toasts[0], LO::UILabelString(c.toast));
+        }
+    }
+}
+
+TEST(csHeroBase, SkillButtonWithNoEnemyInReachCastsOnlyTheSkillsThatNeedNone) {
+    // The skills a press casts with no enemy in reach; every other active skill asks for one.
+    const char* const kWithoutTarget[] = {"Skill_1",  "Skill_2",  "Skill_3",  "Skill_4",  "Skill_8",
+                                          "Skill_9",  "Skill_10", "Skill_11", "Skill_16", "Skill_17",
+                                          "Skill_21", "Skill_22", "Skill_23", "Skill_32", "Skill_33",
+                                          "Skill_37", "Skill_40", "Skill_42", "Skill_46", "Skill_57"};
+    for (const auto& skill : csSkillTable::All()) {
+        if (skill.kind != csSkillTable::Kind::Active || skill.action == csSkillTable::Action::Whirlwind)
+            continue;
+        const std::string key(skill.key);
+        const bool free =
+            std::find_if(std::begin(kWithoutTarget), std::end(kWithoutTarget),
+                         [&key](const char* k) { return key == k; }) != std::end(kWithoutTarget);
+        HeroField f;
+        battletest::Field::SetValue("Boss_Skill_7", "");
+        auto* hero = f.MakeHero(0);
+        hero->mRange = 0.3f;
+        hero->mSkillKey = key;
+        hero->mSelectEnemy = f.MakeEnemy(1.0f)->gameObject();
+        hero->mSkillButtonObj = f.engine.createObject("SkillButton");
+        hero->Listener("ActionSkill");
+        EXPECT_EQ(hero->mIsSkill, free) << key;
+        if (!free) {
+            ASSERT_EQ(f.scene.toasts.size(), 1u) << key;
+            EXPECT_EQ(f.scene.toasts[0], LO::UILabelString("Text_1_118")) << key;
         }
     }
 }
