@@ -8,7 +8,6 @@
 #include "core/assets/csGameObjectManager.h"
 #include "core/assets/csTableInfoManager.h"
 #include "core/logging/Debug.h"
-#include "core/settings/csStaticGameSetting.h"
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
 #include "state/stores/csPlayerInfoManager.h"
@@ -37,12 +36,7 @@ csHeroBase* csHeroPlacement::Place(const csHeroPlacementDef& _def) {
         return nullptr;
     }
     object->setLocalScale({kHeroScale, kHeroScale, 1});
-    float x = _def.mX;
-    const float left = csStaticGameSetting::ATTACK_FIELD_X_LEFT();
-    const float right = csStaticGameSetting::ATTACK_FIELD_X_RIGHT();
-    if (x <= left) x = left + 0.001f;
-    if (x >= right) x = right - 0.001f;
-    object->setPosition({x, kHeroY, 0});
+    object->setPosition({csHeroBase::InsideField(_def.mX), kHeroY, 0});
 
     if (_def.mOnCreated) _def.mOnCreated(*hero);
     hero->mHeroKey = _def.mHeroKey;

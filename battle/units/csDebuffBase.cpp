@@ -4,6 +4,7 @@
 
 #include "battle/units/csEnemyBase.h"
 #include "battle/units/csHeroBase.h"
+#include "battle/units/csSkillTable.h"
 #include "core/assets/csGameObjectManager.h"
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
@@ -139,29 +140,19 @@ void csDebuffBase::TakeOn(csHeroBase* user, const std::string& kind, float value
 void csDebuffBase::SetBuffEffect(float value) {
     if (mApplied) return;
     mApplied = true;
-    if (auto* hero = mHeroTarget.get()) {
-        if (mBuffType == "Skill_90") hero->ShiftTimed(&csHeroTimedBonus::mAllCriValueAdd, value);
-        if (mBuffType == "Skill_92") hero->ShiftTimed(&csHeroTimedBonus::mAllCriAddSkill, value);
-    }
+    const csSkillTable::Skill* row = csSkillTable::Find(mBuffType);
+    if (!row) return;
+    if (auto* hero = mHeroTarget.get(); hero && row->heroShare) hero->ShiftTimed(row->heroShare, value);
     auto* enemy = mEnemyTarget.get();
     if (!enemy) return;
-    const char* visual = nullptr;
-    if (mBuffType == "Skill_80") {
-        enemy->mDamageDown -= value;
-        enemy->mMagicDamageDown -= value;
-        visual = "Particle_A_Res_Down";
-    } else if (mBuffType == "ResistDown_P") {
-        enemy->mDamageDown -= value;
-        visual = "Particle_P_Res_Down";
-    } else if (mBuffType == "ResistDown_M") {
-        enemy->mMagicDamageDown -= value;
-        visual = "Particle_M_Res_Down";
-    }
+    if (row->cutsPhysical) enemy->mDamageDown -= value;
+    if (row->cutsMagic) enemy->mMagicDamageDown -= value;
+    const char* visual = row->mark;
     if (!visual || mEffect) return;
     auto* object = enemy->gameObject();
     auto* effect = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString(visual, object, "skill");
     if (!effect) return;
-    if (mBuffType == "Skill_80") effect->setLocalPosition({0, (1.0f - object->localScale().y) * 0.5f, 0});
+    if (row->markLifted) effect->setLocalPosition({0, (1.0f - object->localScale().y) * 0.5f, 0});
     mEffect = effect;
 }
 
@@ -169,13 +160,12 @@ void csDebuffBase::RemoveBuffEffect() {
     if (!mApplied) return;
     mApplied = false;
     const float value = mBuffValue;
-    if (auto* hero = mHeroTarget.get()) {
-        if (mBuffType == "Skill_90") hero->ShiftTimed(&csHeroTimedBonus::mAllCriValueAdd, -value);
-        if (mBuffType == "Skill_92") hero->ShiftTimed(&csHeroTimedBonus::mAllCriAddSkill, -value);
-    }
+    const csSkillTable::Skill* row = csSkillTable::Find(mBuffType);
+    if (!row) return;
+    if (auto* hero = mHeroTarget.get(); hero && row->heroShare) hero->ShiftTimed(row->heroShare, -value);
     if (auto* enemy = mEnemyTarget.get()) {
-        if (mBuffType == "Skill_80" || mBuffType == "ResistDown_P") enemy->mDamageDown += value;
-        if (mBuffType == "Skill_80" || mBuffType == "ResistDown_M") enemy->mMagicDamageDown += value;
+        if (row->cutsPhysical) enemy->mDamageDown += value;
+        if (row->cutsMagic) enemy->mMagicDamageDown += value;
     }
 }
 

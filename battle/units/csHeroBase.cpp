@@ -459,6 +459,14 @@ int csHeroBase::FindEnemy(const std::vector<float>& _dis, const std::vector<int>
     return winner;
 }
 
+float csHeroBase::InsideField(float _x) {
+    const float left = csStaticGameSetting::ATTACK_FIELD_X_LEFT();
+    const float right = csStaticGameSetting::ATTACK_FIELD_X_RIGHT();
+    if (_x <= left) _x = left + 0.001f;
+    if (_x >= right) _x = right - 0.001f;
+    return _x;
+}
+
 void csHeroBase::FindTarget() {
     if (mWhirlwindState || !mIsPlay || mCurrentAliveState != AliveState_Alive || mMoveState) return;
     // A roaming hero looks every frame: the name is resolved once.

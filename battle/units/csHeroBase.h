@@ -273,6 +273,8 @@ public:
     /// A touch may reach this hero this frame (a press, or a hold of this hero). Every hero asks
     /// on every frame; `HeroThouch` runs only when it holds, as without it there is no touch point.
     bool MayTakeTouch() const;
+    /// An x kept inside the attack field, whose bounds are excluded (a thousandth within).
+    static float InsideField(float _x);
     /// The game's speed outside a drag: 2 with the speed-up, else 1.
     static float NormalTimeScale();
     /// The walk while the whirlwind spins: beside the chosen enemy, else toward the nearest one in

@@ -202,10 +202,26 @@ std::vector<Skill> Build() {
     // The melee hero's follow-up hits run as a series of its attacks.
     for (auto& s : rows)
         if (s.key == "Skill_83") s.seriesFor = kMelee;
-    for (auto key : {"Skill_79", "Skill_80"})
-        add(Passive(key, K::Debuff));
-    for (auto key : {"Skill_90", "Skill_92"})
-        add(Passive(key, K::Buff));
+    add(Passive("Skill_79", K::Debuff));
+    {
+        auto& s = add(Passive("Skill_80", K::Debuff));
+        s.cutsPhysical = s.cutsMagic = true;
+        s.mark = "Particle_A_Res_Down";
+        s.markLifted = true;
+    }
+    // Cuts the debuffs understand, though no skill makes them.
+    {
+        auto& s = add(Passive("ResistDown_P", K::Inner));
+        s.cutsPhysical = true;
+        s.mark = "Particle_P_Res_Down";
+    }
+    {
+        auto& s = add(Passive("ResistDown_M", K::Inner));
+        s.cutsMagic = true;
+        s.mark = "Particle_M_Res_Down";
+    }
+    add(Passive("Skill_90", K::Buff)).heroShare = &csHeroTimedBonus::mAllCriValueAdd;
+    add(Passive("Skill_92", K::Buff)).heroShare = &csHeroTimedBonus::mAllCriAddSkill;
     return rows;
 }
 

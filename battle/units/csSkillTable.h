@@ -3,6 +3,7 @@
 #include <vector>
 
 struct csHeroItemBonus;
+struct csHeroTimedBonus;
 
 /// Every skill key the battle knows, in one table: the kind of skill it is (as the skill rows'
 /// "Type" reads), which kinds of hero cast it, the action it goes to and the arguments that differ
@@ -15,7 +16,8 @@ enum class Kind {
     Passive,
     Debuff,
     Buff,
-    /// Cast by the game itself, never held by a hero ("Skill_98_EXPANSION").
+    /// Never held by a hero: cast by the game itself ("Skill_98_EXPANSION"), or a cut only the
+    /// debuffs know ("ResistDown_P", "ResistDown_M").
     Inner,
 };
 
@@ -110,6 +112,14 @@ struct Skill {
     bool quickClipAtPress = false;
     /// The hero kinds whose attack end runs the skill's series on.
     unsigned seriesFor = 0;
+    /// A timed bonus on its hero: the value of the timed share it adds to.
+    float csHeroTimedBonus::*heroShare = nullptr;
+    /// A timed cut on an enemy: the resistances it lowers and the mark it shows (lifted to the
+    /// middle of the enemy's figure when `markLifted`).
+    bool cutsPhysical = false;
+    bool cutsMagic = false;
+    const char* mark = nullptr;
+    bool markLifted = false;
 };
 
 /// The row of a key, or none.
