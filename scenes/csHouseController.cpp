@@ -376,16 +376,15 @@ void csHouseController::Listener(const std::string& tag, const csInfoMap* info, 
     } else if (tag == "VexoAddSkillYes_NoHave") {
         AutoSkillVexoAdsOn();
     } else if (tag == "VexoAddArbeitCount") {
-        // The day's refill goes only for a watched ad that has a job to refill.
+        // The day's refill goes with the ad shown, watched to the end or not.
         SetValue("VexoAddState", "ArbeitCount");
         auto* ads = csVexoAdsController::GetVexoAdsController();
         if (!ads) return;
+        takeArbeitCharge();
         eng::Ref<csHouseController> self(this);
-        ads->ShowAD([self, takeArbeitCharge](bool watched) {
+        ads->ShowAD([self](bool watched) {
             auto* town = self.get();
             if (!watched || !town) return;
-            if (!Value("ArbeitChargeIndex").empty() && !Value("ArbeitChargeCount").empty())
-                takeArbeitCharge();
             town->VexoAddEnd();
             if (auto* analytics = csZavikFireBaseAnalytics::GetInstance())
                 analytics->AddLoging("VEXO_AD_ARBEIT_RESET");

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "battle/units/csHeroAnimation.h"
 #include "core/assets/csBGMManager.h"
 #include "core/assets/csGameObjectManager.h"
 #include "core/base/csNumberText.h"
@@ -11,6 +12,7 @@
 #include "core/popups/csPopupController.h"
 #include "core/screen/csMyFollowUI.h"
 #include "core/text/LO.h"
+#include "engine/Animator.h"
 #include "engine/Camera.h"
 #include "engine/Collider2D.h"
 #include "engine/Engine.h"
@@ -57,6 +59,11 @@ void csHouseHeroController::SetInfo(const std::string& heroClass, const std::str
     mClass = heroClass;
     mImageIndex = imageIndex;
     mIconName = icon;
+    if (auto* animation = mAnimation.get()) {
+        animation->mMoveString = "chara_" + heroClass + "_move_" + imageIndex + "_";
+        animation->mAttackString = "chara_" + heroClass + "_attack_" + imageIndex + "_";
+        if (auto* animator = animation->mAnimator.get()) animator->setTrigger("Drop");
+    }
     if (auto* image = mHeroImage.get())
         image->sprite =
             "images/HeroImage/Character/CharacterImage/chara_" + heroClass + "_move_" + imageIndex + "_01";
@@ -65,6 +72,7 @@ void csHouseHeroController::SetInfo(const std::string& heroClass, const std::str
 
 void csHouseHeroController::PlayUpdate() {
     mIsPlay = true;
+    if (auto* animation = mAnimation.get()) animation->PlayMove();
 }
 
 void csHouseHeroController::update() {
@@ -226,6 +234,21 @@ eng::SceneObject* csHouseHeroController::MakeWidget(const std::string& name, boo
     return widget;
 }
 
+void csHouseHeroController::ShowArbeitCollect(int job) {
+    if (mArbeitGetObj.get()) return;
+    auto* get = MakeWidget("Ui_St_Arbeit_Get", true);
+    if (!get) return;
+    mArbeitGetObj = get->ref();
+    if (auto* button = get->getComponent<csArbeitGetButton>()) {
+        button->mHeroController = eng::Ref<csHouseHeroController>(this);
+        const std::string type = csArbeitController::JobCell(job, "ValueType");
+        if (auto* picture = button->mGetItemSprite.get())
+            picture->sprite = type == "Gold"  ? "small_coin"
+                              : type == "Gem" ? "Ui_Icon_Dia_Noline"
+                                              : "Ui_Icon_Badge_Noline";
+    }
+}
+
 void csHouseHeroController::ArbeitSetting(int job) {
     mArbeitIndex = std::to_string(job);
     auto* roster = csPlayerInfoManager::GetInstance();
@@ -242,18 +265,7 @@ void csHouseHeroController::ArbeitSetting(int job) {
     mArbeitIngTime = worked;
     mArbeitEndTiem = total;
     if (total - worked <= 0) {
-        if (!mArbeitGetObj.get())
-            if (auto* get = MakeWidget("Ui_St_Arbeit_Get", true)) {
-                mArbeitGetObj = get->ref();
-                if (auto* button = get->getComponent<csArbeitGetButton>()) {
-                    button->mHeroController = eng::Ref<csHouseHeroController>(this);
-                    const std::string type = csArbeitController::JobCell(job, "ValueType");
-                    if (auto* picture = button->mGetItemSprite.get())
-                        picture->sprite = type == "Gold"  ? "small_coin"
-                                          : type == "Gem" ? "Ui_Icon_Dia_Noline"
-                                                          : "Ui_Icon_Badge_Noline";
-                }
-            }
+        ShowArbeitCollect(job);
         if (!mArbeitTimeObj.get())
             if (auto* time = MakeWidget("Ui_St_Arbeit_Time", true)) mArbeitTimeObj = time->ref();
         ArbeitLabelSetting(0);
@@ -280,9 +292,10 @@ void csHouseHeroController::RefreshArbeit() {
         if (!isInvoking("RefreshArbeit")) invoke("RefreshArbeit", 1.0f);
         return;
     }
+    // Done by the count, not by the clock: under the speed-up the clock lags the count.
     if (auto* icon = mArbeitObj.get()) engine().destroy(icon);
     mArbeitObj = {};
-    ArbeitSetting(csNumberText::ParseInt32Or(mArbeitIndex, 0));
+    ShowArbeitCollect(csNumberText::ParseInt32Or(mArbeitIndex, 0));
 }
 
 std::string csHouseHeroController::ArbeitTimeText(int seconds) {

@@ -7,6 +7,7 @@
 #include "engine/SceneObject.h"
 #include "engine/Widgets.h"
 
+class csHeroAnimation;
 class csHouseController;
 
 /// A hero living in the town: it wanders left and right, carries its village job's icon,
@@ -21,6 +22,8 @@ public:
 
     eng::Ref<csHouseController> mHouseContoller;
     eng::Ref<eng::Image> mHeroImage;
+    /// The figure's walk and attack frames.
+    eng::Ref<csHeroAnimation> mAnimation;
     eng::Ref<eng::SceneObject> mArbeitObjPos;
     eng::Ref<eng::SceneObject> mArbeitObj;
     eng::Ref<eng::SceneObject> mArbeitTimeObj;
@@ -48,6 +51,8 @@ public:
     void RefreshArbeitState();
     /// Starts or resumes a run of the job from the record's clock fields.
     void ArbeitSetting(int job);
+    /// The collect button of a finished run, once.
+    void ShowArbeitCollect(int job);
     /// One second of work.
     void RefreshArbeit();
     /// Minutes (not capped) and seconds, two digits each at least.

@@ -7,6 +7,8 @@
 #include "battle/hud/csHeroButtonController.h"
 #include "battle/hud/csItemButtonController.h"
 #include "battle/hud/csUIBlackCoverController.h"
+#include "battle/units/csHeroAnimation.h"
+#include "battle/units/csUnitTemplates.h"
 #include "core/popups/csPopupController.h"
 #include "core/popups/csPopupTemplates.h"
 #include "core/popups/csTemplateParts.h"
@@ -18,6 +20,7 @@
 #include "core/screen/csMyFollowUI.h"
 #include "core/screen/csTouchPoint.h"
 #include "core/text/csSimpleStringConverter.h"
+#include "engine/Animator.h"
 #include "engine/Camera.h"
 #include "engine/Collider2D.h"
 #include "engine/Engine.h"
@@ -81,6 +84,12 @@ void csHouseSceneTemplate::RegisterTemplates(Engine& engine) {
             figure->addComponent<eng::BoxCollider2D>()->size = {0.3f, 0.4f};
             auto* hero = figure->addComponent<csHouseHeroController>();
             hero->mHeroImage = figure->addComponent<eng::Image>();
+            auto* animation = figure->addComponent<csHeroAnimation>();
+            auto* animator = figure->addComponent<eng::Animator>();
+            animator->setController(csUnitTemplates::HeroAnimatorClips());
+            animation->mAnimator = animator;
+            animation->mSpriteRenderer = hero->mHeroImage;
+            hero->mAnimation = animation;
             auto* anchor = e.createObject("ArbeitPos", figure);
             anchor->setLocalPosition({0, 0.35f, 0});
             hero->mArbeitObjPos = anchor->ref();
@@ -208,7 +217,9 @@ void csHouseSceneTemplate::BuildSceneHouse(Engine& engine) {
     house->mTapItemNewObj = Hidden(engine, bottom, "ItemNew");
     Button(engine, bottom, "Button_Battle", house, "ButtonActionMainMove");
     house->mDragSprite = Hidden(engine, bottom, "DragSprite")->addComponent<eng::Image>();
-    house->mTutorialBase = csTemplateParts::FillRoot(engine, safe, "TutorialBase");
+    // The crack guide points into the popups, so it draws above them.
+    house->mTutorialBase =
+        csTemplateParts::FillRoot(engine, Canvas(engine, "Canvas_Tutorial", 150), "TutorialBase");
     // The safe area fills the canvas; the groups keep to its edges as the screen shows them.
     auto* safeRect = safe->addComponent<eng::UiRect>();
     safeRect->anchorMin = {0, 0};

@@ -9,7 +9,7 @@
 
 csPopupCrackDungeonCover::csPopupCrackDungeonCover() {
     bind("CoverEnd", [this] { Listener("StartNextWave"); });
-    bind("ButtonActionShop", [this] { ButtonActionShop(); });
+    bind("ButtonActionShowCrackShop", [this] { ButtonActionShowCrackShop(); });
     bind("CloseCover", [this] { CloseCover(); });
 }
 
@@ -42,7 +42,7 @@ csPopupCrackDungeonCover* csPopupCrackDungeonCover::Create(eng::Engine& engine, 
     cover->mWarningObj = warning;
     cover->mWarningLabel = engine.createObject("Text", warning)->addComponent<eng::Label>();
     auto* shop = engine.createObject("Button_Shop", panel);
-    shop->addComponent<eng::Button>()->addBinding(cover, "ButtonActionShop");
+    shop->addComponent<eng::Button>()->addBinding(cover, "ButtonActionShowCrackShop");
     shop->setActive(false);
     cover->mShopButton = shop;
     auto* next = engine.createObject("Button_Next", panel);
@@ -63,7 +63,7 @@ void csPopupCrackDungeonCover::ShowCover(const std::string&, const std::string& 
     if (auto* animator = mAnimator.get()) animator->setTrigger(type);
     const bool first = type == "Start_In";
     if (auto* label = mStageLabel.get()) label->text = "Stage " + std::to_string(first ? 1 : stage);
-    if (auto* label = mNextStageLabel.get()) label->text = first ? "" : "Stage " + std::to_string(stage + 1);
+    if (auto* label = mNextStageLabel.get()) label->text = "Stage " + std::to_string(first ? 1 : stage + 1);
     static const char* const kWarnings[] = {"", "Text_1_1909", "Text_1_1910", "Text_1_1911"};
     const bool warn = warningType >= 1 && warningType <= 3;
     if (auto* warning = mWarningObj.get()) warning->setActive(warn);
@@ -85,7 +85,7 @@ void csPopupCrackDungeonCover::Listener(const std::string& tag, const csInfoMap*
     if (auto* root = mCrackController.get()) root->Listener(tag, info, transform);
 }
 
-void csPopupCrackDungeonCover::ButtonActionShop() {
+void csPopupCrackDungeonCover::ButtonActionShowCrackShop() {
     auto* root = mCrackController.get();
     auto* popups = root ? root->mPopupController.get() : nullptr;
     if (!popups) return;

@@ -51,7 +51,7 @@ public:
                   eng::SceneObject* transform = nullptr) override;
     using csEventReceiver::Listener;
     /// The shop button: the crack shop on the crack scene's popup manager.
-    void ButtonActionShop();
+    void ButtonActionShowCrackShop();
     /// Runs the closing animation, after which the next stage starts. A cover without the shop
     /// closes by itself once its animation has run; the shop's cover waits for this press.
     void CloseCover();

@@ -123,8 +123,11 @@ void csPopup_VillageWork_Default::ButtonActionShowAD() {
                 Toast(LO::String("Text_1_1800"));
                 return;
             }
+            // The day's refill goes with the ad shown, watched to the end or not.
+            auto* wallet = csCashItemInfoManager::GetInstance();
+            const BigAmount left = wallet->GetItemCount("AddArbeitCountChargeCount");
+            if (left > BigAmount(0)) wallet->SetItemCount("AddArbeitCountChargeCount", left - BigAmount(1));
             ads->ShowAD([self](bool watched) {
-                // Only a watched ad uses up one of the day's refills.
                 if (auto* row = self.get(); row && watched) row->Refill();
             });
         },
@@ -133,9 +136,6 @@ void csPopup_VillageWork_Default::ButtonActionShowAD() {
 
 void csPopup_VillageWork_Default::Refill() {
     auto* wallet = csCashItemInfoManager::GetInstance();
-    const BigAmount left = wallet->GetItemCount("AddArbeitCountChargeCount");
-    if (!(left > BigAmount(0))) return;
-    wallet->SetItemCount("AddArbeitCountChargeCount", left - BigAmount(1));
     if (auto* analytics = csZavikFireBaseAnalytics::GetInstance())
         analytics->AddLoging("VEXO_AD_ARBEIT_RESET");
     const int job = mSelectIndex + 1;

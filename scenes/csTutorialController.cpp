@@ -110,6 +110,8 @@ void csTutorialController::Listener(const std::string& tag, const csInfoMap*, en
     HidePointer();
     if (auto* copy = mTempTutorialButton.get()) engine().destroy(copy);
     mTempTutorialButton = nullptr;
+    mPointedControl = nullptr;
+    if (auto* dim = gameObject()->find("DimCover")) dim->setActive(true);
 
     auto* battle = mMainController.get();
     if (tag == "TutorialStart") {
@@ -197,6 +199,19 @@ void csTutorialController::SimpleCopyButton(eng::SceneObject* control) {
     copy->setPosition(control->position());
     copy->setActive(true);
     mTempTutorialButton = copy;
+    mPointedControl = control;
+}
+
+void csTutorialController::update() {
+    if (!mHouseController.get() || !mTempTutorialButton.get()) return;
+    if (auto* control = mPointedControl.get(); control && control->activeInHierarchy()) return;
+    HidePointer();
+    engine().destroy(mTempTutorialButton.get());
+    mTempTutorialButton = nullptr;
+    mPointedControl = nullptr;
+    if (auto* dim = gameObject()->find("DimCover")) dim->setActive(false);
+    // The hub was closed before its crack button was pressed: opening it again says its lines again.
+    if (mCurrentIndex == "Tutorial_32") StartStep("Tutorial_31");
 }
 
 eng::Routine csTutorialController::DelayListner(float seconds, std::string tag) {

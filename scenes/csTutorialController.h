@@ -66,8 +66,13 @@ public:
     /// The line is complete and waits for a tap.
     bool mMentState = false;
     eng::Ref<eng::SceneObject> mTempTutorialButton;
+    /// The control the current copy stands on.
+    eng::Ref<eng::SceneObject> mPointedControl;
 
     csTutorialController();
+    /// In the town, a pointed control that went away (its popup closed) takes the pointer, the
+    /// copy and the dim cover with it; the step it led to starts over from its lines.
+    void update() override;
 
     void SetMainController(csMainGameController* controller) override;
     void SetHouseController(csHouseController* controller);

@@ -350,6 +350,10 @@ void RegisterOnce(Engine& engine, const std::string& path, Engine::TemplateBuild
 
 } // namespace
 
+std::shared_ptr<const eng::AnimatorController> csUnitTemplates::HeroAnimatorClips() {
+    return HeroClips();
+}
+
 void csUnitTemplates::Register(eng::Engine& engine) {
     for (const char* name : {"Enemy_Base", "EnemyOre_Base"})
         RegisterOnce(engine, std::string("Prefabs/char/") + name, [name](Engine& e, SceneObject* parent) {

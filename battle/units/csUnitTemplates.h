@@ -1,8 +1,10 @@
 #pragma once
+#include <memory>
 
 namespace eng {
+struct AnimatorController;
 class Engine;
-}
+} // namespace eng
 
 /// The object templates of the battle units: the enemy bases (melee and ranged), the tower castle,
 /// the gold-mine rocks, the melee, ranged and mining heroes and the shots of heroes and enemies
@@ -71,6 +73,9 @@ public:
     static constexpr int kBossSkillActs = 10;
     static constexpr float kBossSkillSeconds = 4.0f;
     static constexpr float kBossSkillAct8Seconds = 9.0f;
+
+    /// The hero figure's clips (idle, move, drop, attacks), which the town's walking heroes share.
+    static std::shared_ptr<const eng::AnimatorController> HeroAnimatorClips();
 
     /// Registers the templates that are not registered yet.
     static void Register(eng::Engine& engine);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/units/csHeroAnimation.h"
 #include "core/clock/csTimerCheckedUtill.h"
 #include "core/json/JSONObject.h"
 #include "core/popups/csPopupController.h"
@@ -11,6 +12,7 @@
 #include "core/popups/csPopup_Choice.h"
 #include "core/popups/csToastMessage.h"
 #include "core/text/LO.h"
+#include "engine/Animator.h"
 #include "engine/Engine.h"
 #include "engine/Platform.h"
 #include "engine/PlatformAds.h"
@@ -150,6 +152,39 @@ TEST_F(TownHeroTest, ARunResumesFromTheGameClockAndAJobShownTwiceGoesIdle) {
     EXPECT_EQ(Field("Hero_09", "ArbeitState"), "N");
 }
 
+TEST_F(TownHeroTest, UnderTheSpeedUpTheCountdownEndsAtTheCollectButton) {
+    Heroes(R"([{"Key":"Hero_01","State":"House","ArbeitState":"Y","ArbeitIndex":"1",)"
+           R"("ArbeitServerStartTime":"9750","ArbeitIngTime":"0"}])");
+    csTimerCheckedUtill::GetInstance()->mServerTime = 10000;
+    Count("Arbeit_Count_1", 3);
+    auto* town = OpenTown();
+    auto* hero = Hero(town, 0);
+    // The game runs five times as fast as the clock, which stands still here.
+    engine.time().timeScale = 5;
+    for (int i = 0; i < 360; ++i)
+        engine.step(1.0f / 5);
+    ASSERT_NE(hero->mArbeitTimeLabel.get(), nullptr);
+    EXPECT_EQ(hero->mArbeitTimeLabel->text, "00:00");
+    EXPECT_NE(hero->mArbeitGetObj.get(), nullptr);
+    EXPECT_EQ(hero->mArbeitObj.get(), nullptr);
+}
+
+TEST_F(TownHeroTest, AFigureDropsInAndWalksOnItsHerosMoveFrames) {
+    Heroes("[" + House("Hero_01") + "]");
+    auto* town = OpenTown();
+    auto* hero = Hero(town, 0);
+    auto* animation = hero->mAnimation.get();
+    ASSERT_NE(animation, nullptr);
+    EXPECT_EQ(animation->mMoveString, "chara_" + hero->mClass + "_move_" + hero->mImageIndex + "_");
+    EXPECT_EQ(animation->mAttackString, "chara_" + hero->mClass + "_attack_" + hero->mImageIndex + "_");
+    engine.step(1.0f / 60);
+    EXPECT_TRUE(animation->mAnimator->isInState("CharacterImage_Drop"));
+    for (int i = 0; i < 90; ++i)
+        engine.step(1.0f / 60);
+    EXPECT_TRUE(hero->mIsPlay);
+    EXPECT_TRUE(animation->mAnimator->isInState("CharacterImage_Move"));
+}
+
 TEST_F(TownHeroTest, TheTimeTextCountsWholeMinutes) {
     const std::pair<int, const char*> cases[] = {
         {350, "05:50"}, {425, "07:05"}, {7200, "120:00"}, {0, "00:00"}};
@@ -273,7 +308,7 @@ TEST_F(TownHeroTest, TheVillageWorkButtonOpensTheJobsAndTheCapacityPageSellsPlac
     EXPECT_EQ(Value("HouseMaxHeroCount"), "Count_7");
 }
 
-TEST_F(TownHeroTest, ARefillSetsTheDaysRunsAndOnlyAWatchedAdSpendsIt) {
+TEST_F(TownHeroTest, ARefillSetsTheDaysRunsOnlyForAWatchedAdAndAnyAdShownSpendsIt) {
     Count("Arbeit_Count_1", 3);
     Count("AddArbeitCountChargeCount", 2);
     auto* town = OpenTown();
@@ -289,11 +324,11 @@ TEST_F(TownHeroTest, ARefillSetsTheDaysRunsAndOnlyAWatchedAdSpendsIt) {
         ASSERT_NE(choice, nullptr);
         choice->ButtonActionResult(true);
     };
-    // An ad closed before its end pays nothing and keeps the refill.
+    // An ad closed before its end pays nothing and still spends the refill.
     ask();
     ads.close();
     engine.step(1.0f / 60);
-    EXPECT_EQ(CountText("AddArbeitCountChargeCount"), "2");
+    EXPECT_EQ(CountText("AddArbeitCountChargeCount"), "1");
     EXPECT_EQ(CountText("Arbeit_Count_1"), "3");
 
     engine.step(1.0f / 60);
@@ -303,7 +338,7 @@ TEST_F(TownHeroTest, ARefillSetsTheDaysRunsAndOnlyAWatchedAdSpendsIt) {
     engine.step(1.0f / 60);
     ads.close();
     engine.step(1.0f / 60);
-    EXPECT_EQ(CountText("AddArbeitCountChargeCount"), "1");
+    EXPECT_EQ(CountText("AddArbeitCountChargeCount"), "0");
     EXPECT_EQ(CountText("Arbeit_Count_1"), "40");
 
     Count("AddArbeitCountChargeCount", 0);
@@ -354,7 +389,7 @@ TEST_F(TownHeroTest, AutoSkillCountsDownAndStopsWhenTurnedOffElsewhere) {
     EXPECT_EQ(Value("AutoSkillTime"), "Time_1800");
 }
 
-TEST_F(TownHeroTest, AJobRunsAdPaysOnlyWithItsJobAndSpendsTheRefillOnlyThen) {
+TEST_F(TownHeroTest, AJobRunsAdSpendsARefillAndPaysOnlyWithItsJob) {
     Count("AddArbeitCountChargeCount", 3);
     auto* town = OpenTown();
     auto& ads = engine.platform().ads();
@@ -369,12 +404,13 @@ TEST_F(TownHeroTest, AJobRunsAdPaysOnlyWithItsJobAndSpendsTheRefillOnlyThen) {
         engine.step(1.0f / 60);
     };
     watch();
-    EXPECT_EQ(CountText("AddArbeitCountChargeCount"), "3") << "nothing named a job to refill";
+    EXPECT_EQ(CountText("AddArbeitCountChargeCount"), "2");
+    EXPECT_EQ(CountText("Arbeit_Count_2"), "0") << "nothing named a job to refill";
     SetValue("ArbeitChargeIndex", "Index_2");
     SetValue("ArbeitChargeCount", "Count_3");
     engine.step(1.0f / 60);
     watch();
-    EXPECT_EQ(CountText("AddArbeitCountChargeCount"), "2");
+    EXPECT_EQ(CountText("AddArbeitCountChargeCount"), "1");
     EXPECT_EQ(CountText("Arbeit_Count_2"), "3");
 }
 
