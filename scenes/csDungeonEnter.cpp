@@ -1,7 +1,10 @@
 #include "scenes/csDungeonEnter.h"
 
+#include "battle/flow/csBattleSceneController.h"
+#include "battle/flow/csStageController.h"
 #include "core/base/csNumberText.h"
 #include "core/clock/csTimerCheckedUtill.h"
+#include "core/logging/Debug.h"
 #include "core/popups/csPopupController.h"
 #include "core/popups/csTemplateParts.h"
 #include "core/text/LO.h"
@@ -137,12 +140,23 @@ void csPopup_DungeonEnter::ButtonActionSecondStage() {
     mStage = "26";
 }
 
-void csPopup_DungeonEnter::StartEntry() {
-    const auto& s = Settings();
-    const std::int64_t clock = csTimerCheckedUtill::GetInstance()->GetTime();
-    StoreTime(s.startKey, clock > 0 ? clock : 0);
-    StoreTime(s.elapsedKey, 0);
+csStageController* csPopup_DungeonEnter::StageToStart() const {
+    auto kept = mStageController.As<csStageController>();
+    auto* stage = kept.get() ? kept.get() : csStageController::GetInstance();
+    if (!stage || csStageManager::SpecialStageKey(Settings().mapNumber, mStage).empty()) {
+        Debug::LogError("The stage " + mStage + " of map " + std::to_string(Settings().mapNumber) +
+                        " cannot be started");
+        return nullptr;
+    }
+    return stage;
+}
+
+void csPopup_DungeonEnter::CloseAndStart(csStageController* stage) {
+    eng::Ref<csStageController> kept(stage);
+    const int map = Settings().mapNumber;
+    const std::string chosen = mStage;
     CloseObject();
+    if (auto* live = kept.get()) live->EnterSpecialMap(map, chosen);
 }
 
 void csPopup_DungeonEnter::ButtonActionEnter() {
@@ -150,25 +164,29 @@ void csPopup_DungeonEnter::ButtonActionEnter() {
         Toast(GetPopupController(), LO::String("Text_1_364"));
         return;
     }
-    StartEntry();
+    auto* stage = StageToStart();
+    if (!stage) return;
+    const auto& s = Settings();
+    const std::int64_t clock = csTimerCheckedUtill::GetInstance()->GetTime();
+    StoreTime(s.startKey, clock > 0 ? clock : 0);
+    StoreTime(s.elapsedKey, 0);
+    CloseAndStart(stage);
 }
 
 bool csPopup_DungeonEnter::CheckNetwork() {
+    // The check itself tells the player when the network is missing.
     return csTimerCheckedUtill::GetInstance()->CheckNetwork();
 }
 
 void csPopup_DungeonEnter::ButtonActionGemEnter() {
     auto* popups = GetPopupController();
-    if (!CheckNetwork()) {
-        Toast(popups, LO::UILabelString("Text_1_388"));
-        return;
-    }
+    if (!CheckNetwork()) return;
     auto* wallet = csCashItemInfoManager::GetInstance();
     if (wallet->GetItemCount_Cash(Wallet::CashStateType_GEM) < BigAmount(Settings().gemPrice)) {
         Toast(popups, LO::String("Text_1_127"));
         return;
     }
-    if (!popups) return;
+    if (!popups || !StageToStart()) return;
     eng::Ref<csPopup_DungeonEnter> self(this);
     popups->ShowPopup_Choice(
         [self](bool yes) {
@@ -182,25 +200,25 @@ void csPopup_DungeonEnter::Listener(const std::string& tag, const csInfoMap* inf
     csPopupBase::Listener(tag, info, transform);
     if (tag != "GemEnterYes") return;
     if (!CheckNetwork()) return;
-    // The gems buy an entry: they are taken only together with the cool-down's new start, and only
-    // when the balance still holds them at the yes.
+    // The gems buy the skip of the wait: they are taken only when the stage starts, and only when
+    // the balance still holds them at the yes. The cool-down keys stay as they are.
     auto* wallet = csCashItemInfoManager::GetInstance();
     const BigAmount price(Settings().gemPrice);
     if (wallet->GetItemCount_Cash(Wallet::CashStateType_GEM) < price) {
         Toast(GetPopupController(), LO::String("Text_1_127"));
         return;
     }
+    auto* stage = StageToStart();
+    if (!stage) return;
     wallet->SubItemCount_Cash(Wallet::CashStateType_GEM, price);
-    StartEntry();
+    if (auto* battle = csBattleSceneController::GetBattleSceneController())
+        battle->OnCashChangeEventDelegate();
+    CloseAndStart(stage);
 }
 
 void csPopup_DungeonEnter::ButtonActionRankPopup() {
     auto* popups = GetPopupController();
-    if (!CheckNetwork()) {
-        Toast(popups, LO::UILabelString("Text_1_388"));
-        return;
-    }
-    if (!popups) return;
+    if (!CheckNetwork() || !popups) return;
     const std::string nick = Value("UserNickName");
     if ((nick.empty() && !csStringUtill::GetUniqueKeyCloud().empty()) || nick == "-" || nick == "NoName") {
         popups->ShowPopup_NickNameSet();
@@ -246,6 +264,45 @@ void csPopup_DnSEnter::ButtonActionClose() {
 void csPopup_DnSEnter::ButtonActionEscape() {
     csPopupBase::ButtonActionEscape();
     CloseObject();
+}
+
+// The clear dialog
+
+csPopup_DevilClear::csPopup_DevilClear() {
+    bind("ButtonActionOk", [this] { ButtonActionOk(); });
+}
+
+void csPopup_DevilClear::ShowPopup(csPopupController* popups, const csDevilClearArgs& args) {
+    csPopupBase::ShowPopup(popups);
+    mCallback = args.listener;
+    const bool devil = args.type == 7;
+    const std::string name = LO::String(devil ? "Text_1_362" : "Text_1_373");
+    if (auto* label = mTitleLabel.get()) label->text = name + " CLEAR";
+    if (auto* label = mMessageLabel.get()) {
+        std::string message = LO::String("Text_1_390");
+        if (auto at = message.find("[VALUE]"); at != std::string::npos) message.replace(at, 7, name);
+        label->text = message;
+    }
+    if (auto* image = mTitleImage.get()) image->sprite = devil ? "Ui_Title_Label2" : "Ui_Title_Label";
+    for (auto* wing : {mLeftWing.get(), mRightWing.get()})
+        if (wing) wing->sprite = devil ? "Ui_Title_Darkwing" : "Ui_Title_wing";
+}
+
+void csPopup_DevilClear::ButtonActionOk() {
+    CloseObject();
+}
+
+void csPopup_DevilClear::ButtonActionEscape() {
+    csPopupBase::ButtonActionEscape();
+    CloseObject();
+}
+
+void csPopup_DevilClear::CloseObject() {
+    // Taken before the close, which destroys the dialog; a second close finds none.
+    auto callback = std::move(mCallback);
+    mCallback = {};
+    csPopupBase::CloseObject();
+    if (callback) callback();
 }
 
 // Templates
@@ -308,6 +365,21 @@ SceneObject* BuildHub(Engine& e, SceneObject* parent) {
     return root;
 }
 
+SceneObject* BuildClear(Engine& e, SceneObject* parent) {
+    auto* root = FillRoot(e, parent, csPopup_DevilClear::kTemplateName);
+    auto* popup = root->addComponent<csPopup_DevilClear>();
+    Column column;
+    auto* title = column(Image(e, root, "Title_Image"));
+    popup->mTitleImage = title;
+    popup->mLeftWing = Image(e, title->gameObject(), "Wing_Left");
+    popup->mRightWing = Image(e, title->gameObject(), "Wing_Right");
+    popup->mTitleLabel = column(Label(e, root, "Title"));
+    popup->mMessageLabel = column(Label(e, root, "Message"));
+    KeyLabel(e, column(Button(e, root, "Button_Ok", popup, "ButtonActionOk"))->gameObject(), "Label",
+             "Text_1_29");
+    return root;
+}
+
 } // namespace
 
 void csDungeonEnterScreens::Register(Engine& engine) {
@@ -320,4 +392,5 @@ void csDungeonEnterScreens::Register(Engine& engine) {
                                 return BuildEnter<csPopup_HeavenEnter>(e, parent, "Text_1_373");
                             });
     engine.registerTemplate(csPopupController::TemplatePath(csPopup_DnSEnter::kTemplateName), BuildHub);
+    engine.registerTemplate(csPopupController::TemplatePath(csPopup_DevilClear::kTemplateName), BuildClear);
 }

@@ -7,6 +7,7 @@
 #include "engine/Ref.h"
 #include "engine/Widgets.h"
 
+class csStageController;
 namespace eng {
 class Engine;
 }
@@ -31,7 +32,7 @@ public:
     eng::Ref<eng::SceneObject> mNextStageLock;
     eng::Ref<eng::SceneObject> mFirstCheck;
     eng::Ref<eng::SceneObject> mSecondCheck;
-    /// The stage flow it was opened from, which nothing reads yet.
+    /// The stage flow it was opened from, which starts the chosen stage.
     csScreenObject mStageController;
     bool mIsReady = false;
     std::string mStage = "1";
@@ -62,8 +63,9 @@ protected:
 
 private:
     void ShowRemaining(std::int64_t remaining);
-    /// Restarts the cool-down from now and closes.
-    void StartEntry();
+    /// The stage flow that can start the chosen stage; none (logged) when it cannot.
+    csStageController* StageToStart() const;
+    void CloseAndStart(csStageController* stage);
 };
 
 class csPopup_DevilDomeEnter : public csPopup_DungeonEnter, public csOpenedWith<csDevilDomeEnterArgs> {
@@ -86,6 +88,28 @@ public:
     void ShowPopup(csPopupController* popups, const csHeavenEnterArgs& args) override {
         Keep(popups, args.stage);
     }
+};
+
+/// The devil dome's or heaven's clear ("Popup_DevilClear"): its name and pictures by the map; the
+/// callback runs once the dialog has closed.
+class csPopup_DevilClear : public csPopupBase, public csOpenedWith<csDevilClearArgs> {
+public:
+    static constexpr const char* kTemplateName = "Popup_DevilClear";
+    eng::Ref<eng::Label> mTitleLabel;
+    eng::Ref<eng::Label> mMessageLabel;
+    eng::Ref<eng::Image> mTitleImage;
+    eng::Ref<eng::Image> mLeftWing;
+    eng::Ref<eng::Image> mRightWing;
+
+    csPopup_DevilClear();
+    using csPopupBase::ShowPopup;
+    void ShowPopup(csPopupController* popups, const csDevilClearArgs& args) override;
+    void ButtonActionOk();
+    void ButtonActionEscape() override;
+    void CloseObject() override;
+
+private:
+    csMulticast<> mCallback;
 };
 
 /// The hub to the crack dungeons and the black market.

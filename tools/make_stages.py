@@ -74,6 +74,36 @@ def harder_grades(rows):
             last = float(row["BossLevel"])
 
 
+# The devil dome (map 7) and heaven (map 8): two stages each, "1" and "26", outside the chain.
+# Their entries start them; the grade "Special" keeps them out of the chain, the stage selection
+# and the field moves.
+SPECIAL_MAPS = {7: ("Text_1_362", "Monster06_Monster05_Monster07", 30), 8: ("Text_1_373", "Monster06_Monster07", 35)}
+SPECIAL_STAGES = {"1": 1.0, "26": 2.0}
+
+
+def special_rows():
+    rows = []
+    for f, (name, mobs, step) in SPECIAL_MAPS.items():
+        _, _, mboss, boss, ore = FIELDS[f]
+        for stage, mult in SPECIAL_STAGES.items():
+            lv = round(level(step) * mult, 1)
+            second = stage != "1"
+            row = {
+                "Key": f"Map_S_{f:02d}_{int(stage):02d}", "MapName": name, "SubName": f"{f}-{stage}",
+                "NaturalResi": str(20 + (10 if second else 0)), "MagicResi": str(15 + (10 if second else 0)),
+                "MonsterComing": mobs, "BossComing": mboss, "ActBoss": boss,
+                "MonsterLevel": str(lv), "BossLevel": str(round(lv * 1.3, 1)), "MaxCount": "9",
+                "MapType": f"Bg_{f:02d}_01", "NextStage": "NONE", "MonsterGold": str(round(10 * lv)),
+                "StoneMob": ore, "MapGrade": "Special", "PrevStage": "NONE",
+                "Rw_Gold": str(int(round(800 * lv, -1))), "Rw_Gem": "100" if second else "50",
+                "Rw_Honor": str(round(40 * lv)), "Rw_Ticket": "3" if second else "2", "Box_Per": "20",
+                "Rw_Rain": "2" if second else "1", "Rw_Hero": "NULL", "Rw_Item": "NULL",
+            }
+            row.update(box_odds(step + (20 if second else 0), 1))
+            rows.append(row)
+    return rows
+
+
 def build():
     old = {row["Key"]: row for row in json.loads(PATH.read_text())}
     chain = [(gi, g, f, s) for gi, g in enumerate(GRADES) for f in FIELDS for s in range(1, g[2] + 1)]
@@ -113,6 +143,7 @@ def build():
                 row[column] = kept[column]
         rows.append(row)
     harder_grades(rows)
+    rows.extend(special_rows())
     # a row of an unknown map type the map lookups are tried against
     if "Map_09_01" in old:
         rows.append(old["Map_09_01"])

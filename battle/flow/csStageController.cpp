@@ -14,6 +14,7 @@
 #include "core/assets/csBGMManager.h"
 #include "core/assets/csGameObjectManager.h"
 #include "core/base/csNumberText.h"
+#include "core/clock/csTimerCheckedUtill.h"
 #include "core/logging/Debug.h"
 #include "core/popups/csPopupController.h"
 #include "core/screen/csAnimationReceiver.h"
@@ -150,6 +151,7 @@ void csStageController::CrackStartName() {
 
 void csStageController::InitStage(const std::string& stageKey) {
     mCurrentMapKey = stageKey;
+    mSpecialCleared = false;
     csStageManager::SetCurrentStage(stageKey);
     const auto mode = csStageManager::ConverStageMode(stageKey);
     CreateMap();
@@ -529,10 +531,13 @@ void csStageController::EnemyDie(eng::SceneObject* enemy) {
         }
     }
     if (auto* info = mStageInfoBase.get()) info->SetMonsterGuageValue(mEnemyDieCount, mEnemyDieMaxCount);
-    if (mEnemyDieCount >= mEnemyDieMaxCount && !csStageManager::IsStageClear(mCurrentMapKey))
+    // The devil dome's and heaven's bosses come back at every entry.
+    if (mEnemyDieCount >= mEnemyDieMaxCount &&
+        (!csStageManager::IsStageClear(mCurrentMapKey) || csStageManager::SpecialMapOf(mCurrentMapKey) != 0))
         ButtonActionBossCreate();
     if (factory) factory->DeleteMonsterObject(enemy);
-    if (!mIsWaveStage && !isInvoking("CreateEnemySetting")) invoke("CreateEnemySetting", mEnemyCreateTime);
+    if (!mIsWaveStage && !mSpecialCleared && !isInvoking("CreateEnemySetting"))
+        invoke("CreateEnemySetting", mEnemyCreateTime);
 }
 
 bool csStageController::Try_To_RewardBox(eng::SceneObject* enemy) {
@@ -657,12 +662,17 @@ void csStageController::BossDie() {
     csCashItemInfoManager::GetInstance()->AddItemCount("Event_Insurance_BossKillCount_3", BigAmount(1));
     csBGMManager::PlayEffect("Sound_0_15_boss_win");
     auto* battle = csBattleSceneController::GetBattleSceneController();
+    if (csStageManager::SpecialMapOf(mCurrentMapKey) != 0) {
+        SpecialStageClear();
+        return;
+    }
     if (csStageManager::IsStageClear(mCurrentMapKey)) {
         if (auto* popups = csBattleSceneController::GetBattlePopups())
             popups->ShowPopup_MessageDefault(LO::String("Text_1_223"), {});
         return;
     }
     NormalStageClearReward(mCurrentMapKey);
+    MarkFieldCleared(mCurrentMapKey);
     // The first clear of an act's last stage shows the act's clear, which pays the act once.
     if (const int act = csStageManager::ActClearedBy(mCurrentMapKey))
         if (auto* popups = csBattleSceneController::GetBattlePopups())
@@ -765,6 +775,80 @@ void csStageController::ButtonActionDevilEnterPopup() {
 
 void csStageController::ButtonActionHeavenEnterPopup() {
     if (auto* popups = csBattleSceneController::GetBattlePopups()) popups->ShowPopup_HeavenEnter(this);
+}
+
+bool csStageController::EnterSpecialMap(int map, const std::string& stage) {
+    const std::string key = csStageManager::SpecialStageKey(map, stage);
+    if (key.empty()) {
+        Debug::LogError("No stage " + stage + " of map " + std::to_string(map) + " in the stage table");
+        return false;
+    }
+    const int current = csMapProgress::GetMapNumber();
+    if (current == 7 || current == 8)
+        csMapProgress::SetMapState(current - 1, csMapProgress::kReady);
+    else
+        csMapProgress::LeaveMap(current - 1, csTimerCheckedUtill::GetInstance()->GetTime());
+    csMapProgress::EnterMap(map - 1);
+    csMapProgress::SetStageNumber(ParseInt(stage));
+    mBossCreating = false;
+    ChangeStage(key);
+    FollowMapList();
+    return true;
+}
+
+void csStageController::LeaveSpecialMap() {
+    const int current = csMapProgress::GetMapNumber();
+    if (current != 7 && current != 8) return;
+    const int ago = csMapProgress::GetAgoMapIndex();
+    csMapProgress::SetMapState(current - 1, csMapProgress::kReady);
+    csMapProgress::EnterMap(ago < 0 || ago > 5 ? 0 : ago);
+    csMapProgress::AddMapMoveCount();
+    ChangeStage(csStageManager::GetRecentNormalStage());
+    FollowMapList();
+}
+
+void csStageController::FollowMapList() {
+    if (auto* battle = csBattleSceneController::GetBattleSceneController())
+        if (auto* list = battle->mMapButtonController.get()) list->CustomStart();
+}
+
+void csStageController::SpecialStageClear() {
+    const int map = csStageManager::SpecialMapOf(mCurrentMapKey);
+    // One clear an entry: the field stays empty until the dialog leads back.
+    mSpecialCleared = true;
+    StopStage();
+    if (isInvoking("CreateEnemySetting")) cancelInvoke("CreateEnemySetting");
+    mEnemyDieCount = 0;
+    NormalStageClearReward(mCurrentMapKey);
+    csStageManager::GetNextStage_ToClear(mCurrentMapKey);
+    if (csMapProgress::GetStageNumber() == 1) {
+        // The first stage opens the second, and the next special row of the map list.
+        csPlayerSecure::GetInstance()->SetString(map == 7 ? "DevilDomStage_1_Claer" : "HeavenStage_1_Claer",
+                                                 "Y");
+        csMapProgress::SetMapCleared(map == 7 ? 7 : 30);
+    }
+    if (auto* battle = csBattleSceneController::GetBattleSceneController()) {
+        battle->OnCashChangeEventDelegate();
+        battle->TapCountRefresh("Map");
+    }
+    eng::Ref<csStageController> self(this);
+    auto back = [self] {
+        if (auto* stage = self.get()) stage->LeaveSpecialMap();
+    };
+    auto* popups = csBattleSceneController::GetBattlePopups();
+    if (!popups || !popups->ShowPopup_DevilClear(map, back)) back();
+}
+
+void csStageController::MarkFieldCleared(const std::string& stageKey) {
+    const csTableRow* row =
+        csTableInfoManager::GetInstance()->GetTableData(csTableInfoManager::TABLEKEY_StageLevel, stageKey);
+    if (!row || Cell(*row, "MapGrade") != "Normal") return;
+    // The older per-stage keys the town, the shop and the launch read ("Map_6_1_State").
+    std::string sub = Cell(*row, "SubName");
+    std::replace(sub.begin(), sub.end(), '-', '_');
+    csPlayerSecure::GetInstance()->SetString("Map_" + sub + "_State", "Y");
+    // The last field's clear opens the devil dome's row.
+    if (csStageManager::ActClearedBy(stageKey) == 6) csMapProgress::SetMapCleared(6);
 }
 
 void csStageController::ButtonActionCastleBattle() {

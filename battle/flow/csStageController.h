@@ -49,6 +49,8 @@ public:
     bool mStageChange = false;
     bool mMapChange = false;
     bool mBossCreating = false;
+    /// A stage of the devil dome or heaven was won; nothing spawns until the field is back.
+    bool mSpecialCleared = false;
     csTableRow mCurrentMapInfo;
     std::vector<std::string> mEnemyKey;
     std::string mMBossKey;
@@ -168,6 +170,19 @@ public:
     void ButtonActionCastleBattle();
     void ButtonActionChristmasBattle();
     void ButtonActionLuckyBox();
+    /// Starts stage "1" or "26" of the devil dome (7) or heaven (8), leaving the current map as a
+    /// field move does; false, with nothing changed, when the stage has no row.
+    bool EnterSpecialMap(int map, const std::string& stage);
+    /// Back from the devil dome or heaven to the map it was entered from, at that field's stage.
+    void LeaveSpecialMap();
+    /// A stage of the devil dome or heaven is won: its rewards, its clear keys, then the clear
+    /// dialog, which leads back to the field.
+    void SpecialStageClear();
+    /// The map list re-reads the map it stands on.
+    void FollowMapList();
+    /// The older "Map_" + field + "_" + stage + "_State" of a normal stage's first clear, and the
+    /// devil dome's row once the last field is cleared.
+    void MarkFieldCleared(const std::string& stageKey);
 
     // The auto-collect ticker: once `mGetAutoGoldMaxTime` seconds have been counted, the first
     // hero with a full gold bag hears "Money". Nothing starts it but the scene.

@@ -84,7 +84,8 @@ void csStageManager::SetCurrentStage(const std::string& stageKey) {
 }
 
 void csStageManager::SetRecentNormalStage(const std::string& stageKey) {
-    if (ConverStageMode(stageKey) == StageMode_Normal) Write(kRecentNormalKey, stageKey);
+    if (ConverStageMode(stageKey) == StageMode_Normal && SpecialMapOf(stageKey) == 0)
+        Write(kRecentNormalKey, stageKey);
 }
 
 bool csStageManager::IsStageClear(const std::string& stageKey) {
@@ -136,4 +137,16 @@ std::string csStageManager::FieldStage(int field) {
         if (prev == "NONE" || IsStageClear(prev)) furthest = key;
     }
     return furthest.empty() ? first : furthest;
+}
+
+std::string csStageManager::SpecialStageKey(int map, const std::string& stage) {
+    if (map != 7 && map != 8) return {};
+    const std::string key = "Map_S_0" + std::to_string(map) + "_" + (stage.size() < 2 ? "0" : "") + stage;
+    return SpecialMapOf(key) == map ? key : std::string();
+}
+
+int csStageManager::SpecialMapOf(const std::string& stageKey) {
+    if (StageColumn(stageKey, "MapGrade") != "Special") return 0;
+    const int map = FieldOf(stageKey);
+    return map == 7 || map == 8 ? map : 0;
 }

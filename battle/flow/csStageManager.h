@@ -26,8 +26,9 @@ public:
     static std::string GetPrevStage();
     /// "recent_normal_play_stage", or the default when unset (nothing stored).
     static std::string GetRecentNormalStage();
-    /// The current key becomes the previous one, a normal key also the recent normal one, then
-    /// the key becomes current.
+    /// The current key becomes the previous one, a normal key also the recent normal one (not a
+    /// stage of the devil dome or heaven, which the field is returned to), then the key becomes
+    /// current.
     static void SetCurrentStage(const std::string& stageKey);
     static void SetRecentNormalStage(const std::string& stageKey);
 
@@ -49,4 +50,10 @@ public:
     /// The act (1 to 6) whose last "Normal" stage the key is, the one leading into the next
     /// field; 0 for any other stage.
     static int ActClearedBy(const std::string& stageKey);
+
+    /// The stage key of stage "1" or "26" of the devil dome (map 7) or heaven (map 8); empty when
+    /// the table has no such row.
+    static std::string SpecialStageKey(int map, const std::string& stage);
+    /// 7 or 8 for a stage of the devil dome or heaven, 0 for any other.
+    static int SpecialMapOf(const std::string& stageKey);
 };

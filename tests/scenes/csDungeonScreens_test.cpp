@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/flow/csStageController.h"
+#include "battle/flow/csStageManager.h"
 #include "core/assets/csTableInfoManager.h"
 #include "core/popups/csPopup_Choice.h"
 #include "core/text/LO.h"
@@ -47,6 +48,20 @@ protected:
         auto* label = object ? object->getComponent<eng::Label>() : nullptr;
         return label ? label->text : "<none>";
     }
+    /// Taps the guide's talk box until its step moves on or the box goes.
+    void TapThrough(csTutorialController& guide) {
+        const std::string step = guide.mCurrentIndex;
+        for (int taps = 0; taps < 40 && guide.mCurrentIndex == step && guide.mBaseObj->activeSelf(); ++taps) {
+            guide.ButtonActionEnter();
+            Frame();
+        }
+    }
+    csStageController* OpenBattle() {
+        Open("SceneBattle");
+        engine.run(1.0f);
+        if (auto* popups = Popups()) popups->ClearPopup();
+        return csStageController::GetInstance();
+    }
     static void SetGems(std::int64_t gems) {
         auto* wallet = csCashItemInfoManager::GetInstance();
         wallet->SubItemCount_Cash(Kind::CashStateType_GEM,
@@ -88,19 +103,25 @@ TEST_F(DungeonTest, TheTownsDungeonButtonOpensTheHubWhichLeadsToTheCracksAndTheB
     EXPECT_EQ(Stack(), std::vector<std::string>{"Popup_BlackMarket"});
 }
 
-TEST_F(DungeonTest, HeavenEnteredAtOneThousandCountsDownFromItsStartWhenReopened) {
-    OpenTown();
+TEST_F(DungeonTest, HeavenEnteredAtOneThousandStartsItsStageAndCountsDownFromItsStartWhenReopened) {
+    auto* stage = OpenBattle();
+    ASSERT_NE(stage, nullptr);
     SetClock(1000);
     // A first visit is ready at once.
-    Popups()->ShowPopup_HeavenEnter(nullptr);
+    Popups()->ShowPopup_HeavenEnter(stage);
     EXPECT_EQ(TopText("Time"), "00:00:00");
     ASSERT_TRUE(PressTop("Button_Enter"));
     EXPECT_TRUE(Stack().empty());
     EXPECT_EQ(Value("HeavenEnterStartServerTime"), "Time_1000");
     EXPECT_EQ(Value("HeavenEnterTime"), "Time_0");
+    Run(1);
+    EXPECT_EQ(stage->mCurrentMapKey, "Map_S_08_01");
+    EXPECT_EQ(Value("MapNumber"), "Number_8");
+    EXPECT_EQ(Value("MapState_7"), "Battle");
+    EXPECT_EQ(Value("AgoMapNumber"), "Number_0");
 
     SetClock(1600);
-    Popups()->ShowPopup_HeavenEnter(nullptr);
+    Popups()->ShowPopup_HeavenEnter(stage);
     EXPECT_EQ(TopText("Time"), "07:50:00");
     Run(1.05f);
     EXPECT_EQ(TopText("Time"), "07:49:59");
@@ -113,34 +134,129 @@ TEST_F(DungeonTest, HeavenEnteredAtOneThousandCountsDownFromItsStartWhenReopened
     EXPECT_EQ(TopAs<csPopup_HeavenEnter>()->mStage, "1");
 }
 
-TEST_F(DungeonTest, HeavensGemEntryTakesEightyGemsOnlyWithTheEntryItStarts) {
+TEST_F(DungeonTest, TheGemEntriesTakeTheirPriceOnlyWithTheStageTheyStartAndLeaveTheWait) {
+    struct Case {
+        int map;
+        std::int64_t price;
+        const char* start;
+        const char* stageKey;
+    };
+    for (const Case& c : {Case{8, 80, "HeavenEnterStartServerTime", "Map_S_08_26"},
+                          Case{7, 30, "DevilEnterStartServerTime", "Map_S_07_26"}}) {
+        SCOPED_TRACE(c.map);
+        auto* stage = OpenBattle();
+        ASSERT_NE(stage, nullptr);
+        SetClock(5000);
+        SetValue(c.start, "Time_4000");
+        SetValue(c.map == 8 ? "HeavenEnterTime" : "DevilEnterTime", "Time_0");
+        SetValue(c.map == 8 ? "HeavenStage_1_Claer" : "DevilDomStage_1_Claer", "Y");
+        SetGems(c.price - 1);
+        if (c.map == 8)
+            Popups()->ShowPopup_HeavenEnter(stage);
+        else
+            Popups()->ShowPopup_DevilDomeEnter(stage);
+        ASSERT_TRUE(PressTop("Button_SecondStage"));
+        ASSERT_TRUE(PressTop("Button_GemEnter"));
+        EXPECT_EQ(Toast(), LO::String("Text_1_127"));
+
+        SetGems(c.price);
+        ASSERT_TRUE(PressTop("Button_GemEnter"));
+        auto* choice = TopAs<csPopup_Choice>();
+        ASSERT_NE(choice, nullptr);
+        // Spent elsewhere before the yes: nothing is taken and nothing starts.
+        SetGems(c.price - 10);
+        choice->ButtonActionResult(true);
+        EXPECT_EQ(Gems(), c.price - 10);
+        EXPECT_NE(stage->mCurrentMapKey, c.stageKey);
+
+        SetGems(c.price);
+        ASSERT_TRUE(PressTop("Button_GemEnter"));
+        TopAs<csPopup_Choice>()->ButtonActionResult(true);
+        EXPECT_EQ(Gems(), 0);
+        EXPECT_TRUE(Stack().empty());
+        EXPECT_EQ(Value(c.start), "Time_4000");
+        Run(1);
+        EXPECT_EQ(stage->mCurrentMapKey, c.stageKey);
+        EXPECT_EQ(Value("StageNumber"), "Number_26");
+    }
+}
+
+TEST_F(DungeonTest, OfflineTheGemEntryAndTheRankingSayTheNetworkIsMissingAndDoNothing) {
+    auto* stage = OpenBattle();
+    ASSERT_NE(stage, nullptr);
+    SetGems(100);
+    engine.device().internetReachability = eng::Reachability::NotReachable;
+    Popups()->ShowPopup_HeavenEnter(stage);
+    for (const char* button : {"Button_GemEnter", "Button_Rank"}) {
+        ASSERT_TRUE(PressTop(button));
+        EXPECT_EQ(Toast(), LO::UILabelString("Text_1_388")) << button;
+        EXPECT_EQ(Stack(), std::vector<std::string>{"Popup_HeavenEnter"}) << button;
+    }
+    EXPECT_EQ(Gems(), 100);
+}
+
+TEST_F(DungeonTest, ClearingTheFirstStageOpensTheNextAndTheClearLeadsBackToTheField) {
+    struct Case {
+        int map;
+        const char* clearKey;
+        const char* row;
+        const char* title;
+        const char* titleImage;
+        const char* wing;
+    };
+    for (const Case& c : {Case{7, "DevilDomStage_1_Claer", "MapClearState_7", "Text_1_362", "Ui_Title_Label2",
+                               "Ui_Title_Darkwing"},
+                          Case{8, "HeavenStage_1_Claer", "MapClearState_30", "Text_1_373", "Ui_Title_Label",
+                               "Ui_Title_wing"}}) {
+        SCOPED_TRACE(c.map);
+        SetValue("MapNumber", "Number_3");
+        SetValue("recent_normal_play_stage", "Map_03_01");
+        SetValue("StoryState_2", "Y");
+        auto* stage = OpenBattle();
+        ASSERT_NE(stage, nullptr);
+        ASSERT_TRUE(stage->EnterSpecialMap(c.map, "1"));
+        Run(1);
+        EXPECT_EQ(Value("AgoMapNumber"), "Number_2");
+        stage->SpecialStageClear();
+        EXPECT_EQ(Value(c.clearKey), "Y");
+        EXPECT_EQ(Value(c.row), "Y");
+        ASSERT_EQ(Stack().back(), "Popup_DevilClear");
+        auto* clear = TopAs<csPopup_DevilClear>();
+        EXPECT_EQ(clear->mTitleLabel->text, LO::String(c.title) + " CLEAR");
+        EXPECT_EQ(clear->mTitleImage->sprite, c.titleImage);
+        EXPECT_EQ(clear->mLeftWing->sprite, c.wing);
+        EXPECT_EQ(clear->mRightWing->sprite, c.wing);
+        EXPECT_EQ(clear->mMessageLabel->text.find("[VALUE]"), std::string::npos);
+        ASSERT_TRUE(PressTop("Button_Ok"));
+        Run(1);
+        EXPECT_EQ(Value("MapNumber"), "Number_3");
+        EXPECT_EQ(Value("MapState_" + std::to_string(c.map - 1)), "Ready");
+        EXPECT_EQ(Value("MapState_2"), "Battle");
+        EXPECT_EQ(stage->mCurrentMapKey, "Map_03_01");
+    }
+}
+
+TEST_F(DungeonTest, TheClearDialogRunsItsCallbackOnce) {
     OpenTown();
-    SetClock(5000);
-    SetValue("HeavenEnterStartServerTime", "Time_4000");
-    SetValue("HeavenEnterTime", "Time_0");
-    SetGems(79);
-    Popups()->ShowPopup_HeavenEnter(nullptr);
-    ASSERT_TRUE(PressTop("Button_GemEnter"));
-    EXPECT_EQ(Toast(), LO::String("Text_1_127"));
-    EXPECT_EQ(Stack(), std::vector<std::string>{"Popup_HeavenEnter"});
+    int runs = 0;
+    auto* clear = dynamic_cast<csPopup_DevilClear*>(Popups()->ShowPopup_DevilClear(8, [&runs] { ++runs; }));
+    ASSERT_NE(clear, nullptr);
+    clear->CloseObject();
+    clear->CloseObject();
+    EXPECT_EQ(runs, 1);
+}
 
-    SetGems(80);
-    ASSERT_TRUE(PressTop("Button_GemEnter"));
-    auto* choice = TopAs<csPopup_Choice>();
-    ASSERT_NE(choice, nullptr);
-    // Spent elsewhere before the yes: nothing is taken and nothing starts.
-    SetGems(50);
-    choice->ButtonActionResult(true);
-    EXPECT_EQ(Gems(), 50);
-    EXPECT_EQ(Value("HeavenEnterStartServerTime"), "Time_4000");
-
-    SetGems(80);
-    ASSERT_TRUE(PressTop("Button_GemEnter"));
-    TopAs<csPopup_Choice>()->ButtonActionResult(true);
-    EXPECT_EQ(Gems(), 0);
-    EXPECT_TRUE(Stack().empty());
-    EXPECT_EQ(Value("HeavenEnterStartServerTime"), "Time_5000");
-    EXPECT_EQ(Value("HeavenEnterTime"), "Time_0");
+TEST_F(DungeonTest, AStageClearWritesTheOlderStageKeysAndTheLastFieldOpensTheDevilDome) {
+    auto* stage = OpenBattle();
+    ASSERT_NE(stage, nullptr);
+    stage->MarkFieldCleared("Map_06_01");
+    EXPECT_EQ(Value("Map_6_1_State"), "Y");
+    EXPECT_NE(Value("MapClearState_6"), "Y");
+    stage->MarkFieldCleared("Map_06_05");
+    EXPECT_EQ(Value("MapClearState_6"), "Y");
+    // Not the other grades' stages of the same place.
+    stage->MarkFieldCleared("Map_H_02_01");
+    EXPECT_EQ(Value("Map_2_1_State"), "");
 }
 
 TEST_F(DungeonTest, TheDevilDomesRankingButtonAsksForANameFirst) {
@@ -227,14 +343,7 @@ TEST_F(DungeonTest, TheCrackTutorialWalksOnByThePressesOfTheHubAndTheCrackButton
     auto* town = OpenTown();
     auto* guide = town->mTutorialListener.get();
     ASSERT_NE(guide, nullptr);
-    const auto tapThrough = [&] {
-        const std::string step = guide->mCurrentIndex;
-        for (int taps = 0; taps < 40 && guide->mCurrentIndex == step && guide->mBaseObj->activeSelf();
-             ++taps) {
-            guide->ButtonActionEnter();
-            Frame();
-        }
-    };
+    const auto tapThrough = [&] { TapThrough(*guide); };
     tapThrough();
     ASSERT_EQ(guide->mCurrentIndex, "Tutorial_31");
     ASSERT_TRUE(town->mDungeonButtonBase->getComponent<eng::Button>()->click());
@@ -244,6 +353,31 @@ TEST_F(DungeonTest, TheCrackTutorialWalksOnByThePressesOfTheHubAndTheCrackButton
     EXPECT_EQ(Stack().back(), "Popup_Crack");
     tapThrough();
     EXPECT_EQ(guide->mCurrentIndex, "Tutorial_33");
+}
+
+TEST_F(DungeonTest, TheHubClosedUnderTheCrackGuidesPointerTakesItsCoverAndReopeningItPointsAgain) {
+    SetValue("HeavenStage_1_Claer", "Y");
+    auto* town = OpenTown();
+    auto* guide = town->mTutorialListener.get();
+    ASSERT_NE(guide, nullptr);
+    const auto tapThrough = [&] { TapThrough(*guide); };
+    auto* dim = guide->gameObject()->find("DimCover");
+    tapThrough();
+    ASSERT_TRUE(town->mDungeonButtonBase->getComponent<eng::Button>()->click());
+    tapThrough();
+    ASSERT_EQ(guide->mCurrentIndex, "Tutorial_32");
+    ASSERT_NE(guide->mTempTutorialButton.get(), nullptr);
+    // The back key closes the hub under the pointer.
+    Popups()->ClearPopup();
+    Frame();
+    EXPECT_EQ(guide->mTempTutorialButton.get(), nullptr);
+    EXPECT_FALSE(dim->activeSelf());
+    EXPECT_EQ(guide->mCurrentIndex, "Tutorial_31");
+    ASSERT_TRUE(town->mDungeonButtonBase->getComponent<eng::Button>()->click());
+    EXPECT_TRUE(dim->activeSelf());
+    tapThrough();
+    EXPECT_EQ(guide->mCurrentIndex, "Tutorial_32");
+    EXPECT_NE(guide->mTempTutorialButton.get(), nullptr);
 }
 
 TEST_F(DungeonTest, TheClearShowsMemoriesOnlyWhenSomeWereWonAndTheHelpPagesStopAtTheirEnds) {
