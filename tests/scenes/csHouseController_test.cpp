@@ -105,7 +105,7 @@ TEST_F(HouseTest, TheCrackTutorialRunsOnceInPlaceOfTheEventPages) {
     OpenTown();
     EXPECT_EQ(Value("CrackTutorialSate"), "Y");
     EXPECT_TRUE(Popups().empty());
-    EXPECT_NE(engine.find("Canvas_UI/Safe/TutorialBase/Popup_Tuto_Npc"), nullptr);
+    EXPECT_NE(engine.find("Canvas_Tutorial/TutorialBase/Popup_Tuto_Npc"), nullptr);
     OpenTown();
     EXPECT_EQ(Popups(), (std::vector<std::string>{"Popup_Attendance_New", "Popup_Attendance"}));
 }
