@@ -82,7 +82,8 @@ void csPopupCrack::SendTrigger(int index, const std::string& trigger) {
     mButtonStates[index] = trigger;
     if (auto* object = gameObject()->find("Crack_" + std::to_string(index)))
         if (auto* label = object->find("State"))
-            if (auto* text = label->getComponent<eng::Label>()) text->text = trigger;
+            if (auto* text = label->getComponent<eng::Label>())
+                text->text = LO::String("Crack_State_" + trigger);
 }
 
 void csPopupCrack::ShowPopup(csPopupController* popups) {

@@ -1,10 +1,13 @@
 #include "scenes/csPopup_BattleFieldInfo.h"
 
+#include <cmath>
+
 #include "battle/flow/csStageManager.h"
 #include "core/base/csNumberText.h"
 #include "core/logging/Debug.h"
 #include "core/text/LO.h"
 #include "core/text/csETCUtill.h"
+#include "core/text/csStringNumberConverter.h"
 #include "engine/Engine.h"
 #include "state/stores/csGameInfoController.h"
 
@@ -38,6 +41,17 @@ std::string Cell(const csTableRow& row, const char* column) {
 }
 
 /// A reward column that is present and not "NULL".
+/// A cash reward as the game writes amounts ("1000.0" in the table reads "1,000"); a cell that
+/// is no number is shown as it is.
+std::string CashCount(const std::string& cell) {
+    if (const auto whole = csNumberText::ParseInt64(cell))
+        return csStringNumberConverter::CreateDigitString(std::to_string(*whole));
+    const auto value = csNumberText::ParseFloat(cell);
+    if (!value || !std::isfinite(*value) || *value != std::floor(*value) || std::fabs(*value) > 1e9f)
+        return cell;
+    return csStringNumberConverter::CreateDigitString(std::to_string(static_cast<long long>(*value)));
+}
+
 const std::string* Reward(const csTableRow& row, const char* column) {
     const std::string* value = row.Find(column);
     return value && *value != "NULL" ? value : nullptr;
@@ -201,7 +215,7 @@ void csPopup_BattleFieldInfo_Reward::ShowGetPopup(const std::string& type, const
         OnlyGroup(0);
         SetSprite(mCashImage_Large, entry.large);
         SetSprite(mCashImage_Small, entry.small);
-        if (auto* label = mCashLabel.get()) label->text = count;
+        if (auto* label = mCashLabel.get()) label->text = CashCount(count);
         known = true;
     }
     if (type == "ItemBox") {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <memory>
 #include <regex>
 #include <set>
@@ -44,12 +46,13 @@ struct Screen {
 };
 
 /// What a person must never read on a short screen: the texts of its title, popups and controls,
-/// each checked against the faults below. The game's own summary after them is the driver's.
+/// each checked against the faults below, each fault named with where it is ("Popup_Shop", else
+/// "screen"). The game's own summary after them is the driver's.
 std::vector<std::string> faults(const std::string& screen) {
     static const std::regex kRawKey(R"((^|[^A-Za-z0-9_])[A-Z][A-Za-z]*(_[A-Za-z0-9]+)+($|[^A-Za-z0-9_]))");
     static const std::regex kTableNumber(R"((^|[^0-9.])\d+\.0($|[^0-9.])|\d{5,})");
     static const std::regex kPlaceholder(R"(^-$|(^|\s)- -|\{\d\}|\[VALUE\]|\\n|\\)");
-    std::vector<std::string> texts;
+    std::vector<std::pair<std::string, std::string>> texts; // where, what
     std::istringstream lines(screen);
     std::string line;
     static const std::regex kQuoted(R"re("((?:[^"\\]|\\.)*)")re");
@@ -61,22 +64,24 @@ std::vector<std::string> faults(const std::string& screen) {
         std::smatch m;
         if (line.rfind("== ", 0) == 0) {
             if (auto colon = line.find(": "); colon != std::string::npos)
-                texts.push_back(line.substr(colon + 2, line.size() - colon - 5));
+                texts.emplace_back("screen", line.substr(colon + 2, line.size() - colon - 5));
         } else if (line.rfind("[", 0) == 0) {
+            const std::string popup = line.substr(1, line.find(']') - 1);
             for (auto it = std::sregex_iterator(line.begin(), line.end(), kQuoted);
                  it != std::sregex_iterator(); ++it)
-                texts.push_back((*it)[1]);
+                texts.emplace_back(popup, (*it)[1]);
         } else if (std::regex_match(line, m, kControl) && m[2].matched) {
             // A control that shows no text is listed by its name, which is no fault.
             const std::string path = m[3];
-            if (path != "off" && path.substr(path.rfind('/') + 1) != m[1].str()) texts.push_back(m[1]);
+            if (path != "off" && path.substr(path.rfind('/') + 1) != m[1].str())
+                texts.emplace_back("screen", m[1]);
         }
     }
     std::vector<std::string> out;
-    for (const auto& t : texts) {
-        if (std::regex_search(t, kRawKey)) out.push_back("raw key \"" + t + "\"");
-        if (std::regex_search(t, kTableNumber)) out.push_back("unformatted number \"" + t + "\"");
-        if (std::regex_search(t, kPlaceholder)) out.push_back("placeholder \"" + t + "\"");
+    for (const auto& [where, t] : texts) {
+        if (std::regex_search(t, kRawKey)) out.push_back(where + ": raw key \"" + t + "\"");
+        if (std::regex_search(t, kTableNumber)) out.push_back(where + ": unformatted number \"" + t + "\"");
+        if (std::regex_search(t, kPlaceholder)) out.push_back(where + ": placeholder \"" + t + "\"");
     }
     return out;
 }
@@ -88,42 +93,69 @@ TEST(ScreenWalk, TheCheckCatchesEachFault) {
                                "  2. -  (Button_Close)\n"
                                "  3. Buy 1,000  (Button_Buy)\n"
                                "battle: Map_01_01  kills -\n";
-    const std::vector<std::string> expected = {"raw key \"Ticket_GetRandomHero\"",
-                                               "unformatted number \"1000.0\"", "placeholder \"Floor - -\"",
-                                               "placeholder \"-\""};
+    const std::vector<std::string> expected = {
+        "Popup_Shop: raw key \"Ticket_GetRandomHero\"", "Popup_Shop: unformatted number \"1000.0\"",
+        "Popup_Shop: placeholder \"Floor - -\"", "screen: placeholder \"-\""};
     EXPECT_EQ(faults(screen), expected);
 }
 
-/// Every control of the town and the battle pressed from a fresh scene, and the screen it leads to
-/// read: no raw key, placeholder, table-formatted number or stand-in screen on any of them.
+/// Every control of the town and the battle pressed from a fresh scene, and every control of the
+/// screen that opens pressed in turn, each screen read: no raw key, placeholder, table-formatted
+/// number or stand-in screen on any of them.
 TEST(ScreenWalk, EveryScreenOfTheTownAndTheBattleReadsAsText) {
     std::vector<std::string> found;
     std::string screens; // the screens that failed, as a person would read them
+    std::map<std::string, std::string> firstSeen;
+    auto controlsOn = [](const std::string& screen) {
+        return std::size_t(std::count(screen.begin(), screen.end(), '\n'));
+    };
     for (const char* scene : {"SceneHouse", "SceneBattle"}) {
         std::size_t controls = 0;
         {
             Screen first(scene);
             const std::string screen = first.show();
             for (const auto& f : faults(screen))
-                found.push_back(std::string(scene) + ": " + f);
-            controls = std::count(screen.begin(), screen.end(), '\n');
+                found.push_back(f);
+            controls = controlsOn(screen);
         }
         int walked = 0;
-        for (std::size_t n = 1; n <= controls; ++n) {
-            Screen s(scene);
-            s.show();
-            const auto pressed = s.driver.execute("press " + std::to_string(n));
-            if (!pressed.ok) continue; // past the last control, or one switched off
-            ++walked;
-            s.driver.stepFrames(30);
-            const std::string where = std::string(scene) + " after " + pressed.message.substr(8);
-            const std::string screen = s.show();
-            if (s.standIn()) found.push_back(where + ": a stand-in screen");
-            const auto wrong = faults(screen);
-            for (const auto& f : wrong)
-                found.push_back(where + ": " + f);
-            if (!wrong.empty()) screens += "--- " + where + "\n" + screen;
-        }
+        // Presses the controls numbered `presses` one after another from a fresh scene and reads
+        // where they lead; a press that opened a popup goes on into the popup's controls.
+        std::function<void(std::vector<std::size_t>, std::string)> walk =
+            [&](std::vector<std::size_t> presses, std::string where) {
+                Screen s(scene);
+                std::size_t popupsBefore = 0;
+                std::string pressed;
+                for (std::size_t n : presses) {
+                    popupsBefore = s.engine.find("Canvas_Popup/Popups")
+                                       ? s.engine.find("Canvas_Popup/Popups")->children().size()
+                                       : 0;
+                    s.show();
+                    const auto r = s.driver.execute("press " + std::to_string(n));
+                    if (!r.ok) return; // past the last control, or one switched off
+                    s.driver.stepFrames(30);
+                    pressed = r.message.substr(8);
+                }
+                ++walked;
+                where += " after " + pressed;
+                const std::string screen = s.show();
+                if (s.standIn()) found.push_back("a stand-in screen " + where);
+                const auto wrong = faults(screen);
+                for (const auto& f : wrong) {
+                    if (std::find(found.begin(), found.end(), f) == found.end()) firstSeen[f] = where;
+                    found.push_back(f);
+                }
+                if (!wrong.empty()) screens += "--- " + where + "\n" + screen;
+                const auto* popups = s.engine.find("Canvas_Popup/Popups");
+                if (presses.size() == 1 && popups && popups->children().size() > popupsBefore)
+                    for (std::size_t m = 1, count = controlsOn(screen); m <= count; ++m) {
+                        auto deeper = presses;
+                        deeper.push_back(m);
+                        walk(deeper, where);
+                    }
+            };
+        for (std::size_t n = 1; n <= controls; ++n)
+            walk({n}, scene);
         // The walk reached the scene's screens: the town's and the battle's buttons are many.
         EXPECT_GT(walked, 15) << scene << "\n" << Screen(scene).show();
     }
@@ -131,26 +163,21 @@ TEST(ScreenWalk, EveryScreenOfTheTownAndTheBattleReadsAsText) {
     found.erase(std::unique(found.begin(), found.end()), found.end());
     // What the walk still meets, each for its reason; one mended leaves the list with its mending.
     const std::set<std::string> known = {
-        // A video buff that is off shows its time as "-".
-        "SceneBattle after Canvas_UI/Top/VideoBuffs/VideoBuff_ATT: placeholder \"-\"",
-        "SceneBattle after Canvas_UI/Top/VideoBuffs/VideoBuff_GOLD: placeholder \"-\"",
-        "SceneBattle after Canvas_UI/Top/VideoBuffs/VideoBuff_HP: placeholder \"-\"",
-        // The quest book with no quest held shows its reward as "-".
-        "SceneBattle after Canvas_UI/Right/Button_Quest: placeholder \"-\"",
-        "SceneHouse after Canvas_UI/Safe/Right/Button_Quest: placeholder \"-\"",
-        // A locked event slot of the shop reads "-" for its price; the gold mine's entry writes its
-        // rewards in its own form, "+24000G", and its time in seconds.
-        "SceneBattle after Canvas_UI/Right/Button_Shop: placeholder \"-\"",
-        "SceneBattle after Canvas_UI/Top/Button_GemPlus: placeholder \"-\"",
-        "SceneHouse after Canvas_UI/Safe/Right/Button_Shop: placeholder \"-\"",
-        "SceneHouse after Canvas_UI/Safe/Top/Button_GemPlus: placeholder \"-\"",
-        "SceneBattle after Canvas_UI/WorldMap/Button_GoldMine: unformatted number \"+24000G\"",
-        "SceneBattle after Canvas_UI/WorldMap/Button_GoldMine: unformatted number \"+60000G\"",
-        "SceneBattle after Canvas_UI/WorldMap/Button_GoldMine: unformatted number \"12000\"",
+        // Where "-" stands for nothing yet: the time of a video buff that is off, the price of a
+        // locked event slot of the shop, the quest book's reward while no quest is held.
+        "Popup_VideoBuff: placeholder \"-\"",
+        "Popup_Shop: placeholder \"-\"",
+        "Popup_QuestBook: placeholder \"-\"",
+        // The settings name a player without a nickname "-".
+        "Popup_Setting: placeholder \"-\"",
+        // The gold mine's entry writes its rewards in a form of its own.
+        "Popup_GoldMineEnter: unformatted number \"+24000G\"",
+        "Popup_GoldMineEnter: unformatted number \"+60000G\"",
+        "Popup_GoldMineEnter: unformatted number \"12000\"",
     };
     std::string list;
     for (const auto& f : found)
-        if (!known.count(f)) list += "  " + f + "\n";
+        if (!known.count(f)) list += "  " + f + " (" + firstSeen[f] + ")\n";
     for (const auto& k : known)
         if (!std::binary_search(found.begin(), found.end(), k)) list += "  mended, off the list: " + k + "\n";
     EXPECT_TRUE(list.empty()) << list << screens;
