@@ -24,6 +24,7 @@
 #include "core/popups/csPopupController.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
+#include "engine/PrivateFiles.h"
 #include "engine/Http.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -1023,6 +1024,12 @@ int runProgram(const Options& options, const std::function<void(Engine&, Driver&
     if (options.help) {
         std::cout << usage() << commandHelp();
         return 0;
+    }
+    if (!options.dataDir.empty()) {
+        if (const std::string why = dataFolderProblem(options.dataDir); !why.empty()) {
+            std::cerr << "game: cannot use the data folder " << options.dataDir << ": " << why << "\n";
+            return 2;
+        }
     }
     EngineConfig config;
     config.persistentDataPath = options.dataDir;
