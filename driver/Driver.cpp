@@ -24,13 +24,13 @@
 #include "core/popups/csPopupController.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
-#include "engine/PrivateFiles.h"
 #include "engine/Http.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/PlatformAds.h"
 #include "engine/PlatformPlugin.h"
+#include "engine/PrivateFiles.h"
 #include "engine/Widgets.h"
 
 namespace drv {

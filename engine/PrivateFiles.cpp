@@ -60,7 +60,8 @@ bool writeFileWhole(const std::string& path, const std::string& text, std::strin
     if (::close(fd) != 0) return fail(errorText("cannot close", temp));
     if (::rename(temp.c_str(), path.c_str()) != 0) return fail(errorText("cannot replace", path));
     // The move counts only once the folder's entry is on the disk too.
-    const std::string folder = fs::path(path).parent_path().empty() ? "." : fs::path(path).parent_path().string();
+    const std::string folder =
+        fs::path(path).parent_path().empty() ? "." : fs::path(path).parent_path().string();
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0 || ::fsync(dir) != 0) {
         if (why) *why = errorText("cannot flush the folder", folder);
@@ -76,7 +77,8 @@ std::string dataFolderProblem(const std::string& path) {
     if (fs::exists(path, ec) && !fs::is_directory(path, ec)) return "it is not a folder";
     fs::create_directories(path, ec);
     if (ec || !fs::is_directory(path, ec)) return "cannot make the folder: " + ec.message();
-    if (::access(path.c_str(), W_OK | X_OK) != 0) return std::string("cannot write in it: ") + std::strerror(errno);
+    if (::access(path.c_str(), W_OK | X_OK) != 0)
+        return std::string("cannot write in it: ") + std::strerror(errno);
     return {};
 }
 

@@ -188,7 +188,8 @@ struct SocketIoClient::Network {
                 ++at; // an acknowledgement id: nothing is acknowledged
             // Measured before it is read: a deep one would take the reader's stack.
             if (NestedDeeper(std::string_view(p).substr(at), SocketIoClient::kMaxEventDepth))
-                return refused("an event nested deeper than " + std::to_string(SocketIoClient::kMaxEventDepth));
+                return refused("an event nested deeper than " +
+                               std::to_string(SocketIoClient::kMaxEventDepth));
             auto array = nlohmann::json::parse(p.begin() + std::ptrdiff_t(at), p.end(), nullptr, false);
             if (!array.is_array() || array.empty() || !array[0].is_string()) return;
             client.post(
@@ -201,7 +202,8 @@ struct SocketIoClient::Network {
     }
 
     void refused(const std::string& what) {
-        client.post({Event::Kind::Refused, "refused", "Socket.IO: " + what + " from " + host + " is refused"});
+        client.post(
+            {Event::Kind::Refused, "refused", "Socket.IO: " + what + " from " + host + " is refused"});
     }
 
     void armPing(int gen) {

@@ -87,7 +87,9 @@ std::string mail_count_text(const json& count) {
     if (count.is_null()) return {};
     int64_t v = -1;
     if (count.is_number_integer()) {
-        v = count.is_number_unsigned() && count.get<uint64_t>() > uint64_t(kMaxMailCount) ? -1 : count.get<int64_t>();
+        v = count.is_number_unsigned() && count.get<uint64_t>() > uint64_t(kMaxMailCount)
+                ? -1
+                : count.get<int64_t>();
     } else if (count.is_string()) {
         const std::string& s = count.get_ref<const std::string&>();
         const bool digits = !s.empty() && s.size() <= 10 &&
@@ -96,7 +98,8 @@ std::string mail_count_text(const json& count) {
         if (digits) v = std::stoll(s);
     }
     if (v < 0 || v > kMaxMailCount)
-        throw AdminError("MAIL_INFO itemCount must be a whole number from 0 to " + std::to_string(kMaxMailCount));
+        throw AdminError("MAIL_INFO itemCount must be a whole number from 0 to " +
+                         std::to_string(kMaxMailCount));
     return std::to_string(v);
 }
 

@@ -160,7 +160,8 @@ std::string usage_text() {
            "                         and \".admin\"; env GAME_SERVER_ADMIN_SECRET_FILE); env\n"
            "                         GAME_SERVER_ADMIN_SECRET sets the secret itself\n"
            "  --guest-accounts-per-minute N  new guest accounts one address may make (60; 0: no limit)\n"
-           "  --guest-accounts-per-minute-in-all N  new guest accounts all addresses together may make (600; 0: no limit)\n"
+           "  --guest-accounts-per-minute-in-all N  new guest accounts all addresses together may make (600; "
+           "0: no limit)\n"
            "  --no-admin             turn the loopback /admin/ requests off\n"
            "  --verbose              one log line per request on stderr\n"
            "  --help                 this text\n";

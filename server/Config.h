@@ -36,7 +36,7 @@ struct Config {
     int guest_accounts_per_minute_in_all = 600;
     /// Addresses whose allowance is remembered; past it the one seen least recently is forgotten.
     std::size_t guest_addresses_kept = 100000;
-    bool verbose = false;               ///< --verbose logs one line per request (never bodies or tokens)
+    bool verbose = false; ///< --verbose logs one line per request (never bodies or tokens)
 
     /// Largest request body of the player data requests (form encoding of a capped data
     /// field, plus room); every other request is held to `kSmallBodyBytes`.

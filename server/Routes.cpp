@@ -413,9 +413,9 @@ GameServer::Reply GameServer::login(Call& c) {
     if (type != "G" && type != "A" && type != "guest") throw ParamError("authType must be G, A or guest");
     if (id.empty() || id.size() > 256) throw ParamError("bad authId");
     if (device.size() > 256) throw ParamError("bad deviceId");
-    const bool guests_limited = config_.guest_accounts_per_minute > 0 || config_.guest_accounts_per_minute_in_all > 0;
-    if (type == "guest" && guests_limited && !store_.user_by_auth(type, id) &&
-        !may_make_guest(c.remote))
+    const bool guests_limited =
+        config_.guest_accounts_per_minute > 0 || config_.guest_accounts_per_minute_in_all > 0;
+    if (type == "guest" && guests_limited && !store_.user_by_auth(type, id) && !may_make_guest(c.remote))
         return status_reply(kError, "too many new accounts from this address", 429);
     const std::string token = new_token();
     Store::LoginOutcome o = store_.login(type, id, device, sha256_hex(token), clock_.now());
@@ -733,7 +733,9 @@ GameServer::Reply GameServer::total_rank(Call& c) {
 
 std::optional<int64_t> GameServer::floor_reached(int64_t user_id, const std::string& kind) {
     // The devil dome and heaven have two stages of 25 floors; the second opens with the first's clear.
-    const char* clear_key = kind == "M" ? "DevilDomStage_1_Claer" : kind == "C" ? "HeavenStage_1_Claer" : nullptr;
+    const char* clear_key = kind == "M"   ? "DevilDomStage_1_Claer"
+                            : kind == "C" ? "HeavenStage_1_Claer"
+                                          : nullptr;
     if (!clear_key) return std::nullopt;
     constexpr int64_t kFloorsPerStage = 25;
     const std::optional<std::string> data = store_.data(user_id);

@@ -2,8 +2,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <memory>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -127,8 +127,8 @@ private:
     };
     std::mutex guests_mutex_;
     std::unordered_map<std::string, GuestAllowance> guests_; ///< per address
-    std::list<std::string> guest_ages_;                       ///< addresses, the least recently seen first
-    GuestAllowance all_guests_;                               ///< every address together
+    std::list<std::string> guest_ages_;                      ///< addresses, the least recently seen first
+    GuestAllowance all_guests_;                              ///< every address together
 
     std::mutex state_mutex_; ///< guards the two auth/state values
     std::string android_open_;

@@ -44,7 +44,8 @@ std::string ShownLine(std::string text) {
     constexpr std::size_t bound = csZavikSimpleChatManager::kMaxShownLineBytes;
     if (text.size() <= bound) return text;
     std::size_t at = bound;
-    while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
+    while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+        --at;
     text.resize(at);
     return text + "\u2026";
 }

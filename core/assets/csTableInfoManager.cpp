@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/base/csJsonDepth.h"
 #include "core/events/csSingleton.h"
+#include "core/json/csJsonDepth.h"
 #include "core/logging/Debug.h"
 #include "core/settings/csStaticGameSetting.h"
 #include "engine/Device.h"

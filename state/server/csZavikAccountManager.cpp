@@ -103,7 +103,8 @@ void csZavikAccountManager::SaveFile() const {
         object.AddField(csStringUtill::SimpleEncrypt(key), csStringUtill::SimpleEncrypt(value));
     // Whole or not at all, so a crash or a full disk mid-write keeps the old login.
     std::string why;
-    if (!eng::writeFileWhole(mFilePath, object.ToString(), &why)) Debug::LogError("accountInfo could not be written: " + why);
+    if (!eng::writeFileWhole(mFilePath, object.ToString(), &why))
+        Debug::LogError("accountInfo could not be written: " + why);
     RegisterFileSecrets(object.ToString());
 }
 

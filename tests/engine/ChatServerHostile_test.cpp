@@ -9,9 +9,9 @@
 
 #include <chrono>
 #include <deque>
-#include <optional>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,7 +36,8 @@ public:
         mWs.text(true);
         readNext();
         // The open packet, then the default namespace.
-        for (int i = 0; i < 2 && !mClosed; ++i) next(std::chrono::seconds(5));
+        for (int i = 0; i < 2 && !mClosed; ++i)
+            next(std::chrono::seconds(5));
     }
     ~RawSocket() {
         beast::error_code ignored;
@@ -57,7 +58,9 @@ public:
             if (mIoc.run_one() == 0) break;
         }
     }
-    void emit(const std::string& event, const std::string& json) { send("42[\"" + event + "\"," + json + "]"); }
+    void emit(const std::string& event, const std::string& json) {
+        send("42[\"" + event + "\"," + json + "]");
+    }
 
     /// The "OnReceiveData" records that arrive within the time (fewer when the socket closes).
     std::vector<std::string> records(std::chrono::milliseconds within) {
@@ -67,7 +70,8 @@ public:
         for (;;) {
             const auto frame = next(end);
             if (!frame) break;
-            if (frame->rfind(head, 0) == 0) got.push_back(frame->substr(head.size(), frame->size() - head.size() - 1));
+            if (frame->rfind(head, 0) == 0)
+                got.push_back(frame->substr(head.size(), frame->size() - head.size() - 1));
         }
         return got;
     }
@@ -122,7 +126,8 @@ private:
 };
 
 std::string Line(const std::string& id, const std::string& nick, const std::string& text) {
-    return nlohmann::json{{"MessageType", "NormalChat"}, {"UserID", id}, {"UserNick", nick}, {"UserMessage", text}}
+    return nlohmann::json{
+        {"MessageType", "NormalChat"}, {"UserID", id}, {"UserNick", nick}, {"UserMessage", text}}
         .dump();
 }
 
@@ -189,7 +194,8 @@ TEST_F(ChatServerHostile, EachAttackIsRefusedAndTheServerGoesOn) {
          [&] {
              RawSocket listener(server.port());
              RawSocket s(server.port());
-             for (int i = 0; i < 300 && !s.closed(); ++i) s.emit("message", Line("flood", "Flood", "spam"));
+             for (int i = 0; i < 300 && !s.closed(); ++i)
+                 s.emit("message", Line("flood", "Flood", "spam"));
              EXPECT_TRUE(s.closedWithin(3s));
              EXPECT_LT(listener.records(1s).size(), 100u);
          }},
@@ -233,7 +239,8 @@ TEST_F(ChatServerHostile, EachAttackIsRefusedAndTheServerGoesOn) {
              EXPECT_EQ(status("GET", "/admin/received", ""), 403);
              EXPECT_EQ(status("GET", "/admin/received", "wrong"), 403);
              EXPECT_EQ(status("POST", "/admin/emit", "", R"({"UserID":"x"})"), 403);
-             EXPECT_EQ(status("POST", "/admin/emit", server.secret(), "{\"a\":\"" + std::string(1 << 20, 'x') + "\"}"),
+             EXPECT_EQ(status("POST", "/admin/emit", server.secret(),
+                              "{\"a\":\"" + std::string(1 << 20, 'x') + "\"}"),
                        413);
              EXPECT_EQ(status("POST", "/admin/emit", server.secret(), deep), 400);
              EXPECT_EQ(status("GET", "/admin/received", server.secret()), 200);
@@ -250,7 +257,8 @@ TEST_F(ChatServerHostile, WhatItKeepsIsBounded) {
     // Many well-behaved sockets, each under the flood limit.
     for (int socket = 0; socket < 60; ++socket) {
         RawSocket s(server.port());
-        for (int i = 0; i < 25; ++i) s.emit("message", Line("k" + std::to_string(socket), "K", std::to_string(i)));
+        for (int i = 0; i < 25; ++i)
+            s.emit("message", Line("k" + std::to_string(socket), "K", std::to_string(i)));
         s.records(std::chrono::milliseconds(20));
     }
     std::size_t kept = 0;

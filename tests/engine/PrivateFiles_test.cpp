@@ -61,7 +61,8 @@ TEST_F(FileFolder, AWholeWriteReplacesTheFileForTheUserAloneAndLeavesNothingBesi
     std::ofstream(file) << "old";
     ASSERT_TRUE(eng::writeFileWhole(file.string(), "new text"));
     EXPECT_EQ(Read(file), "new text");
-    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_FALSE(fs::exists(dir / "save.txt.tmp"));
 }
 

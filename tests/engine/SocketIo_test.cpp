@@ -156,7 +156,8 @@ namespace {
 /// to send.
 class ScriptedPeer {
 public:
-    explicit ScriptedPeer(std::vector<std::string> frames) : mAcceptor(mIoc, {boost::asio::ip::tcp::v4(), 0}) {
+    explicit ScriptedPeer(std::vector<std::string> frames)
+        : mAcceptor(mIoc, {boost::asio::ip::tcp::v4(), 0}) {
         mThread = std::thread([this, frames = std::move(frames)] {
             namespace websocket = boost::beast::websocket;
             boost::beast::error_code ec;
@@ -166,14 +167,16 @@ public:
             websocket::stream<boost::asio::ip::tcp::socket> ws(std::move(socket));
             ws.accept(ec);
             ws.text(true);
-            ws.write(boost::asio::buffer(
-                         std::string(R"(0{"sid":"s","upgrades":[],"pingInterval":25000,"pingTimeout":60000})")),
+            ws.write(boost::asio::buffer(std::string(
+                         R"(0{"sid":"s","upgrades":[],"pingInterval":25000,"pingTimeout":60000})")),
                      ec);
             ws.write(boost::asio::buffer(std::string("40")), ec);
-            for (const auto& f : frames) ws.write(boost::asio::buffer(f), ec);
+            for (const auto& f : frames)
+                ws.write(boost::asio::buffer(f), ec);
             // Holds the connection until the client goes.
             boost::beast::flat_buffer buffer;
-            while (!ec) ws.read(buffer, ec);
+            while (!ec)
+                ws.read(buffer, ec);
         });
     }
     ~ScriptedPeer() {
@@ -199,9 +202,10 @@ bool Logged(eng::Engine& engine, const std::string& part) {
 
 TEST(SocketIoBounds, ADeepEventIsDroppedUnreadAndAHugeFrameDropsTheConnection) {
     const std::string deep = std::string(50000, '[') + std::string(50000, ']');
-    ScriptedPeer peer({"42[\"OnReceiveData\"," + deep + "]", R"(42["OnReceiveData",{"a":"1"}])",
-                       "42[\"OnReceiveData\",\"" + std::string(eng::SocketIoClient::kMaxFrameBytes, 'x') + "\"]",
-                       R"(42["OnReceiveData",{"after":"1"}])"});
+    ScriptedPeer peer(
+        {"42[\"OnReceiveData\"," + deep + "]", R"(42["OnReceiveData",{"a":"1"}])",
+         "42[\"OnReceiveData\",\"" + std::string(eng::SocketIoClient::kMaxFrameBytes, 'x') + "\"]",
+         R"(42["OnReceiveData",{"after":"1"}])"});
     eng::Engine engine;
     eng::SocketIoClient client;
     std::vector<std::string> got;
@@ -210,12 +214,15 @@ TEST(SocketIoBounds, ADeepEventIsDroppedUnreadAndAHugeFrameDropsTheConnection) {
     s.port = peer.port();
     client.setSettings(s);
     client.connect();
-    ASSERT_TRUE(stepUntil(engine, [&] { return Logged(engine, "larger than") && !client.connected(); })) << [&] {
-        std::string all;
-        for (const auto& line : engine.console().lines()) all += line.text + "\n";
-        for (const auto& g : got) all += std::to_string(g.size()) + " ";
-        return all;
-    }();
+    ASSERT_TRUE(stepUntil(engine, [&] { return Logged(engine, "larger than") && !client.connected(); }))
+        << [&] {
+               std::string all;
+               for (const auto& line : engine.console().lines())
+                   all += line.text + "\n";
+               for (const auto& g : got)
+                   all += std::to_string(g.size()) + " ";
+               return all;
+           }();
     EXPECT_EQ(got, std::vector<std::string>{R"({"a":"1"})"});
     EXPECT_TRUE(Logged(engine, "nested deeper than"));
     EXPECT_FALSE(client.connected());

@@ -21,7 +21,8 @@ struct BrokenTable {
 };
 
 /// A copy of data/ with one table file replaced.
-class LaunchWithBrokenTable : public launch_test::LaunchTest, public ::testing::WithParamInterface<BrokenTable> {
+class LaunchWithBrokenTable : public launch_test::LaunchTest,
+                              public ::testing::WithParamInterface<BrokenTable> {
 public:
     eng::EngineConfig EngineConfig() override {
         root = fs::temp_directory_path() / ("broken-table-" + eng::Random::strongHex(6));
@@ -61,12 +62,14 @@ TEST_P(LaunchWithBrokenTable, StopsWithAMessageNamingTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, LaunchWithBrokenTable,
-    ::testing::Values(BrokenTable{"truncated", "StageLevel.json", R"([{"Key":"Map_01_01","MapName":"Te)", "not one JSON array"},
+    ::testing::Values(BrokenTable{"truncated", "StageLevel.json", R"([{"Key":"Map_01_01","MapName":"Te)",
+                                  "not one JSON array"},
                       BrokenTable{"brace", "Item.json", "{", "not one JSON array"},
                       BrokenTable{"empty", "Monster.json", "", "the file is empty"},
                       BrokenTable{"missing", "Wave.json", "-", "the file is missing"},
                       BrokenTable{"no_rows", "Skill.json", "[]", "holds no rows"},
-                      BrokenTable{"no_key", "Box.json", R"([{"Name":"a"},{"key":"b"}])", "no row has a \"Key\" text"},
+                      BrokenTable{"no_key", "Box.json", R"([{"Name":"a"},{"key":"b"}])",
+                                  "no row has a \"Key\" text"},
                       BrokenTable{"deep", "StageLevel.json", Deep(2000000), "nested deeper than"}),
     [](const ::testing::TestParamInfo<BrokenTable>& info) { return std::string(info.param.name); });
 

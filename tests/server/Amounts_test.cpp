@@ -32,9 +32,10 @@ TEST_F(ServerTest, AdminMailTakesOnlyWholeCountsInRange) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count.dump());
-        Answer a = admin("mail", {{"authType", "guest"},
-                                  {"authId", "counted"},
-                                  {"MAIL_INFO", {{"title", "Gift"}, {"item", "Gold"}, {"itemCount", c.count}}}});
+        Answer a =
+            admin("mail", {{"authType", "guest"},
+                           {"authId", "counted"},
+                           {"MAIL_INFO", {{"title", "Gift"}, {"item", "Gold"}, {"itemCount", c.count}}}});
         if (!c.stored) {
             EXPECT_EQ(a.http, 400);
             EXPECT_EQ(a.status(), "-1");
@@ -53,8 +54,9 @@ TEST_F(ServerTest, AdminMailTakesOnlyWholeCountsInRange) {
 TEST_F(ServerTest, MailDeleteCountsOnlyThePlayersOwnMailThatWasThere) {
     const std::string me = login("deleter");
     const std::string other = login("bystander");
-    const std::string mine = admin("mail", {{"authType", "guest"}, {"authId", "deleter"}, {"MAIL_INFO", {{"title", "a"}}}})
-                                 .j["MAIL_NO"][0];
+    const std::string mine =
+        admin("mail", {{"authType", "guest"}, {"authId", "deleter"}, {"MAIL_INFO", {{"title", "a"}}}})
+            .j["MAIL_NO"][0];
     auto count = [&](const std::string& no, const std::string& token) {
         Answer a = post("/drovel/mail/delete", {{"mailNo", no}}, token);
         EXPECT_EQ(a.status(), "1") << a.body;
@@ -69,7 +71,8 @@ TEST_F(ServerTest, MailDeleteCountsOnlyThePlayersOwnMailThatWasThere) {
 TEST_F(ServerTest, ARankResultThePlayersStoredProgressContradictsIsRefused) {
     const std::string token = login("climber");
     auto result = [&](const std::string& kind, const std::string& floor, const std::string& time) {
-        return post("/drovel/rank/userResult", {{"rankGb", kind}, {"rankFloor", floor}, {"rankTime", time}}, token)
+        return post("/drovel/rank/userResult", {{"rankGb", kind}, {"rankFloor", floor}, {"rankTime", time}},
+                    token)
             .status();
     };
     EXPECT_EQ(result("M", "1000000000", "0"), "-3");

@@ -156,7 +156,8 @@ TEST_F(ChatTest, AReceivedLineTooLongIsCutOnACharacterStart) {
     // Two-byte characters put the bound in the middle of one.
     const std::string longLine = "a" + [] {
         std::string s;
-        for (int i = 0; i < 5000; ++i) s += "\xC3\xA9";
+        for (int i = 0; i < 5000; ++i)
+            s += "\xC3\xA9";
         return s;
     }();
     manager->OnReceivedData(Record("NormalChat", "u1", longLine));

@@ -1,4 +1,4 @@
-#include "core/base/csJsonDepth.h"
+#include "core/json/csJsonDepth.h"
 
 namespace csJsonDepth {
 
