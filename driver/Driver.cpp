@@ -30,6 +30,7 @@
 #include "engine/Platform.h"
 #include "engine/PlatformAds.h"
 #include "engine/PlatformPlugin.h"
+#include "engine/PrivateFiles.h"
 #include "engine/Widgets.h"
 
 namespace drv {
@@ -1043,6 +1044,12 @@ int runProgram(const Options& options, const std::function<void(Engine&, Driver&
     if (options.help) {
         std::cout << usage() << commandHelp();
         return 0;
+    }
+    if (!options.dataDir.empty()) {
+        if (const std::string why = dataFolderProblem(options.dataDir); !why.empty()) {
+            std::cerr << "game: cannot use the data folder " << options.dataDir << ": " << why << "\n";
+            return 2;
+        }
     }
     EngineConfig config;
     config.persistentDataPath = options.dataDir;

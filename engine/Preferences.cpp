@@ -80,45 +80,28 @@ void Preferences::read() {
 }
 
 bool Preferences::save() {
-    const std::string tmp = mPath + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::trunc);
-        // The access token lives here: the file is the user's alone before anything is written.
-        makeFilePrivate(tmp);
-        for (auto& [key, v] : mValues) {
-            switch (v.kind) {
-            case Value::Kind::Int:
-                out << "i\t" << escape(key) << '\t' << v.i << '\n';
-                break;
-            case Value::Kind::Float: {
-                std::ostringstream f;
-                f.precision(9);
-                f << v.f;
-                out << "f\t" << escape(key) << '\t' << f.str() << '\n';
-                break;
-            }
-            case Value::Kind::Text:
-                out << "s\t" << escape(key) << '\t' << escape(v.s) << '\n';
-                break;
-            }
+    std::ostringstream out;
+    for (auto& [key, v] : mValues) {
+        switch (v.kind) {
+        case Value::Kind::Int:
+            out << "i\t" << escape(key) << '\t' << v.i << '\n';
+            break;
+        case Value::Kind::Float: {
+            std::ostringstream f;
+            f.precision(9);
+            f << v.f;
+            out << "f\t" << escape(key) << '\t' << f.str() << '\n';
+            break;
         }
-        out.close();
-        if (!out) {
-            std::error_code ec;
-            std::filesystem::remove(tmp, ec);
-            if (mConsole) mConsole->log(LogType::Error, "Preferences not saved: could not write " + tmp);
-            return false;
+        case Value::Kind::Text:
+            out << "s\t" << escape(key) << '\t' << escape(v.s) << '\n';
+            break;
         }
     }
-    // Written aside and renamed, so a crash never leaves half a file.
-    std::error_code ec;
-    std::filesystem::rename(tmp, mPath, ec);
-    if (ec) {
-        std::error_code ignored;
-        std::filesystem::remove(tmp, ignored);
-        if (mConsole)
-            mConsole->log(LogType::Error,
-                          "Preferences not saved: could not replace " + mPath + " (" + ec.message() + ")");
+    // The access token lives here: the file is the user's alone, and whole or the old one.
+    std::string why;
+    if (!writeFileWhole(mPath, out.str(), &why)) {
+        if (mConsole) mConsole->log(LogType::Error, "Preferences not saved: " + why);
         return false;
     }
     return true;

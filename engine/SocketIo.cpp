@@ -21,6 +21,32 @@ namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 using boost::system::error_code;
 
+namespace {
+
+/// Whether brackets outside strings nest deeper than `limit` anywhere in the text; stops there.
+bool NestedDeeper(std::string_view text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 void SocketIoClients::add(SocketIoClient* client) {
     mClients.push_back(client);
 }
@@ -95,6 +121,7 @@ struct SocketIoClient::Network {
                                             if (ec) return fail("handshake: " + ec.message());
                                             beast::get_lowest_layer(*ws).expires_never();
                                             ws->text(true);
+                                            ws->read_message_max(SocketIoClient::kMaxFrameBytes);
                                             open = true;
                                             read(gen);
                                         });
@@ -105,6 +132,8 @@ struct SocketIoClient::Network {
     void read(int gen) {
         ws->async_read(buffer, [this, gen](error_code ec, std::size_t) {
             if (gen != generation || stopping) return;
+            if (ec == websocket::error::message_too_big)
+                refused("a frame larger than " + std::to_string(SocketIoClient::kMaxFrameBytes) + " bytes");
             if (ec) return fail(ec == websocket::error::closed ? "closed by the server" : ec.message());
             std::string frame = beast::buffers_to_string(buffer.data());
             buffer.consume(buffer.size());
@@ -157,6 +186,10 @@ struct SocketIoClient::Network {
         case '2': {
             while (at < p.size() && p[at] >= '0' && p[at] <= '9')
                 ++at; // an acknowledgement id: nothing is acknowledged
+            // Measured before it is read: a deep one would take the reader's stack.
+            if (NestedDeeper(std::string_view(p).substr(at), SocketIoClient::kMaxEventDepth))
+                return refused("an event nested deeper than " +
+                               std::to_string(SocketIoClient::kMaxEventDepth));
             auto array = nlohmann::json::parse(p.begin() + std::ptrdiff_t(at), p.end(), nullptr, false);
             if (!array.is_array() || array.empty() || !array[0].is_string()) return;
             client.post(
@@ -166,6 +199,11 @@ struct SocketIoClient::Network {
         default:
             break;
         }
+    }
+
+    void refused(const std::string& what) {
+        client.post(
+            {Event::Kind::Refused, "refused", "Socket.IO: " + what + " from " + host + " is refused"});
     }
 
     void armPing(int gen) {
@@ -334,6 +372,9 @@ void SocketIoClient::poll() {
             mConnected = true;
         } else if (e.kind == Event::Kind::Disconnect) {
             mConnected = false;
+        } else if (e.kind == Event::Kind::Refused) {
+            log(e.data, true);
+            continue;
         } else if (e.name == "error" && !mConnected) {
             log("Socket.IO: cannot reach " + url() + ": " +
                     nlohmann::json::parse(e.data, nullptr, false).dump(),

@@ -48,6 +48,11 @@ struct SocketIoSettings {
 /// `step()` on the main thread. After a loss it connects again by itself until `close`.
 class SocketIoClient {
 public:
+    /// A frame longer than this drops the connection (it connects again); an event nested deeper
+    /// is dropped unread. Both are logged as errors.
+    static constexpr std::size_t kMaxFrameBytes = 256 * 1024;
+    static constexpr int kMaxEventDepth = 32;
+
     /// Gets the event's first argument as raw JSON text (empty when the event had none).
     using Handler = std::function<void(const std::string& data)>;
 
@@ -87,7 +92,7 @@ public:
 
 private:
     struct Event {
-        enum class Kind { Connect, Disconnect, Message } kind;
+        enum class Kind { Connect, Disconnect, Message, Refused } kind;
         std::string name;
         std::string data;
     };

@@ -1,4 +1,6 @@
-// Table files as the loader reads them: any text must give rows or nothing, never a crash.
+// Table files as the loader reads them: any text must give rows or nothing, never a crash. An
+// input whose first byte has its high bit set is wrapped in that many times 128 levels of
+// brackets first, so the loader's depth bound and the reader's own are reached.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,8 +19,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return new eng::Engine(config);
     }();
     (void)engine;
-    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::string text(reinterpret_cast<const char*>(data), size);
+    std::size_t wrapped = 0;
+    if (size > 0 && (data[0] & 0x80)) {
+        wrapped = std::size_t(data[0] & 0x7f) * 128;
+        text = std::string(wrapped, '[') + text.substr(1) + std::string(wrapped, ']');
+    }
     const csTableRows rows = csTableInfoManager::ParseTable("Fuzz.json", text);
+    if (wrapped > std::size_t(csTableInfoManager::kMaxTableDepth) && rows.size() != 0) __builtin_trap();
+    // A table the launch takes as good gives rows.
+    if (csTableInfoManager::TableProblem(text).empty() && rows.size() == 0) __builtin_trap();
     for (const auto& key : rows.Keys())
         if (!rows.Find(key)) __builtin_trap();
     const csTableRowLists lists = csTableInfoManager::ParseListTable("Fuzz.json", text);

@@ -150,6 +150,19 @@ void csIntroGameController::FatalEnd(const std::string& message) {
     if (auto* popups = mPopupController.get()) popups->ShowToastMessage(message, 2);
 }
 
+bool csIntroGameController::TablesBroken() {
+    const std::string& problem = csTableInfoManager::LoadProblem();
+    if (problem.empty()) return false;
+    // The game's own files: no retry mends them, so the launch stops here and says which.
+    const std::string message = "The game's data cannot be read: " + problem;
+    Debug::LogError("Launch stopped: " + message);
+    mAhead = {};
+    if (auto* indicator = mLoadingIndicator.get()) indicator->HideIndicator();
+    if (auto* popups = mPopupController.get()) popups->ShowPopup_MessageDefault(message, [] {});
+    mIsActiveAction = false;
+    return true;
+}
+
 void csIntroGameController::QuitApp() {
     // Releases the in-app store first, then ends the run.
     csPopupController::QuitApplication();
@@ -157,6 +170,7 @@ void csIntroGameController::QuitApp() {
 
 void csIntroGameController::ButtonActionStart() {
     if (!mIsReadyToStart || mIsActiveAction) return;
+    if (csTableInfoManager::IsDataLoadComplete() && TablesBroken()) return;
     mIsActiveAction = true;
     const int chain = ++mChain;
     ShowWaitIndicator();
@@ -282,6 +296,7 @@ void csIntroGameController::LocalLoadAndMoveScene() {
             intro->DeadEnd(LO::String("Launch_NoReply"));
             return;
         }
+        if (intro->TablesBroken()) return;
         tables->LoadScenarioTable();
         Debug::Log("LoadScenarioTable");
         csDataReadWriteManager::GetInstance()->TryToStartSaveManager(

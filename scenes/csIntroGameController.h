@@ -96,6 +96,9 @@ private:
     void SetBlurSize(float size);
     /// Tells the player why the chain stopped and gives the start button back.
     void DeadEnd(const std::string& message);
+    /// A table file of the game's own is missing or broken: the launch stops with a message
+    /// naming it. False when every table is good.
+    bool TablesBroken();
     void QuitLater(const std::string& message);
     /// The data load was answered fatally: the store ends the run; the player reads why.
     void FatalEnd(const std::string& message);

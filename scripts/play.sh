@@ -107,7 +107,7 @@ chat=
 if (exec 3<>"/dev/tcp/127.0.0.1/$chat_port") 2>/dev/null; then
   echo "play.sh: chat port $chat_port is taken; the chat talks to whatever listens there" >&2
 elif [ -d server/chat/node_modules ] && command -v node >/dev/null 2>&1; then
-  node server/chat/chat_server.js --port "$chat_port" >"$chat_log" 2>&1 &
+  node server/chat/chat_server.js --port "$chat_port" --admin-secret-file "$play/chat.admin" >"$chat_log" 2>&1 &
   chat=$!
   trap 'kill $server $chat 2>/dev/null || true; wait $server $chat 2>/dev/null || true' EXIT
 else

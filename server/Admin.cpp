@@ -1,5 +1,6 @@
 #include "server/Admin.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -77,6 +78,31 @@ std::vector<json> items(const json& body, const char* list) {
     return out;
 }
 
+/// The largest amount one mail may carry: the game sums mails' amounts as 32-bit numbers.
+constexpr int64_t kMaxMailCount = 2147483647;
+
+/// A mail's "itemCount": a whole number from 0 to kMaxMailCount, as a JSON integer or as plain
+/// digits; signs, blanks, fractions, exponents and other bases are refused.
+std::string mail_count_text(const json& count) {
+    if (count.is_null()) return {};
+    int64_t v = -1;
+    if (count.is_number_integer()) {
+        v = count.is_number_unsigned() && count.get<uint64_t>() > uint64_t(kMaxMailCount)
+                ? -1
+                : count.get<int64_t>();
+    } else if (count.is_string()) {
+        const std::string& s = count.get_ref<const std::string&>();
+        const bool digits = !s.empty() && s.size() <= 10 &&
+                            std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (s.empty()) return {};
+        if (digits) v = std::stoll(s);
+    }
+    if (v < 0 || v > kMaxMailCount)
+        throw AdminError("MAIL_INFO itemCount must be a whole number from 0 to " +
+                         std::to_string(kMaxMailCount));
+    return std::to_string(v);
+}
+
 /// "MAIL_INFO" checked and made an object of texts; "title" is required.
 std::string mail_info_text(const json& entry) {
     auto it = entry.find("MAIL_INFO");
@@ -84,7 +110,7 @@ std::string mail_info_text(const json& entry) {
     json info = json::object();
     for (auto& [k, v] : it->items()) {
         if (k.size() > 64) throw AdminError("MAIL_INFO key too long");
-        info[k] = text_of(*it, k.c_str());
+        info[k] = k == "itemCount" ? mail_count_text(v) : text_of(*it, k.c_str());
     }
     if (!info.contains("title")) throw AdminError("MAIL_INFO needs a title");
     return dump(info);

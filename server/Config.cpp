@@ -108,6 +108,13 @@ const Setter kSetters[] = {
          c.guest_accounts_per_minute = static_cast<int>(n);
          return true;
      }},
+    {"--guest-accounts-per-minute-in-all", nullptr,
+     [](Config& c, const std::string& v) {
+         int64_t n;
+         if (!parse_int64(v, 0, 100000000, n)) return false;
+         c.guest_accounts_per_minute_in_all = static_cast<int>(n);
+         return true;
+     }},
     {"--max-connections", nullptr,
      [](Config& c, const std::string& v) {
          int64_t n;
@@ -153,6 +160,8 @@ std::string usage_text() {
            "                         and \".admin\"; env GAME_SERVER_ADMIN_SECRET_FILE); env\n"
            "                         GAME_SERVER_ADMIN_SECRET sets the secret itself\n"
            "  --guest-accounts-per-minute N  new guest accounts one address may make (60; 0: no limit)\n"
+           "  --guest-accounts-per-minute-in-all N  new guest accounts all addresses together may make (600; "
+           "0: no limit)\n"
            "  --no-admin             turn the loopback /admin/ requests off\n"
            "  --verbose              one log line per request on stderr\n"
            "  --help                 this text\n";

@@ -32,7 +32,11 @@ struct Config {
     std::string admin_secret;
     std::string admin_secret_file;      ///< --admin-secret-file; empty: the database file and ".admin"
     int guest_accounts_per_minute = 60; ///< --guest-accounts-per-minute: per address; 0 for no limit
-    bool verbose = false;               ///< --verbose logs one line per request (never bodies or tokens)
+    /// --guest-accounts-per-minute-in-all: from every address together; 0 for no limit.
+    int guest_accounts_per_minute_in_all = 600;
+    /// Addresses whose allowance is remembered; past it the one seen least recently is forgotten.
+    std::size_t guest_addresses_kept = 100000;
+    bool verbose = false; ///< --verbose logs one line per request (never bodies or tokens)
 
     /// Largest request body of the player data requests (form encoding of a capped data
     /// field, plus room); every other request is held to `kSmallBodyBytes`.

@@ -97,6 +97,13 @@ bool parse_whole(const std::string& s, int64_t lo, int64_t hi, int64_t& out) {
     return true;
 }
 
+/// Every name and value is valid UTF-8, so nothing stored from a request can hold broken text.
+bool fields_are_utf8(const Fields& fields) {
+    for (const auto& [name, value] : fields)
+        if (!utf8_length(name) || !utf8_length(value)) return false;
+    return true;
+}
+
 int64_t whole_field(const GameServer::Call& c, const char* name, int64_t lo, int64_t hi) {
     int64_t v;
     if (!parse_whole(required(c, name), lo, hi, v)) throw ParamError(std::string("bad number in ") + name);
@@ -335,6 +342,8 @@ HttpResponse GameServer::serve(HttpRequest& req) {
                 out = status_reply(kParamError, "too many form fields", 413);
             } else if (form == FormResult::TooLarge) {
                 out = status_reply(kParamError, "field too large", 413);
+            } else if (!fields_are_utf8(fields)) {
+                out = status_reply(kParamError, "a field is not valid UTF-8");
             } else if (is_admin_path && !is_loopback(req.remote)) {
                 out = status_reply(kParamError, "admin requests are for loopback only", 403);
             } else if (is_admin_path && !admin_allowed(req)) {
@@ -405,8 +414,9 @@ GameServer::Reply GameServer::login(Call& c) {
     if (type != "G" && type != "A" && type != "guest") throw ParamError("authType must be G, A or guest");
     if (id.empty() || id.size() > 256) throw ParamError("bad authId");
     if (device.size() > 256) throw ParamError("bad deviceId");
-    if (type == "guest" && config_.guest_accounts_per_minute > 0 && !store_.user_by_auth(type, id) &&
-        !may_make_guest(c.remote))
+    const bool guests_limited =
+        config_.guest_accounts_per_minute > 0 || config_.guest_accounts_per_minute_in_all > 0;
+    if (type == "guest" && guests_limited && !store_.user_by_auth(type, id) && !may_make_guest(c.remote))
         return status_reply(kError, "too many new accounts from this address", 429);
     const std::string token = new_token();
     Store::LoginOutcome o = store_.login(type, id, device, sha256_hex(token), clock_.now());
@@ -424,20 +434,38 @@ GameServer::Reply GameServer::login(Call& c) {
 }
 
 bool GameServer::may_make_guest(const std::string& address) {
-    // A bucket per address that fills at the minute's rate, up to a minute's worth.
-    const double per_minute = config_.guest_accounts_per_minute;
+    // Buckets that fill at the minute's rate, up to a minute's worth: one per address and one
+    // for all of them, so that many addresses make no more than the total.
     const auto now = std::chrono::steady_clock::now();
-    std::lock_guard lock(guests_mutex_);
-    if (guests_.size() > 100000) guests_.clear();
-    auto [it, added] = guests_.try_emplace(address, GuestAllowance{per_minute, now});
-    GuestAllowance& a = it->second;
-    if (!added) {
+    auto refill = [now](GuestAllowance& a, double per_minute) {
         const double minutes = std::chrono::duration<double>(now - a.at).count() / 60.0;
         a.left = std::min(per_minute, a.left + minutes * per_minute);
         a.at = now;
+    };
+    const double per_minute = config_.guest_accounts_per_minute;
+    const double in_all = config_.guest_accounts_per_minute_in_all;
+    std::lock_guard lock(guests_mutex_);
+    auto it = guests_.find(address);
+    if (it == guests_.end()) {
+        // The table forgets the address seen least recently, never all at once.
+        if (guests_.size() >= config_.guest_addresses_kept && !guest_ages_.empty()) {
+            guests_.erase(guest_ages_.front());
+            guest_ages_.pop_front();
+        }
+        guest_ages_.push_back(address);
+        it = guests_.emplace(address, GuestAllowance{per_minute, now, std::prev(guest_ages_.end())}).first;
+    } else {
+        guest_ages_.splice(guest_ages_.end(), guest_ages_, it->second.age);
+        refill(it->second, per_minute);
     }
-    if (a.left < 1) return false;
+    if (in_all > 0) {
+        if (all_guests_.at == std::chrono::steady_clock::time_point{}) all_guests_ = {in_all, now, {}};
+        refill(all_guests_, in_all);
+    }
+    GuestAllowance& a = it->second;
+    if ((per_minute > 0 && a.left < 1) || (in_all > 0 && all_guests_.left < 1)) return false;
     a.left -= 1;
+    if (in_all > 0) all_guests_.left -= 1;
     return true;
 }
 
@@ -739,11 +767,28 @@ GameServer::Reply GameServer::total_rank(Call& c) {
     return reply({{"status", kSuccess}, {"data", rows}});
 }
 
+std::optional<int64_t> GameServer::floor_reached(int64_t user_id, const std::string& kind) {
+    // The devil dome and heaven have two stages of 25 floors; the second opens with the first's clear.
+    const char* clear_key = kind == "M"   ? "DevilDomStage_1_Claer"
+                            : kind == "C" ? "HeavenStage_1_Claer"
+                                          : nullptr;
+    if (!clear_key) return std::nullopt;
+    constexpr int64_t kFloorsPerStage = 25;
+    const std::optional<std::string> data = store_.data(user_id);
+    if (!data) return kFloorsPerStage;
+    const auto members = jsontext::parse_object(*data);
+    const jsontext::Member* clear = members ? jsontext::find(*members, clear_key) : nullptr;
+    return clear && clear->value == "\"Y\"" ? 2 * kFloorsPerStage : kFloorsPerStage;
+}
+
 GameServer::Reply GameServer::user_result(Call& c) {
     const std::string& kind = required(c, "rankGb");
     if (!valid_kind(kind)) throw ParamError("bad rankGb");
     const int64_t floor = whole_field(c, "rankFloor", 0, 1000000000);
     const int64_t time = whole_field(c, "rankTime", 0, 1000000000);
+    if (time == 0) return status_reply(kFail, "a result takes time");
+    if (auto reached = floor_reached(c.user->id, kind); reached && floor > *reached)
+        return status_reply(kFail, "a floor beyond the player's progress");
     const int64_t now = clock_.now();
     store_.record_rank(season_at(clock_, now).number, kind, c.user->id, floor, time, now);
     return status_reply(kSuccess);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -61,9 +62,13 @@ private:
     std::size_t body_limit(const HttpRequest& head) const;
     /// From loopback with the admin secret.
     bool admin_allowed(const HttpRequest& req) const;
-    /// False when the address has made its share of new guest accounts this minute.
+    /// False when the address, or every address together, has made its share of new guest
+    /// accounts this minute.
     bool may_make_guest(const std::string& address);
     Reply dispatch(const Endpoint& ep, Call& call);
+    /// The highest floor of a ranked mode the player's stored progress allows; nothing for a
+    /// kind the server knows no progress of.
+    std::optional<int64_t> floor_reached(int64_t user_id, const std::string& kind);
     std::size_t field_limit(std::string_view name) const;
 
     // Start-up and time.
@@ -120,9 +125,12 @@ private:
     struct GuestAllowance {
         double left = 0;
         std::chrono::steady_clock::time_point at;
+        std::list<std::string>::iterator age; ///< its place in guest_ages_
     };
     std::mutex guests_mutex_;
     std::unordered_map<std::string, GuestAllowance> guests_; ///< per address
+    std::list<std::string> guest_ages_;                      ///< addresses, the least recently seen first
+    GuestAllowance all_guests_;                              ///< every address together
 
     std::mutex state_mutex_; ///< guards the two auth/state values
     std::string android_open_;

@@ -39,6 +39,17 @@ std::string WithoutColor(std::string text) {
     return text;
 }
 
+/// The line as it may be shown: cut on a character's start when it is too long.
+std::string ShownLine(std::string text) {
+    constexpr std::size_t bound = csZavikSimpleChatManager::kMaxShownLineBytes;
+    if (text.size() <= bound) return text;
+    std::size_t at = bound;
+    while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+        --at;
+    text.resize(at);
+    return text + "\u2026";
+}
+
 bool IsGuildType(const std::string& type) {
     return type == "GuildChat" || type == "GuildSystemChat";
 }
@@ -282,7 +293,8 @@ void csZavikSimpleChatManager::OnReceivedData(const std::string& data) {
     const auto type = text("MessageType");
     if (!id || !type) return;
     const std::string nick = text("UserNick").value_or(*id);
-    const auto message = text("UserMessage");
+    auto message = text("UserMessage");
+    if (message) *message = ShownLine(std::move(*message));
 
     // A blocked sender is not heard at all, flexes included.
     if (IsVanUser(*id)) return;

@@ -49,6 +49,9 @@ public:
     /// The most rows the list keeps; a notice keeps the list at 100 rows or fewer.
     static constexpr std::size_t kMaxRows = 200;
     static constexpr std::size_t kMaxRowsAtNotice = 100;
+    /// A received line longer than this many bytes is cut at the character before it and shown
+    /// with "…" after it.
+    static constexpr std::size_t kMaxShownLineBytes = 1000;
 
     /// The live manager, made (with `CustomInit`) on first use or after its object was destroyed.
     static csZavikSimpleChatManager* GetInstance();

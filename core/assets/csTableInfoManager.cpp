@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "core/events/csSingleton.h"
+#include "core/json/csJsonDepth.h"
 #include "core/logging/Debug.h"
 #include "core/settings/csStaticGameSetting.h"
 #include "engine/Device.h"
@@ -22,6 +23,7 @@ namespace {
 /// What the run has read: file texts by name and the "read once" flag.
 struct TableFiles {
     bool loaded = false;
+    std::string problem;
     std::unordered_map<std::string, std::string> allFileData;
 };
 
@@ -127,14 +129,36 @@ bool csTableInfoManager::IsDataLoadComplete() {
     return files().loaded;
 }
 
+const std::string& csTableInfoManager::LoadProblem() {
+    return files().problem;
+}
+
+std::string csTableInfoManager::TableProblem(const std::string& text) {
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos) return "the file is empty";
+    if (csJsonDepth::NestedDeeper(text, kMaxTableDepth))
+        return "nested deeper than " + std::to_string(kMaxTableDepth) + " levels";
+    const JSONObject root = JSONObject::Parse(text);
+    if (!root.IsArray()) return "not one JSON array (cut short or broken)";
+    for (int i = 0; i < root.Count(); ++i) {
+        const JSONObject* row = root[i];
+        const JSONObject* key = row && row->IsObject() ? row->GetField("Key") : nullptr;
+        if (key && key->IsString()) return {};
+    }
+    return root.Count() == 0 ? "holds no rows" : "no row has a \"Key\" text";
+}
+
 void csTableInfoManager::LoadDataFromServer(const csEventListener::ActionListener_BOOL& callback) {
     auto& f = files();
     if (!f.loaded) {
         auto& resources = eng::Engine::current().resources();
         for (const auto& name : TableFileNames()) {
             const std::string path = "TableData/" + name + ".json";
-            if (!resources.exists(path)) Debug::LogError("Table file missing: " + path);
-            f.allFileData[name + ".json"] = resources.loadText(path);
+            std::string& text = f.allFileData[name + ".json"];
+            text = resources.loadText(path);
+            const std::string what = resources.exists(path) ? TableProblem(text) : "the file is missing";
+            if (what.empty()) continue;
+            Debug::LogError("Table file " + path + ": " + what);
+            if (f.problem.empty()) f.problem = path + ": " + what;
         }
         f.loaded = true;
     }
@@ -154,6 +178,11 @@ const std::string* csTableInfoManager::FileText(const std::string& fileName) con
 // Rows are flat objects with a "Key" string; anything else in a row is dropped with a log line.
 bool csTableInfoManager::ForEachRow(const std::string& fileName, const std::string& text,
                                     const std::function<void(const std::string&, csTableRow)>& take) {
+    if (csJsonDepth::NestedDeeper(text, kMaxTableDepth)) {
+        Debug::LogError("Table " + fileName + " is nested deeper than " + std::to_string(kMaxTableDepth) +
+                        " levels");
+        return false;
+    }
     JSONObject root = JSONObject::Parse(text);
     if (!root.IsArray()) {
         Debug::LogError("Table " + fileName + " is not a JSON array");

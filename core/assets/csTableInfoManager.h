@@ -72,9 +72,19 @@ public:
     static csTableInfoManager* GetInstance();
     void CustomInit();
 
-    /// Reads every table file from the resources (once per run), then calls back with true.
+    /// Reads every table file from the resources (once per run), then calls back with true. A file
+    /// that is missing or broken is logged and kept in `LoadProblem`, for the launch to stop on.
     void LoadDataFromServer(const csEventListener::ActionListener_BOOL& callback);
     static bool IsDataLoadComplete();
+    /// The first table file found missing or broken by the read, as "TableData/<file>: <what is
+    /// wrong>"; empty when every table is good or nothing was read yet.
+    static const std::string& LoadProblem();
+    /// What is wrong with a table file's text, empty when it is a good table: one JSON array,
+    /// nested no deeper than kMaxTableDepth, with at least one row object that has a "Key" text.
+    static std::string TableProblem(const std::string& text);
+    /// Rows are flat objects in one array; a value nested inside a field is dropped, so this
+    /// leaves room for that and no more.
+    static constexpr int kMaxTableDepth = 8;
 
     /// The whole table, parsed on first use; none before the files were read.
     const csTableRows* GetTableDataContainer(TABLEKEY key);

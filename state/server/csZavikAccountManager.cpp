@@ -101,20 +101,10 @@ void csZavikAccountManager::SaveFile() const {
     JSONObject object(JSONObject::Type::OBJECT);
     for (const auto& [key, value] : mAccountInfo)
         object.AddField(csStringUtill::SimpleEncrypt(key), csStringUtill::SimpleEncrypt(value));
-    // Written beside the file and moved over it, so a crash mid-write keeps the old login.
-    const std::string temp = mFilePath + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        eng::makeFilePrivate(temp);
-        out << object.ToString();
-        if (!out.flush()) {
-            Debug::LogError("accountInfo could not be written");
-            return;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, mFilePath, ec);
-    if (ec) Debug::LogError("accountInfo could not be written: " + ec.message());
+    // Whole or not at all, so a crash or a full disk mid-write keeps the old login.
+    std::string why;
+    if (!eng::writeFileWhole(mFilePath, object.ToString(), &why))
+        Debug::LogError("accountInfo could not be written: " + why);
     RegisterFileSecrets(object.ToString());
 }
 

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -510,4 +512,19 @@ TEST(Driver, ATextLongerThanItsFieldIsRefusedWithTheReason) {
                              "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3"
                              "\xA9\xC3\xA9\xC3\xA9")
                     .ok);
+}
+
+TEST(Driver, ADataFolderThatCannotBeUsedIsAOneLineError) {
+    const std::string file = testing::TempDir() + "data-dir-is-a-file";
+    std::ofstream(file) << "x";
+    for (const std::string& bad : {file, file + "/below"}) {
+        drv::Options o;
+        o.dataDir = bad;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(drv::runProgram(o), 2) << bad;
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.rfind("game: cannot use the data folder " + bad + ": ", 0), 0u) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
+    std::filesystem::remove(file);
 }

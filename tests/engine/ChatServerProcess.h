@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -40,8 +41,11 @@ public:
         const std::string script = std::string(GAME_SOURCE_DIR) + "/server/chat/chat_server.js";
         const std::string portText = std::to_string(port);
         mPort = 0;
+        std::random_device random;
+        mSecret = "test-" + std::to_string(random()) + std::to_string(random());
         mPid = ::fork();
         if (mPid == 0) {
+            ::setenv("CHAT_SERVER_ADMIN_SECRET", mSecret.c_str(), 1);
             ::dup2(log, STDOUT_FILENO);
             ::close(log);
             ::execlp("node", "node", script.c_str(), "--port", portText.c_str(), static_cast<char*>(nullptr));
@@ -71,16 +75,20 @@ public:
     ~ChatServerProcess() { stop(); }
 
     int port() const { return mPort; }
+    /// The admin requests' secret, given to the server at start.
+    const std::string& secret() const { return mSecret; }
+    /// Whether the process still runs.
+    bool running() const { return mPid > 0 && ::waitpid(mPid, nullptr, WNOHANG) == 0; }
     /// Sends one record to every client as "OnReceiveData".
     bool emit(const nlohmann::json& record) {
         httplib::Client c("127.0.0.1", mPort);
-        auto r = c.Post("/admin/emit", record.dump(), "application/json");
+        auto r = c.Post("/admin/emit", {{"adminsecret", mSecret}}, record.dump(), "application/json");
         return r && r->status == 200;
     }
     /// Every record the clients sent: [{"event": ..., "data": ...}].
     nlohmann::json received() {
         httplib::Client c("127.0.0.1", mPort);
-        auto r = c.Get("/admin/received");
+        auto r = c.Get("/admin/received", {{"adminsecret", mSecret}});
         return r && r->status == 200 ? nlohmann::json::parse(r->body, nullptr, false)
                                      : nlohmann::json::array();
     }
@@ -89,6 +97,7 @@ private:
     pid_t mPid = -1;
     int mPort = 0;
     std::string mLog;
+    std::string mSecret;
 };
 
 } // namespace nettest

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "tests/engine/ChatServerProcess.h"
@@ -143,4 +148,82 @@ TEST_F(SocketIoTest, PingsKeepTheConnectionWhileTheServerAnswers) {
         engine, [] { return false; }, 3.5);
     EXPECT_TRUE(client.connected());
     EXPECT_EQ(disconnects, 0);
+}
+
+namespace {
+
+/// A peer that opens the namespace and sends the given frames, for what the real server refuses
+/// to send.
+class ScriptedPeer {
+public:
+    explicit ScriptedPeer(std::vector<std::string> frames)
+        : mAcceptor(mIoc, {boost::asio::ip::tcp::v4(), 0}) {
+        mThread = std::thread([this, frames = std::move(frames)] {
+            namespace websocket = boost::beast::websocket;
+            boost::beast::error_code ec;
+            boost::asio::ip::tcp::socket socket(mIoc);
+            mAcceptor.accept(socket, ec);
+            if (ec) return;
+            websocket::stream<boost::asio::ip::tcp::socket> ws(std::move(socket));
+            ws.accept(ec);
+            ws.text(true);
+            ws.write(boost::asio::buffer(std::string(
+                         R"(0{"sid":"s","upgrades":[],"pingInterval":25000,"pingTimeout":60000})")),
+                     ec);
+            ws.write(boost::asio::buffer(std::string("40")), ec);
+            for (const auto& f : frames)
+                ws.write(boost::asio::buffer(f), ec);
+            // Holds the connection until the client goes.
+            boost::beast::flat_buffer buffer;
+            while (!ec)
+                ws.read(buffer, ec);
+        });
+    }
+    ~ScriptedPeer() {
+        boost::system::error_code ignored;
+        mAcceptor.close(ignored);
+        mThread.join();
+    }
+    int port() const { return mAcceptor.local_endpoint().port(); }
+
+private:
+    boost::asio::io_context mIoc;
+    boost::asio::ip::tcp::acceptor mAcceptor;
+    std::thread mThread;
+};
+
+bool Logged(eng::Engine& engine, const std::string& part) {
+    for (const auto& line : engine.console().lines())
+        if (line.type == eng::LogType::Error && line.text.find(part) != std::string::npos) return true;
+    return false;
+}
+
+} // namespace
+
+TEST(SocketIoBounds, ADeepEventIsDroppedUnreadAndAHugeFrameDropsTheConnection) {
+    const std::string deep = std::string(50000, '[') + std::string(50000, ']');
+    ScriptedPeer peer(
+        {"42[\"OnReceiveData\"," + deep + "]", R"(42["OnReceiveData",{"a":"1"}])",
+         "42[\"OnReceiveData\",\"" + std::string(eng::SocketIoClient::kMaxFrameBytes, 'x') + "\"]",
+         R"(42["OnReceiveData",{"after":"1"}])"});
+    eng::Engine engine;
+    eng::SocketIoClient client;
+    std::vector<std::string> got;
+    client.on("OnReceiveData", [&](const std::string& data) { got.push_back(data); });
+    eng::SocketIoSettings s;
+    s.port = peer.port();
+    client.setSettings(s);
+    client.connect();
+    ASSERT_TRUE(stepUntil(engine, [&] { return Logged(engine, "larger than") && !client.connected(); }))
+        << [&] {
+               std::string all;
+               for (const auto& line : engine.console().lines())
+                   all += line.text + "\n";
+               for (const auto& g : got)
+                   all += std::to_string(g.size()) + " ";
+               return all;
+           }();
+    EXPECT_EQ(got, std::vector<std::string>{R"({"a":"1"})"});
+    EXPECT_TRUE(Logged(engine, "nested deeper than"));
+    EXPECT_FALSE(client.connected());
 }

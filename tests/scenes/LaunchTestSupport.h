@@ -85,7 +85,7 @@ public:
         polls.clear();
         nickName = FakeNickName{};
         chat = FakeChat{};
-        engine = std::make_unique<eng::Engine>();
+        engine = std::make_unique<eng::Engine>(EngineConfig());
         http = &engine->http().useScripted();
         http->setHandler([this](const eng::HttpRequest& request) -> std::optional<eng::HttpAnswer> {
             const std::string path = Path(request.url);
@@ -106,6 +106,8 @@ public:
     }
 
     void TearDown() override { engine.reset(); }
+    /// The engine's settings; a test may point it at resources of its own.
+    virtual eng::EngineConfig EngineConfig() { return {}; }
 
     static std::string Path(const std::string& url) {
         const auto at = url.find("/drovel/");

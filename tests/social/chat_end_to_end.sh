@@ -27,6 +27,8 @@ fail() {
   exit 1
 }
 
+# The chat server's admin calls stand in for the other side; they need its secret.
+export CHAT_SERVER_ADMIN_SECRET="e2e-$RANDOM$RANDOM$RANDOM"
 start_chat() {
   node "$chat_dir/chat_server.js" --port "${1:-0}" >"$work/chat.log" 2>&1 &
   chat_pid=$!
@@ -40,7 +42,7 @@ start_chat() {
 }
 start_chat
 export GAME_CHAT_PORT=$chat_port
-chat_received() { curl -sf "http://127.0.0.1:$chat_port/admin/received"; }
+chat_received() { curl -sf -H "adminsecret: $CHAT_SERVER_ADMIN_SECRET" "http://127.0.0.1:$chat_port/admin/received"; }
 
 # Two players: Ann (the usual test device) and Bob (a fresh data folder), each past the tutorial.
 returning_player
@@ -101,7 +103,7 @@ ann_id=$(chat_received | jq -r '[.[] | select(.event == "message" and .data.User
 [ -n "$ann_id" ] && [ "$ann_id" != null ] || fail "the chat server did not get Ann's line"
 
 echo "== a flex is thanked once by each player"
-curl -sf -d '{"MessageType":"UserFlex","UserID":"flexer","UserNick":"Flexer","UserMessage":"look at me"}' \
+curl -sf -H "adminsecret: $CHAT_SERVER_ADMIN_SECRET" -d '{"MessageType":"UserFlex","UserID":"flexer","UserNick":"Flexer","UserMessage":"look at me"}' \
   "http://127.0.0.1:$chat_port/admin/emit" >/dev/null
 ann "run 2s"
 bob "run 2s"

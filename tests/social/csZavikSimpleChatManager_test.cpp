@@ -150,3 +150,19 @@ TEST_F(ChatTest, ReadyFollowsTheSocketAcrossAServerRestart) {
     ASSERT_TRUE(chat->Send("back", "NormalChat", ""));
     EXPECT_TRUE(StepUntil([&] { return chat->mMessageContainer.size() == 1; }));
 }
+
+TEST_F(ChatTest, AReceivedLineTooLongIsCutOnACharacterStart) {
+    auto* manager = csZavikSimpleChatManager::GetInstance();
+    // Two-byte characters put the bound in the middle of one.
+    const std::string longLine = "a" + [] {
+        std::string s;
+        for (int i = 0; i < 5000; ++i)
+            s += "\xC3\xA9";
+        return s;
+    }();
+    manager->OnReceivedData(Record("NormalChat", "u1", longLine));
+    const std::string& shown = *manager->mMessageContainer.back().Find("UserMessage");
+    EXPECT_EQ(shown, longLine.substr(0, csZavikSimpleChatManager::kMaxShownLineBytes - 1) + "\u2026");
+    manager->OnReceivedData(Record("NormalChat", "u1", "short"));
+    EXPECT_EQ(*manager->mMessageContainer.back().Find("UserMessage"), "short");
+}
