@@ -4,11 +4,11 @@
 #include "items/csPopup_Shop.h"
 #include "state/platform/csZavikInAppManager.h"
 #include "state/playerdata/csCashItemInfoManager.h"
+#include "state/stores/csProductTable.h"
 
-const char* const csPopup_Shop_Gem::kProducts[8] = {
-    "vozuvored_inapp_5500_bonus",  "vozuvored_inapp_20000_bonus", "vozuvored_inapp_70000_bonus",
-    "vozuvored_inapp_95000_bonus", "vozuvored_inapp_5500",        "vozuvored_inapp_20000",
-    "vozuvored_inapp_70000",       "vozuvored_inapp_95000"};
+std::vector<std::string> csPopup_Shop_Gem::Products() {
+    return csProductTable::OnPage("Gem", kOffers);
+}
 
 csPopup_Shop_Gem::csPopup_Shop_Gem() {
     bindText("ButtonAction", [this](const std::string& index) {
@@ -19,15 +19,17 @@ csPopup_Shop_Gem::csPopup_Shop_Gem() {
 void csPopup_Shop_Gem::RefreshState() {
     auto* wallet = csCashItemInfoManager::GetInstance();
     auto* store = csZavikInAppManager::GetInstance();
+    const auto products = Products();
     int shown = 0;
-    for (std::size_t i = 0; i < mItemContainer.size() && i < 8; ++i) {
+    for (std::size_t i = 0; i < mItemContainer.size() && i < kOffers; ++i) {
         auto* offer = mItemContainer[i].get();
         if (!offer) continue;
-        if (i < 4 && wallet->GetItemCount(std::string("Next_InAppCount_") + kProducts[i]) > BigAmount(0))
+        if (products[i].empty() ||
+            (i < 4 && wallet->GetItemCount("Next_InAppCount_" + products[i]) > BigAmount(0)))
             offer->setActive(false);
         if (auto* price = offer->find("Price_Base/Number_Text"))
             if (auto* label = price->getComponent<eng::Label>())
-                label->text = store->GetInAppItemPrice(kProducts[i]);
+                label->text = store->GetInAppItemPrice(products[i]);
         shown += offer->activeSelf();
     }
     if (auto* rect = mContentRect.get())
@@ -36,6 +38,7 @@ void csPopup_Shop_Gem::RefreshState() {
 }
 
 void csPopup_Shop_Gem::ButtonAction(int index) {
-    if (index < 0 || index >= 8) return;
-    if (auto* shop = mShopController.get()) shop->Purchase(kProducts[index]);
+    const auto products = Products();
+    if (index < 0 || index >= static_cast<int>(kOffers) || products[index].empty()) return;
+    if (auto* shop = mShopController.get()) shop->Purchase(products[index]);
 }

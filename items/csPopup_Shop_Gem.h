@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/Component.h"
@@ -12,8 +13,10 @@ class csPopup_Shop;
 /// once bought.
 class csPopup_Shop_Gem : public eng::Component {
 public:
-    /// The product of each offer, in the order of `mItemContainer`.
-    static const char* const kProducts[8];
+    static constexpr std::size_t kOffers = 8;
+    /// The product of each offer, in the order of `mItemContainer`: the product table's rows of the
+    /// page "Gem" (an empty id for a slot no row names).
+    static std::vector<std::string> Products();
 
     eng::Ref<csPopup_Shop> mShopController;
     std::vector<eng::Ref<eng::SceneObject>> mItemContainer;

@@ -84,9 +84,10 @@ void BuildGemPage(eng::Engine& e, eng::SceneObject* page, csPopup_Shop* shop) {
     gems->mShopController = shop;
     auto* row = e.createObject("Content", page);
     gems->mContentRect = row->addComponent<eng::UiRect>();
-    for (int i = 0; i < 8; ++i) {
-        auto* offer = Button(e, row, csPopup_Shop_Gem::kProducts[i], gems, "ButtonAction", std::to_string(i))
-                          ->gameObject();
+    const auto products = csPopup_Shop_Gem::Products();
+    for (std::size_t i = 0; i < products.size(); ++i) {
+        const std::string name = products[i].empty() ? "Gem_" + std::to_string(i) : products[i];
+        auto* offer = Button(e, row, name, gems, "ButtonAction", std::to_string(i))->gameObject();
         Label(e, e.createObject("Price_Base", offer), "Number_Text");
         gems->mItemContainer.emplace_back(offer);
     }

@@ -8,7 +8,6 @@
 #include "core/text/csStringUtill.h"
 #include "social/csPopup_Mail_GetItem.h"
 #include "social/csPopup_Mail_List.h"
-#include "state/playerdata/csDataReadWriteManager.h"
 #include "state/playerdata/csSavePoint.h"
 #include "state/stores/csMailController.h"
 #include "state/stores/csPendingGrants.h"
@@ -17,8 +16,10 @@ using csRecordJson::Field;
 
 namespace {
 
+/// A claim that gives nothing still ends with the whole upload, through its save point.
 void Upload() {
-    csDataReadWriteManager::GetInstance()->SaveDataAll_Server();
+    csSavePoint save;
+    save.UploadWhole();
 }
 
 } // namespace

@@ -30,8 +30,9 @@ bool ReadRow(const std::string& key, const csTableRow& row, csProduct& product) 
     const std::string* mileage = row.Find("Mileage");
     const std::string* mail = row.Find("Mail");
     const std::string* save = row.Find("Save");
+    const std::string* page = row.Find("Page");
     const std::string* rewards = row.Find("Rewards");
-    if (!price || !mileage || !mail || !save || !rewards) {
+    if (!price || !mileage || !mail || !save || !page || !rewards) {
         Debug::LogError(std::string(kFile) + ": the row " + key + " lacks a column; the product is refused");
         return false;
     }
@@ -45,6 +46,7 @@ bool ReadRow(const std::string& key, const csTableRow& row, csProduct& product) 
     product.mileage = amount.value;
     product.mailable = *mail == "Y";
     product.saves = *save != "N";
+    product.page = *page;
     return true;
 }
 
@@ -89,6 +91,17 @@ const csProduct* Find(const std::string& productId) {
     for (const csProduct& product : Table().products)
         if (product.id == productId) return &product;
     return nullptr;
+}
+
+std::vector<std::string> OnPage(const std::string& page, std::size_t slots) {
+    std::vector<std::string> ids(slots);
+    const std::string prefix = page + ":";
+    for (const csProduct& product : Table().products) {
+        if (product.page.rfind(prefix, 0) != 0) continue;
+        const auto slot = csRewardRules::ReadAmount(product.page.substr(prefix.size()));
+        if (slot.inRange && static_cast<std::size_t>(slot.value) < slots) ids[slot.value] = product.id;
+    }
+    return ids;
 }
 
 bool IsProductId(const std::string& word) {

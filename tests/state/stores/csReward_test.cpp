@@ -41,6 +41,11 @@ TEST_F(csRewardTest, EveryProductRowReadsAndTheMailCarriesTheShopsSpelling) {
     ASSERT_NE(csProductTable::Find("vozuvored_package_draon_item"), nullptr);
     EXPECT_TRUE(csProductTable::Find("vozuvored_package_draon_item")->mailable);
     EXPECT_EQ(csProductTable::Find("vozuvored_package_dragon_item"), nullptr);
+    const auto gemPage = csProductTable::OnPage("Gem", 9);
+    EXPECT_EQ(gemPage[0], "vozuvored_inapp_5500_bonus");
+    EXPECT_EQ(gemPage[4], "vozuvored_inapp_5500");
+    EXPECT_EQ(gemPage[7], "vozuvored_inapp_95000");
+    EXPECT_EQ(gemPage[8], "") << "no row names the ninth slot";
     std::vector<csReward> rewards;
     EXPECT_TRUE(csProductTable::ParseRewards("Gem::5;Flag:EventSlot_4;HeroMail:Hero_77:1:85", rewards));
     ASSERT_EQ(rewards.size(), 3u);
