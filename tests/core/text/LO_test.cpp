@@ -139,3 +139,28 @@ TEST(LO, ShippedTextRowsHaveEnglishAndOnlyKnownColumns) {
         EXPECT_TRUE(english && !english->empty()) << key;
     }
 }
+
+TEST(LO, EveryOfferedLanguageHasEveryShippedTextWithItsPlaceholders) {
+    eng::Engine e; // the shipped resources
+    csTableInfoManager::GetInstance()->LoadDataFromServer([](bool) {});
+    const csTableRows* table =
+        csTableInfoManager::GetInstance()->GetTableDataContainer(csTableInfoManager::TABLEKEY_Language);
+    ASSERT_NE(table, nullptr);
+    // What a screen fills in or breaks on must survive the translation, or the text reads wrong.
+    const auto marks = [](const std::string& text) {
+        std::multiset<std::string> found;
+        for (const char* mark : {"[VALUE]", "{0}", "{1}", "{2}", "\\n", "\n"})
+            for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1))
+                found.insert(mark);
+        return found;
+    };
+    for (const char* code : {"ko", "tw", "jp", "ch", "fr", "ru", "es", "de"}) {
+        SCOPED_TRACE(code);
+        for (const auto& key : table->Keys()) {
+            const csTableRow* row = table->Find(key);
+            const std::string* text = row->Find(LO::ColumnOf(code));
+            ASSERT_TRUE(text && !text->empty()) << key;
+            EXPECT_EQ(marks(*text), marks(*row->Find("Value_en"))) << key;
+        }
+    }
+}
