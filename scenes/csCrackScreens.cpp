@@ -15,6 +15,7 @@
 #include "scenes/csTutorialController.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csPlayerSecure.h"
+#include "state/stores/csReward.h"
 
 namespace {
 
@@ -22,7 +23,6 @@ using csSecureText::SetValue;
 using csSecureText::Value;
 using Raradivav::JSON::JSONObject;
 using Tables = csTableInfoManager;
-using Wallet = links::CashWallet;
 
 std::string Cell(Tables::TABLEKEY table, const std::string& row, const std::string& field) {
     return Tables::GetInstance()->GetTableData(table, row, field).value_or("");
@@ -377,30 +377,26 @@ void csPopupCrackShop::ButtonActionBuy() {
     if (bought && bought->b()) return;
     const std::string key = item->mItemKey;
     const std::string cost = Cell(Tables::TABLEKEY_Crack_Shop, key, "Cost_Item");
-    const BigAmount price(
+    const std::string price = std::to_string(
         csNumberText::ParseInt64(Cell(Tables::TABLEKEY_Crack_Shop, key, "Cost_Item_Count")).value_or(0));
-    auto* wallet = csCashItemInfoManager::GetInstance();
     const auto shortOf = [this](const char* toast) {
         if (auto* popups = GetPopupController()) popups->ShowToastMessage(LO::String(toast), 2);
     };
     if (cost == "Rainbow") {
-        if (wallet->GetItemCount_Cash(Wallet::CashStateType_RAINBOW_GEM) < price)
-            return shortOf("Text_1_371");
-        wallet->SubItemCount_Cash(Wallet::CashStateType_RAINBOW_GEM, price);
+        if (!csReward{"RainBow", "", price, ""}.Pay()) return shortOf("Text_1_371");
     } else if (cost == "Memory_Unknown" || cost == "Memory_Chip") {
-        if (wallet->GetItemCount(cost) < price)
+        if (!csReward{cost, "", price, ""}.Pay())
             return shortOf(cost == "Memory_Chip" ? "Text_1_1935" : "Text_1_1936");
-        wallet->SubItemCount(cost, price);
     }
     const std::string buy = Cell(Tables::TABLEKEY_Crack_Shop, key, "Buy_Item");
-    const BigAmount count(
+    const std::string count = std::to_string(
         csNumberText::ParseInt64(Cell(Tables::TABLEKEY_Crack_Shop, key, "Buy_Item_Count")).value_or(0));
     if (buy.rfind(kHeroMemory, 0) == 0)
-        wallet->AddItemCount("Memory_" + item->mHeroKey, count);
+        csReward{"Memory_Hero", item->mHeroKey, count, ""}.Grant();
     else if (buy == "Memory_Unknown")
-        wallet->AddItemCount("Memory_Unknown", count);
+        csReward{"Memory_Unknown", "", count, ""}.Grant();
     else if (buy == "Rainbow")
-        wallet->AddItemCount_Cash(Wallet::CashStateType_RAINBOW_GEM, count, true);
+        csReward{"RainBow", "", count, ""}.Grant();
     offer->SetField("BuyState", true);
     if (mOnStockChanged) mOnStockChanged(mStock);
     DrawItems();

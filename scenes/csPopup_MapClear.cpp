@@ -11,10 +11,10 @@
 #include "state/playerdata/csPlayerSecure.h"
 #include "state/stores/csGameInfoController.h"
 #include "state/stores/csMailController.h"
+#include "state/stores/csReward.h"
 
 namespace {
 
-using Cash = links::CashWallet;
 using csSecureText::SetValue;
 using csSecureText::Value;
 using eng::Engine;
@@ -77,10 +77,9 @@ void csPopup_MapClear::ShowMapClear(const std::string& act) {
     // Shown again (the same act cleared in another grade, or the screen reopened) it pays nothing.
     if (Value(ClaimedKey(act)) == "Y") return;
     SetValue(ClaimedKey(act), "Y");
-    auto* wallet = csCashItemInfoManager::GetInstance();
-    wallet->AddItemCount("YearDrovel", std::to_string(row->yearDrovel));
-    wallet->AddItemCount_Cash(Cash::CashStateType_BADGE, BigAmount(row->badges), true);
-    wallet->AddItemCount_Cash(Cash::CashStateType_GEM, BigAmount(row->gems), true);
+    csCashItemInfoManager::GetInstance()->AddItemCount("YearDrovel", std::to_string(row->yearDrovel));
+    csReward{"Honor", "", std::to_string(row->badges), ""}.Grant();
+    csReward{"Gem", "", std::to_string(row->gems), ""}.Grant();
     csMailController::CreateLocalMail(LO::String("Text_1_678"), LO::String("Text_1_679"), row->kind,
                                       row->reward, "1", "");
 }

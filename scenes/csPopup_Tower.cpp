@@ -15,6 +15,7 @@
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csPlayerSecure.h"
 #include "state/stores/csMapProgress.h"
+#include "state/stores/csReward.h"
 
 namespace {
 
@@ -110,9 +111,8 @@ void csPopup_Tower::ShowClearPopup(bool christmasState) {
             if (auto* popups = GetPopupController())
                 if (auto* mark = popups->mQuestNewObj.get()) mark->setActive(true);
     // Paid as the page shows, and emptied so that a second showing pays nothing again.
-    auto* wallet = csCashItemInfoManager::GetInstance();
-    wallet->AddItemCount_Cash(Cash::CashStateType_GEM, BigAmount(gem), true);
-    wallet->AddItemCount_Cash(Cash::CashStateType_BADGE, BigAmount(honor), true);
+    csReward{"Gem", "", std::to_string(gem), ""}.Grant();
+    csReward{"Honor", "", std::to_string(honor), ""}.Grant();
     SetValue("WaveGetGem", "Count_0");
     SetValue("WaveGetHonor", "Count_0");
 }
@@ -168,12 +168,10 @@ void csPopup_Tower::Listener(const std::string& tag, const csInfoMap*, SceneObje
     if (tag != "TowerClearYes" || !CheckNetwork()) return;
     // The price is the day's rule at the moment of the yes, and the gems are counted again.
     const int price = ResetPrice(NumberOf("WaveClearCount", "Count_", 0));
-    auto* wallet = csCashItemInfoManager::GetInstance();
-    if (wallet->GetItemCount_Cash(Cash::CashStateType_GEM) < BigAmount(price)) {
+    if (!csReward{"Gem", "", std::to_string(price), ""}.Pay()) {
         Toast("Text_1_127");
         return;
     }
-    wallet->SubItemCount_Cash(Cash::CashStateType_GEM, BigAmount(price));
     SetValue("WaveClearCount", "Count_" + std::to_string(NumberOf("WaveClearCount", "Count_", 0) + 1));
     SetValue("WaveStage", "Wave_1");
     SetValue("WaveEnterCount", "Count_" + std::to_string(kDailyEntries));

@@ -16,10 +16,10 @@
 #include "state/playerdata/csPlayerSecure.h"
 #include "state/server/csZavikFireBaseAnalytics.h"
 #include "state/stores/csPlayerInfoManager.h"
+#include "state/stores/csReward.h"
 
 namespace {
 
-using Wallet = links::CashWallet;
 using csSecureText::SetValue;
 using csSecureText::Value;
 using eng::Engine;
@@ -184,12 +184,10 @@ void csPopup_VillageWork_First::ButtonActionBuy() {
     }
     // The price follows the rule, never the label.
     const int price = Price(held);
-    auto* wallet = csCashItemInfoManager::GetInstance();
-    if (wallet->GetItemCount_Cash(Wallet::CashStateType_GEM) < BigAmount(price)) {
+    if (!csReward{"Gem", "", std::to_string(price), ""}.Pay()) {
         Toast(LO::UILabelString("Text_1_127"));
         return;
     }
-    wallet->SubItemCount_Cash(Wallet::CashStateType_GEM, BigAmount(price));
     SetValue("HouseMaxHeroCount", "Count_" + std::to_string(held + 1));
     RefreshHouseCount();
 }

@@ -2,6 +2,7 @@
 
 #include "core/assets/csTableInfoManager.h"
 #include "core/links/ChangeNotices.h"
+#include "core/logging/Debug.h"
 #include "core/popups/csPopupController.h"
 #include "core/scene/SceneRoots.h"
 #include "core/scene/csGameController.h"
@@ -9,6 +10,7 @@
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/stores/csGameInfoController.h"
 #include "state/stores/csQuestManager.h"
+#include "state/stores/csReward.h"
 #include "state/stores/csWeekQuestController.h"
 
 using csRecordJson::Field;
@@ -193,8 +195,12 @@ void csPopup_QuestBook::DropSelected() {
 void csPopup_QuestBook::ButtonActionGet() {
     if (!mSelectQuest) return Toast("Text_1_326");
     if (!csQuestManager::IsComplete(*mSelectQuest)) return Toast("Text_1_221");
-    csCashItemInfoManager::GetInstance()->AddItemCount_Cash(
-        csCashItemInfoManager::UtillConvertCash(mRewardType), BigAmount::Parse(mRewardValue), true);
+    const csReward reward{mRewardType, "", mRewardValue, ""};
+    if (reward.Check() != csReward::Refusal::None) {
+        Debug::LogError("A quest reward that cannot be given is refused: " + reward.Describe());
+        return;
+    }
+    reward.Grant();
     if (auto* battle = links::SceneRoots::BattleRoot()) battle->OnCashChangeEventDelegate();
     csQuestManager::GetInstance()->RemoveQuestInfo(mSelectIndex);
     csWeekQuestController::GetInstance()->SetQuestCount("6", 1);

@@ -7,9 +7,9 @@
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "social/csPopup_QuestBook.h"
-#include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csPlayerSecure.h"
 #include "state/stores/csQuestManager.h"
+#include "state/stores/csReward.h"
 
 using csRecordJson::Field;
 
@@ -136,10 +136,7 @@ void csPopup_QuestBook_List::ButtonActionSlotOpen() {
         return book->Toast("Text_1_388");
     // The price comes from the slot's rule, never from what its label shows.
     const int price = SlotPrice(mQuestIndex);
-    auto* wallet = csCashItemInfoManager::GetInstance();
-    if (wallet->GetItemCount_Cash(links::CashWallet::CashStateType_GEM) < BigAmount(price))
-        return book->Toast("Text_1_127");
-    if (price > 0) wallet->SubItemCount_Cash(links::CashWallet::CashStateType_GEM, BigAmount(price));
+    if (price > 0 && !csReward{"Gem", "", std::to_string(price), ""}.Pay()) return book->Toast("Text_1_127");
     csPlayerSecure::GetInstance()->SetString("QuestSlotOpen_" + std::to_string(mQuestIndex), "Y");
     book->RefreshState();
 }

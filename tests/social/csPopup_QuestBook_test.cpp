@@ -86,6 +86,19 @@ TEST_F(csPopup_QuestBookTest, ACompleteQuestPaysIntoTheWalletAndLeavesItsSlot) {
     EXPECT_EQ(Text("Detail/Reward"), "-");
 }
 
+TEST_F(csPopup_QuestBookTest, AQuestWhoseRewardIsNoAmountIsRefusedAndKept) {
+    const char* rewards[] = {"lots", "-500", "99999999999"};
+    for (const char* reward : rewards)
+        Hold(Monster("20", "20", reward));
+    Open();
+    for (int slot = 0; slot < 3; ++slot) {
+        ASSERT_TRUE(Press("List/QuestSlot_" + std::to_string(slot) + "/Button_Show"));
+        ASSERT_TRUE(Press("Detail/Button_Claim"));
+        EXPECT_EQ(Cash(Kind::CashStateType_GOLD), "0") << rewards[slot];
+        EXPECT_EQ(csQuestManager::GetInstance()->GetQuestCount(), 3) << rewards[slot];
+    }
+}
+
 TEST_F(csPopup_QuestBookTest, ProgressMadeWhileTheBookIsOpenRedrawsItsSlots) {
     Hold(Monster("20", "19", "500"));
     Open();
