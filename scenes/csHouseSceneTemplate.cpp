@@ -171,9 +171,15 @@ void csHouseSceneTemplate::BuildSceneHouse(Engine& engine) {
     house->mGemLabel = Label(engine, top, "Gem");
     house->mHonorLabel = Label(engine, top, "Honor");
     house->mRainbowGemLabel = Label(engine, top, "RainbowGem");
-    Button(engine, top, "Button_GoldPlus", house, "ButtonActionGoldPlus");
-    Button(engine, top, "Button_GemPlus", house, "ButtonActionGemPlus");
-    Button(engine, top, "Button_HonorPlus", house, "ButtonActionHonorPlus");
+    // Each of the town's buttons carries its caption, so a player reads what it opens.
+    auto captioned = [&](SceneObject* parent, const char* name, const char* method) {
+        auto* button = Button(engine, parent, name, house, method);
+        csTemplateParts::KeyLabel(engine, button, "Label", "Town_" + std::string(name).substr(7));
+        return button;
+    };
+    captioned(top, "Button_GoldPlus", "ButtonActionGoldPlus");
+    captioned(top, "Button_GemPlus", "ButtonActionGemPlus");
+    captioned(top, "Button_HonorPlus", "ButtonActionHonorPlus");
 
     struct Entry {
         const char* name;
@@ -198,17 +204,17 @@ void csHouseSceneTemplate::BuildSceneHouse(Engine& engine) {
         {"Button_Share", "ButtonAction_Share_SNS"},
     };
     for (const auto& entry : buttons)
-        Button(engine, right, entry.name, house, entry.method);
-    auto* mail = Button(engine, right, "Button_Mail", house, "ButtonActionMailBox");
+        captioned(right, entry.name, entry.method);
+    auto* mail = captioned(right, "Button_Mail", "ButtonActionMailBox");
     house->mMailNotiMarkObj = Hidden(engine, mail, "MailMark");
-    auto* dungeon = Button(engine, right, "Button_Dungeon", house, "ButtonActionDungeonPopup");
+    auto* dungeon = captioned(right, "Button_Dungeon", "ButtonActionDungeonPopup");
     house->mDungeonButtonBase = dungeon;
     house->mDungeonLockObj = engine.createObject("DungeonLock", dungeon);
-    house->mOneDayButtonBase = Button(engine, right, "Button_OneDay", house, "ShowOneDayReward");
+    house->mOneDayButtonBase = captioned(right, "Button_OneDay", "ShowOneDayReward");
 
     auto* bottom = engine.createObject("Bottom", safe);
     house->mTapItemNewObj = Hidden(engine, bottom, "ItemNew");
-    Button(engine, bottom, "Button_Battle", house, "ButtonActionMainMove");
+    captioned(bottom, "Button_Battle", "ButtonActionMainMove");
     house->mDragSprite = Hidden(engine, bottom, "DragSprite")->addComponent<eng::Image>();
     // The crack guide points into the popups, so it draws above them.
     house->mTutorialBase =

@@ -99,6 +99,20 @@ TEST(ScreenWalk, TheCheckCatchesEachFault) {
     EXPECT_EQ(faults(screen), expected);
 }
 
+/// The town's buttons read as what they open, not as their names.
+TEST(ScreenWalk, TheTownsButtonsReadAsTheirCaptions) {
+    Screen town("SceneHouse");
+    const std::string screen = town.show();
+    for (const char* caption : {"Shop  (Button_Shop)", "Quests  (Button_Quest)", "Mail  (Button_Mail)",
+                                "To battle  (Button_Battle)", "+ Gold  (Button_GoldPlus)"})
+        EXPECT_NE(screen.find(caption), std::string::npos) << caption << "\n" << screen;
+    static const std::regex kBareTownButton(
+        R"(\n  \d+\. Button_(Shop|Menu|Quest|ItemDevelop|Arbeit|Inventory|)"
+        R"(BlackMarket|HeroBook|AddBox|Event\w*|Share|Mail|Dungeon|OneDay|)"
+        R"(Battle|GoldPlus|GemPlus|HonorPlus)\n)");
+    EXPECT_FALSE(std::regex_search(screen, kBareTownButton)) << screen;
+}
+
 /// Every control of the town and the battle pressed from a fresh scene, and every control of the
 /// screen that opens pressed in turn, each screen read: no raw key, placeholder, table-formatted
 /// number or stand-in screen on any of them.
