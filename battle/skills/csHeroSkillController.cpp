@@ -34,17 +34,7 @@ namespace {
 
 using AliveState = csCharacterBase::AliveState;
 
-/// The cast does nothing without a chosen enemy (its row says so).
-bool NeedsTarget(const std::string& _type) {
-    const auto* skill = csSkillTable::Find(_type);
-    return skill && skill->castNeedsTarget;
-}
-
-/// The strikes of a thunder key, 0 for any other.
-int Strikes(const std::string& _type) {
-    const auto* skill = csSkillTable::Find(_type);
-    return skill ? skill->strikes : 0;
-}
+using Form = csSkillTable::Form;
 
 /// The executor of the running battle scene.
 struct CurrentExecutor {
@@ -121,11 +111,12 @@ void csHeroSkillController::onDestroy() {
 
 // --- Shared rules ---
 
-bool csHeroSkillController::Handles(csSkillTable::Action action, const std::string& type) {
-    if (csSkillTable::GoesTo(type, action)) return true;
+const csSkillTable::Skill* csHeroSkillController::Handles(csSkillTable::Action action,
+                                                          const std::string& type) {
+    if (const auto* row = csSkillTable::Find(type); row && row->action == action) return row;
     const std::string name = csSkillTable::ActionName(action);
     if (mLoggedKeys.insert(name + "/" + type).second) Debug::LogWarning(name + ": no skill " + type);
-    return false;
+    return nullptr;
 }
 
 float csHeroSkillController::SkillBonus(eng::SceneObject* _hero, float _skillUpItem) const {
@@ -240,17 +231,17 @@ void csHeroSkillController::SetRepeat(csHeroBase* hero, int count) {
 
 void csHeroSkillController::ActionSkillHeal(const std::string& _type, eng::SceneObject* _target, double _att,
                                             float _healAdd, csHeroBase* _healingObj) {
-    if (!Handles(csSkillTable::Action::Heal, _type)) return;
+    const auto* row = Handles(csSkillTable::Action::Heal, _type);
+    if (!row) return;
     const auto per = csSkillShares::ReadPer(_type);
     if (!per) return;
     auto healAdd = [_healAdd](double x) { return _healAdd <= 0 ? x : x + x * _healAdd; };
-    const bool whole = _type == "Skill_3" || _type == "Skill_37";
-    if (whole) {
+    if (row->form == Form::HealAll) {
         csBGMManager::PlayEffect("Sound_1_02_skill_hill");
         auto* field = csSkillBattleField::Get();
         mHeroObj = field ? field->HeroesOnField() : nullptr;
-        const double amount = healAdd(_type == "Skill_3" ? csSkillShares::WholeMultiple(*per, _att)
-                                                         : csSkillShares::HundredthStep(*per, _att));
+        const double amount = healAdd(row->fineShare ? csSkillShares::HundredthStep(*per, _att)
+                                                     : csSkillShares::WholeMultiple(*per, _att));
         for (const auto& ref : HeroesOnField()) {
             auto* object = ref.get();
             if (!object) continue;
@@ -260,14 +251,14 @@ void csHeroSkillController::ActionSkillHeal(const std::string& _type, eng::Scene
         return;
     }
     if (!_target) return;
-    if (_type == "Skill_1" || _type == "Skill_2") {
+    if (row->form == Form::HealOne) {
         csBGMManager::PlayEffect("Sound_1_02_skill_hill");
         Effect("Skill_Heal")->setPosition(_target->position());
         if (auto* hero = HeroOf(_target)) hero->SkillHeal(healAdd(csSkillShares::TenthStep(*per, _att)));
         return;
     }
     csBGMManager::PlayEffect("Sound_1_03_skill_hill_field");
-    if (_type == "Skill_4") {
+    if (row->form == Form::HealField) {
         auto* ground = Effect("Skill_HealGround");
         ground->setPosition(_target->position());
         if (_healingObj) _healingObj->mHealingFieldObj = ground;
@@ -288,10 +279,11 @@ void csHeroSkillController::ActionSkillHeal(const std::string& _type, eng::Scene
 void csHeroSkillController::ActionShield(const std::string& _type,
                                          const std::vector<eng::Ref<eng::SceneObject>>& _heroList,
                                          eng::SceneObject* _hero) {
-    if (!Handles(csSkillTable::Action::Shield, _type)) return;
+    const auto* row = Handles(csSkillTable::Action::Shield, _type);
+    if (!row) return;
     const auto time = csSkillShares::ReadTime(_type);
     if (!time) return;
-    if (_type == "Skill_33") {
+    if (row->form == Form::TeamShield) {
         if (!mShieldObj.empty()) return;
         // The list may be the stage's own, which a shield must not change under the walk.
         const auto heroes = _heroList;
@@ -309,14 +301,14 @@ void csHeroSkillController::ActionShield(const std::string& _type,
     }
     auto* caster = HeroOf(_hero);
     if (!caster) return;
-    if (_type == "Skill_55") {
+    if (row->form == Form::Absolute) {
         if (auto* shield = caster->mShieldObj.get()) engine().destroy(shield);
         caster->mAbsolute = false;
         caster->mAbsoluteObj = EffectOnShield("bansa", *caster);
         invoke("AbsoluteDestroy", static_cast<float>(*time));
         return;
     }
-    const auto per = csSkillShares::ReadPer("Skill_62");
+    const auto per = csSkillShares::ReadPer(_type);
     if (!per) return;
     caster->mImmortalityObj = EffectOnShield("bansa", *caster);
     const auto heroes = _heroList;
@@ -417,9 +409,9 @@ void csHeroSkillController::AngelShieldEnd() {
 void csHeroSkillController::ActionSkillBash(const std::string& _type, bool _dir, eng::SceneObject* _target,
                                             eng::SceneObject* _hero, double _att, bool _cri,
                                             const AddDamageMethod& _addDamageMethod) {
-    if (!Handles(csSkillTable::Action::Bash, _type)) return;
-    if (!_hero) return;
-    if (_type == "Skill_98") {
+    const auto* row = Handles(csSkillTable::Action::Bash, _type);
+    if (!row || !_hero) return;
+    if (row->form == Form::StoredDamage) {
         auto* caster = HeroOf(_hero);
         auto* effect = Effect("Skill_Shield_Reflection");
         effect->setParent(_hero);
@@ -428,7 +420,7 @@ void csHeroSkillController::ActionSkillBash(const std::string& _type, bool _dir,
     }
     if (!_target) return;
     auto* enemy = EnemyOf(_target);
-    if (_type == "Skill_98_EXPANSION") {
+    if (row->form == Form::StoredRelease) {
         EffectAt("Attack_Hit_Hammer", _target->position(), _dir, true);
         double damage = _att;
         const double plus = CallPlus(_addDamageMethod, damage);
@@ -437,7 +429,7 @@ void csHeroSkillController::ActionSkillBash(const std::string& _type, bool _dir,
     }
     const auto per = csSkillShares::ReadPer(_type);
     if (!per) return;
-    if (_type == "Skill_82") {
+    if (row->form == Form::DoubleStrike) {
         auto* caster = HeroOf(_hero);
         csBGMManager::PlayEffect("Sound_Skill_82");
         SetRepeat(caster, 2);
@@ -457,20 +449,21 @@ void csHeroSkillController::ActionSkillBash(const std::string& _type, bool _dir,
         return;
     }
     csBGMManager::PlayEffect("Sound_1_06_skill_critical");
-    if (_type == "Skill_5") Debug::Log("Smash");
+    if (row->castLog) Debug::Log(row->castLog);
     EffectAt("Skill_Smash", _target->position(), _dir, false);
     double damage = csSkillShares::WithBonus(csSkillShares::Raw(*per, _att), SkillBonus(_hero, 0));
     if (IsBackStrike(_target, _hero))
         if (auto factor = BackStrikeFactor(_hero)) damage *= *factor;
     const double plus = CallPlus(_addDamageMethod, damage);
-    Hit(enemy, damage, _cri, _hero, true, plus, false, _type == "Skill_7");
+    Hit(enemy, damage, _cri, _hero, true, plus, false, row->silences);
 }
 
 void csHeroSkillController::ActionSkillSwordAura(const std::string& _type, bool _dir, eng::SceneObject* _hero,
                                                  double _att, float _criPer, float _criDamage,
                                                  float _skillUpItem,
                                                  const AddDamageMethod& _addDamageMethod) {
-    if (!Handles(csSkillTable::Action::SwordAura, _type)) return;
+    const auto* row = Handles(csSkillTable::Action::SwordAura, _type);
+    if (!row) return;
     auto* caster = HeroOf(_hero);
     if (!caster || !caster->IsMeleeHero()) return;
     const auto per = csSkillShares::ReadPer(_type);
@@ -483,12 +476,12 @@ void csHeroSkillController::ActionSkillSwordAura(const std::string& _type, bool 
     const double plus = CallPlus(_addDamageMethod, damage);
     if (!Alive(caster)) return;
     std::string blade = "Skill_Sword01";
-    if (_type == "Skill_8") {
+    if (row->form == Form::PlainBlade) {
         csBGMManager::PlayEffect("Sound_1_04_skill_sword_aura");
-    } else if (_type == "Skill_9") {
+    } else if (row->form == Form::DarkBlade) {
         csBGMManager::PlayEffect("Sound_1_07_skill_black_aura");
         blade = "Skill_Sword02";
-    } else if (_type == "Skill_10") {
+    } else if (row->form == Form::RepeatBlade) {
         csBGMManager::PlayEffect("Sound_1_04_skill_sword_aura");
         SetRepeat(caster, 6);
     } else {
@@ -505,9 +498,9 @@ void csHeroSkillController::ActionSkillSwordAura(const std::string& _type, bool 
     aura->mWantedEnemy = false;
     aura->mResistDown = mResistDown;
     const double b = csSkillShares::WithBonus(csSkillShares::Ceiled(*per, damage),
-                                              SkillBonus(_hero, _type == "Skill_8" ? 0.0f : _skillUpItem));
+                                              SkillBonus(_hero, row->dropsItemShare ? 0.0f : _skillUpItem));
     // The plain aura's blade never shows as critical, even on a critical roll.
-    if (_type != "Skill_8") aura->mCri = roll < chance;
+    if (row->form != Form::PlainBlade) aura->mCri = roll < chance;
     aura->mIsPlay = true;
     aura->mAtt = b;
 }
@@ -531,16 +524,17 @@ std::optional<double> csHeroSkillController::WhirlwindDamage(const std::string& 
 void csHeroSkillController::ActionSkillArrow(const std::string& _type, eng::SceneObject* _target, double _att,
                                              eng::SceneObject* _hero, bool _cri, bool _dir,
                                              float _skillUpItem, const AddDamageMethod& _addDamageMethod) {
-    if (!Handles(csSkillTable::Action::Arrow, _type)) return;
+    const auto* row = Handles(csSkillTable::Action::Arrow, _type);
+    if (!row) return;
     auto* caster = HeroOf(_hero);
     if (!_hero || (caster && !Alive(caster))) return;
-    if (NeedsTarget(_type) && !_target) return;
+    if (row->castNeedsTarget && !_target) return;
     const auto per = csSkillShares::ReadPer(_type);
     if (!per) return;
     const eng::Vec3 at = _hero->position();
     auto* enemy = EnemyOf(_target);
 
-    if (_type == "Skill_14" || _type == "Skill_15") {
+    if (row->form == Form::ArrowSeries) {
         if (*per != std::floor(*per) || *per < 0 || *per > kMaxRepeatShots) {
             Debug::LogError("Skill " + _type + ": SkillPer is no whole number of shots");
             return;
@@ -553,14 +547,14 @@ void csHeroSkillController::ActionSkillArrow(const std::string& _type, eng::Scen
         const double plus = CallPlus(_addDamageMethod, damage);
         Ensure<csSkillArrowController>(object)->ShowSkill(_hero, {Toward(_dir, 1.6f), 0, 0}, damage, _cri,
                                                           false, plus, mResistDown);
-    } else if (_type == "Skill_16" || _type == "Skill_17") {
+    } else if (row->form == Form::Drill) {
         csBGMManager::PlayEffect("Sound_1_05_skill_arrow_drill");
         auto* object = EffectAt("Skill_drill", {at.x + Toward(_dir, 0.2f), 0, at.z}, _dir, false);
         auto* drill = Ensure<csHeroSwordAuraController>(object);
         drill->mHeroObj = _hero;
         drill->mTargetPos = {Toward(_dir, 1.8f), 0, 0};
         double damage = csSkillShares::WithBonus(
-            csSkillShares::Ceiled(*per, _att), SkillBonus(_hero, _type == "Skill_17" ? _skillUpItem : 0.0f));
+            csSkillShares::Ceiled(*per, _att), SkillBonus(_hero, row->dropsItemShare ? 0.0f : _skillUpItem));
         const double plus = CallPlus(_addDamageMethod, damage);
         drill->mWantedState = false;
         drill->mWantedEnemy = false;
@@ -570,29 +564,29 @@ void csHeroSkillController::ActionSkillArrow(const std::string& _type, eng::Scen
         drill->mCri = _cri;
         drill->mAtt = damage;
         drill->mResistDown = mResistDown;
-    } else if (_type == "Skill_18" || _type == "Skill_19") {
+    } else if (row->form == Form::ArrowRain) {
         csBGMManager::PlayEffect("Sound_1_10_skill_arrow_rain");
         auto* object = Effect("Skill_ArrowShawer");
         object->setPosition(_target->position());
-        const double share = _type == "Skill_18" ? csSkillShares::TenthStep(*per, _att)
-                                                 : csSkillShares::HundredthStep(*per, _att);
+        const double share =
+            row->fineShare ? csSkillShares::HundredthStep(*per, _att) : csSkillShares::TenthStep(*per, _att);
         double damage = csSkillShares::WithBonus(share, SkillBonus(_hero, _skillUpItem));
         const double plus = CallPlus(_addDamageMethod, damage);
         Ensure<csArrowShawerController>(object)->ShowArrowShawer(damage, _hero, _cri, plus, mResistDown);
         if (caster) caster->mShawerSkillObj = object;
-    } else if (_type == "Skill_49") {
+    } else if (row->form == Form::PiercingShot) {
         double damage = csSkillShares::WithBonus(csSkillShares::HundredthStep(*per, _att),
                                                  SkillBonus(_hero, _skillUpItem));
         const double plus = CallPlus(_addDamageMethod, damage);
         Hit(enemy, damage, _cri, _hero, true, plus, true);
-    } else if (_type == "Skill_66") {
+    } else if (row->form == Form::FireRain) {
         csBGMManager::PlayEffect("Sound_1_19_skill_boss5_volcano");
         Effect("Skill_HellBoom");
         double damage = csSkillShares::WithBonus(csSkillShares::WholeMultiple(*per, _att),
                                                  SkillBonus(_hero, _skillUpItem));
         const double plus = CallPlus(_addDamageMethod, damage);
         HitAllLiving(damage, _cri, _hero, plus);
-    } else if (_type == "Skill_84") {
+    } else if (row->form == Form::Volley) {
         EffectAt("Particle_Skill_84", at, _dir, true);
         EffectAt("Particle_Skill_84_Hit", _target->position(), _dir, true);
         double damage = csSkillShares::WithBonus(csSkillShares::HundredthStep(*per, _att),
@@ -631,15 +625,16 @@ void csHeroSkillController::ActionSkillHellBoom(const std::string& _type, double
 void csHeroSkillController::ActionSkillMagic(const std::string& _type, double _att, eng::SceneObject* _hero,
                                              eng::SceneObject* _target, bool _cri, bool _dir,
                                              float _skillUpItem, const AddDamageMethod& _addDamageMethod) {
-    if (!Handles(csSkillTable::Action::Magic, _type)) return;
+    const auto* row = Handles(csSkillTable::Action::Magic, _type);
+    if (!row) return;
     auto* caster = HeroOf(_hero);
     if (!_hero || (caster && !Alive(caster))) return;
-    if (NeedsTarget(_type) && !_target) return;
+    if (row->castNeedsTarget && !_target) return;
     const auto per = csSkillShares::ReadPer(_type);
     if (!per) return;
     const eng::Vec3 at = _hero->position();
 
-    if (_type == "Skill_20") {
+    if (row->form == Form::Fireball) {
         csBGMManager::PlayEffect("Sound_1_11_skill_fire");
         auto* object = EffectAt("Skill_Fireball", {at.x + Toward(_dir, 0.1f), 0, 0}, _dir, false);
         auto* ball = Ensure<csFireBallController>(object);
@@ -648,7 +643,7 @@ void csHeroSkillController::ActionSkillMagic(const std::string& _type, double _a
         const double plus = CallPlus(_addDamageMethod, damage);
         ball->ShowFireBall(_hero, damage, object->getComponentInChildren<eng::Animator>(true),
                            {Toward(_dir, 1.6f), 0, 0}, _cri, plus, mResistDown);
-    } else if (const int strikes = Strikes(_type); strikes > 0) {
+    } else if (const int strikes = row->strikes; row->form == Form::Thunder && strikes > 0) {
         const double share = static_cast<double>(*per * 0.01f);
         double damage = Whole(strikes == 8 ? share * _att * 0.125 : share * _att / strikes);
         damage = csSkillShares::WithBonus(damage, SkillBonus(_hero, strikes == 8 ? _skillUpItem : 0.0f));
@@ -659,7 +654,7 @@ void csHeroSkillController::ActionSkillMagic(const std::string& _type, double _a
         std::erase_if(thunder->mEnemyObj, [](const auto& ref) { return !Alive(EnemyOf(ref.get())); });
         thunder->SettingThunder(strikes, damage, mResistDown, _hero, _cri, plus,
                                 strikes == 8 ? "Skill_DarkThunder" : "Skill_Thunder");
-    } else if (_type == "Skill_24") {
+    } else if (row->form == Form::Meteor) {
         csBGMManager::PlayEffect("Sound_1_13_skill_meteo");
         const eng::Vec3 target = _target->position();
         auto* object = Effect("Skill_meteor");
@@ -669,7 +664,7 @@ void csHeroSkillController::ActionSkillMagic(const std::string& _type, double _a
         const double plus = CallPlus(_addDamageMethod, damage);
         Ensure<csMeteorController>(object)->ShowMeteor(_hero, {target.x, 0, target.z}, damage, _cri, true,
                                                        true, plus, mResistDown);
-    } else if (_type == "Skill_52") {
+    } else if (row->form == Form::PaperRain) {
         Effect("Skill_Charm")->setPosition(caster ? ShieldPoint(*caster)->position() : at);
         csBGMManager::PlayEffect("Sound_1_22_Jeon");
         auto* object = Effect("Skill_paperShawer");
@@ -678,7 +673,7 @@ void csHeroSkillController::ActionSkillMagic(const std::string& _type, double _a
         const double plus = CallPlus(_addDamageMethod, damage);
         Ensure<csArrowShawerController>(object)->ShowArrowShawer(damage, _hero, _cri, plus, mResistDown);
         if (caster) caster->mShawerSkillObj = object;
-    } else if (_type == "Skill_65") {
+    } else if (row->form == Form::BlueFire) {
         csBGMManager::PlayEffect("Sound_1_11_skill_fire");
         auto* object = EffectAt("Skill_BlueFire", {at.x + Toward(_dir, 0.1f), 0, 0}, _dir, false);
         const double damage =
@@ -708,12 +703,13 @@ void csHeroSkillController::ActionSkillMagic(const std::string& _type, double _a
 void csHeroSkillController::ActionSkillEtc(const std::string& _type, double _att, eng::SceneObject* _hero,
                                            bool _cri, eng::SceneObject* _target,
                                            const AddDamageMethod& _addDamageMethod) {
-    if (!Handles(csSkillTable::Action::Etc, _type)) return;
+    const auto* row = Handles(csSkillTable::Action::Etc, _type);
+    if (!row) return;
     auto* caster = HeroOf(_hero);
     if (!Alive(caster)) return;
     const auto per = csSkillShares::ReadPer(_type);
     if (!per) return;
-    if (_type == "Skill_42") {
+    if (row->form == Form::AttackPlusField) {
         const auto time = csSkillShares::ReadTime(_type);
         if (!time) return;
         csBGMManager::PlayEffect("Sound_1_21_skill_buff1");

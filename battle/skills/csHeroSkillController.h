@@ -94,7 +94,7 @@ public:
 
 private:
     /// False, logged once per key and action, for a key the skill table does not send to `action`.
-    bool Handles(csSkillTable::Action action, const std::string& type);
+    const csSkillTable::Skill* Handles(csSkillTable::Action action, const std::string& type);
     eng::SceneObject* Effect(const std::string& name);
     /// An effect at a world point, turned (rotation) or mirrored (x scale) to the facing side.
     eng::SceneObject* EffectAt(const std::string& name, eng::Vec3 at, bool right, bool mirror);

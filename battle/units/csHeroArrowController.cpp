@@ -66,7 +66,8 @@ void csHeroArrowController::HeroAttack(bool _direction) {
     stopAllRoutines();
     const bool reloading = isInvoking("ReloadingType_Delay");
     if (!IsAlive(target)) {
-        const float delay = mSkillKey == "Skill_96" && !reloading ? 0.0f : mAttackSpeed;
+        const auto* skill = csSkillTable::Find(mSkillKey);
+        const float delay = skill && skill->emptiesMagazine && !reloading ? 0.0f : mAttackSpeed;
         invoke("AttackEndFindTarget", delay);
         return;
     }
@@ -270,7 +271,9 @@ void csHeroArrowController::ActiveSkill() {
 
 void csHeroArrowController::DispatchSkill(csHeroSkillActions& _skills, double _att, bool _cri, float _chance,
                                           float _multiplier) {
-    if (!CastSharedSkill(_skills, _att, _cri, _chance, _multiplier) || mSkillKey != "Skill_96") return;
+    const auto* skill = csSkillTable::Find(mSkillKey);
+    if (!CastSharedSkill(_skills, _att, _cri, _chance, _multiplier) || !skill || !skill->emptiesMagazine)
+        return;
     // The volley empties the magazine.
     mReroadedCount = 0;
     std::ostringstream line;

@@ -903,6 +903,11 @@ bool csHeroBase::SeriesRunsOn() const {
     return skill && (skill->seriesFor & SkillCaster()) != 0;
 }
 
+bool csHeroBase::StoringDamage() const {
+    const auto* skill = csSkillTable::Find(mSkillKey);
+    return skill && skill->storesDamage && isInvoking("InvokeChecker_Skill_98");
+}
+
 bool csHeroBase::GateHolds(const csSkillTable::Skill* _skill, csSkillTable::Moment _moment) const {
     using csSkillTable::Gate;
     if (!_skill) return true;
@@ -1339,7 +1344,7 @@ csCharacterBase::AliveState csHeroBase::SubHp(const csHit& _hit) {
         v -= static_cast<double>(static_cast<int>(SkillValue("Skill_100")));
         if (v <= 1) v = 1;
     }
-    if (mSkillKey == "Skill_98" && isInvoking("InvokeChecker_Skill_98")) {
+    if (StoringDamage()) {
         if (mHitDamageTotal < 0) mHitDamageTotal = 1;
         mHitDamageTotal = v + mHitDamageTotal;
         std::ostringstream line;

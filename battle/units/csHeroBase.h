@@ -309,6 +309,8 @@ public:
     virtual bool SkillReady() const;
     /// The skill row's gate at the roll or the press; a key without a row has none.
     bool GateHolds(const csSkillTable::Skill* _skill, csSkillTable::Moment _moment) const;
+    /// The active skill's stored-damage window is open: hits taken add to what it lets out.
+    bool StoringDamage() const;
     /// The attack value with every attack bonus; the melee hero has its own.
     virtual double AttackDamageSetting(double _att);
     /// The melee hero answers true: the sword auras swing only from it.

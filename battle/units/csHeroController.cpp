@@ -73,7 +73,7 @@ unsigned csHeroController::SkillCaster() const {
 
 float csHeroController::SkillChance() {
     const float c = csHeroBase::SkillChance();
-    return mSkillKey == "Skill_98" && isInvoking("InvokeChecker_Skill_98") ? 0 : c;
+    return StoringDamage() ? 0 : c;
 }
 
 bool csHeroController::SkillReady() const {
@@ -121,7 +121,7 @@ void csHeroController::ActiveSkill() {
 }
 
 bool csHeroController::DispatchSkill(csHeroSkillActions& _skills, const CriticalRoll& _roll) {
-    if (mSkillKey == "Skill_98") {
+    if (const auto* skill = csSkillTable::Find(mSkillKey); skill && skill->storesDamage) {
         // Refused while the window runs or damage is stored: the swing's hit is lost.
         if (isInvoking("InvokeChecker_Skill_98") || mHitDamageTotal >= 0) return true;
         invoke("InvokeChecker_Skill_98", 10.0f);
@@ -217,7 +217,9 @@ void csHeroController::StrikeEnemy(csEnemyBase& _enemy, double _att, bool _cri, 
     if (_enemy.mCurrentMonsterType == csEnemyBase::MonsterType_Boss && mBossDamageAdd > 0)
         d = WholePart(mBossDamageAdd * static_cast<float>(att));
     if (HasPassive("Skill_28")) SkillBloodSucking(d);
-    if (mSkillKey == "Skill_98" && !isInvoking("InvokeChecker_Skill_98") && mHitDamageTotal >= 0) {
+    const auto* skill = csSkillTable::Find(mSkillKey);
+    if (skill && skill->storesDamage && skill->release && !isInvoking("InvokeChecker_Skill_98") &&
+        mHitDamageTotal >= 0) {
         const double released = 3 * mHitDamageTotal;
         if (_logRelease) {
             std::ostringstream text;
@@ -225,8 +227,8 @@ void csHeroController::StrikeEnemy(csEnemyBase& _enemy, double _att, bool _cri, 
             Debug::Log(text.str());
         }
         if (auto* skills = csHeroSkillActions::Get())
-            skills->ActionSkillBash(mSkillKey + "_EXPANSION", mCurrentDir, _enemy.gameObject(), gameObject(),
-                                    released, _cri, ExtraDamageMethod());
+            skills->ActionSkillBash(skill->release, mCurrentDir, _enemy.gameObject(), gameObject(), released,
+                                    _cri, ExtraDamageMethod());
         mHitDamageTotal = -1;
         return;
     }

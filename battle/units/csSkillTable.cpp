@@ -24,6 +24,7 @@ Skill Passive(std::string_view key, Kind kind = Kind::Passive) {
 std::vector<Skill> Build() {
     using A = Action;
     using K = Kind;
+    using F = Form;
     std::vector<Skill> rows;
     auto add = [&rows](Skill s) -> Skill& { return rows.emplace_back(s); };
 
@@ -32,45 +33,63 @@ std::vector<Skill> Build() {
         auto& s = add(Row(key, K::Active, kFighters, A::Heal));
         s.target = Target::Weakest;
         s.pressWithoutTarget = true;
+        s.form = F::HealOne;
     }
+    rows.back().form = F::HealAll;
     for (auto key : {"Skill_4", "Skill_57"}) {
         auto& s = add(Row(key, K::Active, kFighters, A::Heal));
         s.target = Target::Weakest;
         s.ownObject = true;
         s.pressWithoutTarget = true;
         Gated(s, Gate::HealFieldFree, kFighters);
+        s.form = F::HealField;
     }
+    rows.back().form = F::HealFieldTicks;
     {
         auto& s = add(Row("Skill_37", K::Active, kFighters, A::Heal));
         s.target = Target::Nothing;
         s.pressWithoutTarget = true;
+        s.form = F::HealAll;
+        s.fineShare = true;
     }
 
     // Strikes.
-    for (auto key : {"Skill_5", "Skill_6", "Skill_7"})
-        add(Row(key, K::Active, kFighters, A::Bash)).shake = true;
+    for (auto key : {"Skill_5", "Skill_6", "Skill_7"}) {
+        auto& s = add(Row(key, K::Active, kFighters, A::Bash));
+        s.shake = true;
+        s.form = F::Smash;
+    }
+    rows[rows.size() - 3].castLog = "Smash";
+    rows.back().silences = true;
     {
         auto& s = add(Row("Skill_82", K::Active, kFighters, A::Bash));
         s.repeats = true;
         s.seriesFor = kMelee;
+        s.form = F::DoubleStrike;
     }
     // The stored-damage shield; its window is the melee hero's own.
     {
         auto& s = add(Row("Skill_98", K::Active, kMelee, A::Bash));
         Gated(s, Gate::StoredDamageFree, kMelee);
         s.gateAtPress = false;
+        s.form = F::StoredDamage;
+        s.storesDamage = true;
+        s.release = "Skill_98_EXPANSION";
     }
-    add(Row("Skill_98_EXPANSION", K::Inner, 0, A::Bash));
+    add(Row("Skill_98_EXPANSION", K::Inner, 0, A::Bash)).form = F::StoredRelease;
 
     // Sword auras: both kinds hand them on, but only a melee hero's swing makes a blade.
     {
         auto& s = add(Row("Skill_8", K::Active, kFighters, A::SwordAura));
+        s.form = F::PlainBlade;
+        s.dropsItemShare = true;
         s.target = Target::Nothing;
         s.pressWithoutTarget = true;
         s.shake = true;
     }
     {
         auto& s = add(Row("Skill_9", K::Active, kFighters, A::SwordAura));
+        s.form = F::DarkBlade;
         s.target = Target::Nothing;
         s.pressWithoutTarget = true;
         s.shake = true;
@@ -79,6 +98,7 @@ std::vector<Skill> Build() {
     }
     {
         auto& s = add(Row("Skill_10", K::Active, kFighters, A::SwordAura));
+        s.form = F::RepeatBlade;
         s.target = Target::Nothing;
         s.pressWithoutTarget = true;
         s.shake = true;
@@ -90,6 +110,7 @@ std::vector<Skill> Build() {
     }
     {
         auto& s = add(Row("Skill_11", K::Active, kFighters, A::SwordAura));
+        s.form = F::LightBlade;
         s.target = Target::Nothing;
         s.pressWithoutTarget = true;
         s.shake = true;
@@ -101,31 +122,53 @@ std::vector<Skill> Build() {
     // Arrows.
     for (auto key : {"Skill_14", "Skill_15"}) {
         auto& s = add(Row(key, K::Active, kFighters, A::Arrow));
+        s.form = F::ArrowSeries;
         s.repeats = true;
         s.quickClipAtRoll = kRanged;
         s.quickClipAtPress = true;
         s.seriesFor = kRanged;
     }
-    for (auto key : {"Skill_16", "Skill_17"})
-        add(Row(key, K::Active, kFighters, A::Arrow)).pressWithoutTarget = true;
-    add(Row("Skill_49", K::Active, kFighters, A::Arrow)).castNeedsTarget = true;
+    for (auto key : {"Skill_16", "Skill_17"}) {
+        auto& s = add(Row(key, K::Active, kFighters, A::Arrow));
+        s.pressWithoutTarget = true;
+        s.form = F::Drill;
+    }
+    rows[rows.size() - 2].dropsItemShare = true;
+    {
+        auto& s = add(Row("Skill_49", K::Active, kFighters, A::Arrow));
+        s.castNeedsTarget = true;
+        s.form = F::PiercingShot;
+    }
     for (auto key : {"Skill_18", "Skill_19"}) {
         auto& s = add(Row(key, K::Active, kFighters, A::Arrow));
         s.facesRight = true;
         s.castNeedsTarget = true;
+        s.form = F::ArrowRain;
     }
-    add(Row("Skill_66", K::Active, kFighters, A::Arrow)).skillUp = &csHeroItemBonus::mHellBoomAdd;
+    rows.back().fineShare = true;
+    {
+        auto& s = add(Row("Skill_66", K::Active, kFighters, A::Arrow));
+        s.skillUp = &csHeroItemBonus::mHellBoomAdd;
+        s.form = F::FireRain;
+    }
     // The gunners' volleys; "Skill_96" also empties the magazine (the ranged hero's own).
     for (auto key : {"Skill_84", "Skill_96"}) {
         auto& s = add(Row(key, K::Active, kRanged, A::Arrow));
         s.skillUp = &csHeroItemBonus::mHellBoomAdd;
         s.castNeedsTarget = true;
+        s.form = F::Volley;
     }
+    rows.back().form = F::ConcentratedFire;
+    rows.back().emptiesMagazine = true;
 
     // Magic.
-    add(Row("Skill_20", K::Active, kFighters, A::Magic)).shake = true;
-    for (auto key : {"Skill_65", "Skill_81"})
-        add(Row(key, K::Active, kFighters, A::Magic));
+    {
+        auto& s = add(Row("Skill_20", K::Active, kFighters, A::Magic));
+        s.shake = true;
+        s.form = F::Fireball;
+    }
+    add(Row("Skill_65", K::Active, kFighters, A::Magic)).form = F::BlueFire;
+    add(Row("Skill_81", K::Active, kFighters, A::Magic)).form = F::Impale;
     // The thunders: 6, 7 and 8 strikes; the eighth kind is the dark one.
     for (int strikes = 6; strikes <= 8; ++strikes) {
         static const char* const kKeys[] = {"Skill_21", "Skill_22", "Skill_23"};
@@ -133,6 +176,7 @@ std::vector<Skill> Build() {
         s.target = Target::Nothing;
         s.facesRight = true;
         s.strikes = strikes;
+        s.form = F::Thunder;
         s.pressWithoutTarget = true;
     }
     {
@@ -141,9 +185,11 @@ std::vector<Skill> Build() {
         s.castNeedsTarget = true;
         s.shake = true;
         s.skillUp = &csHeroItemBonus::mMeteorAdd;
+        s.form = F::Meteor;
     }
     {
         auto& s = add(Row("Skill_52", K::Active, kFighters, A::Magic));
+        s.form = F::PaperRain;
         s.facesRight = true;
         s.castNeedsTarget = true;
     }
@@ -157,8 +203,10 @@ std::vector<Skill> Build() {
     add(Row("Skill_27", K::Active, kFighters, A::Etc)).shake = true;
     // Both the blood skill a hero casts and the life steal of its passives.
     add(Row("Skill_28", K::Passive, kFighters, A::Etc)).shake = true;
+    rows.back().form = rows[rows.size() - 2].form = F::Blood;
     {
         auto& s = add(Row("Skill_42", K::Active, kFighters, A::Etc));
+        s.form = F::AttackPlusField;
         s.pressWithoutTarget = true;
         Gated(s, Gate::AttackPlusFree, kMelee);
     }
@@ -170,12 +218,15 @@ std::vector<Skill> Build() {
         s.pressWithoutTarget = true;
         Gated(s, Gate::ShieldReady, kFighters);
         s.shake = true;
+        s.form = F::TeamShield;
     }
     for (auto key : {"Skill_55", "Skill_62"}) {
         auto& s = add(Row(key, K::Active, kFighters, A::Shield));
         s.target = Target::Nothing;
         s.ownObject = true;
     }
+    rows.back().form = F::Immortality;
+    rows[rows.size() - 2].form = F::Absolute;
     Gated(rows.back(), Gate::ImmortalityReady, kMelee);
     rows.back().gateAtPress = false;
     Gated(rows[rows.size() - 2], Gate::AbsoluteReady, kFighters);

@@ -73,6 +73,55 @@ enum class Gate {
     StoredDamageFree,
 };
 
+/// The form a key takes within its action: the effect, the sound and the way it strikes.
+enum class Form {
+    None,
+    // Heal.
+    /// The chosen hero.
+    HealOne,
+    /// Every hero on the field.
+    HealAll,
+    /// A field healing a share of the base heal each tick.
+    HealField,
+    /// A field whose creator sets the heal of a tick.
+    HealFieldTicks,
+    // Bash.
+    /// Opens the stored-damage window (the window is the melee hero's own).
+    StoredDamage,
+    /// Lets the stored damage out on the enemy.
+    StoredRelease,
+    /// Two strikes in a row, running the follow-up passive.
+    DoubleStrike,
+    Smash,
+    // Sword aura.
+    PlainBlade,
+    DarkBlade,
+    RepeatBlade,
+    LightBlade,
+    // Arrow.
+    ArrowSeries,
+    Drill,
+    ArrowRain,
+    PiercingShot,
+    FireRain,
+    Volley,
+    ConcentratedFire,
+    // Magic.
+    Fireball,
+    Thunder,
+    Meteor,
+    PaperRain,
+    BlueFire,
+    Impale,
+    // Etc.
+    Blood,
+    AttackPlusField,
+    // Shield.
+    TeamShield,
+    Absolute,
+    Immortality,
+};
+
 /// When the gate is asked: at the roll of a skill (by the hero kinds in the mask) and at the press
 /// of the skill button.
 enum class Moment { Roll, Press };
@@ -95,6 +144,20 @@ struct Skill {
     float chanceAdd = 0;
     /// The hero's item share of this skill, handed on as its skill-up value (none: 0).
     float csHeroItemBonus::*skillUp = nullptr;
+    Form form = Form::None;
+    /// The share of the attack is taken in hundredths (the whole heal, the arrow rain).
+    bool fineShare = false;
+    /// The item share handed on is not added to the bonus.
+    bool dropsItemShare = false;
+    /// The hit silences its enemy.
+    bool silences = false;
+    /// A line the log writes at the cast.
+    const char* castLog = nullptr;
+    /// The cast opens a window that stores the damage the hero takes, let out later under `release`.
+    bool storesDamage = false;
+    const char* release = nullptr;
+    /// The cast empties the ranged hero's magazine.
+    bool emptiesMagazine = false;
     /// The strikes of a thunder (0: not a thunder).
     int strikes = 0;
     /// The cast does nothing without a chosen enemy.

@@ -8,6 +8,7 @@
 #include "battle/skills/csThunderController.h"
 #include "battle/units/csHeroBattleLinks.h"
 #include "battle/units/csHeroController.h"
+#include "battle/units/csSkillTable.h"
 #include "battle/units/csSynergyController.h"
 #include "engine/Audio.h"
 #include "engine/Random.h"
@@ -206,6 +207,55 @@ TEST(csHeroSkillController, HealAllWalksTheFieldWithOneAmount) {
         EXPECT_DOUBLE_EQ(a->GetCurrentHP(), 500 + c.healed) << c.per;
         EXPECT_DOUBLE_EQ(b->GetCurrentHP(), 600 + c.healed) << c.per;
         EXPECT_EQ(f.Count("Skill_Heal"), 2) << c.per;
+    }
+}
+
+// Keys of one form differ only by their rows' share and item-share columns.
+TEST(csHeroSkillController, ARowsShareAndItemShareReachItsCast) {
+    struct Case {
+        const char* key;
+        const char* per;
+        double att;
+        float itemShare;
+        double expected;
+    };
+    auto drillDamage = [](SkillField& f) -> double {
+        for (auto* object : f.engine.roots())
+            if (object->name() == "Skill_drill" && !object->destroyed())
+                if (auto* d = object->getComponent<csHeroSwordAuraController>()) return d->mAtt;
+        return -1;
+    };
+    const Case cases[] = {
+        // The whole heal: a whole multiple of the attack, or its hundredths.
+        {"Skill_3", "250", 1000, 0, 2000},
+        {"Skill_37", "250", 1000, 0, 2500},
+        // The arrow rain: tenths or hundredths, over its sixteen arrows.
+        {"Skill_18", "55", 100, 0, 61.0 / 16},
+        {"Skill_19", "55", 100, 0, 56.0 / 16},
+        // The drill: one kind leaves the item share out.
+        {"Skill_16", "100", 1000, 0.5f, 1000},
+        {"Skill_17", "100", 1000, 0.5f, 1500},
+    };
+    for (const auto& c : cases) {
+        SkillField f;
+        SkillField::SetSkill(c.key, c.per);
+        auto* hero = f.MakeHero(0, 100000);
+        auto* enemy = f.MakeEnemy(0.5f);
+        if (csSkillTable::GoesTo(c.key, csSkillTable::Action::Heal)) {
+            hero->SetCurrentHp(1);
+            f.skills->ActionSkillHeal(c.key, nullptr, c.att, 0, hero);
+            EXPECT_DOUBLE_EQ(hero->GetCurrentHP(), 1 + c.expected) << c.key;
+            continue;
+        }
+        f.skills->ActionSkillArrow(c.key, enemy->gameObject(), c.att, hero->gameObject(), false, true,
+                                   c.itemShare, NoPlus());
+        if (auto* rain = hero->mShawerSkillObj.get()) {
+            auto* shower = rain->getComponent<csArrowShawerController>();
+            ASSERT_NE(shower, nullptr) << c.key;
+            EXPECT_DOUBLE_EQ(shower->mAtt, c.expected) << c.key;
+        } else {
+            EXPECT_DOUBLE_EQ(drillDamage(f), c.expected) << c.key;
+        }
     }
 }
 
