@@ -573,6 +573,9 @@ eng::Routine csBattleSceneController::LoadBattleScene() {
 void csBattleSceneController::ButtonActionGoldPlus() {
     auto* popups = Popups();
     if (!popups || !csStageController::GetInstance()) return;
+    // Its offer leaves for the town, which would cut the guide's walk short: the guide's own end
+    // at the world map's town button is the tutorial's only way out.
+    if (Value("TutorialSate") != "Y") return;
     eng::Ref<csBattleSceneController> self(this);
     popups->ShowPopup_Choice(
         [self](bool yes) {

@@ -93,6 +93,16 @@ protected:
     csItemButtonController* bar = nullptr;
 };
 
+TEST_F(ItemScreensTest, TheGoldButtonOffersTheTownOnlyOnceTheTutorialIsOver) {
+    auto* button = engine.find("Canvas_UI/Top/Button_GoldPlus")->getComponent<eng::Button>();
+    SetValue("TutorialSate", "");
+    button->click();
+    EXPECT_EQ(Screen<csPopup_Choice>(), nullptr);
+    SetValue("TutorialSate", "Y");
+    button->click();
+    EXPECT_NE(Screen<csPopup_Choice>(), nullptr);
+}
+
 TEST_F(ItemScreensTest, AGoldLevelUpPaysItsPriceAndTheResultHandsBackARedrawnScreen) {
     const std::string pid = AddItem("Item_Type_02", "1"); // A: 400 gold + 200 a level, value 5 + 1 a level
     Wallet().SetItemCount_Cash(Cash::CashStateType_GOLD, 1000);
