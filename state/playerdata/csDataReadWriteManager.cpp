@@ -191,6 +191,19 @@ void csDataReadWriteManager::SetJsonData(const std::string& key, JSONObject node
     InfoChanged();
 }
 
+bool csDataReadWriteManager::EditJsonData(const std::string& key,
+                                          const std::function<bool(JSONObject&)>& edit) {
+    if (mMachineState != SaveMachineState_Ing || !IsEnableSaveKey(key)) return false;
+    JSONObject* stored = mInfoJson.GetField(key);
+    if (!stored || stored->IsString() || !edit(*stored)) return false;
+    InfoChanged();
+    // Copying a large value at every change is what this spares; the upload takes it as it is then.
+    mChangedDataJson.RemoveField(key);
+    if (std::find(mEditedKeys.begin(), mEditedKeys.end(), key) == mEditedKeys.end())
+        mEditedKeys.push_back(key);
+    return true;
+}
+
 // ---- load ----
 
 void csDataReadWriteManager::TryToStartSaveManager(StartEventListener listener) {
@@ -348,6 +361,9 @@ void csDataReadWriteManager::PartUpload() {
     // One upload at a time: while one is on its way the keys wait for the next round.
     if (mUploading) return;
     const auto enabled = OptionValue("Parts_Save_Enable");
+    for (const std::string& key : mEditedKeys)
+        if (const JSONObject* value = mInfoJson.GetField(key)) mChangedDataJson.SetField(key, value->Copy());
+    mEditedKeys.clear();
     auto keys = std::make_shared<JSONObject>(std::move(mChangedDataJson));
     mChangedDataJson = JSONObject();
     // With part uploads off the keys are not sent; the next whole upload carries their values.

@@ -73,6 +73,10 @@ public:
                        FlushState mode = FlushState_Default);
     /// Stores a nested value under the same conditions.
     void SetJsonData(const std::string& key, JSONObject node);
+    /// Changes the nested value stored under the key where it lies, under the same conditions: for
+    /// a large value of which one part changed. `edit` says whether it changed it; false when it
+    /// did not or nothing is stored there. The part upload copies the value when it goes.
+    bool EditJsonData(const std::string& key, const std::function<bool(JSONObject&)>& edit);
     /// Moves with every change of the player data object (each write, the download) and differs
     /// between stores, so a reader may keep what it read while the stamp stands.
     std::uint64_t InfoStamp() const { return mInfoStamp; }
@@ -156,4 +160,6 @@ private:
     bool mUploading = false;
     std::int64_t mLastUploadNo = 0;
     std::vector<std::function<void(std::int64_t)>> mWaitingUploads;
+    /// Keys changed in place since the last part upload, not yet copied into mChangedDataJson.
+    std::vector<std::string> mEditedKeys;
 };

@@ -94,6 +94,16 @@ void csPlayerSecure::SetJsonObject(const std::string& key, JSONObject node) {
     if (inStep) Written(store, key, taken);
 }
 
+bool csPlayerSecure::EditJsonObject(const std::string& key, const std::function<bool(JSONObject&)>& edit) {
+    auto* store = Store();
+    if (!store) return false;
+    const std::uint64_t taken = csDataReadWriteManager::InfoStampsTaken();
+    const bool inStep = Kept(store) && Plain(*store, key);
+    const bool edited = store->EditJsonData(key, edit);
+    if (edited && inStep) Written(store, key, taken);
+    return edited;
+}
+
 bool csPlayerSecure::Plain(const csDataReadWriteManager& store, const std::string& key) {
     // Such a write sets the key and calls out to nothing; a refused one may log, and whatever
     // that does moves the stamp if it writes.

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +37,10 @@ public:
     /// changes nothing until it is stored again.
     std::optional<JSONObject> GetJsonObject(const std::string& key) const;
     void SetJsonObject(const std::string& key, JSONObject node);
+    /// Changes the stored nested value where it lies, for a large value of which one part changed;
+    /// `edit` says whether it did. False, with nothing changed, when there is no such value to edit
+    /// or writes are not kept: the caller stores the whole value instead.
+    bool EditJsonObject(const std::string& key, const std::function<bool(JSONObject&)>& edit);
 
     /// Installs the check-value salt words of the checked preferences (they need the facade made
     /// first) and offers player values to core as `links::PlayerValues`.

@@ -44,6 +44,9 @@ csItemInfoManager* csItemInfoManager::GetInstance() {
 
 void csItemInfoManager::CustomInit() {
     LoadArray("NewItemContainer", "BATTLE");
+    // As saved, unless loading changed it; a change checks the item at its place before writing there.
+    for (std::size_t i = 0; i < mItemInfoContainer.Keys().size(); ++i)
+        mSavedAt[mItemInfoContainer.Keys()[i]] = static_cast<int>(i);
     if (Secure().GetString("ConvertItemManaging") != "Y") {
         Secure().SetString("ConvertItemManaging", "Y");
         LoadArray("CurrentUserItemList", "BATTLE");
@@ -76,14 +79,15 @@ csRecord& csItemInfoManager::AddItemInfo(const csRecord& record) {
     csRecord& stored = mItemInfoContainer.Put(pid, std::move(copy));
     if (csUserLogManager::IsEnableLogItem(Field(stored, "Key")))
         csUserLogManager::GetItem_Log(csRecordJson::ToJson(stored));
-    SaveItemInfo();
+    SaveItem(pid);
     links::InventoryChanged::Raise();
     return stored;
 }
 
 void csItemInfoManager::SetItemInfo(const csRecord& record, bool) {
-    mItemInfoContainer.Put(Field(record, "PID"), record);
-    SaveItemInfo();
+    const std::string pid = Field(record, "PID");
+    mItemInfoContainer.Put(pid, record);
+    SaveItem(pid);
     links::InventoryChanged::Raise();
 }
 
@@ -93,7 +97,7 @@ csRecord* csItemInfoManager::GetItemInfo(const std::string& pid) {
 
 void csItemInfoManager::MoveItemState(const std::string& pid, const std::string& state) {
     if (csRecord* record = mItemInfoContainer.Find(pid)) record->Set("CURRENT_STATE", state);
-    SaveItemInfo();
+    SaveItem(pid);
     links::InventoryChanged::Raise();
 }
 
@@ -103,7 +107,7 @@ void csItemInfoManager::RemoveItem(const std::string& pid, const std::string& re
         csUserLogManager::RemoveItem_Log(csRecordJson::ToJson(*record));
         mItemInfoContainer.Remove(pid);
     }
-    SaveItemInfo();
+    SaveRemoved(pid);
     links::InventoryChanged::Raise();
 }
 
@@ -149,7 +153,68 @@ std::vector<csRecord*> csItemInfoManager::GetItemList(ItemState state, bool) {
 void csItemInfoManager::SaveItemInfo() {
     JSONObject array(JSONObject::Type::ARRAY);
     if (mItemInfoContainer.size() == 0) array = JSONObject(JSONObject::Type::Null);
-    for (const auto& pid : mItemInfoContainer.Keys())
+    mSavedAt.clear();
+    for (const auto& pid : mItemInfoContainer.Keys()) {
+        mSavedAt[pid] = array.Count();
         array.Add(csRecordJson::ToJson(*mItemInfoContainer.Find(pid)));
+    }
     Secure().SetJsonObject("NewItemContainer", std::move(array));
+}
+
+namespace {
+
+bool SavedPidIs(const JSONObject* saved, const std::string& pid) {
+    const JSONObject* field = saved ? saved->GetField("PID") : nullptr;
+    return field && field->IsString() && field->Text() == pid;
+}
+
+} // namespace
+
+void csItemInfoManager::SaveItem(const std::string& pid) {
+    const csRecord* record = mItemInfoContainer.Find(pid);
+    const auto at = mSavedAt.find(pid);
+    const int count = static_cast<int>(mItemInfoContainer.size());
+    // Anything else may have stored the array meanwhile (a download, another scene's inventory):
+    // then the counts or the item at its place differ, and the whole array is written.
+    const bool edited = record && Secure().EditJsonObject("NewItemContainer", [&](JSONObject& array) {
+        if (at != mSavedAt.end()) {
+            if (!array.IsArray() || array.Count() != count || !SavedPidIs(array[at->second], pid))
+                return false;
+            array.SetItem(at->second, csRecordJson::ToJson(*record));
+            return true;
+        }
+        // A new item is the container's last.
+        if (mItemInfoContainer.Keys().back() != pid || !array.IsArray() || array.Count() != count - 1 ||
+            (count > 1 && !SavedPidIs(array[count - 2], mItemInfoContainer.Keys()[count - 2])))
+            return false;
+        array.Add(csRecordJson::ToJson(*record));
+        mSavedAt[pid] = count - 1;
+        return true;
+    });
+    if (!edited) SaveItemInfo();
+}
+
+void csItemInfoManager::SaveRemoved(const std::string& pid) {
+    const auto at = mSavedAt.find(pid);
+    const int count = static_cast<int>(mItemInfoContainer.size());
+    // The others keep their saved values and order; only their places after the removed one move.
+    const bool edited =
+        at != mSavedAt.end() && count > 0 &&
+        Secure().EditJsonObject("NewItemContainer", [&](JSONObject& array) {
+            if (!array.IsArray() || array.Count() != count + 1 || !SavedPidIs(array[at->second], pid))
+                return false;
+            JSONObject kept(JSONObject::Type::ARRAY);
+            for (int i = 0; i < array.Count(); ++i)
+                if (i != at->second) kept.Add(std::move(*array[i]));
+            array = std::move(kept);
+            return true;
+        });
+    if (!edited) {
+        SaveItemInfo();
+        return;
+    }
+    const int removedAt = at->second;
+    mSavedAt.erase(at);
+    for (auto& [key, place] : mSavedAt)
+        if (place > removedAt) --place;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/json/JSONObject.h"
@@ -9,8 +10,9 @@
 /// The equipment items: one record per item by its identifier `PID` ("ITEM" and a running number),
 /// with `Key` ("Item_Type_02"), `Level`, `CURRENT_STATE` ("BATTLE" or "HOUSE"), `UpgradeValue`,
 /// `ItemLockState` and an optional `StatusType`/`StatusValue`; saved as the array
-/// "NewItemContainer" after every change. Made anew in each scene on the object "ItemInfoManage",
-/// which loads the items again from the player data.
+/// "NewItemContainer" after every change, each change written into the array where its item lies.
+/// Made anew in each scene on the object "ItemInfoManage", which loads the items again from the
+/// player data.
 class csItemInfoManager : public eng::Component {
 public:
     using JSONObject = Raradivav::JSON::JSONObject;
@@ -48,6 +50,12 @@ public:
 
 private:
     void LoadArray(const std::string& key, const std::string& missingState);
+    /// Writes one item's change into the saved array where it lies; the whole array when the saved
+    /// one is not this inventory's as last written.
+    void SaveItem(const std::string& pid);
+    void SaveRemoved(const std::string& pid);
 
     csRecordMap mItemInfoContainer;
+    /// Where each item sits in the saved array, in the order of the container.
+    std::unordered_map<std::string, int> mSavedAt;
 };

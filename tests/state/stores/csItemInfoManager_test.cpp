@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/state/PlayerDataRun.h"
 #include "tests/state/StoreTestSupport.h"
 
 namespace {
@@ -121,3 +122,102 @@ TEST_F(csItemInfoManagerTest, EachSceneMakesItsOwnInventory) {
 }
 
 } // namespace
+
+namespace {
+
+using player_data_test::PlayerDataRun;
+
+/// The array as a whole save of this inventory writes it: each record in the inventory's order.
+std::string WholeForm(const csItemInfoManager& items) {
+    JSONObject array(JSONObject::Type::ARRAY);
+    for (const auto& pid : items.Items().Keys())
+        array.Add(csRecordJson::ToJson(*items.Items().Find(pid)));
+    return array.ToString();
+}
+
+std::string SavedItems() {
+    const auto saved = csPlayerSecure::GetInstance()->GetJsonObject("NewItemContainer");
+    return saved ? saved->ToString() : std::string();
+}
+
+/// The item array an upload's JSON text carries.
+std::string ItemsIn(const std::string& uploaded) {
+    const JSONObject data = JSONObject::Parse(uploaded);
+    const JSONObject* items = data.GetField("NewItemContainer");
+    return items ? items->ToString() : std::string();
+}
+
+} // namespace
+
+// Changes are written into the saved array where the item lies; whatever the mix of adds, moves,
+// replaced records and removals, the next read, both uploads and the next session see the
+// inventory as a whole save would have written it.
+TEST(csItemInfoManagerSaving, EachChangeIsSeenByTheNextReadTheUploadsAndTheNextSession) {
+    std::string whole;
+    {
+        PlayerDataRun run;
+        run.Load();
+        run.ZeroClocks();
+        auto& items = *csItemInfoManager::GetInstance();
+        for (const char* key : {"Item_Type_01", "Item_Type_02", "Item_Type_03", "Item_Type_04"})
+            items.AddItemInfo(csRecord{{"Key", key}, {"Level", "1"}});
+        run.RunHalves(10);
+        ASSERT_EQ(run.Sent("userdata/setElements").size(), 1u);
+        EXPECT_EQ(ItemsIn(run.Sent("userdata/setElements")[0].field("elements")), WholeForm(items));
+
+        const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+            {"a move", [&] { items.MoveItemState("ITEM2", "HOUSE"); }},
+            {"a record replaced",
+             [&] {
+                 items.SetItemInfo(csRecord{
+                     {"PID", "ITEM1"}, {"Key", "Item_Type_01"}, {"Level", "7"}, {"CURRENT_STATE", "BATTLE"}});
+             }},
+            {"a middle item removed", [&] { items.RemoveItem("ITEM2", "SELL_ITEM"); }},
+            {"an item added after a removal",
+             [&] {
+                 items.AddItemInfo(csRecord{{"Key", "Item_Type_05"}});
+             }},
+            {"the first item removed", [&] { items.RemoveItem("ITEM1", "SELL_ITEM"); }},
+            {"a move after the places shifted", [&] { items.MoveItemState("ITEM5", "HOUSE"); }},
+            // Another writer of the array: the next change writes the whole inventory again.
+            {"the array stored from outside",
+             [&] {
+                 csPlayerSecure::GetInstance()->SetJsonObject("NewItemContainer", JSONObject::Parse("[]"));
+                 items.MoveItemState("ITEM3", "HOUSE");
+             }},
+            {"a move after that", [&] { items.MoveItemState("ITEM4", "HOUSE"); }},
+        };
+        for (const auto& [what, change] : changes) {
+            change();
+            EXPECT_EQ(SavedItems(), WholeForm(items)) << what;
+        }
+        EXPECT_EQ(WholeForm(items).find("ITEM2"), std::string::npos);
+        EXPECT_NE(WholeForm(items).find(R"("PID":"ITEM5","CURRENT_STATE":"HOUSE")"), std::string::npos)
+            << WholeForm(items);
+
+        run.RunHalves(10);
+        ASSERT_EQ(run.Sent("userdata/setElements").size(), 2u);
+        EXPECT_EQ(ItemsIn(run.Sent("userdata/setElements")[1].field("elements")), WholeForm(items));
+        // A change after the part upload is carried by the next one, as it is then.
+        items.MoveItemState("ITEM3", "BATTLE");
+        run.store()->SaveDataAll_Server();
+        run.Step(2, 0.5f);
+        ASSERT_EQ(run.Sent("userdata/setAll").size(), 1u);
+        whole = PlayerDataRun::UserData(run.Sent("userdata/setAll")[0]);
+        EXPECT_EQ(ItemsIn(whole), WholeForm(items));
+        run.RunHalves(10);
+        ASSERT_EQ(run.Sent("userdata/setElements").size(), 3u);
+        EXPECT_EQ(ItemsIn(run.Sent("userdata/setElements")[2].field("elements")), WholeForm(items));
+    }
+
+    PlayerDataRun next;
+    next.answers["userdata/getAll"] = R"({"status":"1","result":{"VERSION":"4","DATA":)" + whole + "}}";
+    next.Load();
+    auto& items = *csItemInfoManager::GetInstance();
+    ASSERT_EQ(items.Items().size(), 3u);
+    EXPECT_EQ(WholeForm(items), ItemsIn(whole));
+    items.MoveItemState("ITEM4", "BATTLE");
+    items.RemoveItem("ITEM3", "BREAK_ITEM");
+    EXPECT_EQ(SavedItems(), WholeForm(items));
+    EXPECT_EQ(*items.GetItemInfo("ITEM4")->Find("CURRENT_STATE"), "BATTLE");
+}
