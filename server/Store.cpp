@@ -282,8 +282,8 @@ constexpr int64_t kMaxLogBytes = 16 << 20;
 constexpr std::size_t kStagedBytes = 1u << 20;
 constexpr std::size_t kPieceBytes = 256u << 10;
 // While no other write waits, one transaction takes up to this many pieces: fewer syncs, and
-// still a short wait for a write that comes just after it began.
-constexpr int kPiecesPerWrite = 4;
+// still a short wait for a write that comes meanwhile, as it is looked for after every piece.
+constexpr int kPiecesPerWrite = 16;
 
 const char* kUserColumns =
     "user_id, auth_type, auth_id, device_id, nick, leader, leader_bg, barred, bar_reason FROM users ";
