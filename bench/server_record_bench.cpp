@@ -4,6 +4,9 @@
 //
 // Counters of RecordCalls: rps (answered record calls a second, all players together), p50_ms and
 // p99_ms of one call, failures. Goals: rps 5,000 or more with p99 under 20 ms.
+//
+// LargeSave: one player saving a whole object of about 2.3 MB (`userdata/setAll`) over the one it
+// saved before, alone on the server; the time of one answered save. Goal: under 25 ms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -81,6 +84,47 @@ void BM_RecordCalls(benchmark::State& state) {
     state.counters["failures"] = failures;
 }
 BENCHMARK(BM_RecordCalls)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/// A save of about `bytes` shaped like a player's: many small members and a few long lists.
+std::string PlayerObject(std::size_t bytes, int tag) {
+    std::string out = "{";
+    for (int i = 0; out.size() < bytes / 2; ++i)
+        out += (i ? ",\"Key" : "\"Key") + std::to_string(i) + "\":\"" + std::to_string(i * 7 + tag) + "\"";
+    for (int list = 0; out.size() < bytes; ++list) {
+        out += ",\"List" + std::to_string(list) + "\":[";
+        for (int i = 0; i < 2000 && out.size() < bytes; ++i)
+            out += (i ? ",{\"No\":" : "{\"No\":") + std::to_string(i) + ",\"Lv\":" + std::to_string(tag) +
+                   ",\"Name\":\"item\\u00e9\"}";
+        out += "]";
+    }
+    return out + "}";
+}
+
+void BM_LargeSave(benchmark::State& state) {
+    bench_support::LocalServer server("large_save_bench");
+    RawClient c;
+    if (!c.connect(server.port())) return state.SkipWithError("no connection");
+    const std::string token = Login(c, "large-save-player");
+    std::vector<std::string> bodies;
+    for (int tag = 0; tag < 2; ++tag)
+        bodies.push_back("userdata=" + gs_test::url_escape(gs_test::url_escape(PlayerObject(2300000, tag))));
+    auto save = [&](int n) {
+        RawClient::Reply r = c.post("/drovel/userdata/setAll", bodies[static_cast<std::size_t>(n % 2)], token,
+                                    std::chrono::seconds(60));
+        if (r.http != 200 || r.body.find("\"status\":\"1\"") == std::string::npos)
+            state.SkipWithError("setAll failed");
+    };
+    save(1);
+    int n = 0;
+    for (auto _ : state) {
+        save(n++);
+        // The old pieces go after the answer; the next save is measured alone.
+        state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LargeSave)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

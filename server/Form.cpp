@@ -1,16 +1,25 @@
 #include "server/Form.h"
 
+#include <array>
 #include <cstdio>
 
 namespace gs {
 
 namespace {
 
+// The value of each byte as a hex digit, -1 for the others: a save holds millions of escapes.
+constexpr auto kHexValues = [] {
+    std::array<signed char, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[static_cast<std::size_t>(c)] = static_cast<signed char>(c >= '0' && c <= '9'   ? c - '0'
+                                                                  : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                                  : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                                                         : -1);
+    return t;
+}();
+
 int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
+    return kHexValues[static_cast<unsigned char>(c)];
 }
 
 // Decodes one code point at `i`; -1 when the bytes are not valid UTF-8.
@@ -58,22 +67,25 @@ long next_code_point(std::string_view s, std::size_t& i) {
 } // namespace
 
 std::optional<std::string> percent_decode(std::string_view text, bool plus_is_blank) {
-    std::string out;
-    out.reserve(text.size());
+    // Written through a pointer: a save is megabytes, and appending a byte at a time cost
+    // more than the rest of its decoding.
+    std::string out(text.size(), '\0');
+    char* o = out.data();
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (c == '%') {
             if (i + 2 >= text.size()) return std::nullopt;
             int hi = hex_value(text[i + 1]), lo = hex_value(text[i + 2]);
             if (hi < 0 || lo < 0) return std::nullopt;
-            out += static_cast<char>(hi * 16 + lo);
+            *o++ = static_cast<char>(hi * 16 + lo);
             i += 2;
         } else if (c == '+' && plus_is_blank) {
-            out += ' ';
+            *o++ = ' ';
         } else {
-            out += c;
+            *o++ = c;
         }
     }
+    out.resize(static_cast<std::size_t>(o - out.data()));
     return out;
 }
 
@@ -241,6 +253,11 @@ std::string escape_non_ascii(std::string_view utf8) {
 std::optional<std::size_t> utf8_length(std::string_view text) {
     std::size_t n = 0, i = 0;
     while (i < text.size()) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            ++n;
+            continue;
+        }
         if (next_code_point(text, i) < 0) return std::nullopt;
         ++n;
     }

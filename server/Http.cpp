@@ -366,13 +366,14 @@ private:
                 out = {500, self->server_.error_body(500, "internal error")};
             }
             self->request_.body = std::string();
-            // A large request leaves its worker's memory free; hand it back rather than keep it.
-            if (large) malloc_trim(0);
             asio::post(self->stream_.get_executor(), [self, out = std::move(out)]() mutable {
                 self->server_.buffered -= self->reserved_;
                 self->reserved_ = 0;
                 self->write(std::move(out), self->keep_alive_);
             });
+            // A large request leaves its worker's memory free; hand it back rather than keep it,
+            // once the answer is on its way (walking the heap takes milliseconds).
+            if (large) malloc_trim(0);
         });
     }
 

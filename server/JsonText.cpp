@@ -58,8 +58,9 @@ public:
         return literal();
     }
 
-    // Reads an object at '{'; when `members` is given, collects its members.
-    bool object(int depth, std::vector<Member>* members) {
+    // Reads an object at '{'; when `members` is given, collects its members; when `compact`
+    // is, appends their compact text to it.
+    bool object(int depth, std::vector<Member>* members, std::string* compact = nullptr) {
         if (depth > max_depth_) return false;
         ++i_; // '{'
         skip_blanks();
@@ -78,6 +79,13 @@ public:
             std::size_t vstart = i_;
             if (!value(depth)) return false;
             if (members) members->push_back({std::string(key), std::string(s_.substr(vstart, i_ - vstart))});
+            if (compact) {
+                if (compact->size() > 1) *compact += ',';
+                *compact += '"';
+                *compact += key;
+                *compact += "\":";
+                *compact += s_.substr(vstart, i_ - vstart);
+            }
             skip_blanks();
             if (peek(',')) {
                 ++i_;
@@ -193,6 +201,21 @@ std::optional<std::vector<Member>> parse_object(std::string_view text, int max_d
     r.skip_blanks();
     if (!r.at_end()) return std::nullopt;
     return members;
+}
+
+std::optional<std::string> compact_object(std::string_view text, int max_depth) {
+    if (!utf8_length(text)) return std::nullopt;
+    Reader r(text, max_depth);
+    r.skip_blanks();
+    if (!r.peek('{')) return std::nullopt;
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '{';
+    if (!r.object(1, nullptr, &out)) return std::nullopt;
+    r.skip_blanks();
+    if (!r.at_end()) return std::nullopt;
+    out += '}';
+    return out;
 }
 
 std::string build_object(const std::vector<Member>& members) {

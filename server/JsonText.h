@@ -34,6 +34,9 @@ std::optional<std::vector<Member>> parse_object(std::string_view text, int max_d
 /// told without building anything (its structure is not checked).
 bool within(std::string_view text, int max_depth, std::size_t max_values);
 
+/// `build_object` of `parse_object` in one pass, without holding the members apart.
+std::optional<std::string> compact_object(std::string_view text, int max_depth = kMaxDepth);
+
 /// Compact object text of the members ("{}" for none).
 std::string build_object(const std::vector<Member>& members);
 

@@ -636,15 +636,16 @@ GameServer::Reply GameServer::data_set_all(Call& c) {
         if (held) return status_reply(kFail, "null refused over existing data");
         return status_reply(kSuccess);
     }
-    auto members = jsontext::parse_object(*text);
-    if (!members) throw ParamError("userdata must be a JSON object");
-    std::string stored = jsontext::build_object(*members);
+    std::optional<std::string> compact = jsontext::compact_object(*text);
+    if (!compact) throw ParamError("userdata must be a JSON object");
+    text.reset();
+    const std::string& stored = *compact;
     // An empty object is no player's save: it would wipe the one held.
     bool refused = false;
     store_.update_data(
         c.user->id,
         [&](const std::optional<std::string>& current) -> std::optional<std::string> {
-            if (members->empty() && current && *current != "{}") {
+            if (stored == "{}" && current && *current != "{}") {
                 refused = true;
                 return std::nullopt;
             }

@@ -11,6 +11,45 @@
 
 namespace gs {
 
+/// The statements one connection runs often, kept prepared: parsing and planning them again
+/// for every request cost more than running them. Used by one thread at a time, as its
+/// connection is.
+class StmtCache {
+public:
+    explicit StmtCache(sqlite3* db) : db(db) {}
+    ~StmtCache() {
+        for (auto& [sql, s] : idle_)
+            sqlite3_finalize(s);
+    }
+    StmtCache(const StmtCache&) = delete;
+    StmtCache& operator=(const StmtCache&) = delete;
+
+    /// A statement of `sql` ready to bind, taken out of the cache until `give_back`.
+    sqlite3_stmt* take(const char* sql) {
+        auto it = idle_.find(sql);
+        if (it != idle_.end()) {
+            sqlite3_stmt* s = it->second;
+            idle_.erase(it);
+            return s;
+        }
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
+            throw StoreError(std::string("prepare: ") + sqlite3_errmsg(db));
+        return s;
+    }
+    void give_back(sqlite3_stmt* s) {
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        // Keyed by the statement's own copy of its text, which lives as long as it does.
+        if (!idle_.emplace(sqlite3_sql(s), s).second) sqlite3_finalize(s);
+    }
+
+    sqlite3* const db;
+
+private:
+    std::unordered_map<std::string_view, sqlite3_stmt*> idle_;
+};
+
 /// One prepared statement; every value goes in through a bind.
 class Stmt {
 public:
@@ -18,7 +57,14 @@ public:
         if (sqlite3_prepare_v2(db, sql, -1, &s_, nullptr) != SQLITE_OK)
             throw StoreError(std::string("prepare: ") + sqlite3_errmsg(db));
     }
-    ~Stmt() { sqlite3_finalize(s_); }
+    /// One of the connection's kept statements.
+    Stmt(StmtCache& cache, const char* sql) : db_(cache.db), s_(cache.take(sql)), cache_(&cache) {}
+    ~Stmt() {
+        if (cache_)
+            cache_->give_back(s_);
+        else
+            sqlite3_finalize(s_);
+    }
     Stmt(const Stmt&) = delete;
     Stmt& operator=(const Stmt&) = delete;
 
@@ -91,6 +137,7 @@ private:
     }
     sqlite3* db_;
     sqlite3_stmt* s_ = nullptr;
+    StmtCache* cache_ = nullptr;
 };
 
 namespace {
@@ -235,8 +282,8 @@ constexpr int64_t kMaxLogBytes = 16 << 20;
 constexpr std::size_t kStagedBytes = 1u << 20;
 constexpr std::size_t kPieceBytes = 256u << 10;
 // While no other write waits, one transaction takes up to this many pieces: fewer syncs, and
-// still a short wait for a write that comes just after it began.
-constexpr int kPiecesPerWrite = 4;
+// still a short wait for a write that comes meanwhile, as it is looked for after every piece.
+constexpr int kPiecesPerWrite = 16;
 
 const char* kUserColumns =
     "user_id, auth_type, auth_id, device_id, nick, leader, leader_bg, barred, bar_reason FROM users ";
@@ -286,6 +333,7 @@ Store::Store(const std::string& path, int64_t wal_limit_bytes)
         throw StoreError("open " + path + ": " + msg);
     }
     try {
+        write_cache_ = std::make_unique<StmtCache>(db_);
         sqlite3_busy_timeout(db_, 5000);
         // Larger pages and cache: a player object of megabytes is written in far fewer steps
         // (the page size takes effect for a new file only).
@@ -344,6 +392,7 @@ Store::Store(const std::string& path, int64_t wal_limit_bytes)
     } catch (...) {
         if (checkpoint_db_) sqlite3_close(checkpoint_db_);
         checkpoint_db_ = nullptr;
+        write_cache_.reset();
         sqlite3_close(db_);
         db_ = nullptr;
         throw;
@@ -364,6 +413,8 @@ Store::~Store() {
     checkpoint_cv_.notify_all();
     if (checkpointer_.joinable()) checkpointer_.join();
     if (checkpoint_db_) sqlite3_close(checkpoint_db_);
+    reader_caches_.clear();
+    write_cache_.reset();
     for (sqlite3* r : readers_)
         sqlite3_close(r);
     if (db_) sqlite3_close(db_);
@@ -429,6 +480,7 @@ public:
             if (!store_.idle_readers_.empty()) {
                 db = store_.idle_readers_.back();
                 store_.idle_readers_.pop_back();
+                cache = store_.reader_caches_.at(db).get();
                 return;
             }
         }
@@ -439,8 +491,11 @@ public:
             throw StoreError("open " + store_.path_ + ": " + msg);
         }
         sqlite3_busy_timeout(db, 5000);
+        auto kept = std::make_unique<StmtCache>(db);
+        cache = kept.get();
         std::lock_guard lock(store_.readers_mutex_);
         store_.readers_.push_back(db);
+        store_.reader_caches_.emplace(db, std::move(kept));
     }
     ~Reader() {
         std::lock_guard lock(store_.readers_mutex_);
@@ -450,6 +505,7 @@ public:
     Reader& operator=(const Reader&) = delete;
 
     sqlite3* db = nullptr;
+    StmtCache* cache = nullptr;
 
 private:
     Store& store_;
@@ -491,10 +547,10 @@ void Store::run_batch(const std::vector<PendingWrite*>& batch) {
     try {
         Tx tx(db_);
         for (PendingWrite* p : batch) {
-            exec("SAVEPOINT one_write");
+            Stmt(*write_cache_, "SAVEPOINT one_write").run();
             try {
                 (*p->work)();
-                exec("RELEASE one_write");
+                Stmt(*write_cache_, "RELEASE one_write").run();
             } catch (...) {
                 p->error = std::current_exception();
                 // A failed statement can end the whole transaction; then nothing commits.
@@ -515,9 +571,9 @@ void Store::run_batch(const std::vector<PendingWrite*>& batch) {
     }
 }
 
-std::optional<User> Store::user_where(sqlite3* db, const char* where,
+std::optional<User> Store::user_where(StmtCache& cache, const char* where,
                                       const std::function<void(Stmt&)>& bind) {
-    Stmt s(db, (std::string("SELECT ") + kUserColumns + where).c_str());
+    Stmt s(cache, (std::string("SELECT ") + kUserColumns + where).c_str());
     bind(s);
     if (!s.step()) return std::nullopt;
     return read_user(s);
@@ -528,7 +584,8 @@ Store::LoginOutcome Store::login(const std::string& auth_type, const std::string
     LoginOutcome out;
     write([&] {
         auto by_auth = [&](Stmt& s) { s.bind(1, auth_type).bind(2, auth_id); };
-        std::optional<User> user = user_where(db_, "WHERE auth_type = ?1 AND auth_id = ?2", by_auth);
+        std::optional<User> user =
+            user_where(*write_cache_, "WHERE auth_type = ?1 AND auth_id = ?2", by_auth);
         if (!user) {
             Stmt(db_, "INSERT INTO users (auth_type, auth_id, device_id, created_at) VALUES (?1, ?2, ?3, ?4)")
                 .bind(1, auth_type)
@@ -536,7 +593,7 @@ Store::LoginOutcome Store::login(const std::string& auth_type, const std::string
                 .bind(3, device_id)
                 .bind(4, now)
                 .run();
-            user = user_where(db_, "WHERE auth_type = ?1 AND auth_id = ?2", by_auth);
+            user = user_where(*write_cache_, "WHERE auth_type = ?1 AND auth_id = ?2", by_auth);
             if (!user) throw StoreError("user not created");
         }
         out = LoginOutcome{*user, user->barred};
@@ -560,18 +617,18 @@ Store::LoginOutcome Store::login(const std::string& auth_type, const std::string
 
 std::optional<User> Store::user_by_token(const std::string& token_hash) {
     Reader r(*this);
-    return user_where(r.db, "WHERE user_id = (SELECT user_id FROM tokens WHERE token_hash = ?1)",
+    return user_where(*r.cache, "WHERE user_id = (SELECT user_id FROM tokens WHERE token_hash = ?1)",
                       [&](Stmt& s) { s.bind(1, token_hash); });
 }
 
 std::optional<User> Store::user_by_id(int64_t id) {
     Reader r(*this);
-    return user_where(r.db, "WHERE user_id = ?1", [&](Stmt& s) { s.bind(1, id); });
+    return user_where(*r.cache, "WHERE user_id = ?1", [&](Stmt& s) { s.bind(1, id); });
 }
 
 std::optional<User> Store::user_by_auth(const std::string& auth_type, const std::string& auth_id) {
     Reader r(*this);
-    return user_where(r.db, "WHERE auth_type = ?1 AND auth_id = ?2",
+    return user_where(*r.cache, "WHERE auth_type = ?1 AND auth_id = ?2",
                       [&](Stmt& s) { s.bind(1, auth_type).bind(2, auth_id); });
 }
 
@@ -581,17 +638,17 @@ std::optional<User> Store::set_barred(std::optional<int64_t> id, const std::stri
     std::optional<User> user;
     write([&] {
         if (id) {
-            user = user_where(db_, "WHERE user_id = ?1", [&](Stmt& s) { s.bind(1, *id); });
+            user = user_where(*write_cache_, "WHERE user_id = ?1", [&](Stmt& s) { s.bind(1, *id); });
         } else {
             auto by_auth = [&](Stmt& s) { s.bind(1, auth_type).bind(2, auth_id); };
-            user = user_where(db_, "WHERE auth_type = ?1 AND auth_id = ?2", by_auth);
+            user = user_where(*write_cache_, "WHERE auth_type = ?1 AND auth_id = ?2", by_auth);
             if (!user) {
                 Stmt(db_, "INSERT INTO users (auth_type, auth_id, created_at) VALUES (?1, ?2, ?3)")
                     .bind(1, auth_type)
                     .bind(2, auth_id)
                     .bind(3, now)
                     .run();
-                user = user_where(db_, "WHERE auth_type = ?1 AND auth_id = ?2", by_auth);
+                user = user_where(*write_cache_, "WHERE auth_type = ?1 AND auth_id = ?2", by_auth);
             }
         }
         if (!user) return;
@@ -1022,7 +1079,7 @@ std::pair<CouponState, int64_t> Store::use_coupon(const std::string& id, int64_t
 void Store::record_rank(int64_t season, const std::string& kind, int64_t user_id, int64_t floor, int64_t time,
                         int64_t now) {
     write([&] {
-        Stmt(db_,
+        Stmt(*write_cache_,
              "INSERT INTO ranks (season, kind, user_id, floor, time_sec, updated_at) VALUES (?1, ?2, ?3, "
              "?4, ?5, ?6) "
              "ON CONFLICT (season, kind, user_id) DO UPDATE SET floor = excluded.floor, "

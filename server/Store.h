@@ -73,6 +73,7 @@ struct Coupon {
 };
 
 class Stmt;
+class StmtCache;
 
 enum class CouponState { Usable, Unknown, Expired, Exhausted, AlreadyUsed };
 
@@ -201,17 +202,20 @@ private:
     /// True when a write waits for the one running; asked from inside a write.
     bool writes_waiting();
     static int on_wal_commit(void* self, sqlite3* db, const char* name, int pages);
-    std::optional<User> user_where(sqlite3* db, const char* where, const std::function<void(Stmt&)>& bind);
+    std::optional<User> user_where(StmtCache& cache, const char* where,
+                                   const std::function<void(Stmt&)>& bind);
     std::pair<CouponState, std::optional<Coupon>> check_coupon_on(sqlite3* db, const std::string& id,
                                                                   int64_t user_id, int64_t now);
 
     std::string path_;
-    sqlite3* db_ = nullptr; ///< the write connection
-    std::mutex mutex_;      ///< guards the write connection and the log totals
+    sqlite3* db_ = nullptr;                  ///< the write connection
+    std::unique_ptr<StmtCache> write_cache_; ///< its kept statements, used under `mutex_`
+    std::mutex mutex_;                       ///< guards the write connection and the log totals
     int64_t log_rows_ = 0, log_bytes_ = 0;
 
     std::mutex readers_mutex_;
     std::vector<sqlite3*> readers_, idle_readers_;
+    std::unordered_map<sqlite3*, std::unique_ptr<StmtCache>> reader_caches_;
 
     std::mutex queue_mutex_;
     std::condition_variable queue_cv_;

@@ -26,6 +26,30 @@ TEST(JsonText, ReadsLenientlyAndMergesByFirstKey) {
               R"({"a":"new","b":TRUE,"c":[1.5e+3,{}],"d":"4"})");
 }
 
+// The one-pass compact text of a whole save must be what reading and rebuilding it gives,
+// refusals included.
+TEST(JsonText, CompactsAnObjectAsReadingAndRebuildingItDoes) {
+    const std::vector<std::string> texts = {
+        " { \"a\" : 1 , \"b\":[ 1, {\"c\" : \"x y\"} ],\"a\":\"dup\\\"\" } ",
+        "{}",
+        " \xEF\xBB\xBF{\"k\":NULL}\n",
+        "{\"h\xed\x95\x9c\":\"\xf0\x9f\x98\x80\"}",
+        "{\"a\":}",
+        "{\"a\":1}x",
+        "[1]",
+        "{\"bad\":\"\xff\"}",
+        "{\"deep\":" + std::string(200, '[') + std::string(200, ']') + "}",
+    };
+    for (const std::string& t : texts) {
+        auto members = jsontext::parse_object(t);
+        auto compact = jsontext::compact_object(t);
+        ASSERT_EQ(members.has_value(), compact.has_value()) << t;
+        if (members) {
+            EXPECT_EQ(*compact, jsontext::build_object(*members)) << t;
+        }
+    }
+}
+
 TEST(Form, DecodesFormsAndEscapes) {
     Fields f;
     ASSERT_TRUE(parse_urlencoded("a=1+2&b=%7B%22k%22%7D&a=dup&empty=", f));
@@ -33,6 +57,9 @@ TEST(Form, DecodesFormsAndEscapes) {
     EXPECT_EQ(f["b"], "{\"k\"}");
     EXPECT_EQ(f["empty"], "");
     EXPECT_FALSE(parse_urlencoded("a=%G1", f));
+    EXPECT_FALSE(parse_urlencoded("a=%4", f));
+    EXPECT_FALSE(percent_decode("%41+%2b%", false));
+    EXPECT_EQ(percent_decode("%41+%2b", false).value_or(""), "A++");
     EXPECT_EQ(*decode_escaped_json("%7B%22a%22%3A%22b%20c%22%7D"), "{\"a\":\"b c\"}");
     EXPECT_EQ(*decode_escaped_json("{\"a\":\"100%\"}"), "{\"a\":\"100%\"}");
     EXPECT_EQ(escape_non_ascii("a\xed\x95\x9c\xf0\x9f\x98\x80"), "a\\ud55c\\ud83d\\ude00");
