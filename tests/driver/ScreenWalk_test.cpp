@@ -116,6 +116,14 @@ TEST(ScreenWalk, TheTownsButtonsReadAsTheirCaptions) {
 /// Every control of the town and the battle pressed from a fresh scene, and every control of the
 /// screen that opens pressed in turn, each screen read: no raw key, placeholder, table-formatted
 /// number or stand-in screen on any of them.
+#if defined(__SANITIZE_ADDRESS__)
+// A scene load costs many times more under the sanitizers: there the walk presses the scenes' own
+// controls and reads what they open, without going on into each popup's controls.
+constexpr bool kIntoPopups = false;
+#else
+constexpr bool kIntoPopups = true;
+#endif
+
 TEST(ScreenWalk, EveryScreenOfTheTownAndTheBattleReadsAsText) {
     std::vector<std::string> found;
     std::string screens; // the screens that failed, as a person would read them
@@ -161,7 +169,7 @@ TEST(ScreenWalk, EveryScreenOfTheTownAndTheBattleReadsAsText) {
                 }
                 if (!wrong.empty()) screens += "--- " + where + "\n" + screen;
                 const auto* popups = s.engine.find("Canvas_Popup/Popups");
-                if (presses.size() == 1 && popups && popups->children().size() > popupsBefore)
+                if (kIntoPopups && presses.size() == 1 && popups && popups->children().size() > popupsBefore)
                     for (std::size_t m = 1, count = controlsOn(screen); m <= count; ++m) {
                         auto deeper = presses;
                         deeper.push_back(m);
@@ -193,7 +201,8 @@ TEST(ScreenWalk, EveryScreenOfTheTownAndTheBattleReadsAsText) {
     for (const auto& f : found)
         if (!known.count(f)) list += "  " + f + " (" + firstSeen[f] + ")\n";
     for (const auto& k : known)
-        if (!std::binary_search(found.begin(), found.end(), k)) list += "  mended, off the list: " + k + "\n";
+        if (kIntoPopups && !std::binary_search(found.begin(), found.end(), k))
+            list += "  mended, off the list: " + k + "\n";
     EXPECT_TRUE(list.empty()) << list << screens;
 }
 
