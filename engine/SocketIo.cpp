@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Engine.h"
+#include "engine/JsonDepth.h"
 #include "engine/Log.h"
 
 namespace eng {
@@ -20,32 +21,6 @@ namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 using boost::system::error_code;
-
-namespace {
-
-/// Whether brackets outside strings nest deeper than `limit` anywhere in the text; stops there.
-bool NestedDeeper(std::string_view text, int limit) {
-    int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit) return true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
-}
-
-} // namespace
 
 void SocketIoClients::add(SocketIoClient* client) {
     mClients.push_back(client);
@@ -187,7 +162,7 @@ struct SocketIoClient::Network {
             while (at < p.size() && p[at] >= '0' && p[at] <= '9')
                 ++at; // an acknowledgement id: nothing is acknowledged
             // Measured before it is read: a deep one would take the reader's stack.
-            if (NestedDeeper(std::string_view(p).substr(at), SocketIoClient::kMaxEventDepth))
+            if (eng::JsonNestedDeeper(std::string_view(p).substr(at), SocketIoClient::kMaxEventDepth))
                 return refused("an event nested deeper than " +
                                std::to_string(SocketIoClient::kMaxEventDepth));
             auto array = nlohmann::json::parse(p.begin() + std::ptrdiff_t(at), p.end(), nullptr, false);
