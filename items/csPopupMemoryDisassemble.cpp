@@ -12,8 +12,9 @@
 #include "items/csMemoryRules.h"
 #include "items/csPopupInventory_MemoryTab.h"
 #include "state/playerdata/csCashItemInfoManager.h"
-#include "state/playerdata/csDataReadWriteManager.h"
 #include "state/playerdata/csRecordJson.h"
+#include "state/playerdata/csSavePoint.h"
+#include "state/stores/csReward.h"
 
 namespace {
 
@@ -136,11 +137,10 @@ void csPopupMemoryDisassemble::ButtonActionAssemble() {
     if (Playing()) return;
     mDisassembleCount = std::min(mDisassembleCount, Held());
     if (mDisassembleCount <= 0) return;
-    auto* wallet = csCashItemInfoManager::GetInstance();
-    wallet->SubItemCount(mMemoryKey, BigAmount(mDisassembleCount));
+    if (!csReward::Of("Counter", mDisassembleCount, mMemoryKey).Pay()) return;
     const auto [low, high] = csMemoryRules::ChipRange(mDisassembleCount, mMemoryKey == "Memory_Unknown");
     const int chips = engine().random().range(low, high + 1);
-    wallet->AddItemCount("Memory_Chip", BigAmount(chips));
+    csReward::Of("Memory_Chip", chips).Grant();
     SetText(mResultLabel, LO::String("Text_1_1873") + " X " + std::to_string(chips));
     if (auto* anim = mAnimation.get()) {
         anim->gameObject()->setActive(true);
@@ -255,9 +255,10 @@ void csPopupUnseal::ButtonActionUnseal() {
         Debug::LogError("Unseal: the hero table holds no hero to give");
         return;
     }
-    wallet->SubItemCount_Cash(Kind::CashStateType_RAINBOW_GEM, BigAmount(csMemoryRules::kUnsealPrice));
-    wallet->SubItemCount("Memory_Unknown", BigAmount(1));
-    wallet->AddItemCount("Memory_" + heroKey, BigAmount(1));
+    csSavePoint save;
+    if (!csReward::Of(Kind::CashStateType_RAINBOW_GEM, BigAmount(csMemoryRules::kUnsealPrice)).Pay()) return;
+    csReward::Of("Memory_Unknown", 1).Pay();
+    csReward::Of("Counter", 1, "Memory_" + heroKey).Grant();
     mRewardHeroKey = heroKey;
     SetText(mCountLabel, "x" + std::to_string(Counter("Memory_Unknown")));
 
@@ -269,7 +270,7 @@ void csPopupUnseal::ButtonActionUnseal() {
         if (auto* shown = indicator.get()) shown->ShowPopup("Wait...", 0);
     }
     eng::Ref<csPopupUnseal> self(this);
-    csDataReadWriteManager::GetInstance()->SaveDataAll_Server([self, indicator, heroKey] {
+    save.UploadWhole([self, indicator, heroKey] {
         if (auto* shown = indicator.get()) shown->SetOff();
         auto* screen = self.get();
         if (!screen) return;

@@ -12,8 +12,8 @@
 #include "engine/Engine.h"
 #include "items/csShopRules.h"
 #include "state/playerdata/csCashItemInfoManager.h"
-#include "state/playerdata/csDataReadWriteManager.h"
 #include "state/playerdata/csPlayerSecure.h"
+#include "state/playerdata/csSavePoint.h"
 #include "state/stores/csPlayerInfoManager.h"
 #include "state/stores/csReward.h"
 
@@ -37,9 +37,15 @@ bool Bought(int slot) {
     return Secure().GetString("BlackMarket_Slot_" + Slot(slot)) == "Y";
 }
 long long StoredTime(const std::string& key) {
-    std::string text = Secure().GetString(key);
-    if (text.rfind("Time_", 0) == 0) text = text.substr(5);
-    return csNumberText::ParseInt64(text).value_or(0);
+    return csCashItemInfoManager::GetInstance()->GetItemCount(key).ToInt64();
+}
+void StoreTime(const std::string& key, long long seconds) {
+    csCashItemInfoManager::GetInstance()->SetItemCount(key, BigAmount(seconds),
+                                                       csCashItemInfoManager::Form::Time);
+}
+void StoreCount(const std::string& key, long long count) {
+    csCashItemInfoManager::GetInstance()->SetItemCount(key, BigAmount(count),
+                                                       csCashItemInfoManager::Form::Count);
 }
 std::string HeroField(const std::string& heroKey, const char* field) {
     return csTableInfoManager::GetInstance()
@@ -166,20 +172,18 @@ void csPopup_BlackMarket::RefreshCharge() {
 void csPopup_BlackMarket::TimeSetting() {
     mIngTime = StoredTime("BlackIngTime");
     if (mIngTime < 0) {
-        Secure().SetString("BlackIngTime", "Time_0");
+        StoreTime("BlackIngTime", 0);
         mIngTime = 0;
     }
-    std::string start = Secure().GetString("BlackStartServerTime");
-    if (start.rfind("Time_", 0) == 0) start = start.substr(5);
+    const long long began = StoredTime("BlackStartServerTime");
     const long long now = csTimerCheckedUtill::GetInstance()->GetTime();
-    if (start.empty() || start == "0") {
-        if (now > 0) Secure().SetString("BlackStartServerTime", "Time_" + std::to_string(now));
+    if (began == 0) {
+        if (now > 0) StoreTime("BlackStartServerTime", now);
     } else {
-        const long long began = csNumberText::ParseInt64(start).value_or(0);
         if (began < 0 || began > now) {
             mIngTime = 0;
-            Secure().SetString("BlackStartServerTime", "Time_0");
-            Secure().SetString("BlackIngTime", "Time_0");
+            StoreTime("BlackStartServerTime", 0);
+            StoreTime("BlackIngTime", 0);
         } else {
             mIngTime = now - began;
         }
@@ -189,8 +193,8 @@ void csPopup_BlackMarket::TimeSetting() {
         TimeLabelSetting(mIngTime);
         return;
     }
-    Secure().SetString("BlackStartServerTime", "Time_0");
-    Secure().SetString("BlackIngTime", "Time_0");
+    StoreTime("BlackStartServerTime", 0);
+    StoreTime("BlackIngTime", 0);
     ListTypeSetting();
 }
 
@@ -201,8 +205,8 @@ void csPopup_BlackMarket::TimeRefresh() {
         TimeLabelSetting(mIngTime);
         return;
     }
-    Secure().SetString("BlackStartServerTime", "Time_0");
-    Secure().SetString("BlackIngTime", "Time_0");
+    StoreTime("BlackStartServerTime", 0);
+    StoreTime("BlackIngTime", 0);
     ListTypeSetting();
     TimeSetting();
 }
@@ -220,11 +224,9 @@ void csPopup_BlackMarket::ListTypeSetting() {
 
 void csPopup_BlackMarket::Reset() {
     auto& random = eng::Engine::current().random();
-    Secure().SetString("Black_Honor_Count",
-                       "Count_" + std::to_string(csShopRules::MarketHonorAsk(random.range(0, 3))));
+    StoreCount("Black_Honor_Count", csShopRules::MarketHonorAsk(random.range(0, 3)));
     Secure().SetString("BlackMarket_Slot_3", "N");
-    Secure().SetString("Black_Gem_Count",
-                       "Count_" + std::to_string(csShopRules::MarketGemAsk(random.range(1, 8))));
+    StoreCount("Black_Gem_Count", csShopRules::MarketGemAsk(random.range(1, 8)));
     Secure().SetString("BlackMarket_Slot_4", "N");
     mHeroKeyList.assign(3, "");
     for (int slot = 0; slot < 3; ++slot) {
@@ -251,9 +253,9 @@ void csPopup_BlackMarket::Toast(const std::string& key) {
 void csPopup_BlackMarket::ButtonActionReset() {
     if (!CheckNetwork()) return Toast("Text_1_388");
     if (Cash_(Cash::CashStateType_GEM) < csShopRules::kMarketRestockGems) return Toast("Text_1_127");
-    Wallet().SubItemCount_Cash(Cash::CashStateType_GEM, BigAmount(csShopRules::kMarketRestockGems));
-    Secure().SetString("BlackStartServerTime", "Time_0");
-    Secure().SetString("BlackIngTime", "Time_0");
+    csReward::Of(Cash::CashStateType_GEM, BigAmount(csShopRules::kMarketRestockGems)).Pay();
+    StoreTime("BlackStartServerTime", 0);
+    StoreTime("BlackIngTime", 0);
     TimeSetting();
     RefreshCharge();
     ListTypeSetting();
@@ -326,18 +328,20 @@ void csPopup_BlackMarket::Buy() {
             if (!price) return; // no row: nothing can be sold
             if (Cash_(Cash::CashStateType_RAINBOW_GEM) < *price) return Toast("Text_1_371");
             if (!HeroGet(hero)) return;
-            Wallet().SubItemCount_Cash(Cash::CashStateType_RAINBOW_GEM, BigAmount(*price));
+            csReward::Of(Cash::CashStateType_RAINBOW_GEM, BigAmount(*price)).Pay();
         } else if (good == "Devil" || good == "Angel") {
             const bool devil = good == "Devil";
             const int price = devil ? mDevilBoxPrice : mHeavenBoxPrice;
             if (Cash_(Cash::CashStateType_RAINBOW_GEM) < price) return Toast("Text_1_371");
             if (!csShopRules::BarRoom()) return Toast("Text_1_122");
-            Wallet().SubItemCount_Cash(Cash::CashStateType_RAINBOW_GEM, BigAmount(price));
+            csSavePoint save;
+            if (!csReward::Of(Cash::CashStateType_RAINBOW_GEM, BigAmount(price)).Pay())
+                return Toast("Text_1_371");
             // Bought before the upload, so the server never holds the chest's price without the mark.
             Secure().SetString("BlackMarket_Slot_" + Slot(slot), "Y");
             if (auto* popups = GetPopupController())
                 popups->ShowPopup_ChestOpen(devil ? "Box_7_5" : "Box_8_5", devil ? -3 : -4, "Box");
-            csDataReadWriteManager::GetInstance()->SaveDataAll_Server();
+            save.UploadWhole();
         } else {
             return;
         }

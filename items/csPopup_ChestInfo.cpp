@@ -12,6 +12,7 @@
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csPlayerSecure.h"
 #include "state/stores/csGameInfoController.h"
+#include "state/stores/csReward.h"
 
 namespace {
 
@@ -197,7 +198,7 @@ void csPopup_ChestInfo::Listener(const std::string& tag, const csInfoMap*, eng::
             const int count = left.empty() ? 3 : csNumberText::ParseInt32Or(left, 0);
             if (count > 0) player->SetString("RiddleBoxNoTimeCount", "Count_" + std::to_string(count - 1));
         }
-        wallet->SubItemCount_Cash(gem, BigAmount(price));
+        csReward::Of(gem, BigAmount(price)).Pay();
         const std::string key = mKey, type = mType;
         const int index = mIndex;
         const bool storage = mAddBoxPopup;

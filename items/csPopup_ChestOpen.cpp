@@ -12,11 +12,12 @@
 #include "engine/Engine.h"
 #include "items/csItemRules.h"
 #include "state/playerdata/csCashItemInfoManager.h"
-#include "state/playerdata/csDataReadWriteManager.h"
 #include "state/playerdata/csPlayerSecure.h"
+#include "state/playerdata/csSavePoint.h"
 #include "state/stores/csGameInfoController.h"
 #include "state/stores/csItemInfoManager.h"
 #include "state/stores/csMailController.h"
+#include "state/stores/csReward.h"
 #include "state/stores/csWeekQuestController.h"
 
 namespace {
@@ -154,8 +155,7 @@ void csPopup_ChestOpen::Listener(const std::string& tag, const csInfoMap*, eng::
         }
         if (!TakeBackPending("SELL_ITEM")) return;
         csWeekQuestController::GetInstance()->SetQuestCount("10", 1);
-        csCashItemInfoManager::GetInstance()->AddItemCount_Cash(Cash::CashStateType_BADGE, BigAmount(*price),
-                                                                true);
+        csReward::Of(Cash::CashStateType_BADGE, BigAmount(*price)).Grant();
         auto* popups = GetPopupController();
         CloseObject();
         links::ItemBars::Refresh();
@@ -166,6 +166,7 @@ void csPopup_ChestOpen::Listener(const std::string& tag, const csInfoMap*, eng::
 }
 
 void csPopup_ChestOpen::BoxOpen() {
+    csSavePoint save;
     csBGMManager::PlayEffect("Sound_0_03_boxopen_itemget");
     auto* lists = csGameInfoController::GetInstance();
     if (mIndex >= 0)
@@ -196,16 +197,14 @@ void csPopup_ChestOpen::BoxOpen() {
         else
             Show(mYesObj, false);
     }
-    csDataReadWriteManager::GetInstance()->SaveDataAll_Server();
+    save.UploadWhole();
 }
 
 void csPopup_ChestOpen::Grant(const csChestRules::Loot& loot) {
-    auto* wallet = csCashItemInfoManager::GetInstance();
-    if (loot.gold > 0) wallet->AddItemCount_Cash(Cash::CashStateType_GOLD, BigAmount(loot.gold), true);
-    if (loot.gems > 0) wallet->AddItemCount_Cash(Cash::CashStateType_GEM, BigAmount(loot.gems), true);
-    if (loot.rainbow > 0)
-        wallet->AddItemCount_Cash(Cash::CashStateType_RAINBOW_GEM, BigAmount(loot.rainbow), true);
-    if (loot.badges > 0) wallet->AddItemCount_Cash(Cash::CashStateType_BADGE, BigAmount(loot.badges), true);
+    if (loot.gold > 0) csReward::Of(Cash::CashStateType_GOLD, BigAmount(loot.gold)).Grant();
+    if (loot.gems > 0) csReward::Of(Cash::CashStateType_GEM, BigAmount(loot.gems)).Grant();
+    if (loot.rainbow > 0) csReward::Of(Cash::CashStateType_RAINBOW_GEM, BigAmount(loot.rainbow)).Grant();
+    if (loot.badges > 0) csReward::Of(Cash::CashStateType_BADGE, BigAmount(loot.badges)).Grant();
     if (!loot.item.empty()) KeepItem(loot.item);
 }
 
@@ -324,9 +323,8 @@ void csPopup_ChestOpen::ButtonActionBreak() {
     // Broken here as the break screen breaks an owned item.
     csWeekQuestController::GetInstance()->SetQuestCount("11", 1);
     const csItemRules::BreakYield yield = csItemRules::RollBreak(grade, engine().random());
-    auto* wallet = csCashItemInfoManager::GetInstance();
-    wallet->AddItemCount_Cash(Cash::CashStateType_GOLD, BigAmount(yield.gold), true);
-    if (yield.won) wallet->AddItemCount_Cash(Cash::CashStateType_RAINBOW_GEM, BigAmount(yield.rainbow), true);
+    csReward::Of(Cash::CashStateType_GOLD, BigAmount(yield.gold)).Grant();
+    if (yield.won) csReward::Of(Cash::CashStateType_RAINBOW_GEM, BigAmount(yield.rainbow)).Grant();
     auto* popups = GetPopupController();
     CloseObject();
     links::ItemBars::Refresh();

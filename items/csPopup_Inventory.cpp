@@ -15,6 +15,7 @@
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/stores/csGameInfoController.h"
 #include "state/stores/csItemInfoManager.h"
+#include "state/stores/csReward.h"
 
 namespace {
 
@@ -167,7 +168,7 @@ void csPopup_Inventory::ButtonActionBuyCell() {
         if (popups) popups->ShowToastMessage(LO::UILabelString("Text_1_127"), 2);
         return;
     }
-    wallet->SubItemCount_Cash(Cash::CashStateType_GEM, BigAmount(price));
+    csReward::Of(Cash::CashStateType_GEM, BigAmount(price)).Pay();
     // The rows owned plus one, not the counter plus one: an unset counter counts as the first
     // row, and adding to it would only set it to 1, losing the row just paid for.
     wallet->SetItemCount("HouseItemInventoryCount", BigAmount(RowsOwned() + 1));

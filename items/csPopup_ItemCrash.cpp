@@ -14,6 +14,7 @@
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/stores/csGameInfoController.h"
 #include "state/stores/csItemInfoManager.h"
+#include "state/stores/csReward.h"
 #include "state/stores/csWeekQuestController.h"
 
 namespace {
@@ -105,10 +106,9 @@ void csPopup_ItemCrash::Break() {
     const csItemRules::BreakYield yield = csItemRules::RollBreak(mClass, engine().random());
     mGetGold = yield.gold;
     mGetRainbow = yield.rainbow;
-    auto* wallet = csCashItemInfoManager::GetInstance();
-    wallet->AddItemCount_Cash(Cash::CashStateType_GOLD, BigAmount(yield.gold), true);
+    csReward::Of(Cash::CashStateType_GOLD, BigAmount(yield.gold)).Grant();
     mTowState = yield.won;
-    if (yield.won) wallet->AddItemCount_Cash(Cash::CashStateType_RAINBOW_GEM, BigAmount(yield.rainbow), true);
+    if (yield.won) csReward::Of(Cash::CashStateType_RAINBOW_GEM, BigAmount(yield.rainbow)).Grant();
     mBreakState = "Ing";
     Refresh();
 }

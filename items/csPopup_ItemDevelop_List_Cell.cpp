@@ -17,6 +17,7 @@
 #include "state/playerdata/csPlayerSecure.h"
 #include "state/stores/csGameInfoController.h"
 #include "state/stores/csMapProgress.h"
+#include "state/stores/csReward.h"
 
 namespace {
 
@@ -189,7 +190,7 @@ void csPopup_ItemDevelop_List_Cell::ButtonActionUpgrade() {
                 "Ui_LevelUp", screen->gameObject(), "ui_new")) {
             effect->setPosition(icon->gameObject()->position());
         }
-    Wallet().SubItemCount_Cash(kind, BigAmount(price));
+    csReward::Of(kind, BigAmount(price)).Pay();
     if (const char* grade = GradeOf(key)) {
         Wallet().AddItemCount(std::string("Class_") + grade + "_MaxLevelPlus", BigAmount(1));
     } else if (key == "Item_06") {

@@ -15,11 +15,12 @@
 #include "items/csPopup_ItemInfo_Book_Detail.h"
 #include "items/csPopup_ItemInfo_Enchance.h"
 #include "state/playerdata/csCashItemInfoManager.h"
-#include "state/playerdata/csDataReadWriteManager.h"
 #include "state/playerdata/csPlayerSecure.h"
+#include "state/playerdata/csSavePoint.h"
 #include "state/stores/csGameInfoController.h"
 #include "state/stores/csItemInfoManager.h"
 #include "state/stores/csItemValue.h"
+#include "state/stores/csReward.h"
 #include "state/stores/csWeekQuestController.h"
 
 namespace {
@@ -211,8 +212,7 @@ void csPopup_ItemInfo::Sell() {
     }
     csWeekQuestController::GetInstance()->SetQuestCount("10", 1);
     csItemInfoManager::GetInstance()->RemoveItem(mPid, "SELL_ITEM");
-    csCashItemInfoManager::GetInstance()->AddItemCount_Cash(Cash::CashStateType_BADGE, BigAmount(*price),
-                                                            true);
+    csReward::Of(Cash::CashStateType_BADGE, BigAmount(*price)).Grant();
     ItemRefresh();
     CloseObject();
 }
@@ -269,12 +269,13 @@ void csPopup_ItemInfo::ButtonActionLevelUp() {
         csBGMManager::PlayEffect("Sound_0_01_button1");
         return Toast("Text_1_129");
     }
-    wallet->SubItemCount_Cash(Cash::CashStateType_GOLD, BigAmount(price));
+    csSavePoint save;
+    if (!csReward::Of(Cash::CashStateType_GOLD, BigAmount(price)).Pay()) return Toast("Text_1_121");
     const bool success = csItemRules::LevelUpSucceeds(level, engine().random().range(1, 101));
     if (success) RaiseLevel(*item, level);
     ShowResult(success ? level + 1 : level, success);
-    csDataReadWriteManager::GetInstance()->SaveDataAll_Server();
     csWeekQuestController::GetInstance()->SetQuestCount("9", 1);
+    save.UploadWhole();
 }
 
 void csPopup_ItemInfo::ButtonActionGemLevelUp() {
@@ -299,7 +300,7 @@ void csPopup_ItemInfo::ButtonActionGemLevelUp() {
         csBGMManager::PlayEffect("Sound_0_01_button1");
         return Toast("Text_1_129");
     }
-    wallet->SubItemCount_Cash(Cash::CashStateType_GEM, BigAmount(price));
+    csReward::Of(Cash::CashStateType_GEM, BigAmount(price)).Pay();
     RaiseLevel(*item, level);
     ShowResult(level + 1, true);
     csWeekQuestController::GetInstance()->SetQuestCount("9", 1);

@@ -15,10 +15,11 @@
 #include "items/csPopup_ItemInfo.h"
 #include "items/csPopup_ItemInfo_Success.h"
 #include "state/playerdata/csCashItemInfoManager.h"
-#include "state/playerdata/csDataReadWriteManager.h"
+#include "state/playerdata/csSavePoint.h"
 #include "state/stores/csGameInfoController.h"
 #include "state/stores/csItemInfoManager.h"
 #include "state/stores/csItemValue.h"
+#include "state/stores/csReward.h"
 #include "state/stores/csWeekQuestController.h"
 
 namespace {
@@ -69,11 +70,11 @@ void csPopup_ItemInfo_Enchance::ShowItemStatus(const std::string& kind, const st
     Fill();
     eng::Ref<csPopup_ItemInfo_Enchance> self(this, liveness());
     eng::Ref<csPopup_Indicator> shown = wait && indicator ? eng::Ref<csPopup_Indicator>(indicator) : nullptr;
-    csDataReadWriteManager::GetInstance()->SaveDataAll_Server(
-        csDataReadWriteManager::FlushEventHandler([self, shown] {
-            if (auto* waiting = shown.get()) waiting->HideIndicator();
-            if (auto* panel = self.get()) panel->Fill();
-        }));
+    csSavePoint save;
+    save.UploadWhole([self, shown] {
+        if (auto* waiting = shown.get()) waiting->HideIndicator();
+        if (auto* panel = self.get()) panel->Fill();
+    });
 }
 
 void csPopup_ItemInfo_Enchance::Fill() {
@@ -131,9 +132,9 @@ void csPopup_ItemInfo_Enchance::Enchant() {
     csRecord* item = Item();
     if (!item) return;
     if (auto* animator = mEffectAnimator.get()) animator->setTrigger("Enchance");
+    csSavePoint save;
+    if (!csReward::Of(Cash::CashStateType_RAINBOW_GEM, BigAmount(csItemRules::kEnchantPrice)).Pay()) return;
     csWeekQuestController::GetInstance()->SetQuestCount("12", 1);
-    csCashItemInfoManager::GetInstance()->SubItemCount_Cash(Cash::CashStateType_RAINBOW_GEM,
-                                                            BigAmount(csItemRules::kEnchantPrice));
     if (auto* effect = mEnchanceObj.get()) effect->setActive(true);
     const csItemRules::Option option = csItemRules::RollOption(engine().random());
     mEnchanceType = option.type;
@@ -142,7 +143,7 @@ void csPopup_ItemInfo_Enchance::Enchant() {
     changed.Set("StatusType", option.type);
     changed.Set("StatusValue", csItemRules::FloatText(option.value));
     csItemInfoManager::GetInstance()->SetItemInfo(changed);
-    csDataReadWriteManager::GetInstance()->SaveDataAll_Server();
+    save.UploadWhole();
     if (auto* screen = mPopupController.get()) screen->RefreshState();
 }
 

@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "core/assets/csBGMManager.h"
-#include "core/base/csNumberText.h"
 #include "core/clock/csTimerCheckedUtill.h"
 #include "core/text/LO.h"
 #include "engine/Device.h"
@@ -11,8 +10,8 @@
 #include "items/csPopup_Shop.h"
 #include "items/csShopRules.h"
 #include "state/playerdata/csCashItemInfoManager.h"
-#include "state/playerdata/csDataReadWriteManager.h"
 #include "state/playerdata/csPlayerSecure.h"
+#include "state/playerdata/csSavePoint.h"
 #include "state/stores/csReward.h"
 
 namespace {
@@ -21,16 +20,24 @@ csPlayerSecure& Secure() {
     return *csPlayerSecure::GetInstance();
 }
 
-/// A stored "Time_" value; empty reads 0, a negative one is stored back as "Time_0".
+csCashItemInfoManager& Wallet() {
+    return *csCashItemInfoManager::GetInstance();
+}
+
+constexpr auto kTime = csCashItemInfoManager::Form::Time;
+
+/// A stored time in seconds; empty reads 0, a negative one is stored back as 0.
 long long StoredTime(const std::string& key) {
-    std::string text = Secure().GetString(key);
-    if (text.rfind("Time_", 0) == 0) text = text.substr(5);
-    const long long value = csNumberText::ParseInt64(text).value_or(0);
-    if (value < 0) {
-        Secure().SetString(key, "Time_0");
+    const BigAmount value = Wallet().GetItemCount(key);
+    if (value.Sign() < 0) {
+        Wallet().SetItemCount(key, BigAmount(0), kTime);
         return 0;
     }
-    return value;
+    return value.ToInt64();
+}
+
+void StoreTime(const std::string& key, long long seconds) {
+    Wallet().SetItemCount(key, BigAmount(seconds), kTime);
 }
 
 long long Now() {
@@ -38,14 +45,8 @@ long long Now() {
 }
 
 int DragonBoxesLeft() {
-    const std::string stored = Secure().GetString("DragonBoxBuyCount");
-    if (stored.empty()) return 5;
-    return static_cast<int>(
-        csCashItemInfoManager::GetInstance()->GetItemCount("DragonBoxBuyCount").ToInt64());
-}
-
-void UploadAll() {
-    csDataReadWriteManager::GetInstance()->SaveDataAll_Server();
+    if (!Wallet().HasItemCount("DragonBoxBuyCount")) return 5;
+    return static_cast<int>(Wallet().GetItemCount("DragonBoxBuyCount").ToInt64());
 }
 
 } // namespace
@@ -88,7 +89,7 @@ void csPopup_Shop_Box::FreeBoxTimeStart() {
     if (start != 0) {
         if (now != 0) {
             passed = std::llabs(now - start);
-            Secure().SetString("ShopFreeBoxIngTime", "Time_" + std::to_string(passed));
+            StoreTime("ShopFreeBoxIngTime", passed);
             if (passed >= mMaxTime) {
                 ShowEnd();
                 Secure().SetString("ShopFreeBoxOpenState", "End");
@@ -96,7 +97,7 @@ void csPopup_Shop_Box::FreeBoxTimeStart() {
             }
         }
     } else if (now != 0) {
-        Secure().SetString("ShopFreeBoxStartTime", "Time_" + std::to_string(now - passed));
+        StoreTime("ShopFreeBoxStartTime", now - passed);
     }
     TimeLabel();
     cancelInvoke("TimeCount");
@@ -106,7 +107,7 @@ void csPopup_Shop_Box::FreeBoxTimeStart() {
 void csPopup_Shop_Box::TimeCount() {
     const long long passed = StoredTime("ShopFreeBoxIngTime") + 1;
     if (passed < mMaxTime) {
-        Secure().SetString("ShopFreeBoxIngTime", "Time_" + std::to_string(passed));
+        StoreTime("ShopFreeBoxIngTime", passed);
         TimeLabel();
         invoke("TimeCount", 1);
         return;
@@ -139,28 +140,29 @@ void csPopup_Shop_Box::ButtonActionFreeBoxGet() {
     if (Secure().GetString("ShopFreeBoxOpenState") != "End")
         return shop->Toast(LO::UILabelString("Text_1_148"));
     if (!CheckNetwork()) return shop->Toast(LO::UILabelString("Text_1_312"));
+    csSavePoint save;
     Secure().SetString("ShopFreeBoxOpenState", "Ready");
     if (auto* button = mFreeOpenButton.get()) button->sprite = "Ui_Button_Popup_01";
-    Secure().SetString("ShopFreeBoxIngTime", "Time_0");
+    StoreTime("ShopFreeBoxIngTime", 0);
     Secure().SetString("ShopFreeBoxStartTime", "");
     Open("Box_0_4", -1);
     FreeBoxTimeStart();
-    UploadAll();
+    save.UploadWhole();
 }
 
 void csPopup_Shop_Box::ButtonActionShopBoxGet() {
     auto* shop = mShopController.get();
     if (!shop) return;
-    auto* wallet = csCashItemInfoManager::GetInstance();
-    if (wallet->GetItemCount("ShopFreeBox").ToInt64() <= 0)
+    if (Wallet().GetItemCount("ShopFreeBox").ToInt64() <= 0)
         return shop->Toast(LO::UILabelString("Text_1_149"));
     if (!csShopRules::BarRoom()) return shop->Toast(LO::UILabelString("Text_1_122"));
     if (!CheckNetwork()) return shop->Toast(LO::UILabelString("Text_1_312"));
-    wallet->SubItemCount("ShopFreeBox", "1");
+    csSavePoint save;
+    if (!csReward::Of("Counter", 1, "ShopFreeBox").Pay()) return;
     Open("Box_0_4", -1);
     if (auto* label = mFreeBoxCount.get())
-        label->text = std::to_string(wallet->GetItemCount("ShopFreeBox").ToInt64());
-    UploadAll();
+        label->text = std::to_string(Wallet().GetItemCount("ShopFreeBox").ToInt64());
+    save.UploadWhole();
 }
 
 void csPopup_Shop_Box::ButtonActionDragonBoxBuy() {
@@ -181,14 +183,13 @@ void csPopup_Shop_Box::ButtonActionDragonBoxBuy() {
 
 void csPopup_Shop_Box::Listener(const std::string& tag, const csInfoMap*, eng::SceneObject*) {
     if (tag != "GemBoxOpenYes" || !csTimerCheckedUtill::GetInstance()->CheckNetwork()) return;
-    auto* wallet = csCashItemInfoManager::GetInstance();
     auto* shop = mShopController.get();
     // Looked at again on yes: the day's count, the gems and the bar may have changed meanwhile.
     const int left = DragonBoxesLeft();
     const char* refusal = nullptr;
     if (left <= 0)
         refusal = "Text_1_667";
-    else if (wallet->GetItemCount_Cash(links::CashWallet::CashStateType_GEM) < BigAmount(kDragonBoxGems))
+    else if (Wallet().GetItemCount_Cash(links::CashWallet::CashStateType_GEM) < BigAmount(kDragonBoxGems))
         refusal = "Text_1_127";
     else if (!csShopRules::BarRoom())
         refusal = "Text_1_122";
@@ -196,14 +197,15 @@ void csPopup_Shop_Box::Listener(const std::string& tag, const csInfoMap*, eng::S
         if (shop) shop->Toast(LO::UILabelString(refusal));
         return;
     }
-    Secure().SetString("DragonBoxBuyCount", "Count_" + std::to_string(left - 1));
-    csReward{"Gem", "", std::to_string(kDragonBoxGems), ""}.Pay();
+    csSavePoint save;
+    if (!csReward::Of("Gem", kDragonBoxGems).Pay()) return;
+    Wallet().SetItemCount("DragonBoxBuyCount", BigAmount(left - 1), csCashItemInfoManager::Form::Count);
     Open("Box_10_5", -8);
-    UploadAll();
+    save.UploadWhole();
     Refresh();
 }
 
 void csPopup_Shop_Box::ButtonActionTestReset() {
-    Secure().SetString("DragonBoxBuyCount", "Count_5");
+    Wallet().SetItemCount("DragonBoxBuyCount", BigAmount(5), csCashItemInfoManager::Form::Count);
     Refresh();
 }

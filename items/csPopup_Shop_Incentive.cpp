@@ -8,9 +8,10 @@
 #include "items/csPopup_Shop.h"
 #include "items/csShopRules.h"
 #include "state/playerdata/csCashItemInfoManager.h"
-#include "state/playerdata/csDataReadWriteManager.h"
 #include "state/playerdata/csPlayerSecure.h"
+#include "state/playerdata/csSavePoint.h"
 #include "state/stores/csPlayerInfoManager.h"
+#include "state/stores/csReward.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ bool IsY(const std::string& key) {
     return Secure().GetString(key) == "Y";
 }
 void Add(Cash kind, long long amount) {
-    csCashItemInfoManager::GetInstance()->AddItemCount_Cash(kind, BigAmount(amount), true);
+    csReward::Of(kind, BigAmount(amount)).Grant();
 }
 void Show(eng::SceneObject* object, bool on) {
     if (object) object->setActive(on);
@@ -240,12 +241,13 @@ void csPopup_Shop_Incentive::ButtonActionGet_Reward_Addition(int index) {
         csShopRules::LadderExtraGems(index) == 0)
         return;
     const int gems = csShopRules::LadderExtraGems(index);
+    csSavePoint save;
     Add(Cash::CashStateType_GEM, gems);
     auto* shop = mShopController.get();
     if (auto* popups = shop ? shop->GetPopupController() : nullptr)
         popups->ShowPopup_Get_Reward("Item", LO::UILabelString("Text_1_212"), "Ui_Icon_Shop_Dia_03",
                                      "Ui_Icon_Dia", std::to_string(gems));
     Secure().SetString(key, "Y");
-    csDataReadWriteManager::GetInstance()->SaveDataAll_Server();
+    save.UploadWhole();
     RefreshList();
 }

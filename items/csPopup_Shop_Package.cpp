@@ -14,6 +14,7 @@
 #include "state/playerdata/csPlayerSecure.h"
 #include "state/server/csZavikFireBaseAnalytics.h"
 #include "state/stores/csPlayerInfoManager.h"
+#include "state/stores/csProductTable.h"
 #include "state/stores/csReward.h"
 
 namespace {
@@ -45,22 +46,10 @@ std::string Replace(std::string text, const std::string& value) {
     return text;
 }
 
-// The product of each store offer, by its index in the container.
-const char* const kProducts[15] = {nullptr,
-                                   nullptr,
-                                   nullptr,
-                                   "vozuvored_video_buff_5000",
-                                   "vozuvored_package_autoboxopen",
-                                   "vozuvored_package_month",
-                                   "vozuvored_package_starting",
-                                   "vozuvored_package_legend",
-                                   "vozuvored_package_devilbox",
-                                   "vozuvored_package_honor",
-                                   "vozuvored_package_rank_s",
-                                   "vozuvored_package_rank_ss",
-                                   "vozuvored_package_rank_ss3",
-                                   "vozuvored_package_rank_ss6",
-                                   "vozuvored_package_autoboxopen30"};
+constexpr std::size_t kOffers = 15;
+
+// The first three offers of the container are not sold; the others name their products in the table.
+constexpr std::size_t kFirstSold = 3;
 
 } // namespace
 
@@ -137,9 +126,10 @@ void csPopup_Shop_Package::RefreshList() {
         if (auto* closed = object ? object->find("Closed_Cover") : nullptr) closed->setActive(on);
     };
     auto* store = csZavikInAppManager::GetInstance();
-    for (int i = 3; i < 15; ++i)
-        if (auto* price = label(offer(i), "Get_Button/Number_Text"))
-            price->text = store->GetInAppItemPrice(kProducts[i]);
+    const std::vector<std::string> products = csProductTable::OnPage("Package", kOffers);
+    for (std::size_t i = kFirstSold; i < kOffers; ++i)
+        if (auto* price = label(offer(static_cast<int>(i)), "Get_Button/Number_Text"))
+            price->text = store->GetInAppItemPrice(products[i]);
 
     const bool speedUp = IsY("HeroSpeedUpState");
     for (int i = 0; i < 3; ++i)

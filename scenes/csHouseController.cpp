@@ -548,8 +548,13 @@ void csHouseController::VexoAddEnd() {
     } else if (state == "ArbeitCount") {
         const std::string job = Stripped("ArbeitChargeIndex", "Index_");
         const std::string count = Stripped("ArbeitChargeCount", "Count_");
+        BigAmount amount;
         if (job.empty() || count.empty()) return;
-        wallet->SetItemCount("Arbeit_Count_" + job, count);
+        if (!BigAmount::TryParse(count, amount)) {
+            Debug::LogError("The village work refill count is not a whole number: " + count);
+            return;
+        }
+        wallet->SetItemCount("Arbeit_Count_" + job, amount);
         if (auto* jobs = mArbeitController.get()) jobs->RefreshArbeit(mHouseHeroList);
     } else if (state == "HeroSpeedUp") {
         SetValue("HeroSpeedUpState", "Y");

@@ -57,14 +57,14 @@ constexpr std::initializer_list<int> kLargeSet = {6, 7, 10, 11, 19, 30, 31, 32, 
 void csIntroGameController::ReadyToMoveScene() {
     auto* wallet = Wallet();
     Set("BoxAutoOpenState", "Y");
-    wallet->SetItemCount("Autobox_Month_Package", std::string("1"));
+    wallet->SetItemCount("Autobox_Month_Package", BigAmount(1));
     SetBlurSize(mBlurMaxValue);
     Set("TwitterState", "N");
     Set("Boss_Skill_7", "N");
     if (Get("DamageLabelState").empty()) Set("DamageLabelState", "Y");
     if (Get("BoxPushState").empty()) Set("BoxPushState", "Y");
     if (wallet->GetItemCount("HouseItemInventoryCount").IsZero())
-        wallet->SetItemCount("HouseItemInventoryCount", std::string("1"));
+        wallet->SetItemCount("HouseItemInventoryCount", BigAmount(1));
 
     // A player who has not finished the tutorial starts over at every launch.
     const bool isNew = Get("OpenHeroButtonSlot_0") != "Y" || Get("TutorialSate") != "Y";

@@ -20,6 +20,7 @@
 #include "state/server/csZavikFireBaseAnalytics.h"
 #include "state/stores/csGameInfoController.h"
 #include "state/stores/csPlayerInfoManager.h"
+#include "state/stores/csReward.h"
 
 namespace {
 
@@ -167,7 +168,7 @@ void csBattleSceneController::VexoAddEnd() {
             Debug::LogError("The village work refill names no work: nothing is refilled");
             return;
         }
-        wallet->SubItemCount("AddArbeitCountChargeCount", BigAmount(1));
+        if (!csReward::Of("Counter", 1, "AddArbeitCountChargeCount").Pay()) return;
         wallet->SetItemCount("Arbeit_Count_" + index, BigAmount(csNumberText::ParseInt32Or(
                                                           Unprefixed("ArbeitChargeCount", "Count_"), 0)));
     } else if (state == "HeroSpeedUp") {
@@ -196,9 +197,9 @@ void csBattleSceneController::PayCurrencyAd(const std::string& countKey, bool go
                                    "( " + std::to_string(n) + " / " + std::to_string(kCurrencyAdsADay) + " )",
                                    LO::UILabelString(gold ? "Text_1_196" : "Text_1_198") + "   :",
                                    std::to_string(amount), gold ? "Ui_Icon_Gold" : "Ui_Icon_Badge", false);
-    csCashItemInfoManager::GetInstance()->AddItemCount_Cash(gold ? links::CashWallet::CashStateType_GOLD
-                                                                 : links::CashWallet::CashStateType_BADGE,
-                                                            BigAmount(amount), true);
+    csReward::Of(gold ? links::CashWallet::CashStateType_GOLD : links::CashWallet::CashStateType_BADGE,
+                 BigAmount(amount))
+        .Grant();
     OnCashChangeEventDelegate();
 }
 

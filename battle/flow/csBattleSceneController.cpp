@@ -31,6 +31,7 @@
 #include "state/stores/csItemInfoManager.h"
 #include "state/stores/csMailController.h"
 #include "state/stores/csPlayerInfoManager.h"
+#include "state/stores/csReward.h"
 
 namespace {
 
@@ -103,8 +104,7 @@ void csBattleSceneController::Init() {
     csZavikInAppManager::GetInstance();
     if (Value("KakaoButtonAction") == "Y") {
         SetValue("KakaoButtonAction", "YY");
-        csCashItemInfoManager::GetInstance()->AddItemCount_Cash(links::CashWallet::CashStateType_GEM, 50,
-                                                                true);
+        csReward::Of(links::CashWallet::CashStateType_GEM, 50).Grant();
     }
     prefs.save();
     HeroState();

@@ -28,6 +28,7 @@
 #include "state/stores/csGameInfoController.h"
 #include "state/stores/csMailController.h"
 #include "state/stores/csMapProgress.h"
+#include "state/stores/csReward.h"
 
 namespace {
 
@@ -706,7 +707,6 @@ csStageController::NormalStageClearReward(const std::string& stageKey) {
         csTableInfoManager::GetInstance()->GetTableData(csTableInfoManager::TABLEKEY_StageLevel, stageKey);
     const csTableRow row = found ? *found : csTableRow();
     std::vector<Raradivav::JSON::StringMap> shown;
-    auto* wallet = csCashItemInfoManager::GetInstance();
     auto add = [&shown](const std::string& type, const std::string& count, const std::string& desc) {
         shown.push_back(Raradivav::JSON::StringMap{{"TYPE", type}, {"COUNT", count}, {"DESC", desc}});
     };
@@ -726,12 +726,13 @@ csStageController::NormalStageClearReward(const std::string& stageKey) {
     using Cash = links::CashWallet;
     if (auto gold = reward("Rw_Gold")) {
         add("Gold", *gold, "");
-        int amount = ParseInt(*gold);
+        // Wide: a late stage's gold with the buff does not fit 32 bits.
+        std::int64_t amount = csNumberText::ParseInt64(*gold).value_or(0);
         auto* buffs = csBuffVideoManager::GetInstance();
         if (buffs->IsBuff_Enable(links::VideoBuffs::VideoBuff_GOLD))
             amount = amount *
                      (static_cast<int>(buffs->GetBuffValue(links::VideoBuffs::VideoBuff_GOLD)) + 100) / 100;
-        wallet->AddItemCount_Cash(Cash::CashStateType_GOLD, BigAmount(amount), true);
+        csReward::Of(Cash::CashStateType_GOLD, BigAmount(amount)).Grant();
     }
     const std::pair<const char*, std::pair<const char*, Cash::CashStateType>> kCash[] = {
         {"Rw_Gem", {"Gem", Cash::CashStateType_GEM}},
@@ -740,7 +741,7 @@ csStageController::NormalStageClearReward(const std::string& stageKey) {
     for (const auto& [column, kind] : kCash)
         if (auto value = reward(column)) {
             add(kind.first, *value, "");
-            wallet->AddItemCount_Cash(kind.second, BigAmount(ParseInt(*value)), true);
+            csReward::Of(kind.second, BigAmount::Parse(*value)).Grant();
         }
     for (const auto& [column, type] : {std::pair{"Rw_Hero", "Hero"}, std::pair{"Rw_Item", "Item"}})
         if (auto key = reward(column)) {
@@ -750,7 +751,7 @@ csStageController::NormalStageClearReward(const std::string& stageKey) {
         }
     if (auto tickets = reward("Rw_Ticket")) {
         add("Ticket_GetRandomHero", *tickets, *tickets);
-        wallet->AddItemCount("Ticket_GetRandomHero", *tickets);
+        csReward::Of("Ticket_GetRandomHero", BigAmount::Parse(*tickets)).Grant();
     }
     if (auto* popups = csBattleSceneController::GetBattlePopups()) popups->ShowPopup_Get_Reward_List(shown);
     return shown;

@@ -24,6 +24,7 @@
 #include "state/playerdata/csPlayerSecure.h"
 #include "state/playerdata/csRecordJson.h"
 #include "state/stores/csGameInfoController.h"
+#include "state/stores/csReward.h"
 #include "state/stores/csWeekQuestController.h"
 
 namespace {
@@ -195,8 +196,7 @@ void csStageController::GoldMineDie() {
     if (buffs->IsBuff_Enable(links::VideoBuffs::VideoBuff_GOLD))
         amount =
             gold * (static_cast<int>(buffs->GetBuffValue(links::VideoBuffs::VideoBuff_GOLD)) + 100) / 100;
-    csCashItemInfoManager::GetInstance()->AddItemCount_Cash(Cash::CashStateType_GOLD, BigAmount(amount),
-                                                            true);
+    csReward::Of(Cash::CashStateType_GOLD, BigAmount(amount)).Grant();
     auto* battle = csBattleSceneController::GetBattleSceneController();
     if (battle) battle->OnCashChangeEventDelegate();
     auto* popups = csBattleSceneController::GetBattlePopups();
@@ -492,9 +492,8 @@ void csStageController::ClearCrackDungeon() {
         const float chance = csNumberText::ParseFloat(CellOf(row, "Reward_Memory_Per")).value_or(0.0f);
         const int memories =
             chance < draw ? 0 : csNumberText::ParseInt32Or(CellOf(row, "Reward_Memory_Count"), 0);
-        auto* wallet = csCashItemInfoManager::GetInstance();
-        wallet->AddItemCount_Cash(Cash::CashStateType_RAINBOW_GEM, BigAmount(rainbow), true);
-        wallet->AddItemCount("Memory_Unknown", BigAmount(memories));
+        csReward::Of(Cash::CashStateType_RAINBOW_GEM, BigAmount(rainbow)).Grant();
+        csReward::Of("Memory_Unknown", memories).Grant();
         auto* crack = csCrackSceneController::GetInstance();
         if (auto* popups = crack ? crack->mPopupController.get() : nullptr) {
             auto* screen = popups->ShowPopupCrackDungeonClear(mCurrentMapKey, std::to_string(rainbow),

@@ -16,9 +16,10 @@
 #include "state/clock/csLocalPushManager.h"
 #include "state/platform/csVexoAdsController.h"
 #include "state/playerdata/csCashItemInfoManager.h"
-#include "state/playerdata/csDataReadWriteManager.h"
 #include "state/playerdata/csPlayerSecure.h"
+#include "state/playerdata/csSavePoint.h"
 #include "state/stores/csGameInfoController.h"
+#include "state/stores/csReward.h"
 
 namespace {
 
@@ -263,7 +264,8 @@ void csAddBoxList::ButtonActionGemOpen() {
         return;
     }
     if (TutorialRunning()) {
-        wallet->SubItemCount_Cash(Cash::CashStateType_GEM, BigAmount(price));
+        csSavePoint save;
+        csReward::Of(Cash::CashStateType_GEM, BigAmount(price)).Pay();
         RealBoxOpen();
         return;
     }
@@ -311,6 +313,7 @@ void csAddBoxList::RedrawStorage() {
 }
 
 bool csAddBoxList::RealBoxOpen() {
+    csSavePoint save;
     SetCloseGuard(true);
     if (!LiveChest()) return false;
     if (csChestRules::ItemBarFull()) {
@@ -337,7 +340,7 @@ bool csAddBoxList::RealBoxOpen() {
     popups->ShowPopup_ChestOpen(key, mIndex, "AddBox");
     if (TutorialRunning() && csBattleSceneController::GetBattleSceneController())
         if (auto* guide = links::TutorialGuide::Get()) guide->HideGuideArrow();
-    csDataReadWriteManager::GetInstance()->SaveDataAll_Server();
+    save.UploadWhole();
     RedrawStorage();
     return true;
 }
@@ -370,7 +373,7 @@ void csAddBoxList::Listener(const std::string& tag, const csInfoMap*, eng::Scene
             Toast(currency == "Honor" ? "Text_1_128" : "Text_1_127");
             return;
         }
-        wallet->SubItemCount_Cash(Wallet(currency), BigAmount(price));
+        csReward::Of(Wallet(currency), BigAmount(price)).Pay();
         SetValue("OpenAddBoxSlotCount", "Count_" + std::to_string(open + 1));
         RedrawStorage();
     } else if (tag == "GemOpenYes") {
@@ -390,7 +393,8 @@ void csAddBoxList::Listener(const std::string& tag, const csInfoMap*, eng::Scene
             Toast("Text_1_127");
             return;
         }
-        wallet->SubItemCount_Cash(Cash::CashStateType_GEM, BigAmount(price));
+        csSavePoint save;
+        csReward::Of(Cash::CashStateType_GEM, BigAmount(price)).Pay();
         RealBoxOpen();
     } else if (tag == "BoxOpenYes") {
         SetValue("VexoAddBoxOpenListIndex", "Index_" + std::to_string(mIndex));

@@ -38,6 +38,7 @@
 #include "state/playerdata/csRecordJson.h"
 #include "state/stores/csGameInfoController.h"
 #include "state/stores/csPlayerInfoManager.h"
+#include "state/stores/csReward.h"
 
 namespace {
 
@@ -759,7 +760,7 @@ void csHeroButtonDragDrop::SlotPurchase() {
         Toast("Text_1_121");
         return;
     }
-    wallet->SubItemCount_Cash(links::CashWallet::CashStateType_GOLD, price);
+    csReward::Of(links::CashWallet::CashStateType_GOLD, price).Pay();
     SetValue("OpenHeroButtonSlot_" + std::to_string(mListIndex), "Y");
     SetValue("OpenHeroButtonSlotCount", "Count_" + std::to_string(open + 1));
     RefreshBar(true);
@@ -793,7 +794,7 @@ void csHeroButtonDragDrop::ButtonActionHeroLevelUp() {
         return;
     }
     csBGMManager::PlayEffect("Sound_0_09_level_up");
-    wallet->SubItemCount_Cash(currency, BigAmount(price));
+    csReward::Of(currency, BigAmount(price)).Pay();
     if (auto* effect = csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Lvup", "ui"))
         effect->setPosition(gameObject()->position());
     roster->SetHeroInfo(mHeroKey, "Level", std::to_string(level + 1));

@@ -23,6 +23,7 @@
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csPlayerSecure.h"
 #include "state/stores/csGameInfoController.h"
+#include "state/stores/csReward.h"
 
 namespace {
 
@@ -278,7 +279,7 @@ void csHeroItemButton::ButtonActionGemOpen() {
     }
     if (TutorialRunning()) {
         if (csBattleSceneController::GetBattleSceneController()) links::TutorialGuide::Send("");
-        wallet->SubItemCount_Cash(links::CashWallet::CashStateType_GEM, BigAmount(price));
+        csReward::Of(links::CashWallet::CashStateType_GEM, BigAmount(price)).Pay();
         RealBoxOpen();
         return;
     }
@@ -404,7 +405,7 @@ void csHeroItemButton::Listener(const std::string& tag, const csInfoMap*, eng::S
             Toast(open > 14 ? "Text_1_123" : "Text_1_127");
             return;
         }
-        wallet->SubItemCount_Cash(gem, BigAmount(price));
+        csReward::Of(gem, BigAmount(price)).Pay();
         SetValue("OpenHeroItemButtonSlotCount", "Count_" + std::to_string(open + 1));
         if (auto* bar = mItemController.get()) bar->RefreshList();
         if (auto* battle = csBattleSceneController::GetBattleSceneController())
@@ -419,7 +420,7 @@ void csHeroItemButton::Listener(const std::string& tag, const csInfoMap*, eng::S
             return;
         }
         if (!LiveChest() || mState == "Open") return;
-        wallet->SubItemCount_Cash(gem, BigAmount(price));
+        csReward::Of(gem, BigAmount(price)).Pay();
         RealBoxOpen();
     } else if (tag == "BoxOpenYes") {
         SetValue("VexoAddBoxOpenListIndex", "Index_" + std::to_string(mIndex));

@@ -7,6 +7,7 @@
 #include "core/text/LO.h"
 #include "engine/Engine.h"
 #include "state/playerdata/csCashItemInfoManager.h"
+#include "state/stores/csReward.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ bool csPopup_HeroSave::ReviveAllForGems() {
         return false;
     }
     if (!ReviveAllHere()) return false;
-    wallet->SubItemCount_Cash(links::CashWallet::CashStateType_GEM, BigAmount(kGemPrice));
+    csReward::Of(links::CashWallet::CashStateType_GEM, BigAmount(kGemPrice)).Pay();
     auto* battle = csMainGameController::GetInstance();
     battle->AllHeroRespawn();
     battle->OnCashChangeEventDelegate();

@@ -11,6 +11,7 @@
 #include "state/platform/csVexoAdsController.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csPlayerSecure.h"
+#include "state/stores/csReward.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ void csPopup_Respawn::ButtonActionRespawn() {
         Toast(mType == "Gem" ? "Text_1_127" : "Text_1_121");
         return;
     }
-    wallet->SubItemCount_Cash(kind, BigAmount(mPrice));
+    csReward::Of(kind, BigAmount(mPrice)).Pay();
     mHeroButton->AllRespawn();
     CloseObject();
 }

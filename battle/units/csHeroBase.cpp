@@ -43,6 +43,7 @@
 #include "state/playerdata/csRecordJson.h"
 #include "state/stores/csGameInfoController.h"
 #include "state/stores/csPlayerInfoManager.h"
+#include "state/stores/csReward.h"
 
 namespace {
 
@@ -1464,7 +1465,7 @@ void csHeroBase::AddMoney(int _money) {
     if (auto* buffs = links::VideoBuffs::Get();
         buffs && buffs->IsBuff_Enable(links::VideoBuffs::VideoBuff_GOLD))
         paid = _money * (buffs->GetBuffInfo(links::VideoBuffs::VideoBuff_GOLD).mBuffValue + 100) / 100;
-    wallet->AddItemCount_Cash(links::CashWallet::CashStateType_GOLD, BigAmount(paid), true);
+    csReward::Of(links::CashWallet::CashStateType_GOLD, BigAmount(paid)).Grant();
     engine().audio().playSound("Sound_0_17_retro_coin");
     const eng::Vec3 here = gameObject()->position();
     auto* templates = csGameObjectManager::GetInstance();

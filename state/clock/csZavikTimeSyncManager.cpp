@@ -423,10 +423,10 @@ void csZavikTimeSyncManager::OnNewDay() {
     values.SetString("WaveStageAllClear", "N");
     values.SetString("TreeStageAllClear", "N");
     if (auto* quests = links::QuestStore::Get()) (void)quests->GetQuestCount();
-    wallet->SetItemCount("QuestCount", std::string("8"));
+    wallet->SetItemCount("QuestCount", BigAmount(8));
     values.SetString("VexoAddHonorCount", "Count_5");
-    wallet->SetItemCount("AddArbeitCountChargeCount", std::string("10"));
-    wallet->SetItemCount("HeroSpeedUpChargeCount", std::string("12"));
+    wallet->SetItemCount("AddArbeitCountChargeCount", BigAmount(10));
+    wallet->SetItemCount("HeroSpeedUpChargeCount", BigAmount(12));
     values.SetString("VexoAddBoxOpenCount", "Count_10");
     for (int i = 0; i <= 4; ++i)
         values.SetString("IsShowCrackShop_" + std::to_string(i), "");
@@ -435,8 +435,9 @@ void csZavikTimeSyncManager::OnNewDay() {
 
     auto* views = csGameInfoController::GetInstance();
     for (int i = 1; i <= 9; ++i)
-        wallet->SetItemCount("Arbeit_Count_" + std::to_string(i),
-                             views->GetItemXmlInfo("Arbeit", "Item_Type_" + std::to_string(i), "Count"));
+        wallet->SetItemCount(
+            "Arbeit_Count_" + std::to_string(i),
+            BigAmount::Parse(views->GetItemXmlInfo("Arbeit", "Item_Type_" + std::to_string(i), "Count")));
 
     std::string heroPack = values.GetString("HeroPackCount");
     for (auto at = heroPack.find("Count_"); at != std::string::npos; at = heroPack.find("Count_"))

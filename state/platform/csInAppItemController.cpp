@@ -17,10 +17,11 @@
 #include "engine/Platform.h"
 #include "state/platform/csZavikInAppManager.h"
 #include "state/playerdata/csCashItemInfoManager.h"
-#include "state/playerdata/csDataReadWriteManager.h"
 #include "state/playerdata/csPlayerSecure.h"
+#include "state/playerdata/csSavePoint.h"
 #include "state/stores/csMailController.h"
 #include "state/stores/csPlayerInfoManager.h"
+#include "state/stores/csReward.h"
 #include "state/stores/csWeekQuestController.h"
 
 namespace {
@@ -39,11 +40,13 @@ csCashItemInfoManager& Wallet() {
 void Flag(const std::string& key) {
     Secure().SetString(key, "Y");
 }
+// Joins the action's save point when one is open; alone it uploads at once.
 void Save() {
-    csDataReadWriteManager::GetInstance()->SaveDataAll_Server();
+    csSavePoint save;
+    save.UploadWhole();
 }
 void AddCash(links::CashWallet::CashStateType kind, long amount) {
-    Wallet().AddItemCount_Cash(kind, BigAmount(amount), true);
+    csReward::Of(kind, BigAmount(amount)).Grant();
 }
 
 /// The decimal number in the text, or none.
@@ -235,7 +238,7 @@ void csInAppItemController::HeroGet(const std::string&, const std::string& heroK
 
 void csInAppItemController::GemGet(const std::string& gems) {
     if (gems == "0") return;
-    Wallet().AddItemCount_Cash(links::CashWallet::CashStateType_GEM, BigAmount::Parse(gems), true);
+    csReward::Of(links::CashWallet::CashStateType_GEM, BigAmount::Parse(gems)).Grant();
 }
 
 void csInAppItemController::RandomItemGet() {
@@ -244,6 +247,7 @@ void csInAppItemController::RandomItemGet() {
 }
 
 void csInAppItemController::RunTag(const std::string& tag) {
+    csSavePoint save; // a tag's grants upload once
     auto* popups = ScenePopups();
     auto payment = [&](const char* honor, const char* gem, const char* grade, const char* count) {
         if (popups) popups->ShowPaymentPopup(honor, gem, grade, count);
@@ -252,7 +256,7 @@ void csInAppItemController::RunTag(const std::string& tag) {
     if (tag == "vozuvored_package_month") {
         Wallet().SetItemCount("GetMonthCount", BigAmount(1));
         Flag("GemMonthState");
-        Wallet().AddItemCount("GemMonthCount", BigAmount(13));
+        csReward::Of("Counter", 13, "GemMonthCount").Grant();
         AddCash(links::CashWallet::CashStateType_GEM, 200);
         Flag("EventSlot_3");
         if (popups) {

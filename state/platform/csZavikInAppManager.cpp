@@ -23,6 +23,7 @@
 #include "state/stores/csPendingGrants.h"
 #include "state/stores/csPlayerInfoManager.h"
 #include "state/stores/csProductTable.h"
+#include "state/stores/csReward.h"
 
 namespace {
 
@@ -176,7 +177,7 @@ void csZavikInAppManager::GrantProduct(const csProduct& product, csPopupControll
         if (reward.IsCurrency() || step == "Ticket_GetRandomHero") {
             reward.Grant();
         } else if (step == "Counter") {
-            Wallet().AddItemCount(reward.desc, BigAmount(AmountOf(reward)));
+            csReward::Of("Counter", AmountOf(reward), reward.desc).Grant();
         } else if (step == "SetCounter") {
             Wallet().SetItemCount(reward.desc, BigAmount(AmountOf(reward)));
         } else if (step == "Flag") {
@@ -240,8 +241,7 @@ void csZavikInAppManager::GrantProduct(const csProduct& product, csPopupControll
         }
     }
     if (product.mileage > 0)
-        Wallet().AddItemCount_Cash(links::CashWallet::CashStateType_Mileage, BigAmount(product.mileage),
-                                   true);
+        csReward::Of(links::CashWallet::CashStateType_Mileage, BigAmount(product.mileage)).Grant();
 }
 
 void csZavikInAppManager::GiveRankHero(const std::optional<std::vector<std::string>>& limited,
@@ -269,7 +269,7 @@ void csZavikInAppManager::GiveRotation9000() {
         BigAmount gold = Wallet().GetItemCount("YearDrovel");
         gold /= BigAmount(20);
         gold += BigAmount(1000000);
-        Wallet().AddItemCount_Cash(links::CashWallet::CashStateType_GOLD, gold, true);
+        csReward::Of(links::CashWallet::CashStateType_GOLD, gold).Grant();
         break;
     }
     case 1: {
@@ -280,8 +280,8 @@ void csZavikInAppManager::GiveRotation9000() {
         break;
     }
     case 2:
-        Wallet().AddItemCount("Ticket_GetRandomHero", BigAmount(5));
-        Wallet().AddItemCount("Ticket_GetRandomHero_Inapp_count_total", BigAmount(5));
+        csReward::Of("Ticket_GetRandomHero", 5).Grant();
+        csReward::Of("Counter", 5, "Ticket_GetRandomHero_Inapp_count_total").Grant();
         Mail("Text_1_585", "Text_1_585", "Memory_Chip", "", "30");
         break;
     default:

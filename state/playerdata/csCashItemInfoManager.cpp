@@ -50,20 +50,21 @@ void csCashItemInfoManager::CustomInit() {
 
 BigAmount csCashItemInfoManager::GetItemCount(const std::string& key) {
     std::string text = Stored(key);
-    // Some counters are written by other code as "Count_" + number.
+    // Some counters are written by other code as "Count_" + number, and times as "Time_" + number.
     EraseAll(text, "Count_");
+    if (text.rfind("Time_", 0) == 0) text.erase(0, 5);
     BigAmount amount;
     if (text.empty() || !ReadAmount(key, text, amount)) return BigAmount(0);
     return amount;
 }
 
-void csCashItemInfoManager::SetItemCount(const std::string& key, const std::string& amount) {
-    BigAmount value;
-    if (ReadAmount(key, amount, value)) SetItemCount(key, value);
+bool csCashItemInfoManager::HasItemCount(const std::string& key) {
+    return !Stored(key).empty();
 }
 
-void csCashItemInfoManager::SetItemCount(const std::string& key, const BigAmount& amount) {
-    Store(key, amount);
+void csCashItemInfoManager::SetItemCount(const std::string& key, const BigAmount& amount, Form form) {
+    const char* word = form == Form::Count ? "Count_" : form == Form::Time ? "Time_" : "";
+    csPlayerSecure::GetInstance()->SetString(key, word + amount.ToString());
 }
 
 BigAmount csCashItemInfoManager::AddItemCount(const std::string& key, const BigAmount& amount) {
@@ -80,12 +81,6 @@ BigAmount csCashItemInfoManager::AddItemCount(const std::string& key, const BigA
     return value;
 }
 
-BigAmount csCashItemInfoManager::AddItemCount(const std::string& key, const std::string& amount) {
-    BigAmount value;
-    if (!ReadAmount(key, amount, value)) return BigAmount(0);
-    return AddItemCount(key, value);
-}
-
 BigAmount csCashItemInfoManager::SubItemCount(const std::string& key, const BigAmount& amount) {
     const std::string text = Stored(key);
     if (text.empty()) return BigAmount(0);
@@ -95,12 +90,6 @@ BigAmount csCashItemInfoManager::SubItemCount(const std::string& key, const BigA
     if (value.Sign() < 0) value = BigAmount(0);
     Store(key, value);
     return value;
-}
-
-BigAmount csCashItemInfoManager::SubItemCount(const std::string& key, const std::string& amount) {
-    BigAmount value;
-    if (!ReadAmount(key, amount, value)) return BigAmount(0);
-    return SubItemCount(key, value);
 }
 
 // ---- currencies ----

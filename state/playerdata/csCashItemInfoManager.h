@@ -26,17 +26,20 @@ public:
 
     // Named counters (any player data key).
 
-    /// The counter with every "Count_" taken out; unset reads as 0.
+    /// How a counter's number is written: most plainly, a few behind the word older saves carry
+    /// them with ("Count_" + number, "Time_" + number), kept so that those saves read the same.
+    enum class Form { Plain, Count, Time };
+
+    /// The counter with every "Count_" and a leading "Time_" taken out; unset reads as 0.
     BigAmount GetItemCount(const std::string& key);
-    void SetItemCount(const std::string& key, const std::string& amount);
-    void SetItemCount(const std::string& key, const BigAmount& amount);
+    /// True when the counter has been written (an unset one reads as 0 but may mean otherwise).
+    bool HasItemCount(const std::string& key);
+    void SetItemCount(const std::string& key, const BigAmount& amount, Form form = Form::Plain);
     /// An unset counter takes the amount as it is (even a negative one); otherwise the sum, at
     /// least 0. Returns what was stored.
     BigAmount AddItemCount(const std::string& key, const BigAmount& amount);
-    BigAmount AddItemCount(const std::string& key, const std::string& amount);
     /// An unset counter stays unset (0 is returned); otherwise the difference, at least 0.
     BigAmount SubItemCount(const std::string& key, const BigAmount& amount);
-    BigAmount SubItemCount(const std::string& key, const std::string& amount);
 
     // Currencies.
 

@@ -230,6 +230,34 @@ void AddItem(const std::string& key) {
         {{"Key", key}, {"Level", "1"}, {"ItemLockState", "UnLock"}, {"UpgradeValue", "0"}});
 }
 
+/// The kinds whose amount, in a reward of the game's own, is any whole amount from 0.
+bool OwnAmountKind(const std::string& word) {
+    return IsCurrencyWord(word) || word == "Mileage" || word == "Counter" || word == "Memory_Chip" ||
+           word == "Memory_Unknown" || word == "Memory_Hero" || word == "Ticket_GetRandomHero";
+}
+
+struct WideAmount {
+    bool number = false;
+    bool inRange = false;
+    BigAmount value;
+};
+
+/// A reward's amount: a mail's 32-bit rule, or any whole amount from 0 for the game's own kinds.
+WideAmount AmountOf(const csReward& reward) {
+    WideAmount amount;
+    if (!reward.own || !OwnAmountKind(reward.item)) {
+        const Amount narrow = ReadAmount(reward.count);
+        amount.number = narrow.number, amount.inRange = narrow.inRange,
+        amount.value = BigAmount(narrow.value);
+        return amount;
+    }
+    amount.number =
+        !csNumberText::TrimBlanks(reward.count).empty() && BigAmount::TryParse(reward.count, amount.value);
+    amount.inRange = amount.number && amount.value.Sign() >= 0;
+    if (!amount.inRange) amount.value = BigAmount(0);
+    return amount;
+}
+
 /// The wallet counter of a hero's memories: every "Hero" after the prefix taken out.
 std::string HeroMemoryCounter(const std::string& heroKey) {
     std::string counter = "Memory_Hero" + heroKey;
@@ -242,6 +270,33 @@ std::string HeroMemoryCounter(const std::string& heroKey) {
 
 csReward csReward::FromMail(const csRecord& mail) {
     return {Field(mail, "item"), Field(mail, "itemdesc"), Field(mail, "itemCount"), Field(mail, "itemdesc2")};
+}
+
+csReward csReward::Of(const std::string& item, const BigAmount& amount, const std::string& desc) {
+    csReward reward{item, desc, amount.ToString(), ""};
+    reward.own = true;
+    return reward;
+}
+
+csReward csReward::Of(const std::string& item, std::int64_t amount, const std::string& desc) {
+    return Of(item, BigAmount(amount), desc);
+}
+
+csReward csReward::Of(links::CashWallet::CashStateType kind, const BigAmount& amount) {
+    using Cash = links::CashWallet;
+    switch (kind) {
+    case Cash::CashStateType_GOLD:
+        return Of("Gold", amount);
+    case Cash::CashStateType_BADGE:
+        return Of("Honor", amount);
+    case Cash::CashStateType_GEM:
+        return Of("Gem", amount);
+    case Cash::CashStateType_RAINBOW_GEM:
+        return Of("RainBow", amount);
+    case Cash::CashStateType_Mileage:
+        return Of("Mileage", amount);
+    }
+    return Of("", amount);
 }
 
 bool csReward::IsCurrency() const {
@@ -258,6 +313,12 @@ std::string csReward::Describe() const {
 
 csReward::Refusal csReward::Check() const {
     if (item == "NOTICE") return Refusal::Nothing;
+    if (own && OwnAmountKind(item)) {
+        const WideAmount amount = AmountOf(*this);
+        if (!amount.number) return Refusal::Broken;
+        if (!amount.inRange) return Refusal::OutOfRange;
+        return (item == "Memory_Hero" || item == "Counter") && desc.empty() ? Refusal::Broken : Refusal::None;
+    }
     if (ReadsAmount(item)) {
         const Amount amount = ReadAmount(count);
         if (!amount.number) return Refusal::Broken;
@@ -299,10 +360,13 @@ csReward::Refusal csReward::Check() const {
 csReward::Shown csReward::Grant() const {
     auto* wallet = csCashItemInfoManager::GetInstance();
     const std::int32_t amount = ReadAmount(count).value;
+    const BigAmount wide = AmountOf(*this).value;
     Shown shown;
-    if (IsCurrency()) {
-        wallet->AddItemCount_Cash(csCashItemInfoManager::UtillConvertCash(item), BigAmount(amount), true);
+    if (IsCurrency() || (own && item == "Mileage")) {
+        wallet->AddItemCount_Cash(csCashItemInfoManager::UtillConvertCash(item), wide, true);
         shown.overlayType = item, shown.overlayCount = count;
+    } else if (own && item == "Counter") {
+        if (!desc.empty()) wallet->AddItemCount(desc, wide);
     } else if (item == "ItemBox") {
         const ChestFiling filing = ChestFilingOf(desc);
         auto* scenes = links::MailScenes::Get();
@@ -342,15 +406,15 @@ csReward::Shown csReward::Grant() const {
             DungeonTicketsAfter(csPlayerSecure::GetInstance()->GetString("DungeonTicketCount"), amount));
         shown.toastReceived = shown.closeRead = true;
     } else if (item == "Memory_Chip" || item == "Memory_Unknown") {
-        wallet->AddItemCount(item, BigAmount(amount));
+        wallet->AddItemCount(item, wide);
         shown.overlayType = item, shown.overlayCount = count;
         shown.toastReceived = shown.closeRead = true;
     } else if (item == "Memory_Hero") {
-        wallet->AddItemCount(HeroMemoryCounter(desc), BigAmount(amount));
+        wallet->AddItemCount(HeroMemoryCounter(desc), wide);
         shown.overlayType = "Memory_Hero", shown.overlayCount = count, shown.overlayKey = desc;
         shown.toastReceived = shown.closeRead = true;
     } else if (item == "Ticket_GetRandomHero") {
-        wallet->AddItemCount("Ticket_GetRandomHero", BigAmount(amount));
+        wallet->AddItemCount("Ticket_GetRandomHero", wide);
         shown.overlayType = item, shown.overlayCount = count, shown.overlayKey = desc;
         shown.closeRead = true;
     } else {
@@ -360,20 +424,22 @@ csReward::Shown csReward::Grant() const {
 }
 
 bool csReward::Pay() const {
-    const Amount amount = ReadAmount(count);
+    const WideAmount amount = AmountOf(*this);
     if (!amount.inRange) {
         Debug::LogError("A price that is no amount is refused: " + Describe());
         return false;
     }
     auto* wallet = csCashItemInfoManager::GetInstance();
-    const BigAmount price(amount.value);
+    const BigAmount& price = amount.value;
     if (IsCurrency() || item == "Mileage") {
         const auto kind = csCashItemInfoManager::UtillConvertCash(item);
         if (wallet->GetItemCount_Cash(kind) < price) return false;
         wallet->SubItemCount_Cash(kind, price);
         return true;
     }
-    const std::string key = item == "Memory_Hero" ? HeroMemoryCounter(desc) : item;
+    const std::string key = item == "Memory_Hero"      ? HeroMemoryCounter(desc)
+                            : own && item == "Counter" ? desc
+                                                       : item;
     if (key.empty() || wallet->GetItemCount(key) < price) return false;
     wallet->SubItemCount(key, price);
     return true;

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "core/assets/csTableInfoManager.h"
+#include "core/json/BigAmount.h"
+#include "core/links/CashWallet.h"
 #include "core/links/ServiceLink.h"
 #include "state/playerdata/csRecordJson.h"
 
@@ -46,9 +48,20 @@ struct csReward {
     std::string desc;
     std::string count;
     std::string level; // a hero's level ("MAX" or a number); empty gives level 1
+    /// A reward or price the game works out itself (a stage's gold, a chest's loot, a shop's
+    /// price), never one read from a mail: its currency and counter amounts are any whole amount
+    /// from 0, not held to a mail's 32 bits, and it may name "Mileage" or a "Counter" (desc: the
+    /// player data key).
+    bool own = false;
 
     /// The reward of a mail record (`item`, `itemdesc`, `itemCount`, `itemdesc2`).
     static csReward FromMail(const csRecord& mail);
+    /// The game's own reward of that many of a currency ("Gold", "Gem", ...) or counter word
+    /// ("Memory_Chip", "Memory_Hero" with the hero key, "Counter" with the key, ...).
+    static csReward Of(const std::string& item, const BigAmount& amount, const std::string& desc = {});
+    static csReward Of(const std::string& item, std::int64_t amount, const std::string& desc = {});
+    /// The game's own reward of that much of a currency kind.
+    static csReward Of(links::CashWallet::CashStateType kind, const BigAmount& amount);
 
     /// Why a reward cannot be given now.
     enum class Refusal {

@@ -55,6 +55,17 @@ TEST_F(ShopScreenTest, TheTownsShopButtonsOpenTheShopOverItsStandIn) {
     EXPECT_TRUE(Shown(shop, "Left/Rotation"));
 }
 
+// Each offer shows the price of the product the product table places in its slot.
+TEST_F(ShopScreenTest, ThePackageOffersShowThePricesOfTheirTablesProducts) {
+    auto* shop = Open(csPopup_Shop::TabType_Package);
+    const std::pair<const char*, const char*> cases[] = {
+        {"Offer_Random_S", "$1.99"}, {"Offer_Random_SS3", "$1.99"}, {"Offer_Month", "Purchase"}};
+    for (const auto& [offer, price] : cases)
+        EXPECT_EQ(Text(shop, std::string("Pages/Page_Package/Content/") + offer + "/Get_Button/Number_Text"),
+                  price)
+            << offer;
+}
+
 TEST_F(ShopScreenTest, TheIncentiveTabOffersThePackageUntilItIsGrantedThenTheRotation) {
     auto* shop = Open(csPopup_Shop::TabType_Incentive);
     EXPECT_TRUE(Shown(shop, "Left/Left_Incentive"));

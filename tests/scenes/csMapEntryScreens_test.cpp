@@ -99,7 +99,7 @@ TEST_F(EntryTest, TheGoldMineOpensTwoHoursAfterItsLastEntry) {
 }
 
 TEST_F(EntryTest, TheMinesShowTheirGoldAndRocksAndAClosedOrOfflineMineStaysShut) {
-    csCashItemInfoManager::GetInstance()->SetItemCount("Item_14_Level", "0");
+    csCashItemInfoManager::GetInstance()->SetItemCount("Item_14_Level", BigAmount(0));
     SetValue("GoldMine_LastEnterTime", std::to_string(Now() - 100));
     ASSERT_TRUE(Press("Canvas_UI/WorldMap/Button_GoldMine"));
     const char* golds[] = {"+8000G", "+24000G", "+60000G"};
@@ -110,7 +110,7 @@ TEST_F(EntryTest, TheMinesShowTheirGoldAndRocksAndAClosedOrOfflineMineStaysShut)
         EXPECT_EQ(TextOnTop(mine + "/Hp"), rocks[k]);
     }
     // The item's 15 points a level 1 and 5 more a level: 25 points at level 3.
-    csCashItemInfoManager::GetInstance()->SetItemCount("Item_14_Level", "3");
+    csCashItemInfoManager::GetInstance()->SetItemCount("Item_14_Level", BigAmount(3));
     EXPECT_EQ(csPopup_GoldMineEnter::GoldText("1"), "+10000G");
 
     ASSERT_TRUE(PressOnTop("Mines/Button_Mine_1"));

@@ -85,7 +85,7 @@ TEST(csMailClaimRules, ClaimAllTakesTheSimpleKindsAndSumsWithoutWrapping) {
 
 TEST_F(csMailClaimTest, AMailedHeroTakesItsLevelOrACopyOrPaysChips) {
     // Hero_43 is an SS of limit "L": top level 80 and the grade's level-plus counter.
-    Wallet().SetItemCount("Class_SS_MaxLevelPlus", std::string("5"));
+    Wallet().SetItemCount("Class_SS_MaxLevelPlus", BigAmount(5));
     EXPECT_EQ(csRewardRules::HeroGet("Hero_43", "MAX"), "Hero");
     EXPECT_EQ(Roster().GetHeroInfo("Hero_43", "Level"), "85");
     EXPECT_EQ(Roster().GetHeroInfo("Hero_43", "State"), "HousePopup");

@@ -62,7 +62,7 @@ TEST_F(BattleFlowTest, TheCrackSceneStartsOnlyItsOwnStage) {
 }
 
 TEST_F(BattleFlowTest, MonthlyGemsPayOncePerDay) {
-    csCashItemInfoManager::GetInstance()->SetItemCount("GemMonthCount", "3");
+    csCashItemInfoManager::GetInstance()->SetItemCount("GemMonthCount", BigAmount(3));
     SetValue("GetMonthGemState", "N");
     BuildScene<csMainGameController>("SceneBattle", "NormalBattle");
     EXPECT_EQ(csCashItemInfoManager::GetInstance()->GetItemCount("GemMonthCount"), BigAmount(2));
@@ -135,7 +135,7 @@ TEST_F(BattleFlowTest, DoveTimeLabel) {
         main->SettingDoveTime(seconds);
         EXPECT_EQ(main->mDoveTimeLabel->text, shown) << seconds;
     }
-    csCashItemInfoManager::GetInstance()->SetItemCount("YearDrovel", "2000000000");
+    csCashItemInfoManager::GetInstance()->SetItemCount("YearDrovel", BigAmount(2000000000));
     main->SettingDoveTime(59);
     EXPECT_EQ(main->mDoveTimeLabel->text, "02:02");
     main->ButtonActionDove();
@@ -143,7 +143,7 @@ TEST_F(BattleFlowTest, DoveTimeLabel) {
 }
 
 TEST_F(BattleFlowTest, TheWhiteDoveCountsOnlyWhileQuestsRemain) {
-    csCashItemInfoManager::GetInstance()->SetItemCount("QuestCount", "0");
+    csCashItemInfoManager::GetInstance()->SetItemCount("QuestCount", BigAmount(0));
     SetValue("WhiteDoveCreateState", "Y");
     BuildScene<csMainGameController>("SceneBattle", "NormalBattle");
     auto* main = csMainGameController::GetInstance();

@@ -90,7 +90,7 @@ TEST_F(DoveTest, ATapOpensTheDovesPopupAndAlwaysRemovesIt) {
 }
 
 TEST_F(DoveTest, WingFramesRunRoundAndTheBlackDoveIsBornFlying) {
-    csCashItemInfoManager::GetInstance()->SetItemCount("YearDrovel", "0");
+    csCashItemInfoManager::GetInstance()->SetItemCount("YearDrovel", BigAmount(0));
     main->mBlackDoveObj = {};
     main->BlackDoveCreate();
     auto* object = main->mBlackDoveObj.get();

@@ -459,6 +459,18 @@ TEST_F(StageKills, FirstClearRewardsInTheirOrderWithTheGoldBuffOnThePaymentOnly)
     EXPECT_EQ(mails->size(), 1u);
 }
 
+// A late stage's gold with the buff is beyond 32 bits: it is paid whole, not wrapped.
+TEST_F(StageKills, AFirstClearsBuffedGoldBeyond32BitsIsPaidWhole) {
+    auto* rows = const_cast<csTableRows*>(
+        csTableInfoManager::GetInstance()->GetTableDataContainer(csTableInfoManager::TABLEKEY_StageLevel));
+    csTableRow row = *rows->Find("Map_02_01");
+    row.Set("Rw_Gold", "2000000000");
+    rows->Set("Map_02_01", row);
+    csBuffVideoManager::GetInstance()->StartBuff(links::VideoBuffs::VideoBuff_GOLD); // 20 %
+    stage->NormalStageClearReward("Map_02_01");
+    EXPECT_EQ(Gold(), "2400000000");
+}
+
 TEST_F(StageKills, EveryNormalFirstClearPaysTheGoldItShows) {
     // A figure the integer parse refused ("800.0") once showed on the list and paid nothing.
     const csTableRows* stages =

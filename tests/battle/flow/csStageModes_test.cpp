@@ -66,7 +66,8 @@ protected:
         engine.step(1.0f / 60);
     }
     static void SetLevel(const char* item, const char* level) {
-        csCashItemInfoManager::GetInstance()->SetItemCount(std::string(item) + "_Level", level);
+        csCashItemInfoManager::GetInstance()->SetItemCount(std::string(item) + "_Level",
+                                                           BigAmount::Parse(level));
     }
 };
 

@@ -643,7 +643,7 @@ TEST_F(BottomBarsTest, AHurtHeroRegainsTheItemBonusAndTheSecondsItWasAway) {
     csTimerCheckedUtill::GetInstance()->mServerTime = 100000;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        csCashItemInfoManager::GetInstance()->SetItemCount("Item_02_Level", std::to_string(c.itemLevel));
+        csCashItemInfoManager::GetInstance()->SetItemCount("Item_02_Level", BigAmount(c.itemLevel));
         const int now = csTimerCheckedUtill::GetInstance()->GetTime();
         // The last tick was this long before the first tick, which comes a second from now.
         SetValue("HpRefreshTime_Hero_01",

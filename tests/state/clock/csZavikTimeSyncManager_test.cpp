@@ -329,7 +329,7 @@ TEST_F(csZavikTimeSyncManagerTest, NewDayBeginsAtNineServerTime) {
 TEST_F(csZavikTimeSyncManagerTest, FirstLaunchRunsTheMonthResetThenTheDayReset) {
     Secure().SetString("EventSlot_3", "Y");
     Secure().SetString("HeroPackCount", "Count_0");
-    Wallet().SetItemCount("Autobox_Month_Package", std::string("3"));
+    Wallet().SetItemCount("Autobox_Month_Package", BigAmount(3));
     server.now = At(2024, 3, 10, 10, 0, 0); // a Sunday
     ASSERT_TRUE(Sync());
     EXPECT_EQ(Value("EventSlot_3"), "N");

@@ -10,6 +10,7 @@
 #include "state/platform/csInAppItemController.h"
 #include "state/platform/csZavikInAppManager.h"
 #include "state/playerdata/csCashItemInfoManager.h"
+#include "state/playerdata/csPlayerSecure.h"
 #include "state/stores/csPendingGrants.h"
 #include "tests/state/PlayerDataRun.h"
 
@@ -125,6 +126,23 @@ TEST(csInAppItemControllerUploads, HonorByTagUploadsNothingAtOnceLegendDoes) {
         EXPECT_EQ(run.Sent("userdata/setAll").size(), c.wholeUploads);
         EXPECT_EQ(run.engine->platform().store().consumed().size(), 1u) << "the grant took the purchase";
     }
+}
+
+// The six-hero pack mails four heroes, each asking for an upload: they join the tag's one, which
+// leaves after the pack's last write.
+TEST(csInAppItemControllerUploads, APackOfManyGrantsUploadsOnceAfterItsLastWrite) {
+    PlayerDataRun run;
+    run.Load();
+    run.engine->platform().store().setProduct("vozuvored_package_rank_ss6", "$1");
+    for (int position = 0; position < 4; ++position)
+        csPlayerSecure::GetInstance()->SetString("RandomHeroGetKey_" + std::to_string(position),
+                                                 "0" + std::to_string(position + 1));
+    auto* controller = run.engine->createObject("Shop")->addComponent<csInAppItemController>();
+    controller->BuyAndGrant("vozuvored_package_rank_ss6");
+    run.Step(2);
+    const auto uploads = run.Sent("userdata/setAll");
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_NE(PlayerDataRun::UserData(uploads[0]).find(R"("EventSlot_14":"Y")"), std::string::npos);
 }
 
 } // namespace

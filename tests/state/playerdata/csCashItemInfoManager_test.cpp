@@ -67,23 +67,16 @@ TEST_F(csCashItemInfoManagerTest, AdditionTakesAnUnsetCounterAsItIsAndOtherwiseS
         EXPECT_EQ(wallet->AddItemCount("Counter", BigAmount(c.amount)).ToString(), c.after) << c.stored;
         EXPECT_EQ(Value("Counter"), c.after) << c.stored;
     }
-    Put("Counter", "10");
-    EXPECT_EQ(wallet->AddItemCount("Counter", std::string("15")), BigAmount(25));
 }
 
 TEST_F(csCashItemInfoManagerTest, SubtractionLeavesAnUnsetCounterUnsetAndOtherwiseStopsAtZero) {
     Put("Counter", "4");
     EXPECT_EQ(wallet->SubItemCount("Counter", BigAmount(10)), BigAmount(0));
     EXPECT_EQ(Value("Counter"), "0");
-    Put("Counter", "10");
-    EXPECT_EQ(wallet->SubItemCount("Counter", std::string("3")), BigAmount(7));
-    EXPECT_EQ(Value("Counter"), "7");
 
     EXPECT_EQ(wallet->SubItemCount("Unset", BigAmount(10)), BigAmount(0));
     EXPECT_EQ(Value("Unset"), "");
 
-    wallet->SetItemCount("Set", std::string("0042"));
-    EXPECT_EQ(Value("Set"), "42");
     wallet->SetItemCount("Set", BigAmount(-3));
     EXPECT_EQ(Value("Set"), "-3");
 }
@@ -94,9 +87,21 @@ TEST_F(csCashItemInfoManagerTest, AValueThatIsNotAWholeNumberIsReportedAndLeftAl
     EXPECT_EQ(wallet->AddItemCount("Counter", BigAmount(1)), BigAmount(0));
     EXPECT_EQ(wallet->SubItemCount("Counter", BigAmount(1)), BigAmount(0));
     EXPECT_EQ(Value("Counter"), "Count_5");
-    wallet->SetItemCount("Counter", std::string("12abc"));
-    EXPECT_EQ(Value("Counter"), "Count_5");
-    EXPECT_EQ(run->LogLines("Counter Counter is not a whole number"), 3);
+    EXPECT_EQ(run->LogLines("Counter Counter is not a whole number"), 2);
+}
+
+// Older saves carry a few counters behind a word: they are read as numbers and written back in
+// the same form.
+TEST_F(csCashItemInfoManagerTest, ACounterKeptBehindAWordIsReadAndWrittenInItsForm) {
+    using Form = csCashItemInfoManager::Form;
+    wallet->SetItemCount("Boxes", BigAmount(4), Form::Count);
+    wallet->SetItemCount("Since", BigAmount(90061), Form::Time);
+    EXPECT_EQ(Value("Boxes"), "Count_4");
+    EXPECT_EQ(Value("Since"), "Time_90061");
+    EXPECT_EQ(wallet->GetItemCount("Boxes"), BigAmount(4));
+    EXPECT_EQ(wallet->GetItemCount("Since"), BigAmount(90061));
+    EXPECT_FALSE(wallet->HasItemCount("Unset"));
+    EXPECT_TRUE(wallet->HasItemCount("Boxes"));
 }
 
 TEST_F(csCashItemInfoManagerTest, AddingACurrencyCountsTheTotalFirstAndRaisesTheEventOnlyWhenAsked) {
