@@ -29,7 +29,7 @@ killed_run() {
   proxy_pid=$!
   for _ in $(seq 100); do [ -s "$work/proxy.port" ] && break; sleep 0.05; done
   [ -s "$work/proxy.port" ] || fail "the proxy did not start"
-  GAME_SERVER_PORT=$(cat "$work/proxy.port") "$game" --realtime --verbose --data-dir "$work/play" \
+  GAME_SERVER_PORT=$(cat "$work/proxy.port") "$game" --net-paced --verbose --data-dir "$work/play" \
     --script "$1" >"$work/out" 2>"$work/log" &
   game_pid=$!
   local ready=
@@ -82,7 +82,7 @@ data=$(player_data)
 [ "$(server_mails)" = "[]" ] || fail "the mail is still on the server"
 
 echo "== the next start grants it once"
-play "$work/restart.script" >/dev/null
+play_paced "$work/restart.script" >/dev/null
 expect_value "$(player_data)" PLAYER_GEM 500
 kept_on_device && fail "the applied mail grant is still kept on the device"
 
@@ -103,14 +103,14 @@ expect_value "$data" PLAYER_GEM 500
 expect_value "$data" Prev_InAppCount_vozuvored_inapp_20000 ""
 
 echo "== the next start grants it once"
-play "$work/restart.script" >/dev/null
+play_paced "$work/restart.script" >/dev/null
 data=$(player_data)
 expect_value "$data" PLAYER_GEM 720
 expect_value "$data" Prev_InAppCount_vozuvored_inapp_20000 1
 kept_on_device && fail "the applied purchase is still kept on the device"
 
 echo "== a start after that grants nothing more"
-play "$work/restart.script" >/dev/null
+play_paced "$work/restart.script" >/dev/null
 data=$(player_data)
 expect_value "$data" PLAYER_GEM 720
 expect_value "$data" Prev_InAppCount_vozuvored_inapp_20000 1
