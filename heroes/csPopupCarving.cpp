@@ -10,6 +10,7 @@
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csRecordJson.h"
 #include "state/stores/csGameInfoController.h"
+#include "state/stores/csReward.h"
 
 namespace {
 
@@ -187,8 +188,9 @@ void csPopupCarving::ButtonActionCarving() {
         toast("Text_1_1934");
         return;
     }
-    wallet->SubItemCount_Cash(Kind::CashStateType_RAINBOW_GEM, BigAmount(price));
-    wallet->SubItemCount(memoryKey, BigAmount(1));
+    // Both were checked above, so the one cannot be taken without the other.
+    if (!csReward{memoryKey, "", "1", ""}.Pay() || !csReward{"RainBow", "", std::to_string(price), ""}.Pay())
+        return;
     const int gain = engine().random().range(1, 11);
     wallet->AddItemCount(carvingKey, BigAmount(gain));
     if (auto* success = mSuccess.get()) success->ShowSuccessPopup(mHeroKey, gain);

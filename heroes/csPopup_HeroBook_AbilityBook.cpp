@@ -16,9 +16,10 @@
 #include "heroes/csPopup_HeroBook_Choice.h"
 #include "heroes/csPopup_HeroBook_New.h"
 #include "state/playerdata/csCashItemInfoManager.h"
-#include "state/playerdata/csDataReadWriteManager.h"
 #include "state/playerdata/csRecordJson.h"
+#include "state/playerdata/csSavePoint.h"
 #include "state/stores/csPlayerInfoManager.h"
+#include "state/stores/csReward.h"
 #include "state/stores/csWeekQuestController.h"
 
 namespace {
@@ -213,9 +214,13 @@ void csPopup_HeroBook_AbilityBook::Listener(const std::string& tag, const csInfo
     if (tag == "ItemEnchanceYes") {
         csRecord* hero = roster->GetHeroInfo(mHeroKey);
         if (!hero) return;
+        // Without the roll's animation the roll is written now, and goes up with the price.
+        csSavePoint save;
+        if (!csReward{"Honor", "", std::to_string(mStatusOpenPrice), ""}.Pay()) {
+            Toast("Text_1_128");
+            return;
+        }
         csWeekQuestController::GetInstance()->SetQuestCount("8", 1);
-        csCashItemInfoManager::GetInstance()->SubItemCount_Cash(Kind::CashStateType_BADGE,
-                                                                BigAmount(mStatusOpenPrice));
         if (!hero->Contains("StatusCount"))
             for (const char* field : kStatusFields)
                 (*hero)[field] = "0";
@@ -243,21 +248,25 @@ void csPopup_HeroBook_AbilityBook::Listener(const std::string& tag, const csInfo
         if (!Online()) return;
         csRecord* hero = roster->GetHeroInfo(mHeroKey);
         if (!hero) return;
-        csCashItemInfoManager::GetInstance()->SubItemCount_Cash(Kind::CashStateType_GEM,
-                                                                BigAmount(csAbilityRules::kResetPrice));
+        csSavePoint save;
+        if (!csReward{"Gem", "", std::to_string(csAbilityRules::kResetPrice), ""}.Pay()) {
+            Toast("Text_1_127");
+            return;
+        }
         csRecord reset = *hero;
         for (const char* field : kStatusFields)
             reset[field] = "0";
         roster->SetHeroInfo(mHeroKey, &reset);
         Fill();
-        csDataReadWriteManager::GetInstance()->SaveDataAll_Server();
+        save.UploadWhole();
     }
 }
 
 void csPopup_HeroBook_AbilityBook::OnResult(const csInfoMap& roll) {
     if (roll.empty()) return;
     Fill();
-    csDataReadWriteManager::GetInstance()->SaveDataAll_Server();
+    csSavePoint save;
+    save.UploadWhole();
 }
 
 void csPopup_HeroBook_AbilityBook::ButtonActionStatusReset() {

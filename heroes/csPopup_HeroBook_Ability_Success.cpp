@@ -8,7 +8,7 @@
 #include "heroes/csPopup_HeroBook_New.h"
 #include "state/platform/csVexoAdsController.h"
 #include "state/playerdata/csCashItemInfoManager.h"
-#include "state/playerdata/csDataReadWriteManager.h"
+#include "state/playerdata/csSavePoint.h"
 #include "state/stores/csPlayerInfoManager.h"
 
 namespace {
@@ -87,8 +87,9 @@ csRecord csPopup_HeroBook_Ability_Success::AddHeroStat(const csInfoMap& roll) {
 void csPopup_HeroBook_Ability_Success::WriteRoll(const csInfoMap& roll) {
     mHeroInfo = mTempHeroInfo;
     const csRecord written = AddHeroStat(roll);
+    csSavePoint save;
     csPlayerInfoManager::GetInstance()->SetHeroInfo(mHeroKey, &written);
-    csDataReadWriteManager::GetInstance()->SaveDataAll_Server();
+    save.UploadWhole();
 }
 
 void csPopup_HeroBook_Ability_Success::RefreshState() {
@@ -111,6 +112,8 @@ void csPopup_HeroBook_Ability_Success::ButtonActionRetry() {
     const BigAmount price = csAbilityRules::RetryPrice(mRetryCount);
     auto* wallet = csCashItemInfoManager::GetInstance();
     if (wallet->GetItemCount_Cash(Kind::CashStateType_GOLD) >= price) {
+        // The price and the new roll go up in one upload.
+        csSavePoint save;
         wallet->SubItemCount_Cash(Kind::CashStateType_GOLD, price);
         RetryAbility(true);
         return;
@@ -153,6 +156,8 @@ void csPopup_HeroBook_Ability_Success::ResetValue() {
 
 void csPopup_HeroBook_Ability_Success::ButtonAction_Select_PrevOption() {
     Show(false);
+    // The kept roll and the book's own upload on its result are one upload.
+    csSavePoint save;
     mAbilityInfoDic = mTempDic;
     WriteRoll(mAbilityInfoDic);
     if (mEventListener_Result) mEventListener_Result(mAbilityInfoDic);

@@ -21,6 +21,7 @@
 #include "state/playerdata/csUserLogManager.h"
 #include "state/stores/csGameInfoController.h"
 #include "state/stores/csPlayerInfoManager.h"
+#include "state/stores/csReward.h"
 #include "state/stores/csWeekQuestController.h"
 
 namespace {
@@ -474,10 +475,9 @@ void csPopup_HeroBook_New::ButtonActionHeroStrongAskYes() {
     const int stars = csRecordJson::ParseInt(csRecordJson::Field(*hero, "HeroUpGradeCount"));
     const int copies = csRecordJson::ParseInt(csRecordJson::Field(*hero, "HeroCount"));
     const int need = csHeroGrowth::CopiesNeeded(stars, Cell(row, "BuyPriceType") == "HONOR");
-    csBGMManager::PlayEffect("Sound_0_11_hero_add");
     const bool gems = Cell(row, "Class") == "SS";
-    csCashItemInfoManager::GetInstance()->SubItemCount_Cash(
-        gems ? Kind::CashStateType_GEM : Kind::CashStateType_GOLD, BigAmount(mUpgradePrice));
+    if (!csReward{gems ? "Gem" : "Gold", "", std::to_string(mUpgradePrice), ""}.Pay()) return;
+    csBGMManager::PlayEffect("Sound_0_11_hero_add");
     if (auto* anchor = mLvUpAnchor.get())
         csGameObjectManager::GetInstance()->GetGameObjectFromPrefabString("Lvup", anchor, "ui");
     if (auto* panel = mHeroStrongPopup.get()) panel->ShowHeroStrongValue(key, stars);

@@ -16,6 +16,7 @@
 #include "state/playerdata/csRecordJson.h"
 #include "state/playerdata/csUserLogManager.h"
 #include "state/stores/csPlayerInfoManager.h"
+#include "state/stores/csReward.h"
 
 namespace {
 
@@ -148,12 +149,12 @@ void csPopup_HeroBook_New::ButtonActionSellYes() {
     const csTableRow* row =
         csTableInfoManager::GetInstance()->GetTableData(csTableInfoManager::TABLEKEY_TableSoldier, key);
     const std::string price = row ? Cell(*row, "SellPrice") : std::string();
-    if (price.empty()) {
-        Debug::LogError("Hero sale: no SellPrice for " + key);
+    const csReward sale{"Honor", "", price, ""};
+    if (sale.Check() != csReward::Refusal::None) {
+        Debug::LogError("Hero sale: no SellPrice amount for " + key + ": '" + price + "'");
         return;
     }
-    csCashItemInfoManager::GetInstance()->AddItemCount_Cash(links::CashWallet::CashStateType_BADGE,
-                                                            BigAmount::Parse(price), true);
+    sale.Grant();
     csUserLogManager::RemoveHero_Log("SELL", csRecordJson::ToJson(*hero));
     const bool townHero = csRecordJson::Field(*hero, "State") == "House";
     if (townHero) RemoveTownHero(key);

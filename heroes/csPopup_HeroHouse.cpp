@@ -14,6 +14,7 @@
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/stores/csGameInfoController.h"
 #include "state/stores/csPlayerInfoManager.h"
+#include "state/stores/csReward.h"
 
 namespace {
 
@@ -147,7 +148,8 @@ void csPopup_HeroHouse::ButtonActionDispatchClose() {
 bool csPopup_HeroHouse::DispatchResultPopup(const std::string& rowKey) {
     const csTableRow row = csGameInfoController::GetInstance()->GetItemXmlInfo("Dispatch", rowKey);
     const std::string* gold = row.Find("Gold");
-    if (!gold) {
+    const csReward pay{"Gold", "", gold ? *gold : std::string(), ""};
+    if (!gold || pay.Check() != csReward::Refusal::None) {
         Debug::LogError("No Dispatch row " + rowKey + " to pay");
         return false;
     }
@@ -164,18 +166,14 @@ bool csPopup_HeroHouse::DispatchResultPopup(const std::string& rowKey) {
         amount = range ? rules::DrawAmount(*range, random) : -1;
         if (amount < 0) Debug::LogError("Dispatch row " + rowKey + " has no range " + extra);
     }
-    auto* wallet = csCashItemInfoManager::GetInstance();
     Write(mResultGoldLabel, *gold);
-    wallet->AddItemCount_Cash(Wallet::CashStateType_GOLD, BigAmount::Parse(*gold), true);
+    pay.Grant();
     if (amount >= 0) {
         Show(mResultEtcObj, true);
         const bool gems = extra == "Gem", badges = extra == "Honor";
         if (auto* sprite = mResultEtcSprite.get())
             sprite->sprite = gems ? "Ui_Icon_Dia" : badges ? "Ui_Icon_Badge" : "Ui_Icon_RainDia";
-        wallet->AddItemCount_Cash(gems     ? Wallet::CashStateType_GEM
-                                  : badges ? Wallet::CashStateType_BADGE
-                                           : Wallet::CashStateType_RAINBOW_GEM,
-                                  BigAmount(amount), true);
+        csReward{gems ? "Gem" : badges ? "Honor" : "RainBow", "", std::to_string(amount), ""}.Grant();
         Write(mResultEtcLabel, std::to_string(amount));
     }
     RefreshList();

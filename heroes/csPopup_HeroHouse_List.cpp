@@ -14,6 +14,7 @@
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csPlayerSecure.h"
 #include "state/stores/csPlayerInfoManager.h"
+#include "state/stores/csReward.h"
 
 namespace {
 
@@ -223,17 +224,14 @@ void csPopup_HeroHouse_List::BuySlot() {
     const int open = rules::OpenSlots();
     if (open >= rules::kRows) return;
     const rules::SlotPrice price = rules::PriceOfSlot(open);
-    const auto kind = price.gems ? Wallet::CashStateType_GEM : Wallet::CashStateType_BADGE;
-    auto* wallet = csCashItemInfoManager::GetInstance();
     // The balance is taken again at the yes: a wallet that fell short meanwhile buys nothing.
-    if (wallet->GetItemCount_Cash(kind) < BigAmount(price.amount)) {
+    if (!csReward{price.gems ? "Gem" : "Honor", "", std::to_string(price.amount), ""}.Pay()) {
         Toast(price.gems ? "Text_1_127" : "Text_1_128");
         return;
     }
     const std::string count = "Count_" + std::to_string(open + 1);
     SetValue("HousePopupCount", count);
     SetValue("HousePopupMaxCount", count);
-    wallet->SubItemCount_Cash(kind, BigAmount(price.amount));
     if (auto* house = mController.get()) house->RefreshList();
 }
 

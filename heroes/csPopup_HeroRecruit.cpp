@@ -25,6 +25,7 @@
 #include "state/playerdata/csUserLogManager.h"
 #include "state/server/csZavikFireBaseAnalytics.h"
 #include "state/stores/csPlayerInfoManager.h"
+#include "state/stores/csReward.h"
 #include "state/stores/csWeekQuestController.h"
 
 namespace {
@@ -562,13 +563,11 @@ void csPopup_HeroRecruit::ButtonActionListReset() {
         Toast(LO::UILabelString("Text_1_388"));
         return;
     }
-    auto* wallet = Wallet();
-    if (wallet->GetItemCount_Cash(Kind::CashStateType_GEM) <= BigAmount(3)) {
+    if (!csReward{"Gem", "", "4", ""}.Pay()) {
         Toast(LO::UILabelString("Text_1_127"));
         return;
     }
-    wallet->AddItemCount("Recruit_Reset_Count", BigAmount(1));
-    wallet->SubItemCount_Cash(Kind::CashStateType_GEM, BigAmount(4));
+    Wallet()->AddItemCount("Recruit_Reset_Count", BigAmount(1));
     // Counted past the window's end: the refresh opens a new window.
     SetValue("HeroBuyIngTime", "Time_5400");
     ShowHeroBuy();
@@ -623,12 +622,10 @@ void csPopup_HeroRecruit::BuySlotYes() {
     // Every slot open: nothing is left to sell.
     if (count >= kSlots) return;
     const int price = count == 3 ? 20 : 50;
-    auto* wallet = Wallet();
-    if (wallet->GetItemCount_Cash(Kind::CashStateType_GEM) < BigAmount(price)) {
+    if (!csReward{"Gem", "", std::to_string(price), ""}.Pay()) {
         Toast(LO::UILabelString("Text_1_127"));
         return;
     }
-    wallet->SubItemCount_Cash(Kind::CashStateType_GEM, BigAmount(price));
     SetValue("HeroBuySlotCount", "Count_" + std::to_string(count + 1));
     SetValue(Slot("HeroBuySlotOpen_", count), "Y");
     RefreshList(count);
@@ -718,6 +715,11 @@ void csPopup_HeroRecruit::HeroBuyYes() {
     const Kind kind = PriceKind(priceType);
     const int fullPrice = IntCell(*row, "BuyPrice");
     const int price = owned ? fullPrice / 2 : fullPrice;
+    const csReward payment{kind == Kind::CashStateType_BADGE         ? "Honor"
+                           : kind == Kind::CashStateType_GEM         ? "Gem"
+                           : kind == Kind::CashStateType_RAINBOW_GEM ? "RainBow"
+                                                                     : "Gold",
+                           "", std::to_string(price), ""};
     auto* wallet = Wallet();
     if (wallet->GetItemCount_Cash(kind) < BigAmount(price)) {
         if (kind == Kind::CashStateType_BADGE)
@@ -746,7 +748,10 @@ void csPopup_HeroRecruit::HeroBuyYes() {
             finish();
             return;
         }
-        wallet->SubItemCount_Cash(kind, BigAmount(price));
+        if (!payment.Pay()) {
+            finish();
+            return;
+        }
         // Before the record: the bars redraw as the roster changes.
         if (held + 1 == stillNeeded) SetValue(key + "_MaxGradeState", "Y");
         roster->SetHeroInfo(key, "HeroCount", std::to_string(held + 1));
@@ -778,7 +783,10 @@ void csPopup_HeroRecruit::HeroBuyYes() {
             finish();
             return;
         }
-        wallet->SubItemCount_Cash(kind, BigAmount(price));
+        if (!payment.Pay()) {
+            finish();
+            return;
+        }
         RefreshCharge();
         const csRecord record{{"Key", key},
                               {"Level", "1"},

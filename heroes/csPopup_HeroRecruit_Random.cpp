@@ -13,10 +13,11 @@
 #include "heroes/csPopup_HeroRecruit_New_ContractInfo.h"
 #include "heroes/csRandomRecruit.h"
 #include "state/playerdata/csCashItemInfoManager.h"
-#include "state/playerdata/csDataReadWriteManager.h"
 #include "state/playerdata/csRecordJson.h"
+#include "state/playerdata/csSavePoint.h"
 #include "state/stores/csGameInfoController.h"
 #include "state/stores/csMailController.h"
+#include "state/stores/csReward.h"
 
 namespace {
 
@@ -57,27 +58,29 @@ std::string FloatText(float r) {
 
 void csPopup_HeroRecruit::ButtonActionGetRandomHero_Gem(int count) {
     if (count <= 0) return;
-    const int price = kGemsPerDraw * count;
-    auto* wallet = Wallet();
-    if (wallet->GetItemCount_Cash(Kind::CashStateType_GEM) < BigAmount(price)) return;
-    wallet->SubItemCount_Cash(Kind::CashStateType_GEM, BigAmount(price));
+    const csReward price{"Gem", "", std::to_string(kGemsPerDraw * count), ""};
+    // The price, the heroes and the mileage go up in the recruit's one upload.
+    csSavePoint save;
+    if (!price.Pay()) return;
     Add("RandomGetHeroMileage_L", count);
     Add("RandomGetHeroMileage_LH", count);
     csGameInfoController::GetInstance()->Add_HeroRecruit_Exp(count);
     RefreshLevelText();
     const int draws = count == 10 ? 11 : count;
     eng::Ref<csPopup_HeroRecruit> self(this);
-    const bool drawn = GetRandomHero(draws, "Gem", price, [self, count] {
+    const bool drawn = GetRandomHero(draws, "Gem", kGemsPerDraw * count, [self, count] {
         if (auto* screen = self.get()) screen->ButtonActionGetRandomHero_Gem(count);
     });
     // A recruit that drew nobody gives its gems back.
-    if (!drawn) wallet->AddItemCount_Cash(Kind::CashStateType_GEM, BigAmount(price), true);
+    if (!drawn) price.Grant();
     RefreshMileage();
 }
 
 void csPopup_HeroRecruit::ButtonActionGetRandomHero_Ticket(int count) {
-    if (count <= 0 || Counter("Ticket_GetRandomHero") < count) return;
-    Wallet()->SubItemCount("Ticket_GetRandomHero", BigAmount(count));
+    if (count <= 0) return;
+    const csReward tickets{"Ticket_GetRandomHero", "", std::to_string(count), ""};
+    csSavePoint save;
+    if (!tickets.Pay()) return;
     RefreshTicketCount();
     RefreshRandomGetHeroTab();
     Add("RandomGetHeroMileage_L", count);
@@ -98,7 +101,7 @@ void csPopup_HeroRecruit::ButtonActionGetRandomHero_Ticket(int count) {
     }
     // A recruit that drew nobody gives its tickets back.
     if (!drawn) {
-        Add("Ticket_GetRandomHero", count);
+        tickets.Grant();
         RefreshTicketCount();
         RefreshRandomGetHeroTab();
     }
@@ -136,13 +139,13 @@ bool csPopup_HeroRecruit::GetRandomHero(int draws, const std::string& priceType,
         if (auto* shown = indicator.get()) shown->ShowPopup("Wait...", 0);
     }
     eng::Ref<csPopup_HeroRecruit> self(this);
-    csDataReadWriteManager::GetInstance()->SaveDataAll_Server(
-        [self, indicator, result, priceType, price, continueMethod] {
-            if (auto* shown = indicator.get()) shown->SetOff();
-            auto* screen = self.get();
-            auto* popups = screen ? screen->GetPopupController() : nullptr;
-            if (popups) popups->ShowPopupGetHeroChain(result, priceType, price, continueMethod);
-        });
+    csSavePoint save;
+    save.UploadWhole([self, indicator, result, priceType, price, continueMethod] {
+        if (auto* shown = indicator.get()) shown->SetOff();
+        auto* screen = self.get();
+        auto* popups = screen ? screen->GetPopupController() : nullptr;
+        if (popups) popups->ShowPopupGetHeroChain(result, priceType, price, continueMethod);
+    });
     return true;
 }
 
@@ -197,8 +200,8 @@ void csPopup_HeroRecruit::RefreshTicketMileageSlider() {
     const int mileage = Counter("Mileage_RandomHeroTicket");
     if (mileage >= kTicketMileage) {
         const int tickets = mileage / kTicketMileage;
-        Wallet()->SubItemCount("Mileage_RandomHeroTicket", BigAmount(kTicketMileage * tickets));
-        Add("Ticket_GetRandomHero", tickets);
+        if (csReward{"Mileage_RandomHeroTicket", "", std::to_string(kTicketMileage * tickets), ""}.Pay())
+            csReward{"Ticket_GetRandomHero", "", std::to_string(tickets), ""}.Grant();
         RefreshTicketCount();
         RefreshRandomGetHeroTab();
     }
@@ -223,8 +226,7 @@ void csPopup_HeroRecruit::RefreshMileage() {
 void csPopup_HeroRecruit::UseMileage(const char* counter, int cost, const char* kind) {
     if (Counter(counter) < cost) return;
     const std::vector<std::string> pool = LimitedPool(kind);
-    if (pool.empty()) return;
-    Wallet()->SubItemCount(counter, BigAmount(cost));
+    if (pool.empty() || !csReward{counter, "", std::to_string(cost), ""}.Pay()) return;
     const std::string key = pool[engine().random().range(0, static_cast<int>(pool.size()))];
     AddHero_SendMail({key});
     if (auto* popups = GetPopupController()) popups->ShowPopupGetHeroChain({key}, "", 0, {});

@@ -15,6 +15,7 @@
 #include "scenes/csTutorialController.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csPlayerSecure.h"
+#include "state/stores/csReward.h"
 
 namespace {
 
@@ -202,15 +203,12 @@ void csPopup_DungeonEnter::Listener(const std::string& tag, const csInfoMap* inf
     if (!CheckNetwork()) return;
     // The gems buy the skip of the wait: they are taken only when the stage starts, and only when
     // the balance still holds them at the yes. The cool-down keys stay as they are.
-    auto* wallet = csCashItemInfoManager::GetInstance();
-    const BigAmount price(Settings().gemPrice);
-    if (wallet->GetItemCount_Cash(Wallet::CashStateType_GEM) < price) {
+    auto* stage = StageToStart();
+    if (!stage) return;
+    if (!csReward{"Gem", "", std::to_string(Settings().gemPrice), ""}.Pay()) {
         Toast(GetPopupController(), LO::String("Text_1_127"));
         return;
     }
-    auto* stage = StageToStart();
-    if (!stage) return;
-    wallet->SubItemCount_Cash(Wallet::CashStateType_GEM, price);
     if (auto* battle = csBattleSceneController::GetBattleSceneController())
         battle->OnCashChangeEventDelegate();
     CloseAndStart(stage);

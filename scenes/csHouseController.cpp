@@ -37,6 +37,7 @@
 #include "state/stores/csItemInfoManager.h"
 #include "state/stores/csMailController.h"
 #include "state/stores/csPlayerInfoManager.h"
+#include "state/stores/csReward.h"
 
 namespace {
 
@@ -513,7 +514,7 @@ void csHouseController::VexoAddEnd() {
     SetValue("VexoAdsViewState", "N");
     auto* wallet = csCashItemInfoManager::GetInstance();
     const auto payCurrency = [&](const std::string& counter, int low, int high, const char* title,
-                                 const char* secondName, const char* picture, CashStateType kind) {
+                                 const char* secondName, const char* picture, const char* currency) {
         const int left = TakeAdCount(counter, 5);
         const int amount = engine().random().range(low, high + 1);
         if (auto* popups = Popups())
@@ -521,15 +522,13 @@ void csHouseController::VexoAddEnd() {
                                        "( " + std::to_string(left) + " / 5 )",
                                        LO::UILabelString(secondName) + "   :", std::to_string(amount),
                                        picture, false);
-        wallet->AddItemCount_Cash(kind, BigAmount(amount), true);
+        csReward{currency, "", std::to_string(amount), ""}.Grant();
         OnCashChangeEventDelegate();
     };
     if (state == "Gold") {
-        payCurrency("VexoAddGoldCount", 1000, 4000, "Text_1_194", "Text_1_196", "Ui_Icon_Gold",
-                    Wallet::CashStateType_GOLD);
+        payCurrency("VexoAddGoldCount", 1000, 4000, "Text_1_194", "Text_1_196", "Ui_Icon_Gold", "Gold");
     } else if (state == "Honor") {
-        payCurrency("VexoAddHonorCount", 50, 300, "Text_1_197", "Text_1_198", "Ui_Icon_Badge",
-                    Wallet::CashStateType_BADGE);
+        payCurrency("VexoAddHonorCount", 50, 300, "Text_1_197", "Text_1_198", "Ui_Icon_Badge", "Honor");
     } else if (state == "BoxOpen") {
         TakeAdCount("VexoAddBoxOpenCount", 10);
         const int index = csNumberText::ParseInt32Or(Stripped("VexoAddBoxOpenListIndex", "Index_"), -1);

@@ -24,6 +24,7 @@
 #include "state/playerdata/csPlayerSecure.h"
 #include "state/stores/csGameInfoController.h"
 #include "state/stores/csPlayerInfoManager.h"
+#include "state/stores/csReward.h"
 #include "state/stores/csWeekQuestController.h"
 
 namespace {
@@ -328,18 +329,15 @@ long long csHouseHeroController::ArbeitEnd(eng::Vec3 position) {
         if (gold < cap) {
             const BigAmount room = cap - gold;
             const BigAmount add = BigAmount(value) < room ? BigAmount(value) : room;
-            wallet->AddItemCount_Cash(Wallet::CashStateType_GOLD, add, true);
             paid = csNumberText::ParseInt32Or(add.ToString(), 0);
+            csReward{"Gold", "", std::to_string(paid), ""}.Grant();
         } else {
             auto* town = mHouseContoller.get();
             if (town && town->mPopupController)
                 town->mPopupController->ShowToastMessage(LO::UILabelString("Text_1_313"), 2);
         }
     } else if (type == "Honor" || type == "Gem" || type == "RainBow") {
-        const auto kind = type == "Honor" ? Wallet::CashStateType_BADGE
-                          : type == "Gem" ? Wallet::CashStateType_GEM
-                                          : Wallet::CashStateType_RAINBOW_GEM;
-        wallet->AddItemCount_Cash(kind, BigAmount(value), true);
+        csReward{type, "", std::to_string(value), ""}.Grant();
         paid = value;
     }
     const std::string countKey = "Arbeit_Count_" + mArbeitIndex;

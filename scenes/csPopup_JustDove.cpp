@@ -11,6 +11,7 @@
 #include "scenes/csNewdealRules.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csPlayerSecure.h"
+#include "state/stores/csReward.h"
 
 namespace {
 
@@ -67,18 +68,14 @@ void csPopup_JustDove::TimeInvoke() {
 
 void csPopup_JustDove::ButtonActionGem() {
     if (!csTimerCheckedUtill::GetInstance()->CheckNetwork()) return;
-    auto* wallet = csCashItemInfoManager::GetInstance();
-    if (wallet->GetItemCount_Cash(Wallet::CashStateType_GEM) < BigAmount(mGemPrice)) return;
-    wallet->SubItemCount_Cash(Wallet::CashStateType_GEM, BigAmount(mGemPrice));
+    if (!csReward{"Gem", "", std::to_string(mGemPrice), ""}.Pay()) return;
     SetValue("BlackDoveCreateType", "Gem");
     CallDove();
 }
 
 void csPopup_JustDove::ButtonActionHonor() {
-    auto* wallet = csCashItemInfoManager::GetInstance();
-    if (wallet->GetItemCount_Cash(Wallet::CashStateType_BADGE) < BigAmount(mHonorPrice)) return;
-    wallet->SubItemCount_Cash(Wallet::CashStateType_BADGE, BigAmount(mHonorPrice));
-    wallet->AddItemCount("BlackDoveCreateHonorCount", BigAmount(1));
+    if (!csReward{"Honor", "", std::to_string(mHonorPrice), ""}.Pay()) return;
+    csCashItemInfoManager::GetInstance()->AddItemCount("BlackDoveCreateHonorCount", BigAmount(1));
     SetValue("BlackDoveCreateType", "Honor");
     CallDove();
 }

@@ -11,9 +11,10 @@
 #include "state/clock/csLocalPushManager.h"
 #include "state/platform/csVexoAdsController.h"
 #include "state/playerdata/csCashItemInfoManager.h"
-#include "state/playerdata/csDataReadWriteManager.h"
 #include "state/playerdata/csPlayerSecure.h"
 #include "state/playerdata/csRecordJson.h"
+#include "state/playerdata/csSavePoint.h"
+#include "state/stores/csReward.h"
 
 namespace {
 
@@ -112,13 +113,12 @@ void csPopup_Newdeal::HonorOrVideoRaise() {
 void csPopup_Newdeal::ButtonActionNormalDeal() {
     if (!NetworkUp()) return;
     csBGMManager::PlayEffect("Sound_0_01_button1");
-    auto* wallet = csCashItemInfoManager::GetInstance();
-    if (wallet->GetItemCount_Cash(Wallet::CashStateType_BADGE) < BigAmount(mHonorPrice)) {
+    csSavePoint save;
+    if (!csReward{"Honor", "", std::to_string(mHonorPrice), ""}.Pay()) {
         Toast("Text_1_128");
         return;
     }
     mIsCloseState = false;
-    wallet->SubItemCount_Cash(Wallet::CashStateType_BADGE, BigAmount(mHonorPrice));
     ShowWaiting();
     if (engine().random().range(0, 100) >= 70) {
         mDealState = "Fail";
@@ -128,7 +128,7 @@ void csPopup_Newdeal::ButtonActionNormalDeal() {
         mDealState = "VerySuccess";
     }
     StartTimers();
-    csDataReadWriteManager::GetInstance()->SaveDataAll_Server();
+    save.UploadWhole();
 }
 
 void csPopup_Newdeal::ButtonActionNormalDeal_AD() {
@@ -148,8 +148,9 @@ void csPopup_Newdeal::ButtonActionNormalDeal_AD() {
         Show(screen->mRollMarkObj[0], true);
         screen->HonorOrVideoRaise();
         screen->mDealState = "VerySuccess";
+        csSavePoint save;
         screen->StartTimers();
-        csDataReadWriteManager::GetInstance()->SaveDataAll_Server();
+        save.UploadWhole();
     });
 }
 
@@ -178,14 +179,12 @@ void csPopup_Newdeal::Listener(const std::string& tag, const csInfoMap*, eng::Sc
 void csPopup_Newdeal::GemDealYes() {
     if (!NetworkUp()) return;
     // The balance is taken again at the yes: a wallet that fell short meanwhile rolls nothing.
-    auto* wallet = csCashItemInfoManager::GetInstance();
-    if (wallet->GetItemCount_Cash(Wallet::CashStateType_GEM) < BigAmount(mGemPrice)) {
+    if (!csReward{"Gem", "", std::to_string(mGemPrice), ""}.Pay()) {
         Toast("Text_1_127");
         return;
     }
     Show(mRollMarkObj[1], true);
     mIsCloseState = false;
-    wallet->SubItemCount_Cash(Wallet::CashStateType_GEM, BigAmount(mGemPrice));
     ShowWaiting();
     const std::int32_t pay = rules::YearPay();
     const int u = pay >= rules::kHighPay ? 2 : engine().random().range(3, 6);

@@ -19,8 +19,8 @@
 #include "scenes/csTutoArrowFollowTarget.h"
 #include "scenes/csTutorialAnimationController.h"
 #include "scenes/csTutorialTemplates.h"
-#include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csPlayerSecure.h"
+#include "state/stores/csReward.h"
 
 namespace {
 
@@ -306,8 +306,7 @@ void csTutorialController::StepEnded() {
         StartStep("Tutorial_5");
     } else if (step == "Tutorial_5") {
         hideBox();
-        csCashItemInfoManager::GetInstance()->AddItemCount_Cash(links::CashWallet::CashStateType_GEM,
-                                                                BigAmount(10), true);
+        csReward{"Gem", "", "10", ""}.Grant();
         StartStep("Tutorial_6");
     } else if (step == "Tutorial_6") {
         hideBox();
@@ -444,7 +443,7 @@ void csTutorialController::EndMainTutorial() {
     clock->mDoveCreateTime = 1;
     clock->mDoveStartTime = now;
 
-    csCashItemInfoManager::GetInstance()->AddItemCount("Ticket_GetRandomHero", BigAmount(5));
+    csReward{"Ticket_GetRandomHero", "", "5", ""}.Grant();
     if (auto* root = csGameController::GetCurrent())
         if (auto* popups = root->mPopupController.get())
             popups->ShowToastMessage(LO::String("Text_1_2324"), 2);

@@ -4,8 +4,8 @@
 #include "core/text/csStringUtill.h"
 #include "engine/Engine.h"
 #include "social/csDailyRewards.h"
-#include "state/playerdata/csDataReadWriteManager.h"
 #include "state/playerdata/csPlayerSecure.h"
+#include "state/playerdata/csSavePoint.h"
 
 namespace {
 
@@ -66,11 +66,12 @@ void csNewPlayerRewardController::GetItem() {
         mGetState = "Exit";
         return;
     }
+    csSavePoint save;
     csDailyRewards::SendGiftMail(item, description, count);
     if (mGetCount == kGifts - 1) SetValue("NewPlayerState", "N");
     SetValue("NewPlayerGetCount", "Count_" + std::to_string(mGetCount + 1));
     SetValue("NewPlayerGetState", "Y");
-    csDataReadWriteManager::GetInstance()->SaveDataAll_Server();
+    save.UploadWhole();
     mGetState = "Getting";
 }
 

@@ -8,8 +8,8 @@
 #include "social/csDailyRewards.h"
 #include "state/platform/csZavikInAppManager.h"
 #include "state/playerdata/csCashItemInfoManager.h"
-#include "state/playerdata/csDataReadWriteManager.h"
 #include "state/playerdata/csPlayerSecure.h"
+#include "state/playerdata/csSavePoint.h"
 
 namespace {
 
@@ -122,6 +122,7 @@ void csPopup_Attendance::ItemGet() {
         mGetState = "Exit";
         return;
     }
+    csSavePoint save;
     const BigAmount total =
         csCashItemInfoManager::GetInstance()->AddItemCount("User_Attend_Check_Count", BigAmount(1));
     mCount = csNumberText::ParseInt32Or(total.ToString(), 0);
@@ -135,7 +136,7 @@ void csPopup_Attendance::ItemGet() {
     if (mAgoCount >= 0 && mAgoCount < static_cast<int>(mStampObj.size()))
         csDailyRewards::ShowStamp(mStampObj[static_cast<std::size_t>(mAgoCount)].get(), "Check");
     if (auto* popups = GetPopupController()) popups->ShowToastMessage(LO::String("Text_1_701"), 2);
-    csDataReadWriteManager::GetInstance()->SaveDataAll_Server();
+    save.UploadWhole();
 }
 
 std::string csPopup_Attendance::GetItem(const std::vector<std::string>& grades) {

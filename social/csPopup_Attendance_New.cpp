@@ -5,8 +5,8 @@
 #include "core/text/LO.h"
 #include "engine/Engine.h"
 #include "social/csDailyRewards.h"
-#include "state/playerdata/csDataReadWriteManager.h"
 #include "state/playerdata/csPlayerSecure.h"
+#include "state/playerdata/csSavePoint.h"
 
 namespace {
 
@@ -95,11 +95,12 @@ void csPopup_Attendance_New::GetItem() {
         mGetState = "Exit";
         return;
     }
+    csSavePoint save;
     csDailyRewards::SendGiftMail(item, description, count);
     if (mGetCount == kGifts - 1) SetValue("NewPlayerState", "N");
     SetValue("NewPlayerGetCount", "Count_" + std::to_string(mGetCount + 1));
     SetValue("NewPlayerGetState", "Y");
-    csDataReadWriteManager::GetInstance()->SaveDataAll_Server();
+    save.UploadWhole();
     // The gift's stamp lands as it is taken, so the first close press closes the board.
     if (mGetCount >= 0 && mGetCount < static_cast<int>(mStampList.size()))
         csDailyRewards::ShowStamp(mStampList[static_cast<std::size_t>(mGetCount)].get(), "Check");

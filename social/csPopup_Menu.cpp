@@ -1,6 +1,7 @@
 #include "social/csPopup_Menu.h"
 
 #include "core/assets/csBGMManager.h"
+#include "core/links/PlayerDataUpload.h"
 #include "core/popups/csTemplateParts.h"
 #include "core/scene/SceneRoots.h"
 #include "core/screen/csBatterySafeMode.h"
@@ -8,7 +9,7 @@
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "state/platform/csZavikInAppManager.h"
-#include "state/playerdata/csDataReadWriteManager.h"
+#include "state/playerdata/csSavePoint.h"
 
 csPopup_Menu::csPopup_Menu() {
     bind("ButtonActionOption", [this] { ButtonActionOption(); });
@@ -46,10 +47,9 @@ void csPopup_Menu::ButtonAction_CloseToolTip() {
 void csPopup_Menu::ButtonActionSaveAll() {
     if (auto* indicator = mIndicatorPopup.get())
         indicator->ShowPopup(LO::String("Text_1_2066"), kIndicatorSeconds, {});
-    auto* store = csDataReadWriteManager::GetInstance();
-    if (!store) return;
     eng::Ref<csPopup_Menu> self(this);
-    store->SaveDataAll_Server(csDataReadWriteManager::FlushEventHandler([self] {
+    csSavePoint save;
+    save.UploadWhole([self] {
         auto* menu = self.get();
         // A menu closed before the answer shows nothing.
         if (!menu) return;
@@ -62,7 +62,7 @@ void csPopup_Menu::ButtonActionSaveAll() {
                 if (auto* indicator = again->mIndicatorPopup.get()) indicator->SetOff();
             },
             1));
-    }));
+    });
 }
 
 void csPopup_Menu::ButtonActionExit() {

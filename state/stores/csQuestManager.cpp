@@ -2,8 +2,8 @@
 
 #include "core/links/ChangeNotices.h"
 #include "engine/Engine.h"
-#include "state/playerdata/csDataReadWriteManager.h"
 #include "state/playerdata/csPlayerSecure.h"
+#include "state/playerdata/csSavePoint.h"
 
 using csRecordJson::Field;
 using Raradivav::JSON::JSONObject;
@@ -79,11 +79,12 @@ void csQuestManager::Save() {
 }
 
 void csQuestManager::SaveDictionToJson(const std::string& key, const QuestList& records, bool server) {
+    csSavePoint save;
     JSONObject array(JSONObject::Type::ARRAY);
     for (const auto& record : records)
         if (record) array.Add(csRecordJson::ToJson(*record));
     csPlayerSecure::GetInstance()->SetJsonObject(key, std::move(array));
-    if (server) csDataReadWriteManager::GetInstance()->SaveDataAll_Server();
+    if (server) save.UploadWhole();
 }
 
 bool csQuestManager::IsComplete(const csRecord& quest) {

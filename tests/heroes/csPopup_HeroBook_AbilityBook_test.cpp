@@ -5,10 +5,12 @@
 #include "core/popups/csPopup_Choice.h"
 #include "core/text/LO.h"
 #include "engine/Device.h"
+#include "engine/HttpScripted.h"
 #include "heroes/csPopupHeroBook_SkillInfo.h"
 #include "heroes/csPopup_HeroBook_Ability_Success.h"
 #include "heroes/csPopup_HeroBook_Choice.h"
 #include "heroes/csPopup_HeroBook_New.h"
+#include "state/server/csZavikHttpManager.h"
 #include "tests/heroes/HeroScreenTestSupport.h"
 
 namespace {
@@ -98,6 +100,33 @@ TEST_F(AbilityBookTest, AFreeReRollWithoutAnAdIsGrantedOnce) {
     EXPECT_EQ(Field("StatusCri"), "0");
     EXPECT_FALSE(result->mFreeRetryButton->activeSelf());
     EXPECT_TRUE(result->mPrevOptionButton->activeSelf());
+}
+
+TEST_F(AbilityBookTest, EachChoiceOnTheResultUploadsOnce) {
+    Own("Hero_19", {{"HeroUpGradeCount", "1"}});
+    SetCash(Kind::CashStateType_BADGE, 5000);
+    SetCash(Kind::CashStateType_GOLD, 100000);
+    csZavikHttpManager::GetInstance();
+    csZavikHttpManager::SetPlayerAccessToken("test-token");
+    http->setFallback(eng::HttpAnswer::reply(200, R"({"status":"1"})"));
+    const auto uploads = [this] {
+        int n = 0;
+        for (const auto& request : http->requests())
+            n += request.url.find("userdata/setAll") != std::string::npos;
+        return n;
+    };
+    auto* result = Buy({0, 3})->mSuccessPanel.get();
+    const int bought = uploads();
+    EXPECT_GE(bought, 1) << "the purchase's roll goes up";
+    // A paid re-roll, then keeping the roll before it: the kept roll and the book's own save on
+    // the result are one upload.
+    engine->random().scriptInts({1, 12});
+    result->ButtonActionRetry();
+    Frames();
+    EXPECT_EQ(uploads(), bought + 1);
+    result->ButtonAction_Select_PrevOption();
+    Frames();
+    EXPECT_EQ(uploads(), bought + 2);
 }
 
 TEST_F(AbilityBookTest, AReRollPastThirtyTwoBitsIsPaidExactly) {
