@@ -242,7 +242,9 @@ void csPopup_Inventory::RegisterTemplate(eng::Engine& engine) {
                     cell->mIcon = Image(e, cellObject, "Icon");
                     cell->mHeroPortrait = Image(e, cellObject, "HeroPortrait");
                     cell->mCountLabel = Label(e, cellObject, "Count");
-                    Button(e, cellObject, "Button_Show", cell, "ShowMemoryInfo");
+                    // The cell's button reads as the memory it shows.
+                    auto* show = Button(e, cellObject, "Button_Show", cell, "ShowMemoryInfo");
+                    cell->mNameLabel = Label(e, show->gameObject(), "Name");
                     row->mItems.emplace_back(cell);
                 }
                 Place(rowObject, {0, 1}, {7 * 110, 110}, {100, 100}, {110, 0});
