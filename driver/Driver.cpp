@@ -26,6 +26,7 @@
 #include "engine/Engine.h"
 #include "engine/Http.h"
 #include "engine/Input.h"
+#include "engine/ListViews.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/PlatformAds.h"
@@ -206,6 +207,8 @@ std::string commandHelp() {
            "                            (world units; below y 0 is the hero bar)\n"
            "  type PATH TEXT            type TEXT into the input field at PATH and end the edit\n"
            "  slide PATH VALUE          set the slider at PATH\n"
+           "  scroll PATH ROW           scroll the list at PATH (a list of rows or of cells) so that row\n"
+           "                            ROW (from 0) is at its top, as a swipe over it would\n"
            "  step [N]                  run N frames (default 1)\n"
            "  run DURATION              run 5s, 250ms, ... of real time\n"
            "  expect TEXT               fail unless the drawing contains TEXT\n"
@@ -615,6 +618,36 @@ Driver::Result Driver::slide(const std::string& path, const std::string& value) 
     return {true, o->path() + " is now " + formatNumber(s->value())};
 }
 
+Driver::Result Driver::scroll(const std::string& path, const std::string& row) {
+    std::string error;
+    bool later = false;
+    SceneObject* o = resolve(path, error, later);
+    if (!o) return {false, error, later};
+    int index = 0;
+    if (!parseInt(row, index) || index < 0) return fail("bad row " + row + " (rows count from 0)");
+    if (!o->activeInHierarchy()) return notYet("not scrolled: " + o->path() + " is not shown");
+    if (SceneObject* cover = coveredBy(*o))
+        return fail("not scrolled: " + o->path() + " is covered by " + cover->path());
+    std::string shows;
+    if (auto* list = o->getComponent<RecycledListView>()) {
+        list->scrollToIndex(index);
+        shows = std::to_string(list->firstVisible()) + ".." +
+                std::to_string(list->firstVisible() + list->visibleCount() - 1) + " of " +
+                std::to_string(list->rowCount());
+    } else if (auto* scroller = o->getComponent<DataScroller>()) {
+        scroller->jumpToDataIndex(index);
+        const auto cells = scroller->activeCells();
+        shows = (cells.empty() ? std::string("none")
+                               : std::to_string(cells.front()->dataIndex) + ".." +
+                                     std::to_string(cells.back()->dataIndex)) +
+                " of " + std::to_string(scroller->numberOfCells());
+    } else {
+        return fail(o->path() + " has no list to scroll");
+    }
+    stepFrames(1);
+    return {true, o->path() + " shows rows " + shows};
+}
+
 bool Driver::onScreen(float x, float y, std::string& error) const {
     const Device& device = mEngine.device();
     if (x >= 0 && y >= 0 && x < float(device.screenWidth) && y < float(device.screenHeight)) return true;
@@ -766,6 +799,10 @@ Driver::Result Driver::run(const std::string& line) {
     if (cmd == "slide") {
         const std::string path = nextWord(rest);
         return slide(path, restOfLine(rest));
+    }
+    if (cmd == "scroll") {
+        const std::string path = nextWord(rest);
+        return scroll(path, restOfLine(rest));
     }
     if (cmd == "back") {
         in.queueBack();

@@ -141,6 +141,7 @@ private:
     Result press(const std::string& path);
     Result type(const std::string& path, const std::string& text);
     Result slide(const std::string& path, const std::string& value);
+    Result scroll(const std::string& path, const std::string& row);
     Result tap(float x, float y);
     Result dragHero(int slot, float x, float y);
     Result dragTownHero(int hero, float x, float y);

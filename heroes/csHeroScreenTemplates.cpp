@@ -222,6 +222,20 @@ SceneObject* BuildRecruit(Engine& engine, SceneObject* parent) {
     return root;
 }
 
+constexpr const char* kStats[6] = {"Hp", "Attack", "AttackSpeed", "MoveSpeed", "Cri", "Gold"};
+
+/// The name a value is read by, before the value: "HeroBook_Stat_" and the value's own name.
+void StatCaption(Engine& engine, SceneObject* parent, int stat) {
+    KeyLabel(engine, parent, "Caption", std::string("HeroBook_Stat_") + kStats[stat]);
+}
+
+/// A caption before the value label of that name under the parent.
+eng::Label* CaptionedLabel(Engine& engine, SceneObject* parent, const std::string& name,
+                           const std::string& key) {
+    KeyLabel(engine, parent, name + "Caption", key);
+    return Label(engine, parent, name);
+}
+
 /// A row of the hero list: seven cells, each a button that shows its hero.
 SceneObject* BuildHeroListRow(Engine& engine, SceneObject* parent) {
     auto* rowObject = Object(engine, parent, "HeroListRow");
@@ -235,10 +249,11 @@ SceneObject* BuildHeroListRow(Engine& engine, SceneObject* parent) {
         cell->mHeroSprite = Image(engine, body, "HeroSprite");
         cell->mClassSprite = Image(engine, body, "ClassIcon");
         cell->mAcquisitionImage = Image(engine, body, "Acquisition");
-        cell->mNameLabel = Label(engine, body, "NameLabel");
         cell->mBattleMark = Object(engine, body, "BattleMark", false);
         cell->mHouseMark = Object(engine, body, "HouseMark", false);
-        Button(engine, body, "Button_Show", cell, "ButtonActionShow");
+        // The cell's button reads as its hero's name.
+        auto* show = Button(engine, body, "Button_Show", cell, "ButtonActionShow");
+        cell->mNameLabel = Label(engine, show->gameObject(), "NameLabel");
         cell->mCloseCover = Object(engine, cellObject, "CloseCover", false);
     }
     return rowObject;
@@ -264,12 +279,12 @@ void BuildAbilityBook(Engine& engine, SceneObject* root, csPopup_HeroBook_New* b
     panel->mNameLabel = Label(engine, panelObject, "NameLabel");
     panel->mClassLabel = Label(engine, panelObject, "GradeLabel");
     auto* stats = Object(engine, panelObject, "Stats");
-    panel->mHpLabel = Label(engine, stats, "Hp");
-    panel->mAtkLabel = Label(engine, stats, "Attack");
-    panel->mAtkSpeedLabel = Label(engine, stats, "AttackSpeed");
-    panel->mMoveSpeedLabel = Label(engine, stats, "MoveSpeed");
-    panel->mCriLabel = Label(engine, stats, "Cri");
-    panel->mGoldLabel = Label(engine, stats, "Gold");
+    panel->mHpLabel = CaptionedLabel(engine, stats, "Hp", "HeroBook_Stat_Hp");
+    panel->mAtkLabel = CaptionedLabel(engine, stats, "Attack", "HeroBook_Stat_Attack");
+    panel->mAtkSpeedLabel = CaptionedLabel(engine, stats, "AttackSpeed", "HeroBook_Stat_AttackSpeed");
+    panel->mMoveSpeedLabel = CaptionedLabel(engine, stats, "MoveSpeed", "HeroBook_Stat_MoveSpeed");
+    panel->mCriLabel = CaptionedLabel(engine, stats, "Cri", "HeroBook_Stat_Cri");
+    panel->mGoldLabel = CaptionedLabel(engine, stats, "Gold", "HeroBook_Stat_Gold");
     panel->mBadgeLabel = Label(engine, panelObject, "BadgeLabel");
     panel->mGemLabel = Label(engine, panelObject, "GemLabel");
     auto* open = Button(engine, panelObject, "Button_Open", panel, "ButtonActionStatusOpen");
@@ -355,12 +370,14 @@ SceneObject* BuildHeroBook(Engine& engine, SceneObject* parent) {
     book->mStarLabel = Label(engine, stars, "Label");
     book->mLvUpAnchor = Object(engine, page, "LvUpAnchor");
 
-    static const char* kStats[6] = {"Hp", "Attack", "AttackSpeed", "MoveSpeed", "Cri", "Gold"};
     auto* stats = Object(engine, page, "Stats");
     for (int i = 0; i < 6; ++i) {
         auto* stat = Object(engine, stats, kStats[i]);
+        // The breakdown button reads as the value's name, before the value.
+        auto* detail =
+            Button(engine, stat, "Button_Detail", book, "ButtonActionShowStatDetail", std::to_string(i));
+        StatCaption(engine, detail->gameObject(), i);
         book->mStatLabel[i] = Label(engine, stat, "Value");
-        Button(engine, stat, "Button_Detail", book, "ButtonActionShowStatDetail", std::to_string(i));
         auto* box = Object(engine, stat, "Detail", false);
         book->mStatDetailBox[i] = box;
         book->mStatDetailLabel[i] = Label(engine, box, "Label");
@@ -382,16 +399,21 @@ SceneObject* BuildHeroBook(Engine& engine, SceneObject* parent) {
     book->mUpgradeCover = Object(engine, upgrade, "UpgradeCover", false);
 
     auto* carving = Object(engine, page, "Carving");
+    KeyLabel(engine, carving, "Caption", "HeroBook_Carving");
     book->mCarvingBar = Image(engine, carving, "Bar");
     book->mCarvingLabel = Label(engine, carving, "Label");
     book->mCarvingCover = Object(engine, carving, "Cover", false);
     Button(engine, carving, "Button_Carving", book, "ButtonActionShowPopupCarving");
-    book->mMemoryLabel = Label(engine, page, "MemoryLabel");
+    book->mMemoryLabel = CaptionedLabel(engine, page, "MemoryLabel", "HeroBook_Memories");
 
     auto* skills = Object(engine, page, "Skills");
     for (int i = 0; i < 3; ++i) {
         auto* slot = Object(engine, skills, "Skill_" + std::to_string(i));
         book->mSkillIcon[i] = Image(engine, slot, "Icon");
+        // The slot's button reads as its skill.
+        auto* info =
+            Button(engine, slot, "Button_Info", book, "ButtonActionShowPopupSkillInfo", std::to_string(i));
+        book->mSkillNameLabel[i] = Label(engine, info->gameObject(), "Name");
         book->mSkillEmptyCover[i] = Object(engine, slot, "EmptyCover", false);
         if (i > 0) {
             auto* lock = Object(engine, slot, "LevelLock", false);
@@ -402,11 +424,10 @@ SceneObject* BuildHeroBook(Engine& engine, SceneObject* parent) {
         book->mSubSkillIcon[i] = sub;
         book->mSubSkillCover[i] = Object(engine, sub->gameObject(), "Cover", false);
         book->mSkillDetailBox[i] = Object(engine, slot, "Detail", false);
-        Button(engine, slot, "Button_Info", book, "ButtonActionShowPopupSkillInfo", std::to_string(i));
     }
 
     auto* sell = Object(engine, page, "Sell");
-    book->mSellPriceLabel = Label(engine, sell, "PriceLabel");
+    book->mSellPriceLabel = CaptionedLabel(engine, sell, "PriceLabel", "HeroBook_SellPrice");
     auto* sellButton = Button(engine, sell, "Button_Sell", book, "ButtonActionSellPopup");
     KeyLabel(engine, sellButton->gameObject(), "Label", "HeroBook_Sell");
     auto* lockButton = Button(engine, sell, "Button_Lock", book, "ButtonActionLock");
@@ -486,10 +507,10 @@ SceneObject* BuildHeroBook(Engine& engine, SceneObject* parent) {
     for (auto* column : {&success->mBefore, &success->mAfter}) {
         auto* side = Object(engine, result, column == &success->mBefore ? "Before" : "After");
         column->mStar = Label(engine, side, "Star");
-        column->mHp = Label(engine, side, "Hp");
-        column->mAtt = Label(engine, side, "Attack");
-        column->mGold = Label(engine, side, "Gold");
-        column->mSkill = Label(engine, side, "SkillPer");
+        column->mHp = CaptionedLabel(engine, side, "Hp", "HeroBook_Stat_Hp");
+        column->mAtt = CaptionedLabel(engine, side, "Attack", "HeroBook_Stat_Attack");
+        column->mGold = CaptionedLabel(engine, side, "Gold", "HeroBook_Stat_Gold");
+        column->mSkill = CaptionedLabel(engine, side, "SkillPer", "HeroBook_SkillChance");
     }
     Button(engine, result, "Button_Close", success, "ButtonActionClose");
 

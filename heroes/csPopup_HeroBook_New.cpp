@@ -81,6 +81,12 @@ std::string SkillIcon(const std::string& skillKey) {
     return csGameInfoController::GetInstance()->GetItemXmlInfo("Skill", skillKey, "SkillIcon");
 }
 
+/// A skill is known by what it does: the skill table's description text; an empty slot says so.
+std::string SkillName(const std::string& skillKey) {
+    if (skillKey == "NULL" || skillKey.empty()) return LO::String("Text_1_119");
+    return LO::String(csGameInfoController::GetInstance()->GetItemXmlInfo("Skill", skillKey, "SkillDec"));
+}
+
 } // namespace
 
 csPopup_HeroBook_New::csPopup_HeroBook_New() {
@@ -303,6 +309,7 @@ void csPopup_HeroBook_New::DrawSkills(const csTableRow& row, int carving, int le
         std::string main = tableMain, alt = tableAlt;
         const bool switched = secure->GetString(mHeroKey + "_IsSkillChange_" + std::to_string(i)) == "Y";
         if (switched || (carving >= 100 && main == "NULL" && alt != "NULL")) std::swap(main, alt);
+        SetText(mSkillNameLabel[i], SkillName(main));
         if (main == "NULL") {
             Show(mSkillEmptyCover[i], true);
             Show(mSkillIcon[i], false);
@@ -335,6 +342,7 @@ void csPopup_HeroBook_New::DrawPreviewSkills(const csTableRow& row) {
         const std::string main = Cell(row, kMainSkill[i]);
         const std::string alt = Cell(row, kSubSkill[i]);
         const bool empty = main == "NULL";
+        SetText(mSkillNameLabel[i], SkillName(main));
         Show(mSkillEmptyCover[i], empty);
         Show(mSkillIcon[i], !empty);
         SetSprite(mSkillIcon[i], empty ? std::string("UI_book_Skill") : SkillIcon(main));

@@ -67,6 +67,9 @@ public:
         mSkillDetailBox;
     std::array<eng::Ref<eng::Image>, 3> mSkillIcon, mSubSkillIcon;
     std::array<eng::Ref<eng::Label>, 3> mSkillLevelLabel;
+    /// What the slot's skill in use does (the skill table names a skill by its description), or
+    /// "no skill".
+    std::array<eng::Ref<eng::Label>, 3> mSkillNameLabel;
     // Covers and marks.
     eng::Ref<eng::SceneObject> mSellCover, mLockMark, mUnlockMark, mStatusCover, mUpgradeCover;
     eng::Ref<eng::Image> mAcquisitionImage;

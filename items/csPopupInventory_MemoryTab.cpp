@@ -78,6 +78,7 @@ void csPopupInventory_MemoryTab_Item::RefreshUI() {
     const csTableRow* item = csMemoryView::ItemRow(mMemoryKey);
     SetText(mCountLabel, "x" + Count(mMemoryKey).ToString());
     if (mMemoryKey == "Memory_Unknown") {
+        SetText(mNameLabel, LO::String(Cell(item, "Name")));
         SetSprite(mIcon, Cell(item, "Icon_Image"));
         Show(mHeroPortrait, false);
         return;
@@ -86,8 +87,10 @@ void csPopupInventory_MemoryTab_Item::RefreshUI() {
         gameObject()->setActive(false);
         return;
     }
+    const std::string heroKey = csMemoryRules::HeroKeyOf(mMemoryKey);
+    SetText(mNameLabel, csMemoryView::HeroText(Cell(item, "Name"), heroKey));
     Show(mHeroPortrait, true);
-    SetSprite(mHeroPortrait, Cell(SoldierRow(csMemoryRules::HeroKeyOf(mMemoryKey)), "User_Icon"));
+    SetSprite(mHeroPortrait, Cell(SoldierRow(heroKey), "User_Icon"));
     SetSprite(mIcon, Cell(item, "Icon_Image"));
 }
 

@@ -17,6 +17,8 @@ public:
     std::string mMemoryKey;
     eng::Ref<eng::Image> mIcon, mHeroPortrait;
     eng::Ref<eng::Label> mCountLabel;
+    /// The memory's name with its hero's, as the detail panel names it.
+    eng::Ref<eng::Label> mNameLabel;
     eng::Ref<csPopupInventory_MemoryInfo> mMemoryInfo;
 
     csPopupInventory_MemoryTab_Item();

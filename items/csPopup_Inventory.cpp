@@ -32,6 +32,36 @@ bool Shown(const eng::Ref<eng::SceneObject>& object) {
     return object && object->activeSelf();
 }
 
+/// A row of the item list: seven places and the cover that sells the next row. The list view
+/// names it after the row it shows.
+eng::SceneObject* BuildItemRow(eng::Engine& e, eng::SceneObject* under,
+                               const eng::Ref<csPopup_Inventory>& screen) {
+    using namespace csTemplateParts;
+    auto* object = e.createObject("Row", under);
+    auto* row = object->addComponent<csPopup_Inventory_List>();
+    row->mPopupController = screen;
+    for (int k = 0; k < csPopup_Inventory_List::mPrivateCellCount; ++k) {
+        auto* place = e.createObject("Place_" + std::to_string(k), object);
+        auto* cell = place->addComponent<csPopup_Inventory_List_Cell>();
+        cell->mPopupController = screen;
+        cell->mPlace = k;
+        place->addComponent<eng::Button>()->addBinding(cell, "ButtonActionShowInfoPopup");
+        auto* content = Hidden(e, place, "Content");
+        cell->mEnableBaseObject = content;
+        cell->mItemIconImageBG = Image(e, content, "Bg");
+        cell->mItemIconImage = Image(e, content, "Icon");
+        cell->mGradeText = Label(e, content, "Grade");
+        cell->mLevelText = Label(e, content, "Level");
+        row->mCellListContainer.emplace_back(cell, cell->liveness());
+    }
+    auto* cover = Hidden(e, object, "Locked");
+    row->mDisableBaseObject = cover;
+    Button(e, cover, "Button_BuyRow", row, "ButtonActionBuyCell");
+    row->mPriceText = Label(e, cover, "Price");
+    Place(object, {0, 1}, {700, 90}, {90, 90}, {98, 0});
+    return object;
+}
+
 } // namespace
 
 csPopup_Inventory::csPopup_Inventory() {
@@ -53,45 +83,13 @@ void csPopup_Inventory::ShowPopup(csPopupController* popups) {
     mIsInited = true;
 }
 
-csPopup_Inventory_List* csPopup_Inventory::AddRow(int index) {
-    using namespace csTemplateParts;
-    auto& e = engine();
-    auto* object = e.createObject("Row_" + std::to_string(index), mItemListContainerObj.get());
-    auto* row = object->addComponent<csPopup_Inventory_List>();
-    row->mPopupController = eng::Ref<csPopup_Inventory>(this, liveness());
-    for (int k = 0; k < csPopup_Inventory_List::mPrivateCellCount; ++k) {
-        auto* place = e.createObject("Place_" + std::to_string(k), object);
-        auto* cell = place->addComponent<csPopup_Inventory_List_Cell>();
-        cell->mPopupController = row->mPopupController;
-        cell->mPlace = k;
-        place->addComponent<eng::Button>()->addBinding(cell, "ButtonActionShowInfoPopup");
-        auto* content = Hidden(e, place, "Content");
-        cell->mEnableBaseObject = content;
-        cell->mItemIconImageBG = Image(e, content, "Bg");
-        cell->mItemIconImage = Image(e, content, "Icon");
-        cell->mGradeText = Label(e, content, "Grade");
-        cell->mLevelText = Label(e, content, "Level");
-        row->mCellListContainer.emplace_back(cell, cell->liveness());
-    }
-    auto* cover = Hidden(e, object, "Locked");
-    row->mDisableBaseObject = cover;
-    Button(e, cover, "Button_BuyRow", row, "ButtonActionBuyCell");
-    row->mPriceText = Label(e, cover, "Price");
-    Place(object, {0, 1}, {700, 90}, {90, 90}, {98, 0});
-    return row;
-}
-
 void csPopup_Inventory::RefreshItemList() {
     mItemInfoContainer = csItemInfoManager::GetInstance()->GetItemList(csItemInfoManager::ItemState_House);
-    auto* container = mItemListContainerObj.get();
-    if (!container) return;
+    auto* list = mItemListView.get();
+    if (!list) return;
     const int owned = RowsOwned();
-    const int wanted = std::max(mShownRowCount, owned + 1);
-    for (int i = static_cast<int>(container->children().size()); i < wanted; ++i)
-        AddRow(i);
-    int index = 0;
-    for (auto* child : container->children())
-        if (auto* row = child->getComponent<csPopup_Inventory_List>()) row->Reload(index++);
+    // One locked row past the owned ones to buy; the view draws only the rows in sight.
+    list->setRowCount(std::max(mShownRowCount, owned + 1));
     const std::string title = LO::UILabelString("Text_1_356") + " ( " +
                               std::to_string(mItemInfoContainer.size()) + "/" +
                               std::to_string(csItemRules::kInventoryRowSize * owned) + " )";
@@ -201,6 +199,14 @@ void csPopup_Inventory::RegisterTemplate(eng::Engine& engine) {
             popup->mLegacyTitleText_LeagcyTab = Label(e, legacy, "Title");
             auto* rows = e.createObject("Rows", legacy);
             popup->mItemListContainerObj = rows;
+            auto* itemList = rows->addComponent<eng::RecycledListView>();
+            itemList->rowHeight = csPopup_Inventory::kItemRowHeight;
+            itemList->viewportHeight =
+                csPopup_Inventory::kItemRowHeight * static_cast<float>(popup->mShownRowCount);
+            popup->mItemListView = eng::Ref<eng::RecycledListView>(itemList, itemList->liveness());
+            eng::Ref<csPopup_Inventory> screen(popup);
+            itemList->setRowFactory(
+                [&e, screen](eng::SceneObject* under) { return BuildItemRow(e, under, screen); });
 
             auto* memory = Hidden(e, root, "MemoryTab");
             popup->mMemoryTabBase = memory;
@@ -237,7 +243,9 @@ void csPopup_Inventory::RegisterTemplate(eng::Engine& engine) {
                     cell->mIcon = Image(e, cellObject, "Icon");
                     cell->mHeroPortrait = Image(e, cellObject, "HeroPortrait");
                     cell->mCountLabel = Label(e, cellObject, "Count");
-                    Button(e, cellObject, "Button_Show", cell, "ShowMemoryInfo");
+                    // The cell's button reads as the memory it shows.
+                    auto* show = Button(e, cellObject, "Button_Show", cell, "ShowMemoryInfo");
+                    cell->mNameLabel = Label(e, show->gameObject(), "Name");
                     row->mItems.emplace_back(cell);
                 }
                 Place(rowObject, {0, 1}, {7 * 110, 110}, {100, 100}, {110, 0});

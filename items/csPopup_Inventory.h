@@ -11,7 +11,6 @@
 namespace eng {
 class RecycledListView;
 }
-class csPopup_Inventory_List;
 
 /// The town inventory "Popup_Inventory_New": the items kept out of the battle item bar, in rows of
 /// seven places. The rows owned are the wallet counter "HouseItemInventoryCount"; each further row
@@ -22,8 +21,10 @@ class csPopup_Inventory : public csPopupBase {
 public:
     eng::Ref<eng::SceneObject> mLegacyTabBase;
     eng::Ref<eng::SceneObject> mMemoryTabBase;
-    /// Its children are the rows of the item list.
+    /// Its children are the rows of the item list, those of its list view.
     eng::Ref<eng::SceneObject> mItemListContainerObj;
+    eng::Ref<eng::RecycledListView> mItemListView;
+    static constexpr float kItemRowHeight = 100;
     std::vector<csRecord*> mItemInfoContainer;
     eng::Ref<eng::Label> mTitleText;
     eng::Ref<eng::Label> mLegacyTitleText_LeagcyTab;
@@ -33,7 +34,8 @@ public:
     eng::Ref<eng::SceneObject> mMemoryInfoPopup;
     std::vector<std::string> mMemoryKeyList;
     bool mIsInited = false;
-    /// Rows the list shows at least; there is always one locked row past the owned ones to buy.
+    /// Rows the list has at least, and the rows in view; there is always one locked row past the
+    /// owned ones to buy.
     int mShownRowCount = 5;
 
     csPopup_Inventory();
@@ -60,5 +62,4 @@ public:
 private:
     void RefreshMemoryKeyList();
     void SetMemoryScrollView();
-    csPopup_Inventory_List* AddRow(int index);
 };

@@ -1,5 +1,7 @@
 #include "items/csPopup_Inventory_List.h"
 
+#include <string>
+
 #include "items/csItemRules.h"
 #include "items/csPopup_Inventory.h"
 #include "items/csPopup_Inventory_List_Cell.h"
@@ -21,7 +23,19 @@ csPopup_Inventory_List::csPopup_Inventory_List() {
 
 void csPopup_Inventory_List::Reload(int index) {
     mSelectedIndex = index;
+    // Named after the row it shows, so that a finger (or a script) finds that row wherever the
+    // view put it.
+    if (index >= 0) gameObject()->setName("Row_" + std::to_string(index));
     RefreshState();
+}
+
+void csPopup_Inventory_List::onDisable() {
+    // Only a row the view itself put away; a row hidden with its screen keeps what it shows.
+    if (gameObject()->activeSelf()) return;
+    mSelectedIndex = -1;
+    gameObject()->setName("Row");
+    for (auto& cell : mCellListContainer)
+        if (cell) cell->DisableItem();
 }
 
 void csPopup_Inventory_List::RefreshState() {

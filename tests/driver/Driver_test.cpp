@@ -12,6 +12,7 @@
 #include "driver/Driver.h"
 #include "driver/SceneText.h"
 #include "engine/Engine.h"
+#include "engine/ListViews.h"
 #include "engine/Widgets.h"
 
 using namespace eng;
@@ -187,6 +188,40 @@ TEST(Driver, InputCommandsReachTheScene) {
     EXPECT_FLOAT_EQ(f.engine.find("DemoCanvas/VolumeBar")->getComponent<Image>()->fillAmount(), 0.5f);
     // type 1, back 2, tap 2, drag 1 + 4 + 1, slide 1
     EXPECT_EQ(f.engine.time().frameCount - frame, 12);
+}
+
+TEST(Driver, ScrollPutsAListsRowAtItsTopSoThatItsControlsCanBePressed) {
+    DemoFixture f;
+    SceneObject* canvas = f.engine.find("DemoCanvas");
+    auto* list = f.engine.createObject("List", canvas)->addComponent<RecycledListView>();
+    list->rowHeight = 100;
+    list->viewportHeight = 300;
+    int picked = -1;
+    list->setRowFactory([&f](SceneObject* under) {
+        auto* row = f.engine.createObject("Row", under);
+        f.engine.createObject("Pick", row)->addComponent<Button>();
+        return row;
+    });
+    list->setRowRefresh([&picked](SceneObject* row, int index) {
+        row->setName("Row_" + std::to_string(index));
+        auto* button = row->find("Pick")->getComponent<Button>();
+        button->onClick.removeAllListeners();
+        button->onClick.addListener([&picked, index] { picked = index; });
+    });
+    list->setRowCount(20);
+    EXPECT_FALSE(f.driver.execute("press Row_12/Pick").ok) << "out of sight, no row shows 12";
+
+    const auto scrolled = f.driver.execute("scroll List 12");
+    EXPECT_TRUE(scrolled.ok) << scrolled.message;
+    EXPECT_EQ(scrolled.message, "DemoCanvas/List shows rows 12..14 of 20");
+    EXPECT_TRUE(f.driver.execute("press Row_12/Pick").ok);
+    EXPECT_EQ(picked, 12);
+    // Past the end the list stops at its last page.
+    EXPECT_EQ(f.driver.execute("scroll List 99").message, "DemoCanvas/List shows rows 17..19 of 20");
+    EXPECT_FALSE(f.driver.execute("scroll List -1").ok);
+    const auto notAList = f.driver.execute("scroll Volume 2");
+    EXPECT_FALSE(notAList.ok);
+    EXPECT_EQ(notAList.message, "DemoCanvas/Volume has no list to scroll");
 }
 
 TEST(Driver, StepAndRunAdvanceFrames) {

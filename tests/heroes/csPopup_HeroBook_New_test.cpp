@@ -61,6 +61,39 @@ TEST_F(HeroBookTest, PreviewShowsAnyHeroAtItsMaximum) {
     EXPECT_TRUE(book->mCarvingCover->activeSelf());
 }
 
+TEST_F(HeroBookTest, EveryValueOnTheCardIsReadAfterItsCaption) {
+    Own("Hero_19", {{"Level", "3"}});
+    OpenOn(0);
+    Frames(1);
+    const std::pair<const char*, const char*> kCaptions[] = {{"Stats/Hp", "HP"},
+                                                             {"Stats/Attack", "Attack"},
+                                                             {"Stats/AttackSpeed", "Attack speed"},
+                                                             {"Stats/MoveSpeed", "Move speed"},
+                                                             {"Stats/Cri", "Critical chance"},
+                                                             {"Stats/Gold", "Gold income"}};
+    for (const auto& [stat, caption] : kCaptions) {
+        const std::string at = std::string("InfoPage/") + stat;
+        // The breakdown button carries the name, so that it reads as the value it opens.
+        EXPECT_EQ(Label((at + "/Button_Detail/Caption").c_str()), caption) << at;
+        EXPECT_NE(Label((at + "/Value").c_str()), "") << at;
+    }
+    EXPECT_EQ(Label("InfoPage/MemoryLabelCaption"), "Memories");
+    EXPECT_EQ(Label("InfoPage/Carving/Caption"), "Carving");
+    EXPECT_EQ(Label("InfoPage/Sell/PriceLabelCaption"), "Sell price");
+    // A caption comes first, so a reader meets the name before the number.
+    auto* hp = popups->mCurrentShowedObject->find("InfoPage/Stats/Hp");
+    ASSERT_NE(hp, nullptr);
+    EXPECT_EQ(hp->children().front()->name(), "Button_Detail");
+}
+
+TEST_F(HeroBookTest, APreviewsEmptySkillSlotsSayThereIsNoSkill) {
+    // Hero_01 has no main skill in any slot.
+    popups->ShowPopup_HeroBook("Hero_01", "");
+    for (const char* slot : {"Skill_0", "Skill_1", "Skill_2"})
+        EXPECT_EQ(Label((std::string("InfoPage/Skills/") + slot + "/Button_Info/Name").c_str()), "No skill")
+            << slot;
+}
+
 TEST_F(HeroBookTest, StarUpgradeTakesItsPriceAndCopies) {
     // Hero_19: gold, GradePrice 200; 2 stars cost 280 and 3 copies.
     Own("Hero_19", {{"HeroUpGradeCount", "2"}, {"HeroCount", "4"}});
@@ -173,6 +206,11 @@ TEST_F(HeroBookTest, SkillSlotsShowSwitchesLevelLocksAndCoveredAlternates) {
     EXPECT_FALSE(book->mSubSkillIcon[0]->gameObject()->activeSelf());
     EXPECT_EQ(book->mSkillIcon[1]->sprite, "Icon_Skill_87");
     EXPECT_EQ(book->mSubSkillIcon[1]->sprite, "Icon_Skill_92");
+    // Each slot reads as what its skill in use does, the switched one too.
+    EXPECT_EQ(Label("InfoPage/Skills/Skill_0/Button_Info/Name"),
+              "Sends blue fire across the field for 350% of attack.");
+    EXPECT_EQ(Label("InfoPage/Skills/Skill_1/Button_Info/Name"), "Raises its critical damage by 5%.");
+    EXPECT_EQ(Label("InfoPage/Skills/Skill_2/Button_Info/Name"), "Deals 20% more damage.");
     EXPECT_FALSE(book->mSkillLevelLock[1]->activeSelf());
     EXPECT_TRUE(book->mSkillLevelLock[2]->activeSelf());
     EXPECT_EQ(Label("InfoPage/Skills/Skill_2/LevelLock/Label"), "Lv.30");
@@ -266,6 +304,11 @@ TEST_F(HeroListTest, TapShowsOwnedHeroesAndPreviewsTheOthers) {
     Own("Hero_25", {{"Level", "2"}});
     auto* list = OpenList();
     auto* book = list->mHeroController.get();
+    // The cell's button reads as its hero's name, so a player presses the hero by name.
+    auto* button = CellAt(list, 0)->gameObject()->find("Body/Button_Show");
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->find("NameLabel"), nullptr);
+    EXPECT_EQ(button->find("NameLabel")->getComponent<eng::Label>()->text, "Storm Caller");
     CellAt(list, 2)->ButtonActionShow();
     EXPECT_EQ(book->mHeroKey, CellAt(list, 2)->mHeroKey);
     EXPECT_EQ(book->ShownUpgradePrice(), -1);

@@ -11,6 +11,7 @@
 #include "engine/ListViews.h"
 #include "engine/Widgets.h"
 #include "items/csPopup_Inventory.h"
+#include "items/csPopup_Inventory_List.h"
 #include "items/csPopup_Inventory_List_Cell.h"
 #include "items/csPopup_ItemCrash.h"
 #include "items/csPopup_ItemDevelop.h"
@@ -76,7 +77,11 @@ protected:
         inventory->MoveItemState(pid, "HOUSE");
         return pid;
     }
+    /// The row in view, scrolled to as a player scrolls to it.
     static eng::SceneObject* Row(csPopup_Inventory* inventory, int index) {
+        auto* list = inventory->mItemListView.get();
+        if (!list) return nullptr;
+        if (!list->rowObject(index)) list->scrollToIndex(index);
         return inventory->mItemListContainerObj->find("Row_" + std::to_string(index));
     }
 
@@ -148,6 +153,75 @@ TEST_F(ItemScreensInTownTest, AnInventoryCellOpensItsItemAndAMoveToBattleRedraws
     Frames(1);
     EXPECT_EQ(inventory->mTitleText->text, LO::UILabelString("Text_1_356") + " ( 2/7 )");
     EXPECT_EQ(row->find("Item_" + high), nullptr);
+}
+
+TEST_F(ItemScreensInTownTest, TheItemListsRowsInViewEqualTheWholeListAtEveryScroll) {
+    // 66 items over 10 owned rows (the last part full), so the view of five rows scrolls over
+    // owned, part-filled, empty and locked rows.
+    Wallet().SetItemCount("HouseItemInventoryCount", BigAmount(10));
+    for (int i = 0; i < 66; ++i)
+        AddHouseItem("Item_Type_" + std::string(i % 12 < 9 ? "0" : "") + std::to_string(i % 12 + 1),
+                     std::to_string(i % 9 + 1));
+    ASSERT_TRUE(PressTown("Button_Inventory"));
+    auto* inventory = Screen<csPopup_Inventory>();
+    ASSERT_NE(inventory, nullptr);
+    auto* list = inventory->mItemListView.get();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->rowCount(), 11);
+    const auto items = csItemInfoManager::GetInstance()->GetItemList(csItemInfoManager::ItemState_House);
+    ASSERT_EQ(items.size(), 66u);
+
+    // What row i of the whole list shows: the items 7i .. 7i + 6 of the store's list, locked past
+    // the owned rows.
+    auto check = [&](float scroll) {
+        SCOPED_TRACE("scrolled " + std::to_string(scroll));
+        list->setScrollPosition(scroll);
+        const auto rows = list->visibleRows();
+        ASSERT_EQ(static_cast<int>(rows.size()), list->visibleCount());
+        for (const auto& [i, object] : rows) {
+            SCOPED_TRACE("row " + std::to_string(i));
+            ASSERT_EQ(object, inventory->mItemListContainerObj->find("Row_" + std::to_string(i)));
+            EXPECT_EQ(object->find("Locked")->activeSelf(), i >= 10);
+            if (i >= 10) {
+                EXPECT_EQ(object->find("Locked/Price")->getComponent<eng::Label>()->text, "400");
+            }
+            for (int k = 0; k < 7; ++k) {
+                const int index = 7 * i + k;
+                auto* cell = object->getComponent<csPopup_Inventory_List>()->mCellListContainer[k].get();
+                ASSERT_NE(cell, nullptr);
+                if (i < 10 && index < 66) {
+                    const csRecord& item = *items[static_cast<std::size_t>(index)];
+                    EXPECT_EQ(cell->gameObject()->name(), "Item_" + Field(item, "PID"));
+                    EXPECT_EQ(cell->mCurrentIndex, index);
+                    EXPECT_TRUE(cell->mEnableBaseObject->activeSelf());
+                    EXPECT_EQ(cell->mLevelText->text, "Lv. " + Field(item, "Level"));
+                } else {
+                    EXPECT_EQ(cell->mCurrentIndex, -1);
+                    EXPECT_FALSE(cell->mEnableBaseObject->activeSelf());
+                }
+            }
+        }
+        // A row out of view answers to no name, nor do its items.
+        for (int i = 0; i < list->rowCount(); ++i)
+            if (!list->rowObject(i)) {
+                auto* stale = inventory->mItemListContainerObj->find("Row_" + std::to_string(i));
+                EXPECT_TRUE(stale == nullptr || !stale->activeSelf()) << "row " << i;
+            }
+    };
+    for (float scroll = 0; scroll <= list->contentHeight(); scroll += csPopup_Inventory::kItemRowHeight / 4)
+        check(scroll);
+    for (float scroll = list->contentHeight(); scroll >= 0; scroll -= csPopup_Inventory::kItemRowHeight / 3)
+        check(scroll);
+    // The view keeps only the rows in sight (and the one a part scroll shows).
+    EXPECT_LE(list->pooledRowCount(), inventory->mShownRowCount + 1);
+
+    // An item opened from a scrolled row is that row's item.
+    list->scrollToIndex(8);
+    auto* cell = list->rowObject(8)->getComponent<csPopup_Inventory_List>()->mCellListContainer[3].get();
+    ASSERT_TRUE(cell->gameObject()->getComponent<eng::Button>()->click());
+    auto* info = Screen<csPopup_ItemInfo>();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->mPid, Field(*items[59], "PID"));
 }
 
 TEST_F(ItemScreensInTownTest, TheMemoryTabHostsOneRowAtLeast) {

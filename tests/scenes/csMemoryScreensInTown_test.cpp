@@ -93,6 +93,10 @@ TEST_F(MemoryScreensInTownTest, FifteenKindsFillThreeRowsOfSeven) {
     // A hero memory shows the hero and the icon of its grade.
     EXPECT_EQ(rows[0]->mItems[0]->mIcon->sprite, "Icon_Memory_C");
     EXPECT_EQ(rows[0]->mItems[0]->mHeroPortrait->sprite, "User_Icon_Hero_01");
+    // Each cell's button reads as the memory and its hero by name, never by the hero's key.
+    EXPECT_EQ(rows[0]->mItems[0]->mNameLabel->text, "Memory of Pickaxe Pete");
+    EXPECT_EQ(rows[0]->mItems[0]->mNameLabel->gameObject()->parent()->name(), "Button_Show");
+    EXPECT_EQ(last->mItems[0]->mNameLabel->text, "Unknown memory");
 }
 
 TEST_F(MemoryScreensInTownTest, NoMemoriesLeaveOneRowThatHidesItself) {
