@@ -483,7 +483,7 @@ void Engine::routineEnded(RoutineRecord& r) {
 
 void Engine::resumeRoutine(RoutineRecord& r) {
     if (r.cancelled || !r.handle || r.handle.done()) return;
-    r.handle.promise().wait = {};
+    r.handle.promise().wait.clear();
     r.handle.resume();
     if (r.handle.done())
         routineEnded(r);

@@ -44,8 +44,9 @@ void Input::apply() {
         t.phase = Phase::Stationary;
         t.delta = {};
     }
-    mKeysDown.clear();
-    mKeysUp.clear();
+    if (!mKeysDown.empty()) mKeysDown.clear();
+    if (!mKeysUp.empty()) mKeysUp.clear();
+    if (mQueue.empty()) return; // most frames bring no input
 
     // Each pointer and key changes phase at most once a frame; the first event that would change
     // one again waits, with everything queued after it, so the order of events is kept.

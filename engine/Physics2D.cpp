@@ -65,6 +65,12 @@ constexpr std::uint32_t kAllPairsUpTo = 48;
 constexpr std::uint32_t kMaxWide = 8;
 } // namespace
 
+// A gone contact's colliders may be freed; the others' can be read. Most objects never had a stay
+// listener: a contact between two of those is passed over without a call.
+inline bool Physics2D::mayHearStay(const Contact& c) {
+    return !c.gone && (c.a->gameObject()->mMayHearStays || c.b->gameObject()->mMayHearStays);
+}
+
 Physics2D::Physics2D(Engine& engine) : mEngine(engine) {
     mMeets.fill(0xffffffffu);
 }
@@ -569,7 +575,7 @@ void Physics2D::fixedStep() {
         // The same pairs, none switched off and on, every contact entered and alive: the list as it
         // stands is this step's, and each of its contacts only stays.
         for (std::uint32_t k = 0; k < std::uint32_t(mContacts.size()); ++k)
-            tellStay(k);
+            if (mayHearStay(mContacts[k])) tellStay(k);
         return;
     }
     for (const Contact& c : mContacts)
@@ -626,14 +632,12 @@ void Physics2D::fixedStep() {
         if (alive(mContacts[k])) deliver(*mContacts[k].b, *mContacts[k].a, Hook::Enter);
     }
     for (const std::uint32_t k : mStays)
-        tellStay(k);
+        if (mayHearStay(mContacts[k])) tellStay(k);
 }
 
 void Physics2D::tellStay(std::uint32_t k) {
     const Contact& c = mContacts[k];
-    // A gone contact's colliders may be freed; the others' can be read. Most objects never had a
-    // stay listener: a contact between two of those is passed over without a call.
-    if (c.gone || !(c.a->gameObject()->mMayHearStays || c.b->gameObject()->mMayHearStays)) return;
+    if (!mayHearStay(c)) return;
     // A handler may destroy either side; a destroyed collider has already told the other side.
     auto alive = [](const Contact& c) { return !c.gone && !c.a->destroyed() && !c.b->destroyed(); };
     if (!alive(c)) return;

@@ -115,6 +115,7 @@ private:
     void contactsFromRows();
     void findPairs();
     void deliver(Collider2D& self, Collider2D& other, Hook hook);
+    static bool mayHearStay(const Contact& c);
     void tellStay(std::uint32_t contact);
     void countContact(const Contact& c, int by);
     void indexContacts();

@@ -20,6 +20,16 @@ struct RoutineWait {
     std::function<bool()> condition;
     std::uint64_t child = 0;
     std::shared_ptr<AsyncOperation> async;
+    /// Back to no wait. A routine waits every frame or so: the condition and the operation are
+    /// let go only when there is one, without building a fresh wait each time.
+    void clear() {
+        kind = Kind::None;
+        frame = 0;
+        until = 0;
+        if (condition) condition = nullptr;
+        child = 0;
+        if (async) async.reset();
+    }
 };
 
 struct WaitNextFrame {};

@@ -233,7 +233,11 @@ void csHeroBase::RefreshHpBar() {
 void csHeroBase::SaveHeroRecentHP() {
     if (mHeroKey.empty()) return;
     const int percent = static_cast<int>(std::floor(HpRatio(mCurrHp, mMaxHp) * 100.0f));
-    csPlayerSecure::GetInstance()->SetString("CurrentHp_" + mHeroKey, std::to_string(percent));
+    // Most hits leave the percent where it was: the same text is not written, or sent, again.
+    auto* values = csPlayerSecure::GetInstance();
+    const std::string key = "CurrentHp_" + mHeroKey;
+    std::string text = std::to_string(percent);
+    if (values->GetString(key) != text) values->SetString(key, text);
 }
 
 void csHeroBase::MaterialChange() {

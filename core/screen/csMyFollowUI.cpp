@@ -35,7 +35,8 @@ void csMyFollowUI::start() {
 
 // Both run for every follower every frame; kept in line so that a frame where nothing moved pays
 // for its reads and comparisons only.
-[[gnu::always_inline]] inline bool csMyFollowUI::SeenFrom(const eng::Camera& camera, eng::Vec3 world) {
+[[gnu::always_inline]] inline bool csMyFollowUI::SeenFrom(const eng::Camera& camera, eng::Vec3 world,
+                                                          bool& same) {
     const eng::SceneObject* eye = camera.gameObject();
     const eng::Device& device = eye->engine().device();
     Key key;
@@ -48,14 +49,15 @@ void csMyFollowUI::start() {
     key.screenHeight = device.screenHeight;
     Seen& seen = mSeen;
     // Byte for byte, so that a change between 0 and -0 or to NaN counts as a change too.
-    if (std::memcmp(&seen.key, &key, sizeof key) == 0) return seen.visible;
+    same = std::memcmp(&seen.key, &key, sizeof key) == 0;
+    if (same) return seen.visible;
     // The field camera is orthographic, so every depth in front of it counts.
     const eng::Vec3 view = camera.worldToViewportPoint(world);
     seen = {key, view.x > 0 && view.x < 1 && view.y > 0 && view.y < 1};
     return seen.visible;
 }
 
-[[gnu::always_inline]] inline void csMyFollowUI::PlaceAt(eng::Vec3 world) {
+[[gnu::always_inline]] inline bool csMyFollowUI::PlaceAt(eng::Vec3 world) {
     auto* self = gameObject();
     Placed& placed = mPlaced;
     // The element's own stamp moves whenever its placement is worked out again: it or a parent
@@ -63,24 +65,44 @@ void csMyFollowUI::start() {
     // where it stands already. A target on the move skips learning the stamp, which only a
     // standing one needs.
     if (placed.valid && Same(placed.world, world)) {
-        if (placed.stamp != 0 && self->worldStamp() == placed.stamp) return;
+        if (placed.stamp != 0 && self->worldStamp() == placed.stamp) return true;
         self->setPosition(world);
         placed = {world, self->worldStamp(), true};
-        return;
+        return false;
     }
     self->setPosition(world);
     placed = {world, 0, true};
+    return false;
 }
 
 [[gnu::always_inline]] inline bool csMyFollowUI::FollowFrom(const eng::SceneObject& target,
                                                             const eng::Camera& camera) {
-    const eng::Vec3 world = target.position();
-    const bool visible = SeenFrom(camera, world);
+    const eng::SceneObject* eye = camera.gameObject();
+    const std::uint64_t targetStamp = target.worldStamp();
+    const std::uint64_t eyeStamp = eye->worldStamp();
     if (!mTransform) mTransform = gameObject()->getComponent<eng::UiRect>();
+    // Most frames nothing a standing element depends on has moved since the last step found it
+    // in place: the stamps say so without a key or a comparison of positions.
+    const Standing& standing = mStanding;
+    const eng::Device& device = eye->engine().device();
+    if (standing.valid && standing.target == &target && standing.camera == &camera &&
+        standing.targetStamp == targetStamp && standing.eyeStamp == eyeStamp &&
+        Same(camera.orthographicSize, mSeen.key.cameraSize) && device.screenWidth == mSeen.key.screenWidth &&
+        device.screenHeight == mSeen.key.screenHeight && mIsVisible == static_cast<int>(mSeen.visible) &&
+        (!mSeen.visible || gameObject()->worldStamp() == mPlaced.stamp)) {
+        if (mSeen.visible && mOnecFollow) setEnabled(false);
+        return mSeen.visible;
+    }
+    const eng::Vec3 world = target.position();
+    bool same = false;
+    const bool visible = SeenFrom(camera, world, same);
+    bool stood = true;
     if (visible) {
-        PlaceAt({world.x, world.y, 0});
+        stood = PlaceAt({world.x, world.y, 0});
         if (mOnecFollow) setEnabled(false);
     }
+    mStanding = {&target, &camera, targetStamp, eyeStamp,
+                 same && stood && mIsVisible == static_cast<int>(visible)};
     if (mIsVisible != static_cast<int>(visible)) {
         mIsVisible = visible;
         if (disableIfInvisible)

@@ -62,10 +62,22 @@ private:
         std::uint64_t stamp = 0;
         bool valid = false;
     };
+    /// The world stamps of the target and of the camera's object when the last step found
+    /// everything as it was and wrote nothing. While both, the element's own stamp, the camera's
+    /// size and the screen hold, a step has nothing to work out.
+    struct Standing {
+        const eng::SceneObject* target = nullptr;
+        const eng::Camera* camera = nullptr;
+        std::uint64_t targetStamp = 0, eyeStamp = 0;
+        bool valid = false;
+    };
     /// Both steps read the target and the camera once and follow from them.
     bool FollowFrom(const eng::SceneObject& target, const eng::Camera& camera);
-    bool SeenFrom(const eng::Camera& camera, eng::Vec3 world);
-    void PlaceAt(eng::Vec3 world);
+    /// `same`: the camera's answer was the last one, every input bit for bit.
+    bool SeenFrom(const eng::Camera& camera, eng::Vec3 world, bool& same);
+    /// Returns whether the element already stood there.
+    bool PlaceAt(eng::Vec3 world);
     Seen mSeen;
     Placed mPlaced;
+    Standing mStanding;
 };
