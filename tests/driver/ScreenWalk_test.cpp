@@ -16,7 +16,10 @@
 #include "driver/SceneText.h"
 #include "engine/Engine.h"
 #include "scenes/csSceneBuilders.h"
+#include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csPlayerSecure.h"
+#include "state/stores/csItemInfoManager.h"
+#include "state/stores/csPlayerInfoManager.h"
 #include "tests/state/MemoryPlayer.h"
 
 namespace {
@@ -26,16 +29,34 @@ struct Screen {
     eng::Engine engine;
     std::ostringstream out;
     drv::Driver driver{engine, out};
-    explicit Screen(const std::string& scene) {
+    explicit Screen(const std::string& scene, bool played = false) {
         memory_player::Start(engine);
         // Past the tutorial, with the day's pages put off for today as a player may.
         for (const char* key :
              {"TutorialSate", "Popup_Attendance_New_NotShowToday", "Popup_Attendance_NotShowToday"})
             csPlayerSecure::GetInstance()->SetString(key, "Y");
+        if (played) Played();
         csSceneBuilders::Register(engine);
         drv::attachGame(engine, driver);
         engine.load(scene);
         driver.stepFrames(30);
+    }
+    /// Some days into the game: money to spend, heroes on the bar and in the house and items in the
+    /// bag, so that the screens which list, sell or grow them have rows to show.
+    static void Played() {
+        auto* wallet = csCashItemInfoManager::GetInstance();
+        wallet->SetItemCount_Cash(links::CashWallet::CashStateType_GOLD, BigAmount(2000000));
+        wallet->SetItemCount_Cash(links::CashWallet::CashStateType_GEM, BigAmount(50000));
+        wallet->SetItemCount_Cash(links::CashWallet::CashStateType_BADGE, BigAmount(50000));
+        wallet->SetItemCount("Ticket_GetRandomHero", BigAmount(3));
+        csPlayerSecure::GetInstance()->SetString("OpenHeroButtonSlotCount", "Count_4");
+        auto* roster = csPlayerInfoManager::GetInstance();
+        roster->AddHeroInfoDic(
+            {{"Key", "Hero_09"}, {"Level", "5"}, {"State", "Slot"}, {"BattleState", "Ready"}});
+        roster->AddHeroInfoDic({{"Key", "Hero_36"}, {"Level", "1"}, {"State", "House"}});
+        auto* items = csItemInfoManager::GetInstance();
+        for (const char* key : {"Item_Type_01", "Item_Type_05", "Item_Type_82"})
+            items->AddItemInfo(csRecord{{"Key", key}, {"Level", "1"}});
     }
     std::string show() { return driver.execute("show").message; }
     bool standIn() {
@@ -148,18 +169,23 @@ TEST(ScreenWalk, EveryScreenOfTheTownAndTheBattleReadsAsText) {
     std::map<std::string, std::string> firstSeen;
     struct Road {
         std::string scene;
+        bool played = false;
         std::vector<std::size_t> presses;
         std::string where;
     };
-    std::vector<Road> roads = {{"SceneHouse", {}, "SceneHouse"}, {"SceneBattle", {}, "SceneBattle"}};
-    std::set<std::string> pressed;     // the popups over it and the control
+    // A new player's screens, then those only a player with heroes, items and money reaches.
+    std::vector<Road> roads = {{"SceneHouse", false, {}, "SceneHouse"},
+                               {"SceneBattle", false, {}, "SceneBattle"},
+                               {"SceneHouse", true, {}, "SceneHouse (played)"},
+                               {"SceneBattle", true, {}, "SceneBattle (played)"}};
+    std::set<std::string> pressed;     // the player, the popups over it and the control
     std::map<std::string, int> walked; // roads by the scene they start in
     std::size_t deepest = 0;           // popups over one another
     static const std::regex kDigits("[0-9]+");
     for (std::size_t next = 0; next < roads.size(); ++next) {
         ASSERT_LT(next, kMostRoads) << "the walk did not end: " << roads[next].where;
         const Road road = roads[next];
-        Screen s(road.scene);
+        Screen s(road.scene, road.played);
         bool replayed = true;
         for (std::size_t n : road.presses) {
             s.show();
@@ -182,7 +208,11 @@ TEST(ScreenWalk, EveryScreenOfTheTownAndTheBattleReadsAsText) {
         if (road.presses.size() >= kDepth) continue;
         std::string error;
         for (std::size_t m = 1; auto* control = s.driver.resolve(std::to_string(m), error); ++m) {
-            if (!pressed.insert(popups + std::regex_replace(control->path(), kDigits, "#")).second) continue;
+            if (!pressed
+                     .insert((road.played ? "played" : "new") + popups +
+                             std::regex_replace(control->path(), kDigits, "#"))
+                     .second)
+                continue;
             Road deeper = road;
             deeper.presses.push_back(m);
             deeper.where += " > " + control->path();
@@ -216,6 +246,11 @@ TEST(ScreenWalk, EveryScreenOfTheTownAndTheBattleReadsAsText) {
         "Popup_LuckyBoxEnter: unformatted number \"45000\"",
         "Popup_LuckyBoxEnter: unformatted number \"135000\"",
         "Popup_LuckyBoxEnter: unformatted number \"405000\"",
+        // A popup's gold label shows the wallet's plain amount (the played player's two million,
+        // and what is left after an upgrade).
+        "Popup_Inventory_New: unformatted number \"2000000\"",
+        "Popup_ItemDevelop: unformatted number \"2000000\"",
+        "Popup_ItemDevelop: unformatted number \"1999500\"",
     };
     std::string list;
     for (const auto& f : found)
