@@ -132,6 +132,13 @@ TEST(ScreenWalk, TheTownsButtonsReadAsTheirCaptions) {
         R"(BlackMarket|HeroBook|AddBox|Event\w*|Share|Mail|Dungeon|OneDay|)"
         R"(Battle|GoldPlus|GemPlus|HonorPlus)\n)");
     EXPECT_FALSE(std::regex_search(screen, kBareTownButton)) << screen;
+    // And the shop's tabs as the pages they open.
+    ASSERT_TRUE(town.driver.execute("press Shop").ok);
+    town.driver.stepFrames(30);
+    const std::string shop = town.show();
+    for (const char* caption : {"Packages  (Button_Tab_Package)", "Gems  (Button_Tab_Gem)",
+                                "Chests  (Button_Tab_Box)", "Bonus gems  (Button_Tab_Incentive)"})
+        EXPECT_NE(shop.find(caption), std::string::npos) << caption << "\n" << shop;
 }
 
 /// The popups a screen shows, bottom first ("[Popup_Menu][Popup_Setting]"): a toast or the busy
