@@ -180,11 +180,14 @@ TEST(ScreenWalk, EveryScreenOfTheTownAndTheBattleReadsAsText) {
         std::vector<std::size_t> presses;
         std::string where;
     };
-    // A new player's screens, then those only a player with heroes, items and money reaches.
+    // A new player's screens, then those only a player with heroes, items and money reaches
+    // (past the scenes' own controls only, so not under the sanitizers).
     std::vector<Road> roads = {{"SceneHouse", false, {}, "SceneHouse"},
-                               {"SceneBattle", false, {}, "SceneBattle"},
-                               {"SceneHouse", true, {}, "SceneHouse (played)"},
-                               {"SceneBattle", true, {}, "SceneBattle (played)"}};
+                               {"SceneBattle", false, {}, "SceneBattle"}};
+    if (kDepth > 1) {
+        roads.push_back({"SceneHouse", true, {}, "SceneHouse (played)"});
+        roads.push_back({"SceneBattle", true, {}, "SceneBattle (played)"});
+    }
     std::set<std::string> pressed;     // the player, the popups over it and the control
     std::map<std::string, int> walked; // roads by the scene they start in
     std::size_t deepest = 0;           // popups over one another
