@@ -8,6 +8,7 @@
 #include "core/popups/csPopupController.h"
 #include "core/text/LO.h"
 #include "core/text/csETCUtill.h"
+#include "core/text/csStringNumberConverter.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "heroes/csAbilityRules.h"
@@ -52,8 +53,10 @@ int Ceil(float value) {
     return static_cast<int>(std::ceil(value));
 }
 
+// Badges and gems read with thousands separators, as on every other wallet label.
 std::string Amount(Kind kind) {
-    return csCashItemInfoManager::GetInstance()->GetItemCount_Cash(kind).ToString();
+    return csStringNumberConverter::CreateDigitString(
+        csCashItemInfoManager::GetInstance()->GetItemCount_Cash(kind), false);
 }
 
 } // namespace

@@ -164,9 +164,13 @@ void csPopup_BlackMarket::Refresh() {
 }
 
 void csPopup_BlackMarket::RefreshCharge() {
-    Text(mRainBowStoneLabel.get(), std::to_string(Cash_(Cash::CashStateType_RAINBOW_GEM)));
-    Text(mGemLabel.get(), std::to_string(Cash_(Cash::CashStateType_GEM)));
-    Text(mHonorLabel.get(), std::to_string(Cash_(Cash::CashStateType_BADGE)));
+    // With thousands separators, as on every other wallet label.
+    auto amount = [](Cash kind) {
+        return csStringNumberConverter::CreateDigitString(std::to_string(Cash_(kind)));
+    };
+    Text(mRainBowStoneLabel.get(), amount(Cash::CashStateType_RAINBOW_GEM));
+    Text(mGemLabel.get(), amount(Cash::CashStateType_GEM));
+    Text(mHonorLabel.get(), amount(Cash::CashStateType_BADGE));
 }
 
 void csPopup_BlackMarket::TimeSetting() {

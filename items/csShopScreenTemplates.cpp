@@ -1,5 +1,6 @@
 #include "items/csShopScreenTemplates.h"
 
+#include <cstring>
 #include <string>
 
 #include "core/popups/csPopup_Indicator.h"
@@ -160,6 +161,8 @@ eng::SceneObject* BuildShop(eng::Engine& e, eng::SceneObject* parent) {
     for (int i = 0; i < 4; ++i) {
         auto* tab = Button(e, tabs, tabNames[i], shop, "ButtonActionTab", std::to_string(i))->gameObject();
         shop->mTabBtnContainer.emplace_back(tab->addComponent<eng::Image>());
+        // A tab reads as the page it opens.
+        KeyLabel(e, tab, "Label", std::string("Shop_Tab_") + (tabNames[i] + std::strlen("Button_Tab_")));
     }
     Place(tabs, {0.5f, 1}, {880, 70}, {200, 70}, {220, 0});
 

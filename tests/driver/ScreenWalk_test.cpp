@@ -16,7 +16,10 @@
 #include "driver/SceneText.h"
 #include "engine/Engine.h"
 #include "scenes/csSceneBuilders.h"
+#include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csPlayerSecure.h"
+#include "state/stores/csItemInfoManager.h"
+#include "state/stores/csPlayerInfoManager.h"
 #include "tests/state/MemoryPlayer.h"
 
 namespace {
@@ -26,16 +29,34 @@ struct Screen {
     eng::Engine engine;
     std::ostringstream out;
     drv::Driver driver{engine, out};
-    explicit Screen(const std::string& scene) {
+    explicit Screen(const std::string& scene, bool played = false) {
         memory_player::Start(engine);
         // Past the tutorial, with the day's pages put off for today as a player may.
         for (const char* key :
              {"TutorialSate", "Popup_Attendance_New_NotShowToday", "Popup_Attendance_NotShowToday"})
             csPlayerSecure::GetInstance()->SetString(key, "Y");
+        if (played) Played();
         csSceneBuilders::Register(engine);
         drv::attachGame(engine, driver);
         engine.load(scene);
         driver.stepFrames(30);
+    }
+    /// Some days into the game: money to spend, heroes on the bar and in the house and items in the
+    /// bag, so that the screens which list, sell or grow them have rows to show.
+    static void Played() {
+        auto* wallet = csCashItemInfoManager::GetInstance();
+        wallet->SetItemCount_Cash(links::CashWallet::CashStateType_GOLD, BigAmount(2000000));
+        wallet->SetItemCount_Cash(links::CashWallet::CashStateType_GEM, BigAmount(50000));
+        wallet->SetItemCount_Cash(links::CashWallet::CashStateType_BADGE, BigAmount(50000));
+        wallet->SetItemCount("Ticket_GetRandomHero", BigAmount(3));
+        csPlayerSecure::GetInstance()->SetString("OpenHeroButtonSlotCount", "Count_4");
+        auto* roster = csPlayerInfoManager::GetInstance();
+        roster->AddHeroInfoDic(
+            {{"Key", "Hero_09"}, {"Level", "5"}, {"State", "Slot"}, {"BattleState", "Ready"}});
+        roster->AddHeroInfoDic({{"Key", "Hero_36"}, {"Level", "1"}, {"State", "House"}});
+        auto* items = csItemInfoManager::GetInstance();
+        for (const char* key : {"Item_Type_01", "Item_Type_05", "Item_Type_82"})
+            items->AddItemInfo(csRecord{{"Key", key}, {"Level", "1"}});
     }
     std::string show() { return driver.execute("show").message; }
     bool standIn() {
@@ -111,75 +132,109 @@ TEST(ScreenWalk, TheTownsButtonsReadAsTheirCaptions) {
         R"(BlackMarket|HeroBook|AddBox|Event\w*|Share|Mail|Dungeon|OneDay|)"
         R"(Battle|GoldPlus|GemPlus|HonorPlus)\n)");
     EXPECT_FALSE(std::regex_search(screen, kBareTownButton)) << screen;
+    // And the shop's tabs as the pages they open.
+    ASSERT_TRUE(town.driver.execute("press Shop").ok);
+    town.driver.stepFrames(30);
+    const std::string shop = town.show();
+    for (const char* caption : {"Packages  (Button_Tab_Package)", "Gems  (Button_Tab_Gem)",
+                                "Chests  (Button_Tab_Box)", "Bonus gems  (Button_Tab_Incentive)"})
+        EXPECT_NE(shop.find(caption), std::string::npos) << caption << "\n" << shop;
 }
 
-/// Every control of the town and the battle pressed from a fresh scene, and every control of the
-/// screen that opens pressed in turn, each screen read: no raw key, placeholder, table-formatted
-/// number or stand-in screen on any of them.
+/// The popups a screen shows, bottom first ("[Popup_Menu][Popup_Setting]"): a toast or the busy
+/// indicator comes and goes over a screen and is not a screen of its own.
+std::string popupsOn(const std::string& screen) {
+    std::string popups;
+    std::istringstream lines(screen);
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.rfind("[", 0) == 0 && line.rfind("[Toast]", 0) != 0 && line.rfind("[Indicator]", 0) != 0)
+            popups += line.substr(0, line.find(']') + 1);
+    return popups;
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 // A scene load costs many times more under the sanitizers: there the walk presses the scenes' own
 // controls and reads what they open, without going on into each popup's controls.
-constexpr bool kIntoPopups = false;
+constexpr std::size_t kDepth = 1;
 #else
-constexpr bool kIntoPopups = true;
+constexpr std::size_t kDepth = 64;
 #endif
+// Far more roads than the game has controls means one control is read as many (a count or a
+// state in its name), and the walk would not end.
+constexpr std::size_t kMostRoads = 3000;
 
+/// Every screen the town and the battle open, at every depth: each road of presses is replayed
+/// from a fresh scene and the screen it ends on read (no raw key, placeholder, table-formatted
+/// number or stand-in screen), then each control of that screen not pressed before under the same
+/// popups is pressed in turn. A control is one whatever the numbers in its path (the tenth row of
+/// a list is the first one's again), so a page with its tabs, lists and toggles is walked once,
+/// and shorter roads go first.
 TEST(ScreenWalk, EveryScreenOfTheTownAndTheBattleReadsAsText) {
     std::vector<std::string> found;
     std::string screens; // the screens that failed, as a person would read them
     std::map<std::string, std::string> firstSeen;
-    auto controlsOn = [](const std::string& screen) {
-        return std::size_t(std::count(screen.begin(), screen.end(), '\n'));
+    struct Road {
+        std::string scene;
+        bool played = false;
+        std::vector<std::size_t> presses;
+        std::string where;
     };
-    for (const char* scene : {"SceneHouse", "SceneBattle"}) {
-        std::size_t controls = 0;
-        {
-            Screen first(scene);
-            const std::string screen = first.show();
-            for (const auto& f : faults(screen))
-                found.push_back(f);
-            controls = controlsOn(screen);
+    // A new player's screens, then those only a player with heroes, items and money reaches
+    // (past the scenes' own controls only, so not under the sanitizers).
+    std::vector<Road> roads = {{"SceneHouse", false, {}, "SceneHouse"},
+                               {"SceneBattle", false, {}, "SceneBattle"}};
+    if (kDepth > 1) {
+        roads.push_back({"SceneHouse", true, {}, "SceneHouse (played)"});
+        roads.push_back({"SceneBattle", true, {}, "SceneBattle (played)"});
+    }
+    std::set<std::string> pressed;     // the player, the popups over it and the control
+    std::map<std::string, int> walked; // roads by the scene they start in
+    std::size_t deepest = 0;           // popups over one another
+    static const std::regex kDigits("[0-9]+");
+    for (std::size_t next = 0; next < roads.size(); ++next) {
+        ASSERT_LT(next, kMostRoads) << "the walk did not end: " << roads[next].where;
+        const Road road = roads[next];
+        Screen s(road.scene, road.played);
+        bool replayed = true;
+        for (std::size_t n : road.presses) {
+            s.show();
+            // One switched off, or gone with a state the screen had only on its first road.
+            if (replayed = s.driver.execute("press " + std::to_string(n)).ok; !replayed) break;
+            s.driver.stepFrames(30);
         }
-        int walked = 0;
-        // Presses the controls numbered `presses` one after another from a fresh scene and reads
-        // where they lead; a press that opened a popup goes on into the popup's controls.
-        std::function<void(std::vector<std::size_t>, std::string)> walk =
-            [&](std::vector<std::size_t> presses, std::string where) {
-                Screen s(scene);
-                std::size_t popupsBefore = 0;
-                std::string pressed;
-                for (std::size_t n : presses) {
-                    popupsBefore = s.engine.find("Canvas_Popup/Popups")
-                                       ? s.engine.find("Canvas_Popup/Popups")->children().size()
-                                       : 0;
-                    s.show();
-                    const auto r = s.driver.execute("press " + std::to_string(n));
-                    if (!r.ok) return; // past the last control, or one switched off
-                    s.driver.stepFrames(30);
-                    pressed = r.message.substr(8);
-                }
-                ++walked;
-                where += " after " + pressed;
-                const std::string screen = s.show();
-                if (s.standIn()) found.push_back("a stand-in screen " + where);
-                const auto wrong = faults(screen);
-                for (const auto& f : wrong) {
-                    if (std::find(found.begin(), found.end(), f) == found.end()) firstSeen[f] = where;
-                    found.push_back(f);
-                }
-                if (!wrong.empty()) screens += "--- " + where + "\n" + screen;
-                const auto* popups = s.engine.find("Canvas_Popup/Popups");
-                if (kIntoPopups && presses.size() == 1 && popups && popups->children().size() > popupsBefore)
-                    for (std::size_t m = 1, count = controlsOn(screen); m <= count; ++m) {
-                        auto deeper = presses;
-                        deeper.push_back(m);
-                        walk(deeper, where);
-                    }
-            };
-        for (std::size_t n = 1; n <= controls; ++n)
-            walk({n}, scene);
-        // The walk reached the scene's screens: the town's and the battle's buttons are many.
-        EXPECT_GT(walked, 15) << scene << "\n" << Screen(scene).show();
+        if (!replayed) continue;
+        ++walked[road.scene];
+        const std::string screen = s.show();
+        if (s.standIn()) found.push_back("a stand-in screen " + road.where);
+        const auto wrong = faults(screen);
+        for (const auto& f : wrong) {
+            if (std::find(found.begin(), found.end(), f) == found.end()) firstSeen[f] = road.where;
+            found.push_back(f);
+        }
+        if (!wrong.empty()) screens += "--- " + road.where + "\n" + screen;
+        const std::string popups = popupsOn(screen);
+        deepest = std::max(deepest, std::size_t(std::count(popups.begin(), popups.end(), '[')));
+        if (road.presses.size() >= kDepth) continue;
+        std::string error;
+        for (std::size_t m = 1; auto* control = s.driver.resolve(std::to_string(m), error); ++m) {
+            if (!pressed
+                     .insert((road.played ? "played" : "new") + popups +
+                             std::regex_replace(control->path(), kDigits, "#"))
+                     .second)
+                continue;
+            Road deeper = road;
+            deeper.presses.push_back(m);
+            deeper.where += " > " + control->path();
+            roads.push_back(std::move(deeper));
+        }
+    }
+    // The walk reached the scenes' screens: the town's and the battle's are many.
+    EXPECT_GT(walked["SceneHouse"], 15) << Screen("SceneHouse").show();
+    EXPECT_GT(walked["SceneBattle"], 15) << Screen("SceneBattle").show();
+    // The menu's settings open the ranking, and its leader opens a page of its own.
+    if (kDepth > 1) {
+        EXPECT_GE(deepest, 4u);
     }
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
@@ -192,16 +247,26 @@ TEST(ScreenWalk, EveryScreenOfTheTownAndTheBattleReadsAsText) {
         "Popup_QuestBook: placeholder \"-\"",
         // The settings name a player without a nickname "-".
         "Popup_Setting: placeholder \"-\"",
-        // The gold mine's entry writes its rewards in a form of its own.
+        // The gold mine's and the lucky box's entries write their gold and their rocks' HP as the
+        // rows hold them.
         "Popup_GoldMineEnter: unformatted number \"+24000G\"",
         "Popup_GoldMineEnter: unformatted number \"+60000G\"",
         "Popup_GoldMineEnter: unformatted number \"12000\"",
+        "Popup_LuckyBoxEnter: unformatted number \"15000\"",
+        "Popup_LuckyBoxEnter: unformatted number \"45000\"",
+        "Popup_LuckyBoxEnter: unformatted number \"135000\"",
+        "Popup_LuckyBoxEnter: unformatted number \"405000\"",
+        // A popup's gold label shows the wallet's plain amount (the played player's two million,
+        // and what is left after an upgrade).
+        "Popup_Inventory_New: unformatted number \"2000000\"",
+        "Popup_ItemDevelop: unformatted number \"2000000\"",
+        "Popup_ItemDevelop: unformatted number \"1999500\"",
     };
     std::string list;
     for (const auto& f : found)
         if (!known.count(f)) list += "  " + f + " (" + firstSeen[f] + ")\n";
     for (const auto& k : known)
-        if (kIntoPopups && !std::binary_search(found.begin(), found.end(), k))
+        if (kDepth > 1 && !std::binary_search(found.begin(), found.end(), k))
             list += "  mended, off the list: " + k + "\n";
     EXPECT_TRUE(list.empty()) << list << screens;
 }
