@@ -134,12 +134,6 @@ SceneObject* BuildPracticeChest(Engine& engine, SceneObject* parent) {
     return root;
 }
 
-SceneObject* BuildPracticeAura(Engine& engine, SceneObject* parent) {
-    auto* root = engine.createObject("Skill_Sword01", parent);
-    root->addComponent<csPracticeSwordAura>();
-    return root;
-}
-
 } // namespace
 
 void csTutorialTemplates::Register(Engine& engine) {
@@ -147,8 +141,6 @@ void csTutorialTemplates::Register(Engine& engine) {
     engine.registerTemplate("Prefabs/popup_new/Popup_Tuto_Battle", BuildPracticeBattle);
     if (!engine.hasTemplate("Prefabs/ui_new/Ui_Chest"))
         engine.registerTemplate("Prefabs/ui_new/Ui_Chest", BuildPracticeChest);
-    if (!engine.hasTemplate("Prefabs/skill/Skill_Sword01"))
-        engine.registerTemplate("Prefabs/skill/Skill_Sword01", BuildPracticeAura);
 }
 
 void csPracticeChest::SettingImage(const std::string& className, int mapNumber, const std::string& mapName) {
@@ -162,25 +154,4 @@ void csPracticeChest::ButtonActionGet() {
     if (mHideOnGet) gameObject()->setActive(false);
     if (!mTutorial) return;
     if (auto* listener = mListener.get()) listener->Listener("BoxGet");
-}
-
-void csPracticeSwordAura::update() {
-    if (!mIsPlay) return;
-    auto* self = gameObject();
-    const eng::Vec3 at = self->position();
-    const eng::Vec3 way = mTargetPos - at;
-    const float left = way.length();
-    const float step = 2.0f * engine().time().deltaTime;
-    const eng::Vec3 next = left <= step || left == 0 ? mTargetPos : at + way * (step / left);
-    self->setPosition(next);
-    if (mTutorial && next.x >= 1) {
-        if (auto* listener = mTutorialListener.get()) {
-            mTutorial = false;
-            listener->Listener("EnemyDie");
-        }
-    }
-    if (next == mTargetPos) {
-        mIsPlay = false;
-        engine().destroy(self);
-    }
 }
