@@ -23,6 +23,7 @@
 #include "engine/Engine.h"
 #include "scenes/csHouseController.h"
 #include "scenes/csHouseHeroController.h"
+#include "scenes/csTutorialAnimationController.h"
 #include "state/clock/csZavikTimeSyncManager.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 
@@ -186,6 +187,20 @@ void drawBars(std::ostringstream& out) {
     out << "\n";
 }
 
+/// The guide's practice fight, staged over the field: its hero and the enemies it shows.
+void drawPractice(std::ostringstream& out) {
+    for (auto* practice : eng::Engine::current().findAll<csTutorialAnimationController>()) {
+        if (!practice->gameObject()->activeInHierarchy()) continue;
+        out << "practice fight:";
+        if (auto* hero = practice->mHeroObj.get(); hero && hero->activeInHierarchy())
+            out << "  hero x " << formatNumber(hero->position().x);
+        for (const auto* ref : {&practice->mEnemy_1, &practice->mEnemy_2, &practice->mEnemy_3})
+            if (auto* enemy = ref->get(); enemy && enemy->activeInHierarchy())
+                out << "  enemy x " << formatNumber(enemy->position().x);
+        out << "\n";
+    }
+}
+
 } // namespace
 
 std::string drawBattle(eng::Engine& engine) {
@@ -277,6 +292,7 @@ std::string drawBattle(eng::Engine& engine) {
             << Pad(WholeHp(row.hp) + "/" + WholeHp(row.maxHp), 11) << " " << Pad(row.state, 8) << " target "
             << row.target << "\n";
     }
+    drawPractice(out);
     drawBars(out);
     return out.str();
 }

@@ -546,12 +546,11 @@ SceneObject* Driver::coveredBy(const SceneObject& object) const {
         if (std::find(blockers.begin(), blockers.end(), above) == blockers.end()) continue;
         if (!isAncestor(above, &object) && nodes[i].rect.contains(point)) return above;
     }
+    // A modal cover holds every touch on what it draws over.
     if (mGame.modalCovers)
         for (SceneObject* cover : mGame.modalCovers())
-            for (const UiNode& node : nodes)
-                if (node.object == cover && node.order >= nodes[at].order && node.rect.contains(point) &&
-                    !isAncestor(cover->parent() ? cover->parent() : cover, &object))
-                    return cover;
+            for (std::size_t i = at + 1; i < nodes.size(); ++i)
+                if (nodes[i].object == cover && nodes[i].rect.contains(point)) return cover;
     return nullptr;
 }
 
@@ -673,7 +672,7 @@ Driver::Result Driver::tap(float x, float y) {
             (control || std::find(blockers.begin(), blockers.end(), o) != blockers.end()))
             hit = o;
     }
-    // A cover drawn below the control may still hold it (the guide's dim screen).
+    // The guide's dim screen is no control, so a control it draws over is held by it.
     if (hit && mGame.modalCovers)
         if (SceneObject* cover = coveredBy(*hit)) hit = cover;
     Input& in = mEngine.input();

@@ -33,8 +33,8 @@ struct GameHooks {
     std::function<std::vector<PopupEntry>()> popups;
     /// Objects that take every touch inside their box (open popups, a busy indicator).
     std::function<std::vector<eng::SceneObject*>()> touchBlockers;
-    /// Covers that hold every touch on their canvas layer and below, whatever is drawn after them,
-    /// but for the objects that share the cover's parent (a guide's dim screen and its lifted copies).
+    /// Covers that hold every touch on what they draw over, though they are no control (a guide's
+    /// dim screen: the guide's talk box and lifted copies, drawn after it, stay in reach).
     std::function<std::vector<eng::SceneObject*>()> modalCovers;
     /// The text a label shows when that is not its own text.
     std::function<std::optional<std::string>(const eng::SceneObject&, const eng::Label&)> labelText;

@@ -201,7 +201,7 @@ void attachGame(eng::Engine& engine, Driver& driver) {
         return out;
     };
     hooks.modalCovers = [e] {
-        // The tutorial's dim cover holds every touch but those on the guide and the copies it lifts.
+        // The tutorial's dim cover holds every touch on what it draws over.
         std::vector<eng::SceneObject*> out;
         for (auto* guide : e->findAll<csTutorialController>())
             if (auto* dim = guide->gameObject()->find("DimCover"); dim && dim->activeInHierarchy())

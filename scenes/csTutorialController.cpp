@@ -3,6 +3,7 @@
 #include "battle/flow/csChestButtonSetting.h"
 #include "battle/flow/csMainGameController.h"
 #include "battle/flow/csStageController.h"
+#include "battle/skills/csHeroSwordAuraController.h"
 #include "core/assets/csBGMManager.h"
 #include "core/assets/csGameObjectManager.h"
 #include "core/assets/csTableInfoManager.h"
@@ -381,10 +382,15 @@ void csTutorialController::SendSwordAura() {
     const eng::Vec3 from = hero->position();
     aura->setLocalEulerAngles({});
     aura->setPosition({from.x + 0.2f, 0, from.z});
-    // A battle aura of the heroes' own stays idle (nothing arms it here); the practice flight moves it.
-    auto* sword = aura->getComponent<csPracticeSwordAura>();
-    if (!sword) sword = aura->addComponent<csPracticeSwordAura>();
+    // The heroes' own blade: it fells what stands on the field in its way, so the enemy the guide
+    // calls gone really is.
+    auto* sword = aura->getComponent<csHeroSwordAuraController>();
+    if (!sword) {
+        Debug::LogError("Skill_Sword01 has no sword aura");
+        sword = aura->addComponent<csHeroSwordAuraController>();
+    }
     sword->mTutorialListener = this;
+    sword->mHeroObj = nullptr;
     sword->mTargetPos = {1.8f, 0, 0};
     sword->mAtt = 9999;
     sword->mIsPlay = true;

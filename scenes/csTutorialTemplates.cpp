@@ -76,6 +76,21 @@ SceneObject* BuildGuide(Engine& engine, SceneObject* parent) {
     return root;
 }
 
+/// The practice fight's figures as its clips bring them in: the first two enemies come with the
+/// monsters' part.
+class PracticeStage : public eng::Component {
+public:
+    eng::Ref<SceneObject> mEnemy_1;
+    eng::Ref<SceneObject> mEnemy_2;
+
+    PracticeStage() {
+        bind("EnemyIn", [this] {
+            for (auto* enemy : {mEnemy_1.get(), mEnemy_2.get()})
+                if (enemy) enemy->setActive(true);
+        });
+    }
+};
+
 std::shared_ptr<const eng::AnimatorController> PracticeClips() {
     static const auto clips = [] {
         auto controller = std::make_shared<eng::AnimatorController>();
@@ -85,6 +100,7 @@ std::shared_ptr<const eng::AnimatorController> PracticeClips() {
         controller->addState("Move", kPartSeconds, false, "MoveIdle").call(kPartSeconds, "MoveAnimationEnd");
         controller->addState("MoveIdle", kPartSeconds, true);
         controller->addState("Monster", kPartSeconds, false, "MonsterIdle")
+            .call(0, "EnemyIn")
             .call(kPartSeconds, "EnemyAnimationEnd");
         controller->addState("MonsterIdle", kPartSeconds, true);
         controller->addState("Attack", kPartSeconds, false, "AttackIdle")
@@ -115,9 +131,12 @@ SceneObject* BuildPracticeBattle(Engine& engine, SceneObject* parent) {
         auto* enemy = engine.createObject(names[i], root);
         enemy->setLocalPosition({kPracticeEnemyX + 0.2f * float(i), 0, 0});
         enemy->addComponent<eng::Image>("Tuto_Enemy");
-        enemy->setActive(i < 2);
+        enemy->setActive(false);
         *enemies[i] = enemy;
     }
+    auto* stage = root->addComponent<PracticeStage>();
+    stage->mEnemy_1 = practice->mEnemy_1;
+    stage->mEnemy_2 = practice->mEnemy_2;
     auto* animator = root->addComponent<eng::Animator>();
     animator->setController(PracticeClips());
     practice->mAnimator = animator;
@@ -134,12 +153,6 @@ SceneObject* BuildPracticeChest(Engine& engine, SceneObject* parent) {
     return root;
 }
 
-SceneObject* BuildPracticeAura(Engine& engine, SceneObject* parent) {
-    auto* root = engine.createObject("Skill_Sword01", parent);
-    root->addComponent<csPracticeSwordAura>();
-    return root;
-}
-
 } // namespace
 
 void csTutorialTemplates::Register(Engine& engine) {
@@ -147,8 +160,6 @@ void csTutorialTemplates::Register(Engine& engine) {
     engine.registerTemplate("Prefabs/popup_new/Popup_Tuto_Battle", BuildPracticeBattle);
     if (!engine.hasTemplate("Prefabs/ui_new/Ui_Chest"))
         engine.registerTemplate("Prefabs/ui_new/Ui_Chest", BuildPracticeChest);
-    if (!engine.hasTemplate("Prefabs/skill/Skill_Sword01"))
-        engine.registerTemplate("Prefabs/skill/Skill_Sword01", BuildPracticeAura);
 }
 
 void csPracticeChest::SettingImage(const std::string& className, int mapNumber, const std::string& mapName) {
@@ -162,25 +173,4 @@ void csPracticeChest::ButtonActionGet() {
     if (mHideOnGet) gameObject()->setActive(false);
     if (!mTutorial) return;
     if (auto* listener = mListener.get()) listener->Listener("BoxGet");
-}
-
-void csPracticeSwordAura::update() {
-    if (!mIsPlay) return;
-    auto* self = gameObject();
-    const eng::Vec3 at = self->position();
-    const eng::Vec3 way = mTargetPos - at;
-    const float left = way.length();
-    const float step = 2.0f * engine().time().deltaTime;
-    const eng::Vec3 next = left <= step || left == 0 ? mTargetPos : at + way * (step / left);
-    self->setPosition(next);
-    if (mTutorial && next.x >= 1) {
-        if (auto* listener = mTutorialListener.get()) {
-            mTutorial = false;
-            listener->Listener("EnemyDie");
-        }
-    }
-    if (next == mTargetPos) {
-        mIsPlay = false;
-        engine().destroy(self);
-    }
 }

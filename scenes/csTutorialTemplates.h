@@ -2,7 +2,6 @@
 #include <string>
 
 #include "core/events/csEventReceiver.h"
-#include "engine/Math.h"
 #include "engine/Ref.h"
 #include "engine/SceneObject.h"
 #include "engine/Widgets.h"
@@ -12,12 +11,11 @@ class Engine;
 }
 
 /// The tutorial's object templates: the guide "Popup_Tuto_Npc" and the practice battle
-/// "Popup_Tuto_Battle" (folder "popup_new"), and, until the battle's own field chest and sword
-/// aura are in the game, the practice chest "Ui_Chest" (folder "ui_new") and the practice aura
-/// "Skill_Sword01" (folder "skill") with the tutorial side of their behaviour.
+/// "Popup_Tuto_Battle" (folder "popup_new"), and, until the battle's own field chest is in the
+/// game, the practice chest "Ui_Chest" (folder "ui_new") with the tutorial side of its behaviour.
 class csTutorialTemplates {
 public:
-    /// Registers the templates; a chest or aura template already registered is kept.
+    /// Registers the templates; a chest template already registered is kept.
     static void Register(eng::Engine& engine);
 };
 
@@ -42,18 +40,4 @@ public:
 
 private:
     bool mTaken = false;
-};
-
-/// The practice sword aura's flight (the whole aura while the heroes' own is not in the game): it
-/// flies toward its target at 2 units a second and tells its tutorial listener "EnemyDie" once, as
-/// soon as its x reaches 1; it goes at the target.
-class csPracticeSwordAura : public eng::Component {
-public:
-    bool mIsPlay = false;
-    eng::Vec3 mTargetPos;
-    double mAtt = 0;
-    eng::Ref<csEventReceiver> mTutorialListener;
-    bool mTutorial = true;
-
-    void update() override;
 };

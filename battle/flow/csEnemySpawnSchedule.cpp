@@ -4,6 +4,7 @@
 #include "battle/flow/csMonsterFactoryController.h"
 #include "battle/flow/csStageManager.h"
 #include "core/base/csNumberText.h"
+#include "core/links/TutorialGuide.h"
 #include "core/logging/Debug.h"
 #include "core/popups/csPopupController.h"
 #include "engine/Engine.h"
@@ -30,6 +31,9 @@ void csEnemySpawnSchedule::CreateEnemySetting() {
     const StageValues stage = mStage();
     auto* factory = csMonsterFactoryController::GetInstance();
     if (!factory) return;
+    // The guide's practice fight comes before the battle proper, which the guide's end starts.
+    if (links::TutorialGuide::Get() && csPlayerSecure::GetInstance()->GetString("TutorialSate") != "Y")
+        return;
     // Dying enemies count until their objects go; the next death on the map arms this again.
     if (factory->GetMonsterCount() >= stage.mMaxCount ||
         !factory->GetMonsterType(csEnemyBase::MonsterType_Boss).empty())

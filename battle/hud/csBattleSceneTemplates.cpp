@@ -275,8 +275,11 @@ csStageController* csBattleSceneTemplates::BuildBattleBody(Engine& engine, csBat
     root->mTapHeroNewObj = Hidden(engine, tabs, "HeroNew");
     root->mTapItemNewObj = Hidden(engine, tabs, "ItemNew");
     root->mTapMapNewObj = Hidden(engine, tabs, "MapNew");
-    // The guide's dim cover fills the screen from here.
-    if (main) main->mTutorialBase = csTemplateParts::FillRoot(engine, ui, "TutorialBase");
+    // The guide's dim cover lies over the whole HUD, under the popups (the quit question, the recruit
+    // screen it points into); the chest screen it opens stands with it, above the cover.
+    if (main)
+        main->mTutorialBase =
+            csTemplateParts::FillRoot(engine, Canvas(engine, "Canvas_Tutorial", 50), "TutorialBase");
     csBottomBarTemplates::Build(engine, ui, root, stage, guide, root->mDamageUITransform.get());
 
     auto* coverCanvas = Canvas(engine, "Canvas_Cover", 200);

@@ -1,6 +1,7 @@
 #include "battle/hud/csHeroItemButton.h"
 
 #include "battle/flow/csBattleSceneController.h"
+#include "battle/flow/csMainGameController.h"
 #include "battle/flow/csTownLinks.h"
 #include "battle/hud/csBottomBarCounts.h"
 #include "battle/hud/csChestSlotParts.h"
@@ -328,7 +329,10 @@ bool csHeroItemButton::RealBoxOpen() {
     if (!popups) return false;
     popups->ShowPopup_ChestOpen(ChestField("Key"), mIndex, "Box");
     if (!csBattleSceneController::GetBattleSceneController()) return true;
-    // The screen stays on the popup layer, which already draws over the guide's layer here.
+    // The screen stands with the guide, above its dim cover, so the tutorial's own chest opens.
+    if (auto* battle = csMainGameController::GetInstance())
+        if (auto* layer = battle->mTutorialBase.get())
+            if (auto* top = popups->mCurrentShowedObject.get()) top->setParent(layer, true);
     if (auto* manager = popups->gameObject()) {
         manager->setLocalPosition({});
         manager->setLocalScale({1, 1, 1});

@@ -151,7 +151,7 @@ TEST(TutorialRoad, ANewPlayerWalksTheWholeTutorialAndTheBattleBegins) {
     const auto covered = road.driver.execute("press Canvas_UI/Tab_Hero");
     EXPECT_FALSE(covered.ok);
     EXPECT_FALSE(covered.pending);
-    EXPECT_NE(covered.message.find("is covered by Canvas_UI/TutorialBase/Popup_Tuto_Npc/DimCover"),
+    EXPECT_NE(covered.message.find("is covered by Canvas_Tutorial/TutorialBase/Popup_Tuto_Npc/DimCover"),
               std::string::npos)
         << covered.message;
     // Nor does the short screen offer it: only the guide's own controls and its lifted copy.

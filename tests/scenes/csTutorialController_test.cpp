@@ -5,6 +5,7 @@
 
 #include "battle/flow/csChestButtonSetting.h"
 #include "battle/flow/csMainGameController.h"
+#include "battle/flow/csMonsterFactoryController.h"
 #include "battle/flow/csStageController.h"
 #include "core/assets/csTableInfoManager.h"
 #include "core/clock/csTimerCheckedUtill.h"
@@ -125,7 +126,7 @@ TEST_F(TutorialTest, ANewPlayersBattleStartsTheGuideAndAReturningPlayersDoesNot)
     OpenBattle();
     auto* guide = Guide();
     ASSERT_NE(guide, nullptr);
-    EXPECT_EQ(guide->gameObject()->path(), "Canvas_UI/TutorialBase/Popup_Tuto_Npc");
+    EXPECT_EQ(guide->gameObject()->path(), "Canvas_Tutorial/TutorialBase/Popup_Tuto_Npc");
     EXPECT_EQ(links::TutorialGuide::Get(), guide);
     EXPECT_EQ(guide->mCurrentIndex, "Tutorial_1");
     EXPECT_TRUE(guide->mBaseObj->activeSelf());
@@ -275,6 +276,32 @@ TEST_F(TutorialTest, EachStepWaitsForItsOwnTagAndOthersChangeNothing) {
     EXPECT_EQ(Gems(), before + BigAmount(10)); // once
     expectNoChange("pointer walk");
     EXPECT_NE(Value("TutorialSate"), "Y");
+}
+
+TEST_F(TutorialTest, TheFieldWaitsForThePracticeFightAndTheGuidesEnd) {
+    OpenBattle();
+    auto* guide = Guide();
+    ASSERT_NE(guide, nullptr);
+    auto* stage = csStageController::GetInstance();
+    auto* factory = csMonsterFactoryController::GetInstance();
+    auto monsters = [factory] {
+        int count = 0;
+        for (const auto& enemy : factory->GetMonsterAll())
+            if (enemy && enemy->mCurrentMonsterType != csEnemyBase::MonsterType_Normal_Mine) ++count;
+        return count;
+    };
+    PlayPracticeBattle(*guide); // well past the stage start's 3 s
+    EXPECT_EQ(monsters(), 0);
+    EXPECT_FALSE(stage->isInvoking("CreateEnemySetting"));
+
+    guide->Listener("BoxGet");
+    TapThroughLines(*guide);
+    ASSERT_EQ(guide->mCurrentIndex, "Tutorial_8");
+    guide->Listener("TutorialEnd");
+    TapThroughLines(*guide);
+    ASSERT_EQ(links::TutorialGuide::Get(), nullptr);
+    Run(0.5f);
+    EXPECT_EQ(monsters(), 1); // the battle proper starts at once
 }
 
 TEST_F(TutorialTest, TheAdvicePanelsOtherButtonPutsThePracticeUnderThePopupLayer) {
@@ -592,26 +619,6 @@ TEST(csTutorialRelays, HiddenPointerForgetsItsTargetAndStaysWhereItWas) {
     engine.step(1.0f / 60);
     EXPECT_EQ(arrow->position(), (eng::Vec3{10, 20, 0}));
     EXPECT_EQ(arrow->getComponent<eng::UiRect>()->sizeDelta, (eng::Vec2{50, 40}));
-}
-
-TEST(csTutorialRelays, PracticeAuraSaysEnemyDieOnceAtXOne) {
-    eng::Engine engine;
-    auto* log = engine.createObject("Guide")->addComponent<TagLog>();
-    auto* object = engine.createObject("Skill_Sword01");
-    object->setPosition({-0.8f, 0, 0});
-    auto* aura = object->addComponent<csPracticeSwordAura>();
-    const eng::Ref<eng::SceneObject> kept(object);
-    aura->mTutorialListener = log;
-    aura->mTargetPos = {1.8f, 0, 0};
-    aura->mIsPlay = true;
-    // 1.8 units at 2 units a second: not yet after 0.85 s, told by 0.95 s, and only once.
-    engine.run(0.85f);
-    EXPECT_TRUE(log->tags.empty());
-    engine.run(0.1f);
-    EXPECT_EQ(log->tags, (std::vector<std::string>{"EnemyDie"}));
-    engine.run(1);
-    EXPECT_EQ(log->tags.size(), 1u);
-    EXPECT_EQ(kept.get(), nullptr);
 }
 
 } // namespace

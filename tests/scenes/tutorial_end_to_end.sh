@@ -10,7 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 open_local_session "$1" "$2"
 
 echo "== first run: a new player through the story, the tutorial and the first stage"
-run_game "$here/tutorial_new_player.script"
+play_paced "$here/tutorial_new_player.script"
 first=$(player_data)
 expect_value "$first" UserNickName Ann
 expect_value "$first" TutorialSate Y
@@ -21,7 +21,7 @@ expect_value "$first" Normal_Stage_Clear_Map_01_01 Y
 expect_value "$first" recent_normal_play_stage Map_01_02
 
 echo "== second run: the same player lands in the town"
-run_game "$here/tutorial_returning_player.script"
+play_paced "$here/tutorial_returning_player.script"
 second=$(player_data)
 expect_value "$second" TutorialSate Y
 expect_value "$second" Ticket_GetRandomHero 6

@@ -184,6 +184,8 @@ TEST_F(ItemSlotsTest, GemOpeningChecksTheMoneyAgainOnYesAndHandsTheChestOverOnce
     ASSERT_NE(Choice(), nullptr);
     Choice()->ButtonActionResult(true);
     ASSERT_NE(Opening(), nullptr);
+    // In the battle the screen stands in the guide's layer, above the guide's dim cover.
+    EXPECT_EQ(Opening()->gameObject()->parent(), main->mTutorialBase.get());
     EXPECT_EQ(Wallet().GetItemCount_Cash(Cash::CashStateType_GEM), BigAmount(0));
     EXPECT_EQ(slot->mState, "Open");
     EXPECT_FALSE(slot->RealBoxOpen());
