@@ -382,13 +382,22 @@ bool namesIcon(std::string_view sprite) {
 /// The objects popupTexts would read, in its order, without making their texts.
 void popupTextObjects(const SceneObject& o, const SceneTextOptions& options, std::vector<ShownLabelAt>& out) {
     if (o.destroyed() || !o.activeInHierarchy()) return;
-    if (auto* l = o.getComponent<Label>(); l && l->enabled()) {
+    // An empty label is no key, so the game has no text for it either.
+    if (auto* l = o.getComponent<Label>(); l && l->enabled() && !l->text.empty()) {
         std::optional<std::string> shown;
         if (options.labelText) shown = options.labelText(o, *l);
         if (showsPlainText(shown ? *shown : l->text)) out.push_back({&o, false});
     }
-    if (auto* i = o.getComponent<Image>(); i && i->enabled() && namesIcon(i->sprite))
-        if (!iconWords(i->sprite).empty()) out.push_back({&o, true});
+    if (auto* i = o.getComponent<Image>(); i && i->enabled() && namesIcon(i->sprite)) {
+        // The same few icons each frame: whether a sprite reads as words is worked out once.
+        thread_local std::unordered_map<std::string, bool> readsAsWords;
+        auto known = readsAsWords.find(i->sprite);
+        if (known == readsAsWords.end()) {
+            if (readsAsWords.size() > 4096) readsAsWords.clear();
+            known = readsAsWords.emplace(i->sprite, !iconWords(i->sprite).empty()).first;
+        }
+        if (known->second) out.push_back({&o, true});
+    }
     for (auto* c : o.children())
         popupTextObjects(*c, options, out);
 }
