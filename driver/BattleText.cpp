@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <sstream>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "scenes/csTutorialAnimationController.h"
 #include "state/clock/csZavikTimeSyncManager.h"
 #include "state/playerdata/csCashItemInfoManager.h"
+#include "state/playerdata/csDataReadWriteManager.h"
 
 namespace drv {
 namespace {
@@ -341,8 +343,12 @@ struct BattleWatch {
     std::string stageName; // as the info bar named it while it ran
     bool cleared = false;
     std::vector<double> cash;
+    // The player data the cash was read from: while it stands unchanged, so does the cash.
+    const void* cashStore = nullptr;
+    std::uint64_t cashStamp = 0;
     struct Slot {
         std::string key, state, level;
+        std::string levelText; // the level label's text the level was read from
     };
     std::vector<Slot> slots;
     std::vector<eng::Ref<csChestButtonSetting>> chests;
@@ -368,14 +374,19 @@ eng::SceneObject* WarningNow() {
     return nullptr;
 }
 
-std::vector<double> CashNow() {
+/// The wallet's counts; those `w` holds while the player data they were read from stands, since
+/// the watch asks every frame and most frames pay nothing.
+std::vector<double> CashNow(const BattleWatch& w) {
     using Cash = links::CashWallet;
+    const auto* store = csDataReadWriteManager::GetInstance();
+    if (store == w.cashStore && store->InfoStamp() == w.cashStamp) return w.cash;
     auto* wallet = csCashItemInfoManager::GetInstance();
-    return {wallet->GetItemCount_Cash(Cash::CashStateType_GOLD).ToDouble(),
-            wallet->GetItemCount_Cash(Cash::CashStateType_GEM).ToDouble(),
-            wallet->GetItemCount_Cash(Cash::CashStateType_BADGE).ToDouble(),
-            wallet->GetItemCount_Cash(Cash::CashStateType_RAINBOW_GEM).ToDouble(),
-            wallet->GetItemCount("Ticket_GetRandomHero").ToDouble()};
+    std::vector<double> cash{wallet->GetItemCount_Cash(Cash::CashStateType_GOLD).ToDouble(),
+                             wallet->GetItemCount_Cash(Cash::CashStateType_GEM).ToDouble(),
+                             wallet->GetItemCount_Cash(Cash::CashStateType_BADGE).ToDouble(),
+                             wallet->GetItemCount_Cash(Cash::CashStateType_RAINBOW_GEM).ToDouble(),
+                             wallet->GetItemCount("Ticket_GetRandomHero").ToDouble()};
+    return cash;
 }
 
 std::string StageName(const csStageController& stage) {
@@ -400,15 +411,25 @@ std::vector<eng::Ref<csEnemyBase>> LivingBosses() {
     return out;
 }
 
-std::vector<BattleWatch::Slot> SlotsNow() {
+/// The slots as they stand; a level label with the text it had in `before` keeps the level read.
+std::vector<BattleWatch::Slot> SlotsNow(const std::vector<BattleWatch::Slot>& before) {
     std::vector<BattleWatch::Slot> out;
     if (auto* bar = HeroBar())
         for (const auto& ref : bar->mListButton) {
             auto* slot = ref.get();
             if (!slot || slot->mHeroKey.empty()) continue;
-            std::string level = slot->mInfoLevelLabel ? plainText(slot->mInfoLevelLabel->text) : "";
-            level = level.substr(0, level.find('/'));
-            out.push_back({slot->mHeroKey, slot->GetCharacterState(), level});
+            BattleWatch::Slot now{slot->mHeroKey, slot->GetCharacterState(), "",
+                                  slot->mInfoLevelLabel ? slot->mInfoLevelLabel->text : ""};
+            auto seen = std::find_if(before.begin(), before.end(), [&](const BattleWatch::Slot& s) {
+                return s.key == now.key && s.levelText == now.levelText;
+            });
+            if (seen != before.end()) {
+                now.level = seen->level;
+            } else {
+                now.level = plainText(now.levelText);
+                now.level = now.level.substr(0, now.level.find('/'));
+            }
+            out.push_back(std::move(now));
         }
     return out;
 }
@@ -422,9 +443,10 @@ std::vector<eng::Ref<csChestButtonSetting>> ChestsNow(eng::Engine& engine) {
 
 /// What the watch saw this frame, for the next frame to compare with; the bosses, slots and chests
 /// are those the frame's events were read from.
-void TakeNote(csStageController& stage, BattleWatch& w, std::vector<eng::Ref<csEnemyBase>> bosses,
-              std::vector<BattleWatch::Slot> slots, std::vector<eng::Ref<csChestButtonSetting>> chests) {
-    w.warning = eng::Ref<eng::SceneObject>(WarningNow());
+void TakeNote(csStageController& stage, BattleWatch& w, eng::SceneObject* warning,
+              std::vector<eng::Ref<csEnemyBase>> bosses, std::vector<BattleWatch::Slot> slots,
+              std::vector<eng::Ref<csChestButtonSetting>> chests) {
+    w.warning = eng::Ref<eng::SceneObject>(warning);
     w.bosses = std::move(bosses);
     w.bossKeys.clear();
     for (const auto& boss : w.bosses)
@@ -433,13 +455,16 @@ void TakeNote(csStageController& stage, BattleWatch& w, std::vector<eng::Ref<csE
     w.stageKey = stage.mCurrentMapKey;
     w.stageName = StageName(stage);
     w.cleared = csStageManager::IsStageClear(stage.mCurrentMapKey);
-    w.cash = CashNow();
+    w.cash = CashNow(w);
+    const auto* store = csDataReadWriteManager::GetInstance();
+    w.cashStore = store;
+    w.cashStamp = store->InfoStamp();
     w.slots = std::move(slots);
     w.chests = std::move(chests);
 }
 
 void TakeNote(eng::Engine& engine, csStageController& stage, BattleWatch& w) {
-    TakeNote(stage, w, LivingBosses(), SlotsNow(), ChestsNow(engine));
+    TakeNote(stage, w, WarningNow(), LivingBosses(), SlotsNow({}), ChestsNow(engine));
 }
 
 } // namespace
@@ -458,7 +483,8 @@ std::vector<std::string> battleEvents(eng::Engine& engine) {
         TakeNote(engine, *stage, w);
         return lines;
     }
-    if (auto* warning = WarningNow(); warning && w.warning.get() != warning)
+    auto* warning = WarningNow();
+    if (warning && w.warning.get() != warning)
         lines.push_back("boss warning: the boss of " + StageName(*stage) + " is coming");
     const float timer = BossTimer(*stage);
     const bool timedOut = w.timer > 0 && timer <= 0 && timer != -1;
@@ -488,7 +514,7 @@ std::vector<std::string> battleEvents(eng::Engine& engine) {
     }
     // The clear of the stage the frame began on, with what the wallet gained in that frame.
     if (!w.cleared && !w.stageKey.empty() && csStageManager::IsStageClear(w.stageKey)) {
-        const std::vector<double> cash = CashNow();
+        const std::vector<double> cash = CashNow(w);
         std::string paid;
         for (std::size_t i = 0; i < cash.size() && i < w.cash.size(); ++i)
             if (cash[i] > w.cash[i])
@@ -500,7 +526,7 @@ std::vector<std::string> battleEvents(eng::Engine& engine) {
         lines.push_back("stage cleared: " + named +
                         (paid.empty() ? std::string(", nothing paid") : ", paid " + paid));
     }
-    auto slots = SlotsNow();
+    auto slots = SlotsNow(w.slots);
     bool fell = false;
     for (const auto& now : slots) {
         const auto before = std::find_if(w.slots.begin(), w.slots.end(),
@@ -532,7 +558,7 @@ std::vector<std::string> battleEvents(eng::Engine& engine) {
         if (std::find(w.chests.begin(), w.chests.end(), chest) == w.chests.end())
             lines.push_back("chest dropped: grade " +
                             (chest->mClass.empty() ? std::string("?") : chest->mClass));
-    TakeNote(*stage, w, std::move(bosses), std::move(slots), std::move(chests));
+    TakeNote(*stage, w, warning, std::move(bosses), std::move(slots), std::move(chests));
     return lines;
 }
 

@@ -360,16 +360,24 @@ void Driver::reportFilledLabels(const std::vector<PopupEntry>& now) {
     for (const PopupEntry& entry : now) {
         if (!entry.object || entry.object->destroyed() || entry.name == "Toast" || entry.name == "Indicator")
             continue;
-        const auto labels = shownLabels(*entry.object, mText);
+        // Asked every frame: the texts are made only for the rows that are new.
+        const auto labels = shownLabelObjects(*entry.object, mText);
         auto before = std::find_if(mFilled.begin(), mFilled.end(),
                                    [&](const FilledPopup& f) { return f.popup.get() == entry.object; });
-        FilledPopup filled{entry.object->ref(), {}};
+        FilledPopup filled{entry.object->ref(), {}, {}};
+        filled.labels.reserve(labels.size());
+        for (const ShownLabelAt& at : labels)
+            filled.labels.push_back(at.object);
         std::string fresh;
-        for (const auto& [label, text] : labels) {
-            filled.labels.push_back(label);
-            if (before != mFilled.end() &&
-                std::find(before->labels.begin(), before->labels.end(), label) == before->labels.end())
-                fresh += " " + quoted(text);
+        if (before != mFilled.end() && before->labels == filled.labels) {
+            filled.sorted = before->sorted;
+        } else {
+            filled.sorted = filled.labels;
+            std::sort(filled.sorted.begin(), filled.sorted.end());
+            if (before != mFilled.end())
+                for (const ShownLabelAt& at : labels)
+                    if (!std::binary_search(before->sorted.begin(), before->sorted.end(), at.object))
+                        fresh += " " + quoted(shownLabelText(at, mText));
         }
         if (!fresh.empty()) say("* " + entry.name + " shows" + fresh);
         next.push_back(std::move(filled));

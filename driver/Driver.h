@@ -179,6 +179,7 @@ private:
     struct FilledPopup {
         eng::Ref<eng::SceneObject> popup;
         std::vector<const eng::SceneObject*> labels;
+        std::vector<const eng::SceneObject*> sorted; // the same, to look up
     };
     std::vector<FilledPopup> mFilled;
     /// `watch` redraws the battle summary at the live prompt until the next line.

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <optional>
 #include <sstream>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/Camera.h"
@@ -351,6 +352,56 @@ void popupTexts(const SceneObject& o, const SceneTextOptions& options,
         popupTexts(*c, options, out);
 }
 
+/// Whether plainText(text) would be non-empty, without making it.
+bool showsPlainText(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '<' && i + 1 < text.size() &&
+            (std::isalpha(static_cast<unsigned char>(text[i + 1])) || text[i + 1] == '/')) {
+            const std::size_t end = text.find('>', i);
+            if (end != std::string_view::npos && text.find('<', i + 1) > end) {
+                i = end;
+                continue;
+            }
+        }
+        if (text[i] != ' ' && text[i] != '\n' && text[i] != '\t') return true;
+    }
+    return false;
+}
+
+bool namesIcon(std::string_view sprite) {
+    constexpr std::string_view kIcon = "icon";
+    for (std::size_t i = 0; i + kIcon.size() <= sprite.size(); ++i) {
+        std::size_t k = 0;
+        while (k < kIcon.size() && std::tolower(static_cast<unsigned char>(sprite[i + k])) == kIcon[k])
+            ++k;
+        if (k == kIcon.size()) return true;
+    }
+    return false;
+}
+
+/// The objects popupTexts would read, in its order, without making their texts.
+void popupTextObjects(const SceneObject& o, const SceneTextOptions& options, std::vector<ShownLabelAt>& out) {
+    if (o.destroyed() || !o.activeInHierarchy()) return;
+    // An empty label is no key, so the game has no text for it either.
+    if (auto* l = o.getComponent<Label>(); l && l->enabled() && !l->text.empty()) {
+        std::optional<std::string> shown;
+        if (options.labelText) shown = options.labelText(o, *l);
+        if (showsPlainText(shown ? *shown : l->text)) out.push_back({&o, false});
+    }
+    if (auto* i = o.getComponent<Image>(); i && i->enabled() && namesIcon(i->sprite)) {
+        // The same few icons each frame: whether a sprite reads as words is worked out once.
+        thread_local std::unordered_map<std::string, bool> readsAsWords;
+        auto known = readsAsWords.find(i->sprite);
+        if (known == readsAsWords.end()) {
+            if (readsAsWords.size() > 4096) readsAsWords.clear();
+            known = readsAsWords.emplace(i->sprite, !iconWords(i->sprite).empty()).first;
+        }
+        if (known->second) out.push_back({&o, true});
+    }
+    for (auto* c : o.children())
+        popupTextObjects(*c, options, out);
+}
+
 bool underAny(const SceneObject* o, const std::vector<SceneObject*>& roots) {
     for (; o; o = o->parent())
         if (std::find(roots.begin(), roots.end(), o) != roots.end()) return true;
@@ -433,6 +484,21 @@ std::vector<std::pair<const SceneObject*, std::string>> shownLabels(const SceneO
     std::vector<std::pair<const SceneObject*, std::string>> out;
     popupTexts(object, options, out);
     return out;
+}
+
+std::vector<ShownLabelAt> shownLabelObjects(const SceneObject& object, const SceneTextOptions& options) {
+    std::vector<ShownLabelAt> out;
+    popupTextObjects(object, options, out);
+    return out;
+}
+
+std::string shownLabelText(const ShownLabelAt& at, const SceneTextOptions& options) {
+    if (at.icon) {
+        auto* i = at.object->getComponent<Image>();
+        return i ? iconWords(i->sprite) : std::string();
+    }
+    auto* l = at.object->getComponent<Label>();
+    return l ? shownLabel(*at.object, *l, options) : std::string();
 }
 
 std::vector<std::string> shownTexts(const SceneObject& object, const SceneTextOptions& options) {

@@ -85,6 +85,17 @@ std::vector<std::string> shownTexts(const eng::SceneObject& object, const SceneT
 std::vector<std::pair<const eng::SceneObject*, std::string>>
 shownLabels(const eng::SceneObject& object, const SceneTextOptions& options = {});
 
+/// One of the texts shownLabels reads: the object's label, or its icon read as words.
+struct ShownLabelAt {
+    const eng::SceneObject* object = nullptr;
+    bool icon = false;
+};
+/// Where shownLabels finds its texts, in its order, without making them (cheap to ask each frame).
+std::vector<ShownLabelAt> shownLabelObjects(const eng::SceneObject& object,
+                                            const SceneTextOptions& options = {});
+/// The text shownLabels gives for one of them.
+std::string shownLabelText(const ShownLabelAt& at, const SceneTextOptions& options = {});
+
 /// The text without its markup tags ("<Color=#FFF>5</Color>" is "5") and with blanks run together.
 std::string plainText(const std::string& text);
 

@@ -640,12 +640,16 @@ GameServer::Reply GameServer::data_set_all(Call& c) {
     if (!compact) throw ParamError("userdata must be a JSON object");
     text.reset();
     const std::string& stored = *compact;
+    if (stored != "{}") {
+        store_.replace_data(c.user->id, stored, clock_.now(), numbered);
+        return status_reply(kSuccess);
+    }
     // An empty object is no player's save: it would wipe the one held.
     bool refused = false;
     store_.update_data(
         c.user->id,
         [&](const std::optional<std::string>& current) -> std::optional<std::string> {
-            if (stored == "{}" && current && *current != "{}") {
+            if (current && *current != "{}") {
                 refused = true;
                 return std::nullopt;
             }

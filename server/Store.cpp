@@ -875,13 +875,27 @@ bool Store::update_data(
     }
     std::optional<std::string> next = change(data(user_id));
     if (!next) return false;
+    write_whole(user_id, *next, now, mark);
+    return true;
+}
+
+void Store::replace_data(int64_t user_id, const std::string& data, int64_t now, const UploadMark* mark) {
+    UserGuard user(*this, user_id);
+    if (mark) {
+        Reader r(*this);
+        check_mark(r.db, user_id, *mark);
+    }
+    write_whole(user_id, data, now, mark);
+}
+
+void Store::write_whole(int64_t user_id, const std::string& next, int64_t now, const UploadMark* mark) {
     std::optional<int64_t> stage, old_stage;
-    if (next->size() > kStagedBytes) stage = stage_pieces(user_id, *next, now);
+    if (next.size() > kStagedBytes) stage = stage_pieces(user_id, next, now);
     try {
         // A large object is swapped in whole by pointing the row at its pieces.
         write([&] {
             old_stage =
-                put_data(user_id, stage ? std::string_view("") : std::string_view(*next), stage, now, mark);
+                put_data(user_id, stage ? std::string_view("") : std::string_view(next), stage, now, mark);
         });
     } catch (...) {
         if (stage) drop_later(*stage);
@@ -889,7 +903,6 @@ bool Store::update_data(
     }
     // The old pieces go after the answer: nothing points at them any more.
     if (old_stage) drop_later(*old_stage);
-    return true;
 }
 
 bool Store::clear_data(int64_t user_id) {

@@ -135,6 +135,10 @@ public:
     update_data(int64_t user_id,
                 const std::function<std::optional<std::string>(const std::optional<std::string>&)>& change,
                 int64_t now, const UploadMark* mark = nullptr);
+    /// Stores `data` as the user's data without reading what it replaces (a large save need not
+    /// read the one before it); the same user lock, mark check and writing as update_data.
+    void replace_data(int64_t user_id, const std::string& data, int64_t now,
+                      const UploadMark* mark = nullptr);
     /// Removes the user's data; true when there was some.
     bool clear_data(int64_t user_id);
 
@@ -193,6 +197,8 @@ private:
     /// the stage the row pointed at before. Runs inside `write`.
     std::optional<int64_t> put_data(int64_t user_id, std::string_view data, std::optional<int64_t> stage,
                                     int64_t now, const UploadMark* mark);
+    /// Writes the user's data, a large one staged in pieces first; the old pieces go later.
+    void write_whole(int64_t user_id, const std::string& next, int64_t now, const UploadMark* mark);
     /// Writes a large text in pieces, each in a write of its own; the stage that holds them.
     int64_t stage_pieces(int64_t user_id, std::string_view data, int64_t now);
     /// Removes a stage's pieces on a thread of its own, soon.

@@ -210,7 +210,11 @@ void MViewer::OnGUI(eng::Gui& gui) {
     }
     gui.backgroundColor = MTiskelSkinManager::darkWhiteColor;
     closedWindowRect = gui.window(kClosedWindowId, closedWindowRect, "", [&] {
-        gui.label(BadgeText(deltaTime), 50, 50);
+        if (badgeText.empty() || deltaTime != badgeTime) {
+            badgeTime = deltaTime;
+            badgeText = BadgeText(deltaTime);
+        }
+        gui.label(badgeText, 50, 50);
         eng::GuiEvent& e = gui.event();
         const eng::GuiRect badge{closedWindowRect.x, closedWindowRect.y, closedWindowRect.width,
                                  closedWindowRect.height};

@@ -75,6 +75,9 @@ public:
     const std::shared_ptr<MLogPopupOpener>& errorPopup() const { return _popup; }
 
 private:
+    // The badge's text and the rate it was made from: drawn every frame, it rarely changes.
+    float badgeTime = -1;
+    std::string badgeText;
     std::shared_ptr<MViewerGUI> _gui;
     std::shared_ptr<MLogPopupOpener> _popup;
     int _drawer = 0;

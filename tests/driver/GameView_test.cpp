@@ -10,6 +10,7 @@
 #include "driver/SceneText.h"
 #include "engine/Engine.h"
 #include "engine/HttpScripted.h"
+#include "engine/Widgets.h"
 #include "scenes/csSceneBuilders.h"
 #include "social/csZavikSimpleChatManager.h"
 #include "state/playerdata/csDataReadWriteManager.h"
@@ -126,4 +127,44 @@ TEST(GameView, ReceivedChatRowsAreEventsAndAChatLineNeedsTheLink) {
     const auto sent = f.driver.execute("chat hello");
     EXPECT_FALSE(sent.ok);
     EXPECT_EQ(sent.message, "the chat is not connected");
+}
+
+TEST(GameView, APopupsNewRowsAreToldOnceEachAndAChangedTextIsNot) {
+    GameFixture f;
+    f.popups().ShowPopup_Choice([](bool) {}, "Rewards", "Yes", "No");
+    f.driver.stepFrames(1);
+    SceneObject* popup = f.engine.find("Canvas_Popup/Popups/Popup_Choice");
+    ASSERT_NE(popup, nullptr);
+    auto count = [&](const std::string& line) {
+        const std::string text = f.out.str();
+        int n = 0;
+        for (auto at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+            ++n;
+        return n;
+    };
+    auto* list = f.engine.createObject("List", popup);
+    auto* first = f.engine.createObject("Row_0", list)->addComponent<Label>("<b>50</b> gold");
+    auto* blank = f.engine.createObject("Row_1", list)->addComponent<Label>(" \n");
+    f.engine.createObject("Icon", list)->addComponent<Image>("Icon_Gem");
+    f.driver.stepFrames(1);
+    EXPECT_EQ(count("* Popup_Choice shows \"50 gold\" \"gems\"\n"), 1) << f.out.str();
+
+    // A row's text that changes, or a frame with nothing new, tells nothing.
+    first->text = "60 gold";
+    f.driver.stepFrames(2);
+    EXPECT_EQ(count("Popup_Choice shows"), 1) << f.out.str();
+
+    // A blank row that gets a text, and a row emptied then filled again, are new rows.
+    blank->text = "Hero";
+    first->text = "";
+    f.driver.stepFrames(1);
+    EXPECT_EQ(count("* Popup_Choice shows \"Hero\"\n"), 1) << f.out.str();
+    first->text = "70 gold";
+    list->children().back()->setActive(false);
+    f.driver.stepFrames(1);
+    EXPECT_EQ(count("* Popup_Choice shows \"70 gold\"\n"), 1) << f.out.str();
+    list->children().back()->setActive(true);
+    f.driver.stepFrames(1);
+    EXPECT_EQ(count("* Popup_Choice shows \"gems\"\n"), 1) << f.out.str();
+    EXPECT_EQ(count("Popup_Choice shows"), 4) << f.out.str();
 }
