@@ -53,11 +53,11 @@ GRADE_STEP = 1.5
 GRADE_CLIMB = 0.02
 
 
-def harder_grades(rows):
-    """The grades after Normal are past what the balance check's player grows into (stars,
-    abilities, items), so their bosses follow the tuned normal ones: a grade starts at the hardest
-    boss of the grade before and climbs from there, each stage at least a step above the grade
-    before at the same place and never easier than the stage before it."""
+def harder_grades(rows, tuned):
+    """A first guess for the bosses of the grades after Normal, which the balance check then tunes
+    against the growth its player has earned: a grade starts at the hardest boss of the grade
+    before and climbs from there, each stage at least a step above the grade before at the same
+    place and never easier than the stage before it. Rows in `tuned` keep their levels."""
     levels = {}
     for row in rows:
         field, stage = (int(n) for n in row["SubName"].split("-"))
@@ -70,7 +70,8 @@ def harder_grades(rows):
             # the place in the grade before that this stage stands for: first with first, last with last
             place = 1 + (stage - 1) * (before[2] - 1) // (count - 1)
             want = max(float(below[(field, place)]["BossLevel"]) * GRADE_STEP + 1, top * (1 + GRADE_CLIMB * (i + 1)))
-            row["BossLevel"] = str(round(max(want, last + 0.5), 1))
+            if row["Key"] not in tuned:
+                row["BossLevel"] = str(round(max(want, last + 0.5), 1))
             last = float(row["BossLevel"])
 
 
@@ -108,6 +109,7 @@ def build():
     old = {row["Key"]: row for row in json.loads(PATH.read_text())}
     chain = [(gi, g, f, s) for gi, g in enumerate(GRADES) for f in FIELDS for s in range(1, g[2] + 1)]
     rows = []
+    tuned = set()
     for i, (gi, (grade, infix, count, mult, resi), f, s) in enumerate(chain):
         name, mobs, mboss, boss, ore = FIELDS[f]
         step = (f - 1) * 5 + (s - 1) * 5 // count
@@ -133,6 +135,7 @@ def build():
         if kept and "BossLevel" in kept:
             # tools/balance/balance_check --tune sets the boss levels against the battle itself
             row["BossLevel"] = kept["BossLevel"]
+            tuned.add(row["Key"])
         if kept and row["Key"] in ("Map_01_01", "Map_01_02", "Map_02_01"):
             kept = dict(kept)
             kept.update(PrevStage=row["PrevStage"], NextStage=row["NextStage"])
@@ -142,7 +145,7 @@ def build():
             for column in ("NaturalResi", "MagicResi", "MonsterComing"):
                 row[column] = kept[column]
         rows.append(row)
-    harder_grades(rows)
+    harder_grades(rows, tuned)
     rows.extend(special_rows())
     lines = ",\n".join("  " + json.dumps(row, ensure_ascii=False) for row in rows)
     PATH.write_text("[\n" + lines + "\n]\n")

@@ -401,10 +401,10 @@ TEST_F(ItemScreensInTownTest, DevelopmentOpensWithItsStageAndChargesItsRule) {
     EXPECT_EQ(cell->mItemDescValue->text, "<Color=#322B22FF>1100 > </Color><Color=#FF5028FF>1200</Color>");
 
     // At the top the price reads "MAX" and the development is refused.
-    Wallet().SetItemCount("Item_01_Level", BigAmount(50));
+    Wallet().SetItemCount("Item_01_Level", BigAmount(55));
     cell->RefreshItemInfo(cell->mCurrentIndex);
     EXPECT_EQ(cell->mItemPrice->text, "MAX");
-    EXPECT_EQ(cell->mItemDescValue->text, "<Color=#322B22FF>6000 > </Color><Color=#FF5028FF>6000</Color>");
+    EXPECT_EQ(cell->mItemDescValue->text, "<Color=#322B22FF>6500 > </Color><Color=#FF5028FF>6500</Color>");
     Wallet().SetItemCount_Cash(Cash::CashStateType_GOLD, 1000000);
     cell->ButtonActionUpgrade();
     EXPECT_EQ(Toast(), LO::UILabelString("Text_1_129"));

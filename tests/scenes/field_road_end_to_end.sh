@@ -10,7 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 open_local_session "$1" "$2"
 
 hero() {
-  jq -cn --arg k "$1" '{Key: $k, Level: "40", State: "Slot", BattleState: "Ready", HeroLockState: "UnLock",
+  jq -cn --arg k "$1" '{Key: $k, Level: "55", State: "Slot", BattleState: "Ready", HeroLockState: "UnLock",
                         DieTimeAddCount: "0", HeroCount: "0", HeroUpGradeCount: "0"}'
 }
 returning_player "$(jq -cn --argjson h "[$(hero Hero_36), $(hero Hero_30), $(hero Hero_12), $(hero Hero_10)]" '{HeroInfo: $h}')"
