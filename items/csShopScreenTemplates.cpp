@@ -3,8 +3,10 @@
 #include <cstring>
 #include <string>
 
+#include "core/base/csNumberText.h"
 #include "core/popups/csPopup_Indicator.h"
 #include "core/popups/csTemplateParts.h"
+#include "core/text/csStringNumberConverter.h"
 #include "engine/Animator.h"
 #include "engine/Engine.h"
 #include "items/csPopup_BlackMarket.h"
@@ -15,6 +17,7 @@
 #include "items/csPopup_Shop_Incentive.h"
 #include "items/csPopup_Shop_Package.h"
 #include "items/csPopup_Shop_Rotation.h"
+#include "state/stores/csProductTable.h"
 
 using namespace csTemplateParts;
 
@@ -26,6 +29,10 @@ struct PackageOffer {
     const char* button;
     const char* second;
 };
+// An offer reads as its name: the text row "Shop_Offer_" and the offer's name without "Offer_".
+std::string OfferNameKey(const std::string& offer) {
+    return "Shop_Offer_" + offer.substr(std::strlen("Offer_"));
+}
 const PackageOffer kPackageOffers[15] = {
     {"Offer_SpeedUp_20m", "ButtonActionSlot_1", "ButtonActionVexoAdsSlot_1"},
     {"Offer_SpeedUp_3d", "ButtonActionSlot_8", nullptr},
@@ -50,6 +57,7 @@ const int kLadderThresholds[16] = {1, 3, 5, 8, 12, 16, 20, 25, 30, 40, 50, 60, 8
 eng::SceneObject* Offer(eng::Engine& e, eng::SceneObject* row, const std::string& name, eng::Component* page,
                         const char* method) {
     auto* offer = e.createObject(name, row);
+    KeyLabel(e, offer, "Name", OfferNameKey(name));
     auto* get = Button(e, offer, "Get_Button", page, method)->gameObject();
     Label(e, get, "Number_Text");
     auto* cover = Hidden(e, offer, "Closed_Cover");
@@ -89,6 +97,14 @@ void BuildGemPage(eng::Engine& e, eng::SceneObject* page, csPopup_Shop* shop) {
     for (std::size_t i = 0; i < products.size(); ++i) {
         const std::string name = products[i].empty() ? "Gem_" + std::to_string(i) : products[i];
         auto* offer = Button(e, row, name, gems, "ButtonAction", std::to_string(i))->gameObject();
+        // A gem offer reads as the gems it gives, as its product row holds them.
+        KeyLabel(e, offer, "Name", i < 4 ? "Shop_Offer_BonusGems" : "Shop_Offer_Gems");
+        auto* amount = Label(e, offer, "Amount");
+        if (const auto* product = csProductTable::Find(products[i]))
+            for (const auto& reward : product->rewards)
+                if (reward.item == "Gem")
+                    if (auto count = csNumberText::ParseInt64(reward.count))
+                        amount->text = csStringNumberConverter::CreateDigitString(BigAmount(*count), false);
         Label(e, e.createObject("Price_Base", offer), "Number_Text");
         gems->mItemContainer.emplace_back(offer);
     }
@@ -99,11 +115,13 @@ void BuildBoxPage(eng::Engine& e, eng::SceneObject* page, csPopup_Shop* shop) {
     auto* box = page->addComponent<csPopup_Shop_Box>();
     box->mShopController = shop;
     auto* buttons = e.createObject("Buttons", page);
-    box->mFreeOpenButton = Button(e, buttons, "Button_FreeBox", box, "ButtonActionFreeBoxGet")
-                               ->gameObject()
-                               ->addComponent<eng::Image>();
-    Button(e, buttons, "Button_StoredFreeBox", box, "ButtonActionShopBoxGet");
-    Button(e, buttons, "Button_DragonBox", box, "ButtonActionDragonBoxBuy");
+    auto* free = Button(e, buttons, "Button_FreeBox", box, "ButtonActionFreeBoxGet")->gameObject();
+    box->mFreeOpenButton = free->addComponent<eng::Image>();
+    KeyLabel(e, free, "Label", "Shop_Offer_FreeBox");
+    KeyLabel(e, Button(e, buttons, "Button_StoredFreeBox", box, "ButtonActionShopBoxGet")->gameObject(),
+             "Label", "Shop_Offer_StoredFreeBox");
+    KeyLabel(e, Button(e, buttons, "Button_DragonBox", box, "ButtonActionDragonBoxBuy")->gameObject(),
+             "Label", "Shop_Offer_DragonBox");
     Place(buttons, {0.5f, 0.5f}, {900, 80}, {280, 80}, {300, 0});
     box->mFreeBoxTime = Label(e, page, "FreeBox_Time");
     box->mFreeBoxTimeProgress = Image(e, page, "FreeBox_Progress");
@@ -135,6 +153,7 @@ void BuildRotation(eng::Engine& e, eng::SceneObject* left, csPopup_Shop* shop) {
     auto* panel = Hidden(e, left, "Rotation");
     auto* rotation = panel->addComponent<csPopup_Shop_Rotation>();
     rotation->mPopupController = shop;
+    KeyLabel(e, panel, "Name", "Shop_Offer_Rotation");
     rotation->mTimeText = Label(e, panel, "Time_Text");
     rotation->mPriceText = Label(e, panel, "Price_Text");
     rotation->mPurchasedCoverObj = Hidden(e, panel, "Purchased_Cover");
@@ -179,6 +198,7 @@ eng::SceneObject* BuildShop(eng::Engine& e, eng::SceneObject* parent) {
     BuildRotation(e, left, shop);
     auto* incentive = Hidden(e, left, "Left_Incentive");
     shop->mLeftPageIncentive = incentive;
+    KeyLabel(e, incentive, "Name", "Shop_Offer_Incentive");
     auto* buy = Button(e, incentive, "Button_PurchaseIncentive", shop, "ButtonAction_PurchaseIncentive")
                     ->gameObject();
     shop->mLeftPageIncentivePriceText = Label(e, buy, "Price_Text");

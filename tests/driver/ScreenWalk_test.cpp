@@ -15,6 +15,7 @@
 #include "driver/GameView.h"
 #include "driver/SceneText.h"
 #include "engine/Engine.h"
+#include "items/csPopup_Shop.h"
 #include "scenes/csSceneBuilders.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csPlayerSecure.h"
@@ -272,3 +273,46 @@ TEST(ScreenWalk, EveryScreenOfTheTownAndTheBattleReadsAsText) {
 }
 
 } // namespace
+/// Every offer the shop's pages show reads as its name, in the player's words: a package by its
+/// text row, a gem offer by the gems its product row gives.
+TEST(ScreenWalk, EveryOfferOfTheShopShowsItsName) {
+    Screen town("SceneHouse", true);
+    ASSERT_TRUE(town.driver.execute("press Shop").ok);
+    town.driver.stepFrames(30);
+    const auto shops = town.engine.findAll<csPopup_Shop>();
+    ASSERT_EQ(shops.size(), 1u);
+    auto* shop = shops[0]->gameObject();
+    std::size_t offers = 0;
+    const auto named = [&](eng::SceneObject* offer, const char* label) {
+        ++offers;
+        auto* name = offer->find(label);
+        const auto* text = name ? name->getComponent<eng::Label>() : nullptr;
+        EXPECT_TRUE(text && !text->text.empty() && faults("[Popup_Shop] \"" + text->text + "\"\n").empty())
+            << offer->path() << " reads \"" << (text ? text->text : "") << "\"";
+    };
+    // Each page's offers, once its tab shows them.
+    const std::vector<std::tuple<std::string, std::string, const char*>> tabs = {
+        {"Packages", "Pages/Page_Package/Content", "Name"},
+        {"Gems", "Pages/Page_Gem/Content", "Name"},
+        {"Chests", "Pages/Page_Box/Buttons", "Label"},
+        {"Bonus gems", "Left", "Name"}};
+    for (const auto& [tab, page, label] : tabs) {
+        ASSERT_TRUE(town.driver.execute("press " + tab).ok);
+        town.driver.stepFrames(30);
+        for (auto* offer : shop->find(page)->children())
+            if (offer->activeInHierarchy() && offer->name() != "Buttons") named(offer, label);
+    }
+    EXPECT_GE(offers, 16u + 8u + 3u + 1u);
+    // As a person reads them on the pages.
+    const std::vector<std::pair<std::string, std::vector<std::string>>> pages = {
+        {"Packages", {"\"Starter pack\"", "\"Four SS-rank heroes\""}},
+        {"Gems", {"\"Gems, double\" \"3,200\"", "\"Gems\" \"220\""}},
+        {"Chests", {"Dragon chest  (Button_DragonBox)"}}};
+    for (const auto& [tab, texts] : pages) {
+        ASSERT_TRUE(town.driver.execute("press " + tab).ok);
+        town.driver.stepFrames(30);
+        const std::string screen = town.show();
+        for (const auto& text : texts)
+            EXPECT_NE(screen.find(text), std::string::npos) << text << "\n" << screen;
+    }
+}
