@@ -10,6 +10,7 @@
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csSavePoint.h"
 #include "state/stores/csPlayerInfoManager.h"
+#include "state/stores/csReward.h"
 
 namespace {
 
@@ -109,12 +110,9 @@ void csPopup_HeroBook_Ability_Success::ButtonActionDone() {
 
 void csPopup_HeroBook_Ability_Success::ButtonActionRetry() {
     // The price grows without bound; held exactly, a price past the wallet is simply refused.
-    const BigAmount price = csAbilityRules::RetryPrice(mRetryCount);
-    auto* wallet = csCashItemInfoManager::GetInstance();
-    if (wallet->GetItemCount_Cash(Kind::CashStateType_GOLD) >= price) {
-        // The price and the new roll go up in one upload.
-        csSavePoint save;
-        wallet->SubItemCount_Cash(Kind::CashStateType_GOLD, price);
+    // The price and the new roll go up in one upload.
+    csSavePoint save;
+    if (csReward::Of(Kind::CashStateType_GOLD, csAbilityRules::RetryPrice(mRetryCount)).Pay()) {
         RetryAbility(true);
         return;
     }

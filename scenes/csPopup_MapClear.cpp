@@ -7,7 +7,6 @@
 #include "core/popups/csTemplateParts.h"
 #include "core/text/LO.h"
 #include "engine/Engine.h"
-#include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csPlayerSecure.h"
 #include "state/stores/csGameInfoController.h"
 #include "state/stores/csMailController.h"
@@ -77,7 +76,7 @@ void csPopup_MapClear::ShowMapClear(const std::string& act) {
     // Shown again (the same act cleared in another grade, or the screen reopened) it pays nothing.
     if (Value(ClaimedKey(act)) == "Y") return;
     SetValue(ClaimedKey(act), "Y");
-    csCashItemInfoManager::GetInstance()->AddItemCount("YearDrovel", BigAmount(row->yearDrovel));
+    csReward::Of("Counter", row->yearDrovel, "YearDrovel").Grant();
     csReward{"Honor", "", std::to_string(row->badges), ""}.Grant();
     csReward{"Gem", "", std::to_string(row->gems), ""}.Grant();
     csMailController::CreateLocalMail(LO::String("Text_1_678"), LO::String("Text_1_679"), row->kind,

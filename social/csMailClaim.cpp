@@ -1,7 +1,6 @@
 #include "social/csMailClaim.h"
 
 #include "core/logging/Debug.h"
-#include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csSavePoint.h"
 #include "state/stores/csPendingGrants.h"
 
@@ -50,27 +49,23 @@ ClaimAll PlanClaimAll(const std::vector<csRecord>& mails) {
         }
         plan.numbers.push_back(Field(mail, "mailNo"));
     }
-    for (const auto& [word, sum] : wide)
-        plan.sums[word] = csRewardRules::Clamp32(sum);
+    plan.sums = wide;
     return plan;
+}
+
+csReward SumReward(const std::string& word, std::int64_t sum) {
+    return csReward::Of(word, sum);
 }
 
 void GrantClaimAll(const ClaimAll& plan, const std::vector<std::string>& pending) {
     csSavePoint save;
-    auto* wallet = csCashItemInfoManager::GetInstance();
-    auto sum = [&plan](const char* word) {
-        const auto at = plan.sums.find(word);
-        return std::to_string(at == plan.sums.end() ? 0 : at->second);
-    };
-    for (const char* word : {"Gold", "Gem", "Honor", "RainBow"})
-        csReward{word, "", sum(word), ""}.Grant();
-    wallet->AddItemCount("Memory_Chip", BigAmount::Parse(sum("Memory_Chip")));
-    wallet->AddItemCount("Ticket_GetRandomHero", BigAmount::Parse(sum("Ticket_GetRandomHero")));
+    for (const auto& [word, sum] : plan.sums)
+        SumReward(word, sum).Grant();
     for (const std::string& hero : plan.heroes) {
         if (csRewardRules::IsEnableGetHero(hero))
             csRewardRules::HeroGet(hero, "1");
         else
-            wallet->AddItemCount("Memory_Chip", BigAmount(csRewardRules::HeroRefundChipCount(hero)));
+            csReward::Of("Memory_Chip", csRewardRules::HeroRefundChipCount(hero)).Grant();
     }
     for (const auto& id : pending)
         csPendingGrants::Applied(id);

@@ -24,15 +24,18 @@ using Granted = csReward::Shown;
 Granted GrantMail(const csRecord& mail);
 
 /// What a claim of all mails takes: the numbers to delete in one go, the currency and counter
-/// sums ("Gold", "Gem", "Honor", "RainBow", "Memory_Chip", "Ticket_GetRandomHero") and one hero
-/// key a mailed hero. Mails of those kinds are taken whether read or not; a count that is a number
-/// out of range keeps its mail (logged), one that is no number is deleted for nothing (logged).
+/// sums ("Gold", "Gem", "Honor", "RainBow", "Memory_Chip", "Ticket_GetRandomHero", each whole: a
+/// sum of many 32-bit counts passes 32 bits) and one hero key a mailed hero. Mails of those kinds are taken
+/// whether read or not; a count that is a number out of range keeps its mail (logged), one that is no number
+/// is deleted for nothing (logged).
 struct ClaimAll {
     std::vector<std::string> numbers;
-    std::map<std::string, std::int32_t> sums;
+    std::map<std::string, std::int64_t> sums;
     std::vector<std::string> heroes;
 };
 ClaimAll PlanClaimAll(const std::vector<csRecord>& mails);
+/// The game's own reward of one of the plan's sums, as it is granted and kept on the device.
+csReward SumReward(const std::string& word, std::int64_t sum);
 /// Grants what the plan took once its deletion is confirmed: the sums, then each hero at level 1
 /// or its refund chips; then uploads the whole player data at once, marking the grants kept on the
 /// device for it (`pending`) given, and forgetting them once the upload is answered.

@@ -223,7 +223,7 @@ void csPopup_Mail::ButtonAction_GetRewardAll_CashType() {
             if (!csMailController::IsLocalMail(Field(*mail, "mailNo"))) serverMails.push_back(*mail);
         const csMailClaim::ClaimAll kept = csMailClaim::PlanClaimAll(serverMails);
         for (const auto& [word, sum] : kept.sums)
-            if (sum > 0) pending.push_back(csPendingGrants::Keep({word, "", std::to_string(sum), ""}));
+            if (sum > 0) pending.push_back(csPendingGrants::Keep(csMailClaim::SumReward(word, sum)));
         for (const auto& hero : kept.heroes)
             pending.push_back(csPendingGrants::Keep({"Hero", hero, "1", "1"}));
     }

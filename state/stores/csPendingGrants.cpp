@@ -36,6 +36,7 @@ void Store(const std::vector<Pending>& kept) {
         entry.AddField("desc", pending.reward.desc);
         entry.AddField("count", pending.reward.count);
         entry.AddField("level", pending.reward.level);
+        if (pending.reward.own) entry.AddField("own", "Y");
         list.Add(std::move(entry));
     }
     if (kept.empty())
@@ -77,9 +78,10 @@ std::vector<Pending> Kept() {
     for (int i = 0; i < list.Count(); ++i) {
         const JSONObject* entry = list[i];
         if (!entry || !entry->IsObject()) continue;
-        kept.push_back(
-            {Text(*entry, "id"),
-             {Text(*entry, "item"), Text(*entry, "desc"), Text(*entry, "count"), Text(*entry, "level")}});
+        csReward reward{Text(*entry, "item"), Text(*entry, "desc"), Text(*entry, "count"),
+                        Text(*entry, "level")};
+        reward.own = Text(*entry, "own") == "Y";
+        kept.push_back({Text(*entry, "id"), reward});
     }
     return kept;
 }

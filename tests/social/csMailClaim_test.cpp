@@ -76,7 +76,7 @@ TEST(csMailClaimRules, ClaimAllTakesTheSimpleKindsAndSumsWithoutWrapping) {
     const auto plan = csMailClaim::PlanClaimAll(mails);
     // Read or not; a count of no number goes for nothing, one out of range stays.
     EXPECT_EQ(plan.numbers, (std::vector<std::string>{"1", "2", "5", "6", "C7", "8", "9"}));
-    EXPECT_EQ(plan.sums.at("Gold"), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(plan.sums.at("Gold"), 4000000000);
     EXPECT_EQ(plan.sums.at("Gem"), 5);
     EXPECT_EQ(plan.sums.at("Memory_Chip"), 3);
     EXPECT_EQ(plan.sums.at("Ticket_GetRandomHero"), 0);

@@ -220,6 +220,31 @@ TEST_F(csPopup_MailTest, ClaimAllSkipsNoticesAndItemsAndSendsOneDeleteList) {
     EXPECT_EQ(Text("Count"), "2");
 }
 
+TEST_F(csPopup_MailTest, ClaimAllGrantsSumsPastThirtyTwoBitsWholeAndKeepsThemSo) {
+    csZavikHttpManager::SetPlayerAccessToken("test-token");
+    const std::string mails = Entry("50", "Memory_Chip", "2000000000") + "," +
+                              Entry("51", "Memory_Chip", "2000000000") + "," +
+                              Entry("52", "Ticket_GetRandomHero", "1500000000") + "," +
+                              Entry("53", "Ticket_GetRandomHero", "1500000000");
+    Reply(ServerList(mails));
+    Open();
+    Reply(Done(4));
+    http->queue(eng::HttpAnswer::hold()); // the upload
+    Reply(ServerList(""));
+    ASSERT_TRUE(Press("Button_ClaimAll"));
+    Frames();
+    EXPECT_EQ(Wallet().GetItemCount("Memory_Chip").ToString(), "4000000000");
+    EXPECT_EQ(Wallet().GetItemCount("Ticket_GetRandomHero").ToString(), "3000000000");
+    // What a start would give if the game ended now: the same whole sums.
+    std::vector<std::string> kept;
+    for (const auto& pending : csPendingGrants::Kept()) {
+        EXPECT_EQ(pending.reward.Check(), csReward::Refusal::None) << pending.reward.Describe();
+        kept.push_back(pending.reward.Describe());
+    }
+    EXPECT_EQ(kept,
+              (std::vector<std::string>{"Memory_Chip x4000000000", "Ticket_GetRandomHero x3000000000"}));
+}
+
 TEST_F(csPopup_MailTest, OfflineAClaimOnlyToastsAndTheBackKeyClosesTheReadViewFirst) {
     csMailController::CreateLocalMail("a", "", "Gold", "", "5");
     Open();
