@@ -352,16 +352,22 @@ void popupTexts(const SceneObject& o, const SceneTextOptions& options,
         popupTexts(*c, options, out);
 }
 
+/// The place of the ">" closing a rich-text tag that starts at i, or npos. A tag is "<" then a
+/// letter or "/", up to the next ">"; a lone "<" is text.
+std::size_t tagEnd(std::string_view text, std::size_t i) {
+    if (text[i] != '<' || i + 1 >= text.size() ||
+        !(std::isalpha(static_cast<unsigned char>(text[i + 1])) || text[i + 1] == '/'))
+        return std::string_view::npos;
+    const std::size_t end = text.find('>', i);
+    return end != std::string_view::npos && text.find('<', i + 1) > end ? end : std::string_view::npos;
+}
+
 /// Whether plainText(text) would be non-empty, without making it.
 bool showsPlainText(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '<' && i + 1 < text.size() &&
-            (std::isalpha(static_cast<unsigned char>(text[i + 1])) || text[i + 1] == '/')) {
-            const std::size_t end = text.find('>', i);
-            if (end != std::string_view::npos && text.find('<', i + 1) > end) {
-                i = end;
-                continue;
-            }
+        if (const std::size_t end = tagEnd(text, i); end != std::string_view::npos) {
+            i = end;
+            continue;
         }
         if (text[i] != ' ' && text[i] != '\n' && text[i] != '\t') return true;
     }
@@ -421,14 +427,9 @@ std::string plainNumber(const std::string& text) {
 std::string plainText(const std::string& text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        // A tag is "<" then a letter or "/", up to the next ">"; a lone "<" is text.
-        if (text[i] == '<' && i + 1 < text.size() &&
-            (std::isalpha(static_cast<unsigned char>(text[i + 1])) || text[i + 1] == '/')) {
-            const std::size_t end = text.find('>', i);
-            if (end != std::string::npos && text.find('<', i + 1) > end) {
-                i = end;
-                continue;
-            }
+        if (const std::size_t end = tagEnd(text, i); end != std::string_view::npos) {
+            i = end;
+            continue;
         }
         const char c = text[i] == '\n' || text[i] == '\t' ? ' ' : text[i];
         if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
