@@ -53,6 +53,15 @@ protected:
         }
         return done();
     }
+    /// Waits up to `seconds` of wall time, without stepping a frame, until the server got at least
+    /// `count` records on one event: the client sends on its own thread, and a loaded machine can
+    /// take a while to relay.
+    bool WaitForReceived(const std::string& event, size_t count, double seconds = 10) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (Received(event).size() < count && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return Received(event).size() >= count;
+    }
     /// The records the server got on one event.
     nlohmann::json Received(const std::string& event) {
         nlohmann::json out = nlohmann::json::array();

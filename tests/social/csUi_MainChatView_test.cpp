@@ -134,7 +134,7 @@ protected:
 };
 
 TEST_F(ChatPanelOnlineTest, ASecondLineWithinFiveSecondsOfRealTimeGetsTheCoolTimeNotice) {
-    ASSERT_TRUE(StepUntil([&] { return chat->Ready; }));
+    ASSERT_TRUE(StepUntil([&] { return chat->Ready; }, 20));
     ASSERT_TRUE(Press("SmallChat_Btn"));
     ASSERT_TRUE(Input().type("first"));
     ASSERT_TRUE(Press("BigChat_View/Button_Send"));
@@ -151,10 +151,12 @@ TEST_F(ChatPanelOnlineTest, ASecondLineWithinFiveSecondsOfRealTimeGetsTheCoolTim
     const auto& newest = chat->mMessageContainer.back();
     EXPECT_EQ(*newest.Find("UserMessage"), " - COOL TIME - ");
     EXPECT_EQ(*(chat->mMessageContainer.end() - 2)->Find("UserMessage"), " - COOL TIME - ");
-    ASSERT_EQ(Received("message").size(), 1u);
+    ASSERT_TRUE(WaitForReceived("message", 1));
+    EXPECT_EQ(Received("message").size(), 1u);
     for (int i = 0; i < 45; ++i)
         engine.step(0.05f);
     ASSERT_TRUE(Press("BigChat_View/Button_Send"));
     EXPECT_EQ(Input().text(), "");
-    EXPECT_TRUE(StepUntil([&] { return Received("message").size() == 2; }));
+    EXPECT_TRUE(WaitForReceived("message", 2));
+    EXPECT_EQ(Received("message").size(), 2u);
 }

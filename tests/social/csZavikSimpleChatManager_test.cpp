@@ -125,6 +125,7 @@ TEST_F(ChatTest, AFlexIsThankedOnceUnlessItIsOwnOrFromABlockedSender) {
         server.emit(nlohmann::json::parse(Record("UserFlex", csStringUtill::GetUniqueKey(), "mine"))));
     ASSERT_TRUE(server.emit(nlohmann::json::parse(Record("UserFlex", "blocked", "spam"))));
     ASSERT_TRUE(StepUntil([&] { return chat->mMessageContainer.size() == 2; }));
+    ASSERT_TRUE(WaitForReceived("thanks_flex", 1));
     StepUntil([] { return false; }, 0.3);
     const auto thanks = Received("thanks_flex");
     ASSERT_EQ(thanks.size(), 1u);
