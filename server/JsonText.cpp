@@ -13,16 +13,20 @@ class Reader {
 public:
     Reader(std::string_view s, int max_depth) : s_(s), max_depth_(max_depth) {}
 
-    void skip_blanks() {
-        for (;;) {
-            if (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\r' || s_[i_] == '\n')) {
+    // Whether there was anything to skip.
+    bool skip_blanks() {
+        const std::size_t from = i_;
+        while (i_ < s_.size()) {
+            const char c = s_[i_];
+            if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
                 ++i_;
-            } else if (s_.substr(i_, 3) == "\xEF\xBB\xBF") { // U+FEFF
+            } else if (c == '\xEF' && s_.substr(i_, 3) == "\xEF\xBB\xBF") { // U+FEFF
                 i_ += 3;
             } else {
-                return;
+                break;
             }
         }
+        return i_ != from;
     }
 
     bool at_end() const { return i_ == s_.size(); }
@@ -59,23 +63,26 @@ public:
     }
 
     // Reads an object at '{'; when `members` is given, collects its members; when `compact`
-    // is, appends their compact text to it.
-    bool object(int depth, std::vector<Member>* members, std::string* compact = nullptr) {
+    // is, appends their compact text to it; `blanks` is set when it skips any between them.
+    bool object(int depth, std::vector<Member>* members, std::string* compact = nullptr,
+                bool* blanks = nullptr) {
         if (depth > max_depth_) return false;
+        bool skipped = false;
         ++i_; // '{'
-        skip_blanks();
+        skipped |= skip_blanks();
         if (peek('}')) {
             ++i_;
+            if (blanks) *blanks = skipped;
             return true;
         }
         for (;;) {
-            skip_blanks();
+            skipped |= skip_blanks();
             std::string_view key;
             if (!string(&key)) return false;
-            skip_blanks();
+            skipped |= skip_blanks();
             if (!peek(':')) return false;
             ++i_;
-            skip_blanks();
+            skipped |= skip_blanks();
             std::size_t vstart = i_;
             if (!value(depth)) return false;
             if (members) members->push_back({std::string(key), std::string(s_.substr(vstart, i_ - vstart))});
@@ -86,13 +93,14 @@ public:
                 *compact += "\":";
                 *compact += s_.substr(vstart, i_ - vstart);
             }
-            skip_blanks();
+            skipped |= skip_blanks();
             if (peek(',')) {
                 ++i_;
                 continue;
             }
             if (peek('}')) {
                 ++i_;
+                if (blanks) *blanks = skipped;
                 return true;
             }
             return false;
@@ -216,6 +224,20 @@ std::optional<std::string> compact_object(std::string_view text, int max_depth) 
     if (!r.at_end()) return std::nullopt;
     out += '}';
     return out;
+}
+
+std::optional<std::string> compact_object(std::string&& text, int max_depth) {
+    // A client's save is compact already: then it is kept as it came, not copied.
+    bool blanks = false;
+    {
+        if (!utf8_length(text)) return std::nullopt;
+        Reader r(text, max_depth);
+        if (r.skip_blanks() || !r.peek('{')) return compact_object(std::string_view(text), max_depth);
+        if (!r.object(1, nullptr, nullptr, &blanks)) return std::nullopt;
+        if (!r.at_end()) return compact_object(std::string_view(text), max_depth);
+    }
+    if (blanks) return compact_object(std::string_view(text), max_depth);
+    return std::move(text);
 }
 
 std::string build_object(const std::vector<Member>& members) {
