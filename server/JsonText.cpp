@@ -182,13 +182,19 @@ private:
 } // namespace
 
 bool is_null(std::string_view text) {
+    // Told from its letters: reading a whole save to find it is no null costs megabytes.
     Reader r(text, 1);
     r.skip_blanks();
-    std::size_t start = r.pos();
-    if (!r.value(0)) return false;
-    std::size_t end = r.pos();
-    r.skip_blanks();
-    return r.at_end() && end - start == 4 && (text[start] == 'n' || text[start] == 'N');
+    const std::size_t start = r.pos();
+    if (text.size() - start < 4) return false;
+    for (std::size_t k = 0; k < 4; ++k) {
+        char c = text[start + k];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != "null"[k]) return false;
+    }
+    Reader rest(text.substr(start + 4), 1);
+    rest.skip_blanks();
+    return rest.at_end();
 }
 
 bool is_value(std::string_view text, int max_depth) {

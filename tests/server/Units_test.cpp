@@ -23,6 +23,10 @@ TEST(JsonText, ReadsLenientlyAndMergesByFirstKey) {
     EXPECT_FALSE(jsontext::parse_object("{\"a\":\"open}"));
     EXPECT_TRUE(jsontext::is_null(" NULL "));
     EXPECT_FALSE(jsontext::is_null("nullx"));
+    for (const char* yes : {"null", "\xEF\xBB\xBF NuLL\r\n", "\tNULL\xEF\xBB\xBF"})
+        EXPECT_TRUE(jsontext::is_null(yes)) << yes;
+    for (const char* no : {"", "nul", "null null", "\"null\"", "{\"a\":null}", "nulL,"})
+        EXPECT_FALSE(jsontext::is_null(no)) << no;
 
     auto changes = jsontext::parse_object(R"({"a":"new","d":"4","a":"ignored"})");
     EXPECT_EQ(jsontext::build_object(jsontext::merge(*m, *changes)),
