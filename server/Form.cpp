@@ -130,6 +130,14 @@ bool fits(const FormLimits& limits, std::string_view name, std::size_t value_siz
     return !limits.value_bytes || value_size <= limits.value_bytes(name);
 }
 
+// Whether an escaped value fits once decoded; one no longer than the limit as it is need not be measured.
+bool fits_escaped(const FormLimits& limits, std::string_view name, std::string_view raw_value) {
+    if (name.size() > limits.max_name_bytes) return false;
+    if (!limits.value_bytes) return true;
+    const std::size_t limit = limits.value_bytes(name);
+    return raw_value.size() <= limit || decoded_size(raw_value) <= limit;
+}
+
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
         s.remove_prefix(1);
@@ -192,7 +200,7 @@ FormResult read_pairs(std::string_view body, Fields& out, const FormLimits& limi
         if (raw_name.size() > limits.max_name_bytes * 3) return FormResult::TooLarge;
         auto name = percent_decode(raw_name, true);
         if (!name || name->empty()) return FormResult::Malformed;
-        if (!fits(limits, *name, decoded_size(raw_value))) return FormResult::TooLarge;
+        if (!fits_escaped(limits, *name, raw_value)) return FormResult::TooLarge;
         if (own && owner == out.end() && raw_value.size() >= kOwnedValue && !out.contains(*name)) {
             char* end_of = decode_to(raw_value.data(), raw_value.size(), own->data(), true);
             if (!end_of) return FormResult::Malformed;
