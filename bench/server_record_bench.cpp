@@ -6,7 +6,9 @@
 // p99_ms of one call, failures. Goals: rps 5,000 or more with p99 under 20 ms.
 //
 // LargeSave: one player saving a whole object of about 2.3 MB (`userdata/setAll`) over the one it
-// saved before, alone on the server; the time of one answered save. Goal: under 25 ms.
+// saved before, alone on the server; the time of one answered save. Goal: under 25 ms. Counter
+// cpu_ms_a_save: the processor time of the whole process a save (the client's sending, and the
+// old pieces' removal after the answer, included).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <sys/resource.h>
 
 #include "bench/LocalServer.h"
 #include "tests/server/RawClient.h"
@@ -100,6 +103,16 @@ std::string PlayerObject(std::size_t bytes, int tag) {
     return out + "}";
 }
 
+/// Processor time of the whole process (server and client threads), in milliseconds.
+double ProcessCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+    };
+    return ms(u.ru_utime) + ms(u.ru_stime);
+}
+
 void BM_LargeSave(benchmark::State& state) {
     bench_support::LocalServer server("large_save_bench");
     RawClient c;
@@ -116,6 +129,7 @@ void BM_LargeSave(benchmark::State& state) {
     };
     save(1);
     int n = 0;
+    const double cpu_before = ProcessCpuMs();
     for (auto _ : state) {
         save(n++);
         // The old pieces go after the answer; the next save is measured alone.
@@ -123,6 +137,8 @@ void BM_LargeSave(benchmark::State& state) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         state.ResumeTiming();
     }
+    // Told apart from the wall time, which a loaded machine stretches.
+    if (n) state.counters["cpu_ms_a_save"] = (ProcessCpuMs() - cpu_before) / n;
 }
 BENCHMARK(BM_LargeSave)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,7 +1,9 @@
 #include "server/Form.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace gs {
 
@@ -64,44 +66,76 @@ long next_code_point(std::string_view s, std::size_t& i) {
     return cp;
 }
 
+// Decodes `size` bytes at `in` to `out`, which may be `in` itself (the text only shrinks);
+// the end of what was written, or nothing when an escape is broken.
+char* decode_to(const char* in, std::size_t size, char* out, bool plus_is_blank) {
+    const char* const end = in + size;
+    while (in < end) {
+        const char c = *in;
+        if (c == '%') {
+            if (end - in < 3) return nullptr;
+            const int hi = hex_value(in[1]), lo = hex_value(in[2]);
+            if (hi < 0 || lo < 0) return nullptr;
+            *out++ = static_cast<char>(hi * 16 + lo);
+            in += 3;
+        } else {
+            *out++ = c == '+' && plus_is_blank ? ' ' : c;
+            ++in;
+        }
+    }
+    return out;
+}
+
+bool percent_decode_in_place(std::string& text, bool plus_is_blank) {
+    char* end = decode_to(text.data(), text.size(), text.data(), plus_is_blank);
+    if (!end) return false;
+    text.resize(static_cast<std::size_t>(end - text.data()));
+    return true;
+}
+
 } // namespace
 
 std::optional<std::string> percent_decode(std::string_view text, bool plus_is_blank) {
     // Written through a pointer: a save is megabytes, and appending a byte at a time cost
     // more than the rest of its decoding.
     std::string out(text.size(), '\0');
-    char* o = out.data();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '%') {
-            if (i + 2 >= text.size()) return std::nullopt;
-            int hi = hex_value(text[i + 1]), lo = hex_value(text[i + 2]);
-            if (hi < 0 || lo < 0) return std::nullopt;
-            *o++ = static_cast<char>(hi * 16 + lo);
-            i += 2;
-        } else if (c == '+' && plus_is_blank) {
-            *o++ = ' ';
-        } else {
-            *o++ = c;
-        }
-    }
-    out.resize(static_cast<std::size_t>(o - out.data()));
+    char* end = decode_to(text.data(), text.size(), out.data(), plus_is_blank);
+    if (!end) return std::nullopt;
+    out.resize(static_cast<std::size_t>(end - out.data()));
     return out;
 }
 
 namespace {
 
-// The decoded size of a percent-escaped text, without decoding it.
+// The decoded size of a percent-escaped text, without decoding it. Eight bytes at a time: a
+// save's field is megabytes.
 std::size_t decoded_size(std::string_view text) {
-    std::size_t escapes = 0;
-    for (char c : text)
-        if (c == '%') ++escapes;
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kLow7 = 0x7f7f7f7f7f7f7f7full;
+    std::size_t escapes = 0, i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        const std::uint64_t x = word ^ (kOnes * '%');
+        // The high bit of each byte of x that was zero, then their sum in the top byte.
+        const std::uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);
+        escapes += static_cast<std::size_t>(((zero >> 7) * kOnes) >> 56);
+    }
+    for (; i < text.size(); ++i)
+        if (text[i] == '%') ++escapes;
     return escapes * 2 >= text.size() ? 0 : text.size() - escapes * 2;
 }
 
 bool fits(const FormLimits& limits, std::string_view name, std::size_t value_size) {
     if (name.size() > limits.max_name_bytes) return false;
     return !limits.value_bytes || value_size <= limits.value_bytes(name);
+}
+
+// Whether an escaped value fits once decoded; one no longer than the limit as it is need not be measured.
+bool fits_escaped(const FormLimits& limits, std::string_view name, std::string_view raw_value) {
+    if (name.size() > limits.max_name_bytes) return false;
+    if (!limits.value_bytes) return true;
+    const std::size_t limit = limits.value_bytes(name);
+    return raw_value.size() <= limit || decoded_size(raw_value) <= limit;
 }
 
 std::string_view trim(std::string_view s) {
@@ -142,8 +176,17 @@ std::optional<std::string> header_parameter(std::string_view value, std::string_
 
 } // namespace
 
-FormResult read_urlencoded(std::string_view body, Fields& out, const FormLimits& limits) {
+namespace {
+
+// A value this long is decoded into the body's own buffer when the body may be taken.
+constexpr std::size_t kOwnedValue = 64u << 10;
+
+// With `own` (the string `body` views), the first long value goes into its buffer: decoded to
+// its start, which is never past the byte being read, so what follows is read intact.
+FormResult read_pairs(std::string_view body, Fields& out, const FormLimits& limits, std::string* own) {
     std::size_t start = 0, count = 0;
+    Fields::iterator owner = out.end();
+    std::size_t owned_size = 0;
     while (start <= body.size()) {
         std::size_t end = body.find('&', start);
         if (end == std::string_view::npos) end = body.size();
@@ -157,12 +200,33 @@ FormResult read_urlencoded(std::string_view body, Fields& out, const FormLimits&
         if (raw_name.size() > limits.max_name_bytes * 3) return FormResult::TooLarge;
         auto name = percent_decode(raw_name, true);
         if (!name || name->empty()) return FormResult::Malformed;
-        if (!fits(limits, *name, decoded_size(raw_value))) return FormResult::TooLarge;
+        if (!fits_escaped(limits, *name, raw_value)) return FormResult::TooLarge;
+        if (own && owner == out.end() && raw_value.size() >= kOwnedValue && !out.contains(*name)) {
+            char* end_of = decode_to(raw_value.data(), raw_value.size(), own->data(), true);
+            if (!end_of) return FormResult::Malformed;
+            owned_size = static_cast<std::size_t>(end_of - own->data());
+            owner = out.emplace(std::move(*name), std::string()).first;
+            continue;
+        }
         auto value = percent_decode(raw_value, true);
         if (!value) return FormResult::Malformed;
         out.emplace(std::move(*name), std::move(*value));
     }
+    if (owner != out.end()) {
+        own->resize(owned_size);
+        owner->second = std::move(*own);
+    }
     return FormResult::Ok;
+}
+
+} // namespace
+
+FormResult read_urlencoded(std::string_view body, Fields& out, const FormLimits& limits) {
+    return read_pairs(body, out, limits, nullptr);
+}
+
+FormResult read_urlencoded_in_place(std::string& body, Fields& out, const FormLimits& limits) {
+    return read_pairs(body, out, limits, &body);
 }
 
 bool parse_urlencoded(std::string_view body, Fields& out) {
@@ -217,12 +281,18 @@ FormResult read_multipart(std::string_view body, std::string_view boundary, Fiel
     }
 }
 
-std::optional<std::string> decode_escaped_json(std::string_view value) {
+bool decode_escaped_json_in_place(std::string& value) {
     std::size_t i = 0;
     while (i < value.size() && (value[i] == ' ' || value[i] == '\t' || value[i] == '\r' || value[i] == '\n'))
         ++i;
-    if (i < value.size() && (value[i] == '{' || value[i] == '[')) return std::string(value);
-    return percent_decode(value, true);
+    if (i < value.size() && (value[i] == '{' || value[i] == '[')) return true;
+    return percent_decode_in_place(value, true);
+}
+
+std::optional<std::string> decode_escaped_json(std::string_view value) {
+    std::string text(value);
+    if (!decode_escaped_json_in_place(text)) return std::nullopt;
+    return text;
 }
 
 std::string escape_non_ascii(std::string_view utf8) {
@@ -251,8 +321,16 @@ std::string escape_non_ascii(std::string_view utf8) {
 }
 
 std::optional<std::size_t> utf8_length(std::string_view text) {
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
     std::size_t n = 0, i = 0;
     while (i < text.size()) {
+        // Runs of ASCII, most of a save, are counted eight bytes at a time.
+        std::uint64_t word;
+        if (i + 8 <= text.size() && (std::memcpy(&word, text.data() + i, 8), (word & kHigh) == 0)) {
+            i += 8;
+            n += 8;
+            continue;
+        }
         if (static_cast<unsigned char>(text[i]) < 0x80) {
             ++i;
             ++n;

@@ -28,6 +28,9 @@ enum class FormResult { Ok, Malformed, TooManyFields, TooLarge };
 /// Reads an application/x-www-form-urlencoded body into `out`: Malformed on a broken
 /// escape or an empty field name.
 FormResult read_urlencoded(std::string_view body, Fields& out, const FormLimits& limits);
+/// The same, with a long value decoded into the body's own buffer (a save is megabytes): the
+/// body is left undefined.
+FormResult read_urlencoded_in_place(std::string& body, Fields& out, const FormLimits& limits);
 /// The same without limits; false unless Ok.
 bool parse_urlencoded(std::string_view body, Fields& out);
 
@@ -42,6 +45,9 @@ FormResult read_multipart(std::string_view body, std::string_view boundary, Fiel
 /// the client URL-escapes the JSON text before the form encoding. A value that already
 /// starts with "{" or "[" was not escaped and is taken as it is.
 std::optional<std::string> decode_escaped_json(std::string_view value);
+/// The same decoding in the value's own buffer (a save is megabytes); false, leaving the value
+/// undefined, when it is not escaped JSON.
+bool decode_escaped_json_in_place(std::string& value);
 
 /// Text with every non-ASCII character written as "\uXXXX" (UTF-16 units), the escaped
 /// form the client decodes with DecodeEncodedNonAsciiCharacters; broken UTF-8 bytes

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <chrono>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -79,8 +80,10 @@ struct GrowingBody {
     };
 };
 
-// A body past this size leaves the freed memory to go back to the system once answered.
+// A body past this size leaves the freed memory to go back to the system, once no other large
+// request has come for `kTrimAfter`.
 constexpr std::size_t kLargeBody = 1u << 20;
+constexpr auto kTrimAfter = std::chrono::seconds(2);
 
 class Session;
 
@@ -115,6 +118,20 @@ struct HttpServer::Impl {
     std::optional<tcp::acceptor> acceptor;
     std::optional<asio::steady_timer> retry_timer;
     asio::thread_pool pool;
+    // Hands a large request's freed memory back to the system once large requests have
+    // stopped for a while; one after another reuse it (fresh pages cost a fault each).
+    asio::strand<asio::io_context::executor_type> trim_strand{ioc.get_executor()};
+    asio::steady_timer trim_timer{trim_strand};
+
+    void trim_later() {
+        asio::post(trim_strand, [this] {
+            trim_timer.expires_after(kTrimAfter);
+            trim_timer.async_wait([this](beast::error_code ec) {
+                // Walking the heap takes milliseconds: not on a thread that serves sockets.
+                if (!ec) asio::post(pool, [] { malloc_trim(0); });
+            });
+        });
+    }
 
     Impl(HttpOptions o, BodyLimit l, Handler h, ErrorBody e, Logger g)
         : options(o), limit(std::move(l)), handler(std::move(h)), error_body(std::move(e)),
@@ -371,9 +388,7 @@ private:
                 self->reserved_ = 0;
                 self->write(std::move(out), self->keep_alive_);
             });
-            // A large request leaves its worker's memory free; hand it back rather than keep it,
-            // once the answer is on its way (walking the heap takes milliseconds).
-            if (large) malloc_trim(0);
+            if (large) self->server_.trim_later();
         });
     }
 

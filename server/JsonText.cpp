@@ -13,16 +13,20 @@ class Reader {
 public:
     Reader(std::string_view s, int max_depth) : s_(s), max_depth_(max_depth) {}
 
-    void skip_blanks() {
-        for (;;) {
-            if (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\r' || s_[i_] == '\n')) {
+    // Whether there was anything to skip.
+    bool skip_blanks() {
+        const std::size_t from = i_;
+        while (i_ < s_.size()) {
+            const char c = s_[i_];
+            if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
                 ++i_;
-            } else if (s_.substr(i_, 3) == "\xEF\xBB\xBF") { // U+FEFF
+            } else if (c == '\xEF' && s_.substr(i_, 3) == "\xEF\xBB\xBF") { // U+FEFF
                 i_ += 3;
             } else {
-                return;
+                break;
             }
         }
+        return i_ != from;
     }
 
     bool at_end() const { return i_ == s_.size(); }
@@ -59,23 +63,26 @@ public:
     }
 
     // Reads an object at '{'; when `members` is given, collects its members; when `compact`
-    // is, appends their compact text to it.
-    bool object(int depth, std::vector<Member>* members, std::string* compact = nullptr) {
+    // is, appends their compact text to it; `blanks` is set when it skips any between them.
+    bool object(int depth, std::vector<Member>* members, std::string* compact = nullptr,
+                bool* blanks = nullptr) {
         if (depth > max_depth_) return false;
+        bool skipped = false;
         ++i_; // '{'
-        skip_blanks();
+        skipped |= skip_blanks();
         if (peek('}')) {
             ++i_;
+            if (blanks) *blanks = skipped;
             return true;
         }
         for (;;) {
-            skip_blanks();
+            skipped |= skip_blanks();
             std::string_view key;
             if (!string(&key)) return false;
-            skip_blanks();
+            skipped |= skip_blanks();
             if (!peek(':')) return false;
             ++i_;
-            skip_blanks();
+            skipped |= skip_blanks();
             std::size_t vstart = i_;
             if (!value(depth)) return false;
             if (members) members->push_back({std::string(key), std::string(s_.substr(vstart, i_ - vstart))});
@@ -86,13 +93,14 @@ public:
                 *compact += "\":";
                 *compact += s_.substr(vstart, i_ - vstart);
             }
-            skip_blanks();
+            skipped |= skip_blanks();
             if (peek(',')) {
                 ++i_;
                 continue;
             }
             if (peek('}')) {
                 ++i_;
+                if (blanks) *blanks = skipped;
                 return true;
             }
             return false;
@@ -174,13 +182,19 @@ private:
 } // namespace
 
 bool is_null(std::string_view text) {
+    // Told from its letters: reading a whole save to find it is no null costs megabytes.
     Reader r(text, 1);
     r.skip_blanks();
-    std::size_t start = r.pos();
-    if (!r.value(0)) return false;
-    std::size_t end = r.pos();
-    r.skip_blanks();
-    return r.at_end() && end - start == 4 && (text[start] == 'n' || text[start] == 'N');
+    const std::size_t start = r.pos();
+    if (text.size() - start < 4) return false;
+    for (std::size_t k = 0; k < 4; ++k) {
+        char c = text[start + k];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != "null"[k]) return false;
+    }
+    Reader rest(text.substr(start + 4), 1);
+    rest.skip_blanks();
+    return rest.at_end();
 }
 
 bool is_value(std::string_view text, int max_depth) {
@@ -216,6 +230,20 @@ std::optional<std::string> compact_object(std::string_view text, int max_depth) 
     if (!r.at_end()) return std::nullopt;
     out += '}';
     return out;
+}
+
+std::optional<std::string> compact_object(std::string&& text, int max_depth) {
+    // A client's save is compact already: then it is kept as it came, not copied.
+    bool blanks = false;
+    {
+        if (!utf8_length(text)) return std::nullopt;
+        Reader r(text, max_depth);
+        if (r.skip_blanks() || !r.peek('{')) return compact_object(std::string_view(text), max_depth);
+        if (!r.object(1, nullptr, nullptr, &blanks)) return std::nullopt;
+        if (!r.at_end()) return compact_object(std::string_view(text), max_depth);
+    }
+    if (blanks) return compact_object(std::string_view(text), max_depth);
+    return std::move(text);
 }
 
 std::string build_object(const std::vector<Member>& members) {

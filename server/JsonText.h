@@ -36,6 +36,8 @@ bool within(std::string_view text, int max_depth, std::size_t max_values);
 
 /// `build_object` of `parse_object` in one pass, without holding the members apart.
 std::optional<std::string> compact_object(std::string_view text, int max_depth = kMaxDepth);
+/// The same, keeping the text's own buffer when it is compact already (a save is megabytes).
+std::optional<std::string> compact_object(std::string&& text, int max_depth = kMaxDepth);
 
 /// Compact object text of the members ("{}" for none).
 std::string build_object(const std::vector<Member>& members);

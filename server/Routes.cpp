@@ -334,7 +334,7 @@ HttpResponse GameServer::serve(HttpRequest& req) {
                 if (is_admin_path && json_sent)
                     json_body = std::move(req.body);
                 else
-                    form = read_urlencoded(req.body, fields, limits);
+                    form = read_urlencoded_in_place(req.body, fields, limits);
             }
             if (form == FormResult::Malformed) {
                 out = status_reply(kParamError, boundary ? "unreadable request body" : "malformed form", 400);
@@ -618,8 +618,10 @@ GameServer::Reply GameServer::data_set_elements(Call& c) {
 }
 
 GameServer::Reply GameServer::data_set_all(Call& c) {
-    std::optional<std::string> text = decode_escaped_json(required(c, "userdata"));
-    if (!text) throw ParamError("userdata is not URL-escaped JSON");
+    required(c, "userdata");
+    // Decoded and compacted in the field's own buffer: a save is megabytes.
+    std::optional<std::string> text = std::move(c.fields.find("userdata")->second);
+    if (!decode_escaped_json_in_place(*text)) throw ParamError("userdata is not URL-escaped JSON");
     const UploadMark mark{sha256_hex(c.token), upload_number(c)};
     const UploadMark* numbered = mark.number ? &mark : nullptr;
     if (jsontext::is_null(*text)) {
@@ -636,7 +638,7 @@ GameServer::Reply GameServer::data_set_all(Call& c) {
         if (held) return status_reply(kFail, "null refused over existing data");
         return status_reply(kSuccess);
     }
-    std::optional<std::string> compact = jsontext::compact_object(*text);
+    std::optional<std::string> compact = jsontext::compact_object(std::move(*text));
     if (!compact) throw ParamError("userdata must be a JSON object");
     text.reset();
     const std::string& stored = *compact;

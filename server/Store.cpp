@@ -778,7 +778,8 @@ std::optional<int64_t> Store::put_data(int64_t user_id, std::string_view data, s
     return old_stage;
 }
 
-int64_t Store::stage_pieces(int64_t user_id, std::string_view data, int64_t now) {
+int64_t Store::stage_pieces(int64_t user_id, std::string_view data, int64_t now,
+                            const std::function<void(int64_t)>& last) {
     // `made` is the stage once its row is committed: the number of one rolled back can be
     // given again, and its removal must not reach the pieces of another.
     int64_t stage = 0, made = 0, no = 0;
@@ -801,6 +802,8 @@ int64_t Store::stage_pieces(int64_t user_id, std::string_view data, int64_t now)
                     at += kPieceBytes;
                     ++no;
                 }
+                // The swap goes in with the last pieces: one commit and one sync fewer.
+                if (at >= data.size()) last(stage);
             });
             made = stage;
         }
@@ -889,18 +892,16 @@ void Store::replace_data(int64_t user_id, const std::string& data, int64_t now, 
 }
 
 void Store::write_whole(int64_t user_id, const std::string& next, int64_t now, const UploadMark* mark) {
-    std::optional<int64_t> stage, old_stage;
-    if (next.size() > kStagedBytes) stage = stage_pieces(user_id, next, now);
-    try {
-        // A large object is swapped in whole by pointing the row at its pieces.
-        write([&] {
-            old_stage =
-                put_data(user_id, stage ? std::string_view("") : std::string_view(next), stage, now, mark);
-        });
-    } catch (...) {
-        if (stage) drop_later(*stage);
-        throw;
-    }
+    std::optional<int64_t> old_stage;
+    // A large object is swapped in whole by pointing the row at its pieces.
+    auto swap = [&](std::optional<int64_t> stage) {
+        old_stage =
+            put_data(user_id, stage ? std::string_view("") : std::string_view(next), stage, now, mark);
+    };
+    if (next.size() > kStagedBytes)
+        stage_pieces(user_id, next, now, [&](int64_t stage) { swap(stage); });
+    else
+        write([&] { swap(std::nullopt); });
     // The old pieces go after the answer: nothing points at them any more.
     if (old_stage) drop_later(*old_stage);
 }

@@ -126,7 +126,7 @@ public:
     /// change of this user's data can run; it returns the new text, or nothing to leave the
     /// data as it is. Returns whether a text was written. A text of more than a megabyte is
     /// written a piece at a time, each piece a transaction of its own that other writes go
-    /// between, and then swapped in whole by one small transaction; a crash before that swap
+    /// between, and then swapped in whole in the transaction of its last pieces; a crash before that swap
     /// leaves the old text (the pieces go at the next start). An exception from `change` writes nothing and
     /// passes through. Other users' requests do not wait for `change`. With a mark, an upload numbered at or
     /// below the last one written for the same token throws `StaleUpload` before `change` runs; a written one
@@ -200,7 +200,9 @@ private:
     /// Writes the user's data, a large one staged in pieces first; the old pieces go later.
     void write_whole(int64_t user_id, const std::string& next, int64_t now, const UploadMark* mark);
     /// Writes a large text in pieces, each in a write of its own; the stage that holds them.
-    int64_t stage_pieces(int64_t user_id, std::string_view data, int64_t now);
+    /// `last` runs in the write of the last pieces, given the stage.
+    int64_t stage_pieces(int64_t user_id, std::string_view data, int64_t now,
+                         const std::function<void(int64_t)>& last);
     /// Removes a stage's pieces on a thread of its own, soon.
     void drop_later(int64_t stage);
     void drop_loop();

@@ -215,5 +215,42 @@ TEST(KilledServer, ACrashBetweenThePiecesOfALargeUploadLeavesTheOldData) {
     std::filesystem::remove_all(dir);
 }
 
+// A large save whose pieces and swap go in one transaction is on disk when it is answered.
+TEST(KilledServer, KeepsALargeSaveAnsweredJustBeforeTheKill) {
+    const auto dir = FreshFolder("game_server_kill_answered_large_" + std::to_string(::getpid()));
+    const std::string db = (dir / "game.db").string();
+    const ForkedServer forked = ForkServer(db);
+    ASSERT_GT(forked.pid, 0);
+    ASSERT_GT(forked.port, 0);
+
+    httplib::Client client("127.0.0.1", forked.port);
+    client.set_read_timeout(60, 0);
+    auto login = client.Post("/drovel/auth/login", httplib::Params{{"authType", "guest"}, {"authId", "k"}});
+    ASSERT_TRUE(login);
+    const std::string token = nlohmann::json::parse(login->body)["result"]["ACCESSTOKEN"];
+    httplib::Headers headers{{"accesstoken", token}};
+    std::string last;
+    for (const char* tag : {"first", "second", "third"}) {
+        last = large_object(2u << 20, tag);
+        auto r =
+            client.Post("/drovel/userdata/setAll", headers, httplib::Params{{"userdata", url_escape(last)}});
+        ASSERT_TRUE(r);
+        ASSERT_EQ(nlohmann::json::parse(r->body)["status"], "1") << tag;
+    }
+    ::kill(forked.pid, SIGKILL);
+    int status = 0;
+    ::waitpid(forked.pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    gs::Store reopened(db);
+    auto user = reopened.user_by_auth("guest", "k");
+    ASSERT_TRUE(user);
+    EXPECT_EQ(reopened.data(user->id).value_or(""), last);
+    EXPECT_GE(count(db, kHeldPieces), 8);
+    EXPECT_EQ(count(db, kLoosePieces), 0)
+        << "the older saves' pieces go, whether or not they had gone already";
+    std::filesystem::remove_all(dir);
+}
+
 } // namespace
 } // namespace gs_test

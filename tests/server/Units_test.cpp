@@ -1,6 +1,9 @@
 // The pieces under the routes: the player data text, form decoding, the clock's dates and the settings.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
+
 #include "server/Clock.h"
 #include "server/Config.h"
 #include "server/Form.h"
@@ -20,6 +23,10 @@ TEST(JsonText, ReadsLenientlyAndMergesByFirstKey) {
     EXPECT_FALSE(jsontext::parse_object("{\"a\":\"open}"));
     EXPECT_TRUE(jsontext::is_null(" NULL "));
     EXPECT_FALSE(jsontext::is_null("nullx"));
+    for (const char* yes : {"null", "\xEF\xBB\xBF NuLL\r\n", "\tNULL\xEF\xBB\xBF"})
+        EXPECT_TRUE(jsontext::is_null(yes)) << yes;
+    for (const char* no : {"", "nul", "null null", "\"null\"", "{\"a\":null}", "nulL,"})
+        EXPECT_FALSE(jsontext::is_null(no)) << no;
 
     auto changes = jsontext::parse_object(R"({"a":"new","d":"4","a":"ignored"})");
     EXPECT_EQ(jsontext::build_object(jsontext::merge(*m, *changes)),
@@ -39,6 +46,11 @@ TEST(JsonText, CompactsAnObjectAsReadingAndRebuildingItDoes) {
         "[1]",
         "{\"bad\":\"\xff\"}",
         "{\"deep\":" + std::string(200, '[') + std::string(200, ']') + "}",
+        "{\"a\":1,\"b\":[1, {\"c\" : 2}],\"a\":\"x\"}",
+        "{\"a\":1} ",
+        "{\"a\":1}}",
+        "{\"a\":1,}",
+        "{\"a\":\"\xEF\xBB\xBF\"}",
     };
     for (const std::string& t : texts) {
         auto members = jsontext::parse_object(t);
@@ -47,6 +59,51 @@ TEST(JsonText, CompactsAnObjectAsReadingAndRebuildingItDoes) {
         if (members) {
             EXPECT_EQ(*compact, jsontext::build_object(*members)) << t;
         }
+        EXPECT_EQ(jsontext::compact_object(std::string(t)), compact) << "kept in its own buffer: " << t;
+    }
+}
+
+// A save's field is megabytes and is measured and checked several bytes at a time: the escapes
+// and the multi-byte characters may fall anywhere in a word, and a limit is exact.
+TEST(Form, LongValuesAreMeasuredAndDecodedByteForByte) {
+    for (std::size_t at = 0; at < 24; ++at) {
+        std::string plain(40, 'v');
+        plain.insert(at, "%\xed\x95\x9c&=+");
+        std::string escaped;
+        for (unsigned char ch : plain) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", ch);
+            escaped += std::isalnum(ch) ? std::string(1, static_cast<char>(ch)) : std::string(hex);
+        }
+        for (std::size_t limit : {plain.size(), plain.size() - 1}) {
+            FormLimits limits;
+            limits.value_bytes = [&](std::string_view) { return limit; };
+            Fields f;
+            const FormResult got = read_urlencoded("v=" + escaped, f, limits);
+            EXPECT_EQ(got, limit == plain.size() ? FormResult::Ok : FormResult::TooLarge)
+                << at << " " << limit;
+            if (got == FormResult::Ok) {
+                EXPECT_EQ(f["v"], plain) << at;
+            }
+        }
+        EXPECT_EQ(decode_escaped_json(escaped), plain) << at;
+        // A long value is decoded into the body's own buffer; the fields around it read the same.
+        std::string body = "a=1&v=" + escaped + std::string(70000, 'x') + "&v=dup&b=%41";
+        Fields owned;
+        ASSERT_EQ(read_urlencoded_in_place(body, owned, {}), FormResult::Ok);
+        EXPECT_EQ(owned["v"], plain + std::string(70000, 'x')) << at;
+        EXPECT_EQ(owned["a"], "1");
+        EXPECT_EQ(owned["b"], "A");
+        std::string broken_body = "v=" + std::string(70000, 'x') + "%4&b=1";
+        EXPECT_EQ(read_urlencoded_in_place(broken_body, owned, {}), FormResult::Malformed);
+        std::string twice = escaped;
+        ASSERT_TRUE(decode_escaped_json_in_place(twice));
+        EXPECT_EQ(twice, plain);
+        EXPECT_EQ(utf8_length(plain), plain.size() - 2) << at;
+        std::string broken = plain;
+        broken[at + 1] = '\xff';
+        EXPECT_FALSE(utf8_length(broken)) << at;
+        EXPECT_FALSE(decode_escaped_json(escaped.substr(0, escaped.size() - 1) + "%4")) << at;
     }
 }
 
