@@ -52,7 +52,9 @@ public:
             ::_exit(127);
         }
         ::close(log);
-        for (int i = 0; i < 200 && mPort == 0; ++i) {
+        // Node may take many seconds to start on a loaded machine; a child that ended will not.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (mPort == 0 && std::chrono::steady_clock::now() < end && running()) {
             std::ifstream in(mLog);
             std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             const auto at = text.find("listening on 127.0.0.1:");

@@ -95,7 +95,9 @@ protected:
 
     /// Runs real-time frames until the condition holds (bounded, so a lost reply fails).
     bool Until(const std::function<bool()>& done) {
-        for (int i = 0; i < 3000 && !done(); ++i) {
+        // Bounded in wall time, far above a quiet machine's need: the server shares a loaded one.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done() && std::chrono::steady_clock::now() < end) {
             run->engine->step(1.0f / 60.0f);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
