@@ -151,6 +151,8 @@ protected:
     int status(const std::string& method, const std::string& path, const std::string& secret,
                const std::string& body = {}) {
         httplib::Client c("127.0.0.1", server.port());
+        c.set_read_timeout(kPatience);
+        c.set_write_timeout(kPatience);
         httplib::Headers headers;
         if (!secret.empty()) headers.emplace("adminsecret", secret);
         auto r = method == "GET" ? c.Get(path, headers) : c.Post(path, headers, body, "application/json");

@@ -83,19 +83,28 @@ public:
     bool running() const { return mPid > 0 && ::waitpid(mPid, nullptr, WNOHANG) == 0; }
     /// Sends one record to every client as "OnReceiveData".
     bool emit(const nlohmann::json& record) {
-        httplib::Client c("127.0.0.1", mPort);
+        httplib::Client c = admin();
         auto r = c.Post("/admin/emit", {{"adminsecret", mSecret}}, record.dump(), "application/json");
         return r && r->status == 200;
     }
     /// Every record the clients sent: [{"event": ..., "data": ...}].
     nlohmann::json received() {
-        httplib::Client c("127.0.0.1", mPort);
+        httplib::Client c = admin();
         auto r = c.Get("/admin/received", {{"adminsecret", mSecret}});
         return r && r->status == 200 ? nlohmann::json::parse(r->body, nullptr, false)
                                      : nlohmann::json::array();
     }
 
 private:
+    /// A client for the admin calls, patient with a server that shares a loaded machine.
+    httplib::Client admin() const {
+        httplib::Client c("127.0.0.1", mPort);
+        c.set_connection_timeout(30);
+        c.set_read_timeout(30);
+        c.set_write_timeout(30);
+        return c;
+    }
+
     pid_t mPid = -1;
     int mPort = 0;
     std::string mLog;

@@ -106,6 +106,7 @@ protected:
     /// The player data object the server holds, as text.
     std::string ServerData() {
         httplib::Client admin("127.0.0.1", port);
+        admin.set_read_timeout(60, 0); // far above a quiet machine's need
         auto res = admin.Post("/admin/user", {{"adminsecret", client_test::kAdminSecret}},
                               R"({"authType":"guest","authId":")" + std::string(kDeviceId) + "\"}",
                               "application/json");
@@ -210,6 +211,7 @@ TEST(csDataReadWriteManagerLateUpload, TheServerKeepsTheQuitWhenAnOlderUploadLan
         client_test::LocalGameServer local;
         local.Start(dir / "game.db");
         httplib::Client client("127.0.0.1", local.port);
+        client.set_read_timeout(60, 0); // far above a quiet machine's need
         auto login = client.Post("/drovel/auth/login", "authType=guest&authId=late&deviceId=late",
                                  "application/x-www-form-urlencoded");
         ASSERT_TRUE(login);
