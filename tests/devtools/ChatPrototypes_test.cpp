@@ -15,7 +15,8 @@
 
 namespace {
 
-bool StepUntil(eng::Engine& engine, const std::function<bool()>& done, double seconds = 5) {
+/// Steps until the condition holds or `seconds` of wall time pass, far above a quiet machine's need.
+bool StepUntil(eng::Engine& engine, const std::function<bool()>& done, double seconds = 30) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!done() && std::chrono::steady_clock::now() < end) {
         engine.step(0.05f);

@@ -333,7 +333,8 @@ TEST(DriverProgram, RunsAScriptFileToItsExitCode) {
     EXPECT_EQ(passed, 0) << out;
 
     // A failing expectation, a start scene the setup registers, and a game that quits on its own.
-    const std::string failing = testing::TempDir() + "failing.script";
+    // Of this process alone: other runs of the suite share the temporary folder.
+    const std::string failing = testing::TempDir() + std::to_string(::getpid()) + "-failing.script";
     {
         std::ofstream f(failing);
         f << "expect-scene Menu\nexpect Nothing like this\n";
@@ -350,6 +351,7 @@ TEST(DriverProgram, RunsAScriptFileToItsExitCode) {
     EXPECT_TRUE(ranSetup);
     EXPECT_EQ(failed, 1);
     EXPECT_NE(out.find("failing.script:2: missing \"Nothing like this\""), std::string::npos) << out;
+    std::filesystem::remove(failing);
 
     // A folder, or a file that is not there, is no script: an error, not an empty run.
     for (const std::string& unreadable : {testing::TempDir(), testing::TempDir() + "no-such.script"}) {
@@ -550,7 +552,7 @@ TEST(Driver, ATextLongerThanItsFieldIsRefusedWithTheReason) {
 }
 
 TEST(Driver, ADataFolderThatCannotBeUsedIsAOneLineError) {
-    const std::string file = testing::TempDir() + "data-dir-is-a-file";
+    const std::string file = testing::TempDir() + "data-dir-is-a-file-" + std::to_string(::getpid());
     std::ofstream(file) << "x";
     for (const std::string& bad : {file, file + "/below"}) {
         drv::Options o;

@@ -24,6 +24,10 @@ namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using nettest::ChatServerProcess;
 
+/// How long a wait for what must come may take: far above a quiet machine's need, as node shares
+/// a loaded one. A wait that ends early on what it waits for costs nothing more.
+constexpr std::chrono::seconds kPatience{30};
+
 /// One Engine.IO 3 websocket that sends whatever it is told. It always has a read waiting, which
 /// runs only while the test waits for frames or for a write.
 class RawSocket {
@@ -37,7 +41,7 @@ public:
         readNext();
         // The open packet, then the default namespace.
         for (int i = 0; i < 2 && !mClosed; ++i)
-            next(std::chrono::seconds(5));
+            next(kPatience);
     }
     ~RawSocket() {
         beast::error_code ignored;
@@ -142,11 +146,13 @@ protected:
         if (!server.running()) return false;
         RawSocket honest(server.port());
         honest.emit("message", Line("honest" + std::to_string(++mHonest), "Honest", "still here"));
-        return honest.waitFor("still here", std::chrono::seconds(3));
+        return honest.waitFor("still here", kPatience);
     }
     int status(const std::string& method, const std::string& path, const std::string& secret,
                const std::string& body = {}) {
         httplib::Client c("127.0.0.1", server.port());
+        c.set_read_timeout(kPatience);
+        c.set_write_timeout(kPatience);
         httplib::Headers headers;
         if (!secret.empty()) headers.emplace("adminsecret", secret);
         auto r = method == "GET" ? c.Get(path, headers) : c.Post(path, headers, body, "application/json");
@@ -170,25 +176,25 @@ TEST_F(ChatServerHostile, EachAttackIsRefusedAndTheServerGoesOn) {
          [&] {
              RawSocket s(server.port());
              s.emit("message", deep);
-             EXPECT_TRUE(s.closedWithin(3s));
+             EXPECT_TRUE(s.closedWithin(kPatience));
          }},
         {"a record of 900 KB closes its socket",
          [&] {
              RawSocket s(server.port());
              s.emit("message", Line("big", "Big", std::string(900 * 1024, 'x')));
-             EXPECT_TRUE(s.closedWithin(3s));
+             EXPECT_TRUE(s.closedWithin(kPatience));
          }},
         {"a sender that is not a text closes its socket",
          [&] {
              RawSocket s(server.port());
              s.emit("message", R"({"MessageType":"NormalChat","UserID":{"a":[1]},"UserMessage":"x"})");
-             EXPECT_TRUE(s.closedWithin(3s));
+             EXPECT_TRUE(s.closedWithin(kPatience));
          }},
         {"a nickname without a sender is taken for no one",
          [&] {
              RawSocket s(server.port());
              s.emit("message", R"({"MessageType":"NormalChat","UserNick":"GM","UserMessage":"x"})");
-             EXPECT_TRUE(s.closedWithin(3s));
+             EXPECT_TRUE(s.closedWithin(kPatience));
          }},
         {"a flood is cut off before it is all relayed",
          [&] {
@@ -196,27 +202,29 @@ TEST_F(ChatServerHostile, EachAttackIsRefusedAndTheServerGoesOn) {
              RawSocket s(server.port());
              for (int i = 0; i < 300 && !s.closed(); ++i)
                  s.emit("message", Line("flood", "Flood", "spam"));
-             EXPECT_TRUE(s.closedWithin(3s));
+             EXPECT_TRUE(s.closedWithin(kPatience));
              EXPECT_LT(listener.records(1s).size(), 100u);
          }},
         {"a second socket cannot speak, join or be reached as a bound player",
          [&] {
              RawSocket seven(server.port());
              seven.emit("message", Line("7", "Seven", "I am seven"));
-             ASSERT_EQ(seven.records(1s).size(), 1u);
+             ASSERT_TRUE(seven.waitFor("I am seven", kPatience));
+             EXPECT_TRUE(seven.records(500ms).empty());
              RawSocket thief(server.port());
              thief.emit("newUserJoinChannel", Line("7", "UnKnown", ""));
-             EXPECT_TRUE(thief.closedWithin(2s));
+             EXPECT_TRUE(thief.closedWithin(kPatience));
              RawSocket liar(server.port());
              liar.emit("message", Line("7", "Seven", "I am seven too"));
-             EXPECT_TRUE(liar.closedWithin(2s));
+             EXPECT_TRUE(liar.closedWithin(kPatience));
              // A record for user 7 reaches the socket bound to 7 and nobody else.
              RawSocket other(server.port());
              other.emit("message", Line("8", "Eight", "hello"));
-             other.records(500ms);
-             seven.records(500ms);
+             ASSERT_TRUE(other.waitFor("hello", kPatience));
+             ASSERT_TRUE(seven.waitFor("hello", kPatience));
              other.emit("message_target", Line("7", "UnKnown", "for seven only"));
-             EXPECT_EQ(seven.records(1s).size(), 1u);
+             EXPECT_TRUE(seven.waitFor("for seven only", kPatience));
+             EXPECT_TRUE(seven.records(500ms).empty());
              EXPECT_TRUE(other.records(500ms).empty());
          }},
         {"a bound socket that names another sender or nickname is closed",
@@ -227,10 +235,10 @@ TEST_F(ChatServerHostile, EachAttackIsRefusedAndTheServerGoesOn) {
              s.emit("message", Line("20", "Twenty", "hi"));
              ASSERT_FALSE(s.closedWithin(500ms));
              s.emit("message", Line("21", "Twenty", "now I am 21"));
-             EXPECT_TRUE(s.closedWithin(2s));
+             EXPECT_TRUE(s.closedWithin(kPatience));
              RawSocket nick(server.port());
              nick.emit("message", Line("22", "GM", "I am the GM"));
-             EXPECT_TRUE(nick.closedWithin(2s));
+             EXPECT_TRUE(nick.closedWithin(kPatience));
              for (const auto& r : server.received())
                  EXPECT_NE(r["data"]["UserMessage"], "I am the GM");
          }},
@@ -262,10 +270,12 @@ TEST_F(ChatServerHostile, WhatItKeepsIsBounded) {
         s.records(std::chrono::milliseconds(20));
     }
     std::size_t kept = 0;
-    for (int i = 0; i < 50 && kept < 1000; ++i) {
-        kept = server.received().size();
+    const auto end = std::chrono::steady_clock::now() + kPatience;
+    while ((kept = server.received().size()) < 1000 && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    // Past the bound, more would have come in by now.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(server.received().size(), 1000u);
     EXPECT_EQ(kept, 1000u);
     EXPECT_TRUE(serves());
 }

@@ -52,7 +52,9 @@ public:
             ::_exit(127);
         }
         ::close(log);
-        for (int i = 0; i < 200 && mPort == 0; ++i) {
+        // Node may take many seconds to start on a loaded machine; a child that ended will not.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (mPort == 0 && std::chrono::steady_clock::now() < end && running()) {
             std::ifstream in(mLog);
             std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             const auto at = text.find("listening on 127.0.0.1:");
@@ -81,19 +83,28 @@ public:
     bool running() const { return mPid > 0 && ::waitpid(mPid, nullptr, WNOHANG) == 0; }
     /// Sends one record to every client as "OnReceiveData".
     bool emit(const nlohmann::json& record) {
-        httplib::Client c("127.0.0.1", mPort);
+        httplib::Client c = admin();
         auto r = c.Post("/admin/emit", {{"adminsecret", mSecret}}, record.dump(), "application/json");
         return r && r->status == 200;
     }
     /// Every record the clients sent: [{"event": ..., "data": ...}].
     nlohmann::json received() {
-        httplib::Client c("127.0.0.1", mPort);
+        httplib::Client c = admin();
         auto r = c.Get("/admin/received", {{"adminsecret", mSecret}});
         return r && r->status == 200 ? nlohmann::json::parse(r->body, nullptr, false)
                                      : nlohmann::json::array();
     }
 
 private:
+    /// A client for the admin calls, patient with a server that shares a loaded machine.
+    httplib::Client admin() const {
+        httplib::Client c("127.0.0.1", mPort);
+        c.set_connection_timeout(30);
+        c.set_read_timeout(30);
+        c.set_write_timeout(30);
+        return c;
+    }
+
     pid_t mPid = -1;
     int mPort = 0;
     std::string mLog;

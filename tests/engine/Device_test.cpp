@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
 #include "engine/Device.h"
 #include "engine/Engine.h"
 
@@ -93,14 +98,18 @@ TEST(DeviceServices, SafeAreaFollowsTheScreenUntilSet) {
 
 TEST(DeviceServices, EachEngineHasItsOwnDevice) {
     EngineConfig config;
-    config.persistentDataPath = ::testing::TempDir() + "device-own-folder";
-    Engine a(config);
-    a.device().internetReachability = Reachability::NotReachable;
-    a.device().setClipboard("a");
-    Engine b;
-    EXPECT_EQ(a.device().persistentDataPath(), config.persistentDataPath);
-    EXPECT_NE(b.device().persistentDataPath(), config.persistentDataPath);
-    EXPECT_EQ(b.device().internetReachability, Reachability::ViaLocalArea);
-    EXPECT_EQ(b.device().clipboard(), "");
-    EXPECT_TRUE(b.device().calls().empty());
+    // Of this process alone: other runs of the suite share the temporary folder.
+    config.persistentDataPath = ::testing::TempDir() + "device-own-folder-" + std::to_string(::getpid());
+    {
+        Engine a(config);
+        a.device().internetReachability = Reachability::NotReachable;
+        a.device().setClipboard("a");
+        Engine b;
+        EXPECT_EQ(a.device().persistentDataPath(), config.persistentDataPath);
+        EXPECT_NE(b.device().persistentDataPath(), config.persistentDataPath);
+        EXPECT_EQ(b.device().internetReachability, Reachability::ViaLocalArea);
+        EXPECT_EQ(b.device().clipboard(), "");
+        EXPECT_TRUE(b.device().calls().empty());
+    }
+    std::filesystem::remove_all(config.persistentDataPath);
 }

@@ -120,20 +120,6 @@ bool stepUntil(Engine& e, const std::function<bool()>& done, std::chrono::second
     return true;
 }
 
-/// A port on 127.0.0.1 that nothing listens on.
-int closedPort() {
-    int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    ::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(s);
-    return ntohs(addr.sin_port);
-}
-
 /// Reads one whole request (head and Content-Length body) from the connection into `got`; with
 /// `consume`, the request is taken off the front of `got`.
 bool readRequest(int c, std::string& got, bool consume = true) {
@@ -351,7 +337,8 @@ TEST_F(HttpCurl, ServerErrorIsAReplyNotANetworkError) {
 
 TEST_F(HttpCurl, RefusedConnectionIsANetworkError) {
     std::optional<HttpResponse> got;
-    const std::string url = "http://127.0.0.1:" + std::to_string(closedPort()) + "/";
+    const nettest::RefusingPort refusing;
+    const std::string url = "http://127.0.0.1:" + std::to_string(refusing.port) + "/";
     engine.http().send(HttpRequest::get(url), [&](const HttpResponse& r) { got = r; });
     ASSERT_TRUE(stepUntil(engine, [&] { return got.has_value(); }));
     EXPECT_TRUE(got->networkError);

@@ -18,8 +18,9 @@ namespace {
 
 using nettest::ChatServerProcess;
 
-/// Steps frames until the condition holds or about `seconds` of wall time pass.
-bool stepUntil(eng::Engine& engine, const std::function<bool()>& done, double seconds = 5) {
+/// Steps frames until the condition holds or about `seconds` of wall time pass. The default is far
+/// above what a quiet machine needs, for a loaded one.
+bool stepUntil(eng::Engine& engine, const std::function<bool()>& done, double seconds = 30) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!done() && std::chrono::steady_clock::now() < end) {
         engine.step(0.01f);
@@ -114,8 +115,7 @@ TEST_F(SocketIoTest, ALostServerIsToldAndTheClientConnectsAgainWhenItIsBack) {
     EXPECT_EQ(disconnects, 1);
     EXPECT_FALSE(client.emit("message", "{}"));
     ASSERT_TRUE(server.start(port));
-    ASSERT_TRUE(stepUntil(
-        engine, [&] { return client.connected(); }, 10));
+    ASSERT_TRUE(stepUntil(engine, [&] { return client.connected(); }));
     EXPECT_EQ(connects, 2);
 }
 
@@ -138,14 +138,15 @@ TEST_F(SocketIoTest, PingsKeepTheConnectionWhileTheServerAnswers) {
     client.on("disconnect", [&](const std::string&) { ++disconnects; });
     eng::SocketIoSettings s;
     s.port = server.port();
-    // A pong missing for a second would drop the connection within the wait below.
-    s.pingInterval = 1;
-    s.pingTimeout = 1;
+    // A pong missing for 2.5 s would drop the connection within the wait below, while a loaded
+    // machine holding the server's answer back for a second or two does not.
+    s.pingInterval = 2.5;
+    s.pingTimeout = 2.5;
     client.setSettings(s);
     client.connect();
     ASSERT_TRUE(stepUntil(engine, [&] { return client.connected(); }));
     stepUntil(
-        engine, [] { return false; }, 3.5);
+        engine, [] { return false; }, 8);
     EXPECT_TRUE(client.connected());
     EXPECT_EQ(disconnects, 0);
 }

@@ -20,15 +20,11 @@ namespace {
 
 using Listener = nettest::LoopbackListener;
 
-/// A port nobody listens on: bound once, then released.
-int closedPort() {
-    Listener l;
-    return l.port;
-}
-
-/// Steps frames until the condition holds or about two seconds pass.
+/// Steps frames until the condition holds or 30 s of wall time pass: the network thread may get
+/// little of a loaded machine, so the bound is far above what a quiet one needs.
 bool stepUntil(eng::Engine& engine, const std::function<bool()>& done) {
-    for (int i = 0; i < 400 && !done(); ++i) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done() && std::chrono::steady_clock::now() < end) {
         engine.step(0.005f);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -82,7 +78,9 @@ TEST(TcpClient, EventsArriveOnlyInsideStepOnTheMainThread) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_TRUE(events.empty());
     EXPECT_FALSE(client.connected());
-    engine.step(0.01f);
+    // The peer may read the bytes before the network thread has handed over the send's end, so
+    // frames go on until both are heard.
+    EXPECT_TRUE(stepUntil(engine, [&] { return events.size() >= 2; }));
     EXPECT_EQ(events, (std::vector<std::string>{"connected", "sent"}));
     EXPECT_TRUE(client.connected());
     ::close(peer);
@@ -95,8 +93,9 @@ TEST(TcpClient, EventsArriveOnlyInsideStepOnTheMainThread) {
 
 TEST(TcpClient, RefusedOrBadAddressReportsFailureAndSendsFail) {
     eng::Engine engine;
+    const nettest::RefusingPort refusing;
     for (const auto& [ip, port] :
-         {std::pair<std::string, int>{"127.0.0.1", closedPort()}, {"not an ip", 1898}, {"127.0.0.1", 0}}) {
+         {std::pair<std::string, int>{"127.0.0.1", refusing.port}, {"not an ip", 1898}, {"127.0.0.1", 0}}) {
         eng::TcpClient client;
         std::optional<std::pair<bool, std::string>> result;
         client.connectAsync(ip, port, [&](bool ok, const std::string& e) { result = {ok, e}; });

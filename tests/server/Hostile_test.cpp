@@ -65,7 +65,7 @@ TEST_F(ServerTest, AdminRequestsNeedTheSecretBesideLoopback) {
     ASSERT_TRUE(c.connect(port_));
     ASSERT_TRUE(c.send("POST /admin/events HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
                        "Content-Length: 34603008\r\n\r\n"));
-    EXPECT_EQ(c.read_reply(5s).http, 413);
+    EXPECT_EQ(c.read_reply(30s).http, 413);
 }
 
 class NoSecretTest : public ServerTest {
@@ -115,7 +115,7 @@ TEST_F(HostileBodyTest, HeadsWithoutTheirBodiesLockNobodyOutAndHearTheirDeadline
     RawClient madeUp;
     ASSERT_TRUE(madeUp.connect(port_, "127.0.0.30"));
     ASSERT_TRUE(madeUp.send(head("0123456789abcdef")));
-    EXPECT_EQ(madeUp.read_reply(5s).http, 413);
+    EXPECT_EQ(madeUp.read_reply(30s).http, 413);
 
     // Real players' heads of the largest body, from addresses of their own, that send no more.
     std::vector<RawClient> stalled(4);
@@ -129,8 +129,9 @@ TEST_F(HostileBodyTest, HeadsWithoutTheirBodiesLockNobodyOutAndHearTheirDeadline
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(set_all(token, R"({"N":")" + std::to_string(i) + "\"}").status(), "1");
     EXPECT_EQ(data_text(get_all(token)), R"({"N":"2"})");
+    // The deadline is the server's 2 s; the wait is far longer, for a loaded machine.
     for (RawClient& c : stalled)
-        EXPECT_EQ(c.read_reply(6s).http, 408) << c.received;
+        EXPECT_EQ(c.read_reply(30s).http, 408) << c.received;
 }
 
 class CrowdTest : public ServerTest {
@@ -154,7 +155,7 @@ TEST_F(CrowdTest, AtTheCapTheConnectionsThatSentLeastMakeRoom) {
         RawClient player;
         ASSERT_TRUE(player.connect(port_, "127.0.0.70"));
         RawClient::Reply r =
-            player.post("/drovel/userdata/setElements", "elements=" + url_escape(R"({"A":"1"})"), token, 5s);
+            player.post("/drovel/userdata/setElements", "elements=" + url_escape(R"({"A":"1"})"), token, 30s);
         EXPECT_EQ(r.http, 200) << "round " << i;
     }
     int closed = 0;
@@ -174,7 +175,7 @@ TEST_F(OneEachTest, AConnectionItsClientClosedGivesItsPlaceBackAtOnce) {
     for (int i = 0; i < 60; ++i) {
         RawClient c;
         ASSERT_TRUE(c.connect(port_, "127.0.0.80"));
-        if (c.post("/drovel/userdata/setElements", "elements=" + url_escape(R"({"N":"1"})"), token, 5s)
+        if (c.post("/drovel/userdata/setElements", "elements=" + url_escape(R"({"N":"1"})"), token, 30s)
                 .http != 200)
             ++refused;
     }

@@ -27,6 +27,7 @@ TEST(KilledServer, KeepsEveryAnsweredWrite) {
     const int port = forked.port;
 
     httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(60, 0); // far above a quiet machine's need
     auto login = client.Post("/drovel/auth/login", httplib::Params{{"authType", "guest"}, {"authId", "k"}});
     ASSERT_TRUE(login);
     const std::string token = nlohmann::json::parse(login->body)["result"]["ACCESSTOKEN"];

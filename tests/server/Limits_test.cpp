@@ -69,7 +69,7 @@ TEST_F(SlowClientTest, OneAddressGetsAFewConnectionsAndOthersStillGetIn) {
     int refused = 0;
     for (RawClient& c : same) {
         // The refused ones are answered at once; the others go at the keep-alive deadline.
-        EXPECT_TRUE(c.closed_within(5s));
+        EXPECT_TRUE(c.closed_within(30s));
         if (c.received.rfind("HTTP/1.1 503", 0) == 0) ++refused;
     }
     EXPECT_EQ(refused, 12 - gs::Config().max_per_address);
@@ -105,7 +105,7 @@ TEST_F(LargeDataTest, LargeObjectsArriveWholeAlsoAfterAContinue) {
                        "\r\nContent-Type: application/x-www-form-urlencoded\r\nExpect: 100-continue\r\n"
                        "Content-Length: " +
                        std::to_string(body.size()) + "\r\n\r\n"));
-    EXPECT_EQ(c.read_reply(5s).http, 100);
+    EXPECT_EQ(c.read_reply(30s).http, 100);
     ASSERT_TRUE(c.send(body));
     RawClient::Reply stored = c.read_reply(20s);
     EXPECT_EQ(stored.http, 200);

@@ -97,7 +97,9 @@ protected:
         ASSERT_GT(port_, 0);
         thread_ = std::thread([this] { server_->run(); });
         client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
-        client_->set_read_timeout(10, 0);
+        // Far above a quiet machine's need: the sanitizer build and a loaded machine are much slower.
+        client_->set_read_timeout(60, 0);
+        client_->set_write_timeout(60, 0);
     }
 
     /// Stops the server and closes its database.

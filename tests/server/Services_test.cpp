@@ -186,6 +186,7 @@ TEST_F(ServerTest, ACouponAndAMailReadCountOnceHoweverOftenTheyArrive) {
     for (std::size_t i = 0; i < statuses.size(); ++i) {
         senders.emplace_back([&, i] {
             httplib::Client c("127.0.0.1", port_);
+            c.set_read_timeout(60, 0); // the writes queue behind each other on a loaded machine
             auto r = c.Post("/drovel/coupon/use", httplib::Headers{{"accesstoken", token}},
                             httplib::Params{{"couponId", "ONCE"}});
             if (r) statuses[i] = json::parse(r->body, nullptr, false).value("status", "");

@@ -44,8 +44,9 @@ protected:
         ASSERT_TRUE(server.start());
         csStaticGameSetting::Settings().chatServerPort = server.port();
     }
-    /// Steps frames of real time until the condition holds or `seconds` of wall time pass.
-    bool StepUntil(const std::function<bool()>& done, double seconds = 5) {
+    /// Steps frames of real time until the condition holds or `seconds` of wall time pass. The
+    /// default is far above what a quiet machine needs: the client and the server share a loaded one.
+    bool StepUntil(const std::function<bool()>& done, double seconds = 30) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (!done() && std::chrono::steady_clock::now() < end) {
             engine.step(0.05f);
@@ -56,7 +57,7 @@ protected:
     /// Waits up to `seconds` of wall time, without stepping a frame, until the server got at least
     /// `count` records on one event: the client sends on its own thread, and a loaded machine can
     /// take a while to relay.
-    bool WaitForReceived(const std::string& event, size_t count, double seconds = 10) {
+    bool WaitForReceived(const std::string& event, size_t count, double seconds = 30) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (Received(event).size() < count && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -33,9 +33,12 @@ start_chat() {
   node "$chat_dir/chat_server.js" --port "${1:-0}" >"$work/chat.log" 2>&1 &
   chat_pid=$!
   pids+=("$chat_pid")
-  for _ in $(seq 100); do
+  # Node can take many seconds to start on a loaded machine; one that ended will not.
+  local give_up=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$give_up" ]; do
     chat_port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/chat.log")
     [ -n "$chat_port" ] && return 0
+    kill -0 "$chat_pid" 2>/dev/null || break
     sleep 0.05
   done
   fail "the chat server did not start"
@@ -109,6 +112,12 @@ ann "run 2s"
 bob "run 2s"
 wait_for bob "* chat (UserFlex) [Flexer] look at me" 15
 wait_for ann "* chat (UserFlex) [Flexer] look at me" 15
+# Each game thanks on its own thread; a loaded machine may take a while to relay both.
+for _ in $(seq 300); do
+  thanks=$(chat_received | jq -c '[.[] | select(.event == "thanks_flex") | .data.UserNick] | sort')
+  [ "$(jq length <<<"$thanks")" -ge 2 ] && break
+  sleep 0.1
+done
 sleep 1
 thanks=$(chat_received | jq -c '[.[] | select(.event == "thanks_flex") | .data.UserNick] | sort')
 [ "$thanks" = '["Ann","Bob"]' ] || fail "thanks were $thanks"
@@ -139,7 +148,7 @@ exec 4>&-
 wait_for bob "* game ended" 20
 # The game's own login ended the one made for the set-up.
 bob_token=$(bob_login)
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   blocked=$(curl -sf -H "accesstoken: $bob_token" -d Func=/drovel/userdata/getAll "$base/userdata/getAll" |
     jq -r --arg id "$ann_id" '.result.DATA.VAN_USER_LIST[$id] // ""' 2>/dev/null || true)
   [ -n "$blocked" ] && break

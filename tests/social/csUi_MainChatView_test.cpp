@@ -134,7 +134,7 @@ protected:
 };
 
 TEST_F(ChatPanelOnlineTest, ASecondLineWithinFiveSecondsOfRealTimeGetsTheCoolTimeNotice) {
-    ASSERT_TRUE(StepUntil([&] { return chat->Ready; }, 20));
+    ASSERT_TRUE(StepUntil([&] { return chat->Ready; }));
     ASSERT_TRUE(Press("SmallChat_Btn"));
     ASSERT_TRUE(Input().type("first"));
     ASSERT_TRUE(Press("BigChat_View/Button_Send"));

@@ -146,7 +146,7 @@ TEST_F(ChatTest, ReadyFollowsTheSocketAcrossAServerRestart) {
     ASSERT_TRUE(StepUntil([&] { return !chat->Ready; }));
     EXPECT_FALSE(chat->Send("while away", "NormalChat", ""));
     ASSERT_TRUE(server.start(port));
-    ASSERT_TRUE(StepUntil([&] { return chat->Ready; }, 10));
+    ASSERT_TRUE(StepUntil([&] { return chat->Ready; }));
     // The line handler survives the reconnect.
     ASSERT_TRUE(chat->Send("back", "NormalChat", ""));
     EXPECT_TRUE(StepUntil([&] { return chat->mMessageContainer.size() == 1; }));

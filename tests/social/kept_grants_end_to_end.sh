@@ -27,7 +27,8 @@ killed_run() {
   : >"$work/paths"
   python3 "$here/../support/held_upload_proxy.py" "$port" "$work/proxy.port" "$work/paths" &
   proxy_pid=$!
-  for _ in $(seq 100); do [ -s "$work/proxy.port" ] && break; sleep 0.05; done
+  # A loaded machine can take seconds to start it.
+  for _ in $(seq 1200); do [ -s "$work/proxy.port" ] && break; kill -0 "$proxy_pid" 2>/dev/null || break; sleep 0.05; done
   [ -s "$work/proxy.port" ] || fail "the proxy did not start"
   GAME_SERVER_PORT=$(cat "$work/proxy.port") "$game" --net-paced --verbose --data-dir "$work/play" \
     --script "$1" >"$work/out" 2>"$work/log" &

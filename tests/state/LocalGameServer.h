@@ -83,6 +83,7 @@ protected:
     /// Posts the JSON text to the server's admin route of that name; the server must take it.
     void Admin(const std::string& what, const std::string& json) {
         httplib::Client admin("127.0.0.1", port);
+        admin.set_read_timeout(60, 0); // far above a quiet machine's need
         auto res =
             admin.Post(("/admin/" + what).c_str(), {{"adminsecret", kAdminSecret}}, json, "application/json");
         ASSERT_TRUE(res);

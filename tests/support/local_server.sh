@@ -16,7 +16,9 @@ start_local_server() {
     --time-offset $((15 * 3600 - zone_day_seconds)) >"$work/server.log" 2>&1) &
   server_pid=$!
   port=
-  for _ in $(seq 100); do
+  # A loaded machine (or a sanitizer build) can take many seconds to start it; one that ended will not.
+  local give_up=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$give_up" ] && kill -0 "$server_pid" 2>/dev/null; do
     port=$(sed -n 's/.*listening on http:\/\/127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/server.log")
     [ -n "$port" ] && break
     sleep 0.05

@@ -32,9 +32,11 @@ std::shared_ptr<MClientSocketManager> connection() {
     return static_cast<MLogSocketWriter&>(*Debug::activeLoggerList().at(0)->writerList.at(0)).connection();
 }
 
-/// Steps the engine until the condition holds, giving the network thread time between frames.
-template <class F> bool stepUntil(eng::Engine& engine, F condition, int frames = 400) {
-    for (int i = 0; i < frames; ++i) {
+/// Steps the engine until the condition holds, giving the network thread time between frames, for
+/// at most 30 s of wall time: far above a quiet machine's need, for a loaded one.
+template <class F> bool stepUntil(eng::Engine& engine, F condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < end) {
         if (condition()) return true;
         engine.step(0.05f);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -108,11 +110,8 @@ TEST(MLogSocketWriter, RecordsWrittenBeforeTheConnectionArriveInOrderOnePerFrame
 }
 
 TEST(MLogSocketWriter, WithNoViewerOneWarningNoFramesAndABoundedQueue) {
-    int port;
-    {
-        Listener gone;
-        port = gone.port;
-    }
+    const nettest::RefusingPort refusing;
+    const int port = refusing.port;
     const auto settings = socketSettings(port);
     LogRun run(&settings);
     Debug::Log("first");

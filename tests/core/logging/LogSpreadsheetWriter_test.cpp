@@ -48,8 +48,10 @@ int consoleCount(eng::Engine& engine, const std::string& prefix) {
     return n;
 }
 
-template <class F> bool stepUntil(eng::Engine& engine, F condition, float dt = 0.02f, int frames = 1500) {
-    for (int i = 0; i < frames; ++i) {
+/// Steps until the condition holds, for at most 30 s of wall time: far above a quiet machine's need.
+template <class F> bool stepUntil(eng::Engine& engine, F condition, float dt = 0.02f) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < end) {
         if (condition()) return true;
         engine.step(dt);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -44,7 +44,9 @@ protected:
     }
     /// Runs frames that move no time until the condition holds (bounded).
     bool Until(const std::function<bool()>& done) {
-        for (int i = 0; i < 3000 && !done(); ++i) {
+        // Bounded in wall time, far above a quiet machine's need: the server shares a loaded one.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done() && std::chrono::steady_clock::now() < end) {
             engine->step(0);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }

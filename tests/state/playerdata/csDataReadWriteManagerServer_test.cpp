@@ -95,7 +95,9 @@ protected:
 
     /// Runs real-time frames until the condition holds (bounded, so a lost reply fails).
     bool Until(const std::function<bool()>& done) {
-        for (int i = 0; i < 3000 && !done(); ++i) {
+        // Bounded in wall time, far above a quiet machine's need: the server shares a loaded one.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done() && std::chrono::steady_clock::now() < end) {
             run->engine->step(1.0f / 60.0f);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
@@ -104,6 +106,7 @@ protected:
     /// The player data object the server holds, as text.
     std::string ServerData() {
         httplib::Client admin("127.0.0.1", port);
+        admin.set_read_timeout(60, 0); // far above a quiet machine's need
         auto res = admin.Post("/admin/user", {{"adminsecret", client_test::kAdminSecret}},
                               R"({"authType":"guest","authId":")" + std::string(kDeviceId) + "\"}",
                               "application/json");
@@ -208,6 +211,7 @@ TEST(csDataReadWriteManagerLateUpload, TheServerKeepsTheQuitWhenAnOlderUploadLan
         client_test::LocalGameServer local;
         local.Start(dir / "game.db");
         httplib::Client client("127.0.0.1", local.port);
+        client.set_read_timeout(60, 0); // far above a quiet machine's need
         auto login = client.Post("/drovel/auth/login", "authType=guest&authId=late&deviceId=late",
                                  "application/x-www-form-urlencoded");
         ASSERT_TRUE(login);

@@ -52,7 +52,9 @@ protected:
 
     /// Runs frames until the reply arrived (bounded, so a lost reply fails instead of hanging).
     void Wait(const Reply& reply) {
-        for (int i = 0; i < 3000 && !reply.done; ++i) {
+        // Bounded in wall time, far above a quiet machine's need: the server shares a loaded one.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!reply.done && std::chrono::steady_clock::now() < end) {
             engine->step(1.0f / 60.0f);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }

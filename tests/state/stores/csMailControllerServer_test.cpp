@@ -38,7 +38,9 @@ protected:
 
     /// Runs frames until the flag is set (bounded, so a lost reply fails instead of hanging).
     void WaitFor(const bool& flag) {
-        for (int i = 0; i < 3000 && !flag; ++i) {
+        // Bounded in wall time, far above a quiet machine's need: the server shares a loaded one.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!flag && std::chrono::steady_clock::now() < end) {
             engine->step(1.0f / 60.0f);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
