@@ -71,6 +71,7 @@ struct SocketIoClient::Network {
     bool open = false;      // the websocket is up
     bool announced = false; // "connect" was posted for this connection
     bool stopping = false;
+    bool awaitingPong = false; // a ping went out and its pong has not come
     bool reportedFailure = false;
     int generation = 0;
 
@@ -129,6 +130,7 @@ struct SocketIoClient::Network {
             send("3");
             break;
         case '3':
+            awaitingPong = false;
             pong.cancel();
             break;
         case '4':
@@ -186,10 +188,15 @@ struct SocketIoClient::Network {
         ping.async_wait([this, gen](error_code ec) {
             if (ec || gen != generation || stopping || !open) return;
             send("2");
-            pong.expires_after(pongWithin);
-            pong.async_wait([this, gen](error_code ec) {
-                if (!ec && gen == generation && !stopping) fail("no pong within the ping time-out");
-            });
+            // The time-out runs from the first unanswered ping: a later ping must not restart it,
+            // or a server that stops answering is never dropped while the interval is shorter.
+            if (!awaitingPong) {
+                awaitingPong = true;
+                pong.expires_after(pongWithin);
+                pong.async_wait([this, gen](error_code ec) {
+                    if (!ec && gen == generation && !stopping) fail("no pong within the ping time-out");
+                });
+            }
             armPing(gen);
         });
     }
@@ -220,6 +227,7 @@ struct SocketIoClient::Network {
         }
         ping.cancel();
         pong.cancel();
+        awaitingPong = false;
         open = false;
         writing = false;
         out.clear();
@@ -245,6 +253,7 @@ struct SocketIoClient::Network {
         retry.cancel();
         ping.cancel();
         pong.cancel();
+        awaitingPong = false;
         if (ws) {
             error_code ignored;
             beast::get_lowest_layer(*ws).socket().close(ignored);

@@ -201,6 +201,24 @@ bool Logged(eng::Engine& engine, const std::string& part) {
 
 } // namespace
 
+TEST(SocketIoPing, AServerThatStopsAnsweringIsDroppedAlthoughPingsGoOnInTheMeanTime) {
+    // The peer reads every ping and answers none; pings go out more often than the time-out.
+    ScriptedPeer peer({});
+    eng::Engine engine;
+    eng::SocketIoClient client;
+    std::string why;
+    client.on("disconnect", [&](const std::string& reason) { why = reason; });
+    eng::SocketIoSettings s;
+    s.port = peer.port();
+    s.pingInterval = 1;
+    s.pingTimeout = 2.5;
+    client.setSettings(s);
+    client.connect();
+    ASSERT_TRUE(stepUntil(engine, [&] { return client.connected(); }));
+    EXPECT_TRUE(stepUntil(engine, [&] { return !why.empty(); }));
+    EXPECT_NE(why.find("no pong"), std::string::npos) << why;
+}
+
 TEST(SocketIoBounds, ADeepEventIsDroppedUnreadAndAHugeFrameDropsTheConnection) {
     const std::string deep = std::string(50000, '[') + std::string(50000, ']');
     ScriptedPeer peer(
