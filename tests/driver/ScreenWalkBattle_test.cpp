@@ -111,9 +111,45 @@ struct Battle {
     }
 };
 
+/// The controls of this walk's own screens that read as their names: the top popup's, when it is
+/// one of the dungeons' screens, and the crack cover's.
+std::vector<std::string> bareControls(const std::string& screen, const std::string& popups) {
+    static const std::set<std::string> kOwn = {
+        "Popup_Crack",       "Popup_Crack_Shop",        "Popup_Crack_Clear",
+        "Popup_Crack_Fail",  "Popup_Crack_Ingame_Tuto", "Popup_DevilDomeEnter",
+        "Popup_HeavenEnter", "Popup_DnSEnter"};
+    static const std::regex kBare(R"(^  \d+\. (Button_\w+)(  \((.*)\))?$)");
+    const std::string top =
+        popups.empty() ? "" : popups.substr(popups.rfind('[') + 1, popups.size() - popups.rfind('[') - 2);
+    std::vector<std::string> out;
+    std::istringstream lines(screen);
+    std::string line;
+    std::smatch m;
+    while (std::getline(lines, line))
+        if (std::regex_match(line, m, kBare) &&
+            (kOwn.count(top) || (top.empty() && m[3].str().rfind("Panel/", 0) == 0)))
+            out.push_back((top.empty() ? "the crack cover" : top) + ": a bare control " + m[1].str());
+    return out;
+}
+
 // Deeper than the screens a result leads to, a road is one of the town's or the battle's own
 // (the other walk's).
 constexpr std::size_t kDeepest = 4;
+
+TEST(ScreenWalkBattle, TheBareControlCheckReadsOnlyTheDungeonsScreens) {
+    const std::string screen = "== SceneCrack: Crack of Ashes[4/5] ==\n"
+                               "  1. Button_Shop\n"
+                               "  2. Button_Next  (Panel/Button_Next)\n"
+                               "  3. Close  (Button_Close)\n"
+                               "  4. Button_Close\n";
+    EXPECT_EQ(bareControls(screen, "[Popup_DnSEnter][Popup_Crack_Fail]"),
+              (std::vector<std::string>{"Popup_Crack_Fail: a bare control Button_Shop",
+                                        "Popup_Crack_Fail: a bare control Button_Next",
+                                        "Popup_Crack_Fail: a bare control Button_Close"}));
+    EXPECT_EQ(bareControls(screen, ""),
+              std::vector<std::string>{"the crack cover: a bare control Button_Next"});
+    EXPECT_TRUE(bareControls(screen, "[Popup_Rank]").empty());
+}
 
 /// The battle's screens the town's walk never reaches: the entries of the special maps and the
 /// dungeon hub from the map list of a player who cleared the fields, and what a won or a lost
@@ -219,6 +255,10 @@ TEST(ScreenWalkBattle, EveryScreenAtTheEndOfABattleReadsAsText) {
         }
         if (!faults(screen).empty()) screens += "--- " + road.where + "\n" + screen;
         const std::string popups = popupsOn(screen);
+        for (const auto& f : bareControls(screen, popups)) {
+            if (!firstSeen.count(f)) firstSeen[f] = road.where;
+            found.push_back(f);
+        }
         if (popups == "[Popup_Crack_Shop]") {
             std::size_t offers = 0;
             for (std::size_t at = 0; (at = screen.find("Offer_", at)) != std::string::npos; ++at)
