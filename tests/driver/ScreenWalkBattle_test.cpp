@@ -68,6 +68,15 @@ void WinTheBoss(drv::Driver& driver) {
     FellEveryEnemy(driver);
 }
 
+/// The stage is taken somewhere (a field's last stage, a special map) and its boss won there.
+std::function<void(drv::Driver&)> BossWonAfter(std::function<void()> enter) {
+    return [enter](drv::Driver& d) {
+        enter();
+        d.stepFrames(120);
+        WinTheBoss(d);
+    };
+}
+
 /// A battle scene of a player well into the game: every field and both special maps cleared
 /// once, their stories seen, money and a hero on the bar.
 struct Battle {
@@ -167,24 +176,9 @@ TEST(ScreenWalkBattle, EveryScreenAtTheEndOfABattleReadsAsText) {
          },
          // The devil dome's and heaven's rows, and the dungeon hub.
          "MapList/Content/Row_[89]/Ready$|(Right|WorldMap)/Button_Dungeon$"},
-        {"an act won", "SceneBattle",
-         [](drv::Driver& d) {
-             Stage().InitStage("Map_01_05");
-             d.stepFrames(120);
-             WinTheBoss(d);
-         }},
-        {"the devil dome won", "SceneBattle",
-         [](drv::Driver& d) {
-             Stage().EnterSpecialMap(7, "1");
-             d.stepFrames(120);
-             WinTheBoss(d);
-         }},
-        {"heaven won", "SceneBattle",
-         [](drv::Driver& d) {
-             Stage().EnterSpecialMap(8, "1");
-             d.stepFrames(120);
-             WinTheBoss(d);
-         }},
+        {"an act won", "SceneBattle", BossWonAfter([] { Stage().InitStage("Map_01_05"); })},
+        {"the devil dome won", "SceneBattle", BossWonAfter([] { Stage().EnterSpecialMap(7, "1"); })},
+        {"heaven won", "SceneBattle", BossWonAfter([] { Stage().EnterSpecialMap(8, "1"); })},
         {"the gold mine won", "SceneBattle",
          [](drv::Driver& d) {
              Stage().SettingMap_GoldMine("1");
