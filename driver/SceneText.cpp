@@ -75,9 +75,21 @@ bool isControlObject(const SceneObject& o) {
            o.getComponent<Slider>();
 }
 
-/// An object whose box its children place themselves in: a canvas, one with its own box, a control.
+/// A row or cell a list shows under its content (the list itself when it names none).
+bool isListRow(const SceneObject& o) {
+    if (o.getComponent<DataScrollerCell>()) return true;
+    const SceneObject* under = o.parent();
+    if (!under) return false;
+    if (auto* list = under->getComponent<RecycledListView>(); list && !list->content.get()) return true;
+    const SceneObject* owner = under->parent();
+    auto* list = owner ? owner->getComponent<RecycledListView>() : nullptr;
+    return list && list->content.get() == under;
+}
+
+/// An object whose box its children place themselves in: a canvas, one with its own box, a control,
+/// a list's row.
 bool isFrame(const SceneObject& o) {
-    return o.getComponent<Canvas>() || o.getComponent<UiRect>() || isControlObject(o);
+    return o.getComponent<Canvas>() || o.getComponent<UiRect>() || isControlObject(o) || isListRow(o);
 }
 
 /// The active controls without a box of their own under the frame, down to the next frame.
@@ -116,8 +128,42 @@ void placeBoxless(SceneObject* frame, const ScreenRect& box,
     }
 }
 
+/// The part of a row of a list that shows: `start` pixels down (or along) the list's content from
+/// where its view starts, `size` long, cut to the view.
+ScreenRect rowInView(const ScreenRect& list, bool vertical, float viewport, float scroll, float start,
+                     float size) {
+    if (vertical) {
+        const float top = list.y + list.height;
+        const float viewBottom = std::max(list.y, top - viewport);
+        const float rowTop = std::min(top, top - (start - scroll));
+        const float rowBottom = std::max(viewBottom, top - (start - scroll) - size);
+        return {list.x, rowBottom, list.width, std::max(0.0f, rowTop - rowBottom)};
+    }
+    const float viewRight = std::min(list.x + list.width, list.x + viewport);
+    const float rowLeft = std::max(list.x, list.x + start - scroll);
+    const float rowRight = std::min(viewRight, list.x + start - scroll + size);
+    return {rowLeft, list.y, std::max(0.0f, rowRight - rowLeft), list.height};
+}
+
+/// The rows of a list in view take the part of the list's box where they are scrolled to, so a
+/// touch aims at one row, not at the whole list.
+void placeListRows(const SceneObject& o, const ScreenRect& box,
+                   std::unordered_map<const SceneObject*, ScreenRect>& rows) {
+    if (auto* list = o.getComponent<RecycledListView>()) {
+        for (const auto& [index, row] : list->visibleRows())
+            rows[row] = rowInView(box, true, list->viewportHeight, list->scrollPosition(),
+                                  float(index) * list->rowHeight, list->rowHeight);
+    } else if (auto* scroller = o.getComponent<DataScroller>()) {
+        for (auto* cell : scroller->activeCells())
+            rows[cell->gameObject()] =
+                rowInView(box, scroller->vertical, scroller->viewportSize, scroller->scrollPosition(),
+                          scroller->cellOffset(cell->dataIndex), scroller->cellSize(cell->dataIndex));
+    }
+}
+
 void layoutTree(SceneObject* o, const ScreenRect* parent, int order, const ScreenRect& screen,
-                std::unordered_map<const SceneObject*, ScreenRect>& cells, std::vector<UiNode>& out) {
+                std::unordered_map<const SceneObject*, ScreenRect>& cells,
+                std::unordered_map<const SceneObject*, ScreenRect>& rows, std::vector<UiNode>& out) {
     if (o->destroyed() || !o->activeSelf()) return;
     ScreenRect box;
     const ScreenRect* mine = nullptr;
@@ -126,7 +172,9 @@ void layoutTree(SceneObject* o, const ScreenRect* parent, int order, const Scree
         order = canvas->sortingOrder;
         mine = &box;
     } else if (parent) {
-        if (auto* rect = o->getComponent<UiRect>())
+        if (auto row = rows.find(o); row != rows.end())
+            box = row->second;
+        else if (auto* rect = o->getComponent<UiRect>())
             box = boxIn(*parent, rect);
         else if (auto cell = cells.find(o); cell != cells.end())
             box = cell->second;
@@ -137,9 +185,10 @@ void layoutTree(SceneObject* o, const ScreenRect* parent, int order, const Scree
     if (mine) {
         out.push_back({o, box, order});
         if (isFrame(*o)) placeBoxless(o, box, cells);
+        placeListRows(*o, box, rows);
     }
     for (auto* c : o->children())
-        layoutTree(c, mine, order, screen, cells, out);
+        layoutTree(c, mine, order, screen, cells, rows, out);
 }
 
 /// The sorting order of the first canvas in the tree, or nothing when it holds none.
@@ -237,9 +286,9 @@ void drawTree(std::ostringstream& out, const SceneObject& o, int depth, const Dr
 std::vector<UiNode> layoutUi(Engine& engine) {
     const ScreenRect screen{0, 0, float(engine.device().screenWidth), float(engine.device().screenHeight)};
     std::vector<UiNode> out;
-    std::unordered_map<const SceneObject*, ScreenRect> cells;
+    std::unordered_map<const SceneObject*, ScreenRect> cells, rows;
     for (auto* root : engine.roots())
-        layoutTree(root, nullptr, 0, screen, cells, out);
+        layoutTree(root, nullptr, 0, screen, cells, rows, out);
     std::stable_sort(out.begin(), out.end(),
                      [](const UiNode& a, const UiNode& b) { return a.order < b.order; });
     return out;

@@ -31,7 +31,8 @@ struct UiNode {
 /// The active objects under canvases in the order they draw, bottom first: canvases by sorting order,
 /// then the hierarchy. A canvas fills the screen; an object's box is its UiRect inside its parent's
 /// box. A control without one takes a cell of a grid over the nearest box above it, one cell for
-/// each such control there; any other object without one fills its parent's box.
+/// each such control there; any other object without one fills its parent's box. A list's rows in
+/// view take the part of the list's box they are scrolled to.
 std::vector<UiNode> layoutUi(eng::Engine& engine);
 
 /// Something the player sees above the scene: a popup of the stack, a toast, a busy indicator.

@@ -182,6 +182,11 @@ float DataScroller::cellOffset(int dataIndex) const {
     return mOffsets[dataIndex];
 }
 
+float DataScroller::cellSize(int dataIndex) const {
+    if (dataIndex < 0 || dataIndex >= int(mSizes.size())) return 0;
+    return mSizes[dataIndex];
+}
+
 void DataScroller::reloadData(float normalizedPosition) {
     for (auto& [i, r] : mActive)
         if (DataScrollerCell* cell = r.get()) recycle(cell);

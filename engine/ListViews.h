@@ -138,6 +138,8 @@ public:
     void jumpToDataIndex(int dataIndex);
     /// Offset of a cell from the start of the content.
     float cellOffset(int dataIndex) const;
+    /// Height (or width) of a cell as its source gave it; 0 for no such cell.
+    float cellSize(int dataIndex) const;
 
     /// Cells in view in data order.
     std::vector<DataScrollerCell*> activeCells() const;

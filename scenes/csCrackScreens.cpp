@@ -422,6 +422,12 @@ void Box(SceneObject* object, eng::Vec2 at, eng::Vec2 size = {300, 56}) {
     rect->anchoredPosition = at;
 }
 
+/// A button placed and reading as its text row.
+void Captioned(Engine& e, SceneObject* button, const char* key, eng::Vec2 at, eng::Vec2 size = {300, 56}) {
+    Box(button, at, size);
+    KeyLabel(e, button, "Label", key);
+}
+
 SceneObject* BuildCrack(Engine& e, SceneObject* parent) {
     auto* root = FillRoot(e, parent, csPopupCrack::kTemplateName);
     auto* popup = root->addComponent<csPopupCrack>();
@@ -445,7 +451,8 @@ SceneObject* BuildCrack(Engine& e, SceneObject* parent) {
     auto* go = Button(e, root, "Button_Enter", popup, "ButtonActionGoCrackDungeon")->gameObject();
     Box(go, {0, -120});
     KeyLabel(e, go, "Label", "DungeonEnter_Enter");
-    Box(Button(e, root, "Button_Close", popup, "ButtonActionEscape")->gameObject(), {0, -200});
+    Captioned(e, Button(e, root, "Button_Close", popup, "ButtonActionEscape")->gameObject(), "Crack_Close",
+              {0, -200});
     return root;
 }
 
@@ -460,7 +467,8 @@ SceneObject* BuildClear(Engine& e, SceneObject* parent) {
     popup->mMemoryPanel = e.createObject("MemoryPanel", root);
     Box(popup->mMemoryPanel.get(), {0, -10});
     popup->mMemoryLabel = Label(e, popup->mMemoryPanel.get(), "Memory");
-    Box(Button(e, root, "Button_Close", popup, "ButtonActionEscape")->gameObject(), {0, -120});
+    Captioned(e, Button(e, root, "Button_Close", popup, "ButtonActionEscape")->gameObject(), "Crack_Close",
+              {0, -120});
     return root;
 }
 
@@ -468,7 +476,8 @@ SceneObject* BuildFail(Engine& e, SceneObject* parent) {
     auto* root = FillRoot(e, parent, csPopupCrackDungeonFail::kTemplateName);
     auto* popup = root->addComponent<csPopupCrackDungeonFail>();
     Box(KeyLabel(e, root, "Title", "Crack_Fail")->gameObject(), {0, 100});
-    Box(Button(e, root, "Button_Close", popup, "ButtonActionEscape")->gameObject(), {0, -100});
+    Captioned(e, Button(e, root, "Button_Close", popup, "ButtonActionEscape")->gameObject(), "Crack_Close",
+              {0, -100});
     return root;
 }
 
@@ -481,9 +490,12 @@ SceneObject* BuildHelp(Engine& e, SceneObject* parent) {
         KeyLabel(e, page, "Text", "Crack_Help_" + std::to_string(i + 1));
         popup->mPages.emplace_back(page);
     }
-    Box(Button(e, root, "Button_Left", popup, "ButtonActionLeft")->gameObject(), {-300, -200}, {120, 56});
-    Box(Button(e, root, "Button_Right", popup, "ButtonActionRight")->gameObject(), {300, -200}, {120, 56});
-    Box(Button(e, root, "Button_Close", popup, "ButtonActionEscape")->gameObject(), {0, -200}, {200, 56});
+    Captioned(e, Button(e, root, "Button_Left", popup, "ButtonActionLeft")->gameObject(), "Crack_HelpLeft",
+              {-300, -200}, {120, 56});
+    Captioned(e, Button(e, root, "Button_Right", popup, "ButtonActionRight")->gameObject(), "Crack_HelpRight",
+              {300, -200}, {120, 56});
+    Captioned(e, Button(e, root, "Button_Close", popup, "ButtonActionEscape")->gameObject(), "Crack_Close",
+              {0, -200}, {200, 56});
     return root;
 }
 
@@ -524,7 +536,8 @@ SceneObject* BuildShop(Engine& e, SceneObject* parent) {
     auto* buy = Button(e, root, "Button_Buy", popup, "ButtonActionBuy")->gameObject();
     Box(buy, {0, -150}, {240, 56});
     KeyLabel(e, buy, "Label", "Crack_Buy");
-    Box(Button(e, root, "Button_Close", popup, "ButtonActionEscape")->gameObject(), {0, -230}, {240, 56});
+    Captioned(e, Button(e, root, "Button_Close", popup, "ButtonActionEscape")->gameObject(), "Crack_Close",
+              {0, -230}, {240, 56});
     return root;
 }
 

@@ -343,7 +343,8 @@ template <class Screen> SceneObject* BuildEnter(Engine& e, SceneObject* parent, 
     Label(e, gem, "Price", std::to_string(Screen::kSettings.gemPrice));
     KeyLabel(e, column(Button(e, root, "Button_Rank", popup, "ButtonActionRankPopup"))->gameObject(), "Label",
              "DungeonEnter_Rank");
-    column(Button(e, root, "Button_Close", popup, "ButtonActionEscape"));
+    KeyLabel(e, column(Button(e, root, "Button_Close", popup, "ButtonActionEscape"))->gameObject(), "Label",
+             "DungeonEnter_Close");
     return root;
 }
 
@@ -359,7 +360,8 @@ SceneObject* BuildHub(Engine& e, SceneObject* parent) {
     popup->mCrackDisableCover = Image(e, crack, "Disable_Cover")->gameObject();
     KeyLabel(e, column(Button(e, root, "Button_BlackMarket", popup, "ButtonShowBlackMarket"))->gameObject(),
              "Label", "Dungeon_BlackMarket");
-    column(Button(e, root, "Button_Close", popup, "ButtonActionClose"));
+    KeyLabel(e, column(Button(e, root, "Button_Close", popup, "ButtonActionClose"))->gameObject(), "Label",
+             "DungeonEnter_Close");
     return root;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/json/JSONObject.h"
 #include "core/popups/csPopupController.h"
+#include "core/popups/csTemplateParts.h"
 #include "core/text/LO.h"
 #include "engine/Animator.h"
 #include "engine/Engine.h"
@@ -43,10 +44,12 @@ csPopupCrackDungeonCover* csPopupCrackDungeonCover::Create(eng::Engine& engine, 
     cover->mWarningLabel = engine.createObject("Text", warning)->addComponent<eng::Label>();
     auto* shop = engine.createObject("Button_Shop", panel);
     shop->addComponent<eng::Button>()->addBinding(cover, "ButtonActionShowCrackShop");
+    csTemplateParts::KeyLabel(engine, shop, "Label", "Crack_ShopOpen");
     shop->setActive(false);
     cover->mShopButton = shop;
     auto* next = engine.createObject("Button_Next", panel);
     next->addComponent<eng::Button>()->addBinding(cover, "CloseCover");
+    csTemplateParts::KeyLabel(engine, next, "Label", "Crack_Next");
     next->setActive(false);
     cover->mNextButton = next;
     return cover;

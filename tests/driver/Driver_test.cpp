@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "driver/DemoScene.h"
 #include "driver/Driver.h"
@@ -222,6 +223,103 @@ TEST(Driver, ScrollPutsAListsRowAtItsTopSoThatItsControlsCanBePressed) {
     const auto notAList = f.driver.execute("scroll Volume 2");
     EXPECT_FALSE(notAList.ok);
     EXPECT_EQ(notAList.message, "DemoCanvas/Volume has no list to scroll");
+}
+
+namespace {
+/// Cells of one height each with a button, for a scroller.
+struct PickCells : DataScrollerSource {
+    Engine& engine;
+    int count = 0;
+    explicit PickCells(Engine& e, int n) : engine(e), count(n) {}
+    int numberOfCells(DataScroller&) override { return count; }
+    float cellViewSize(DataScroller&, int) override { return 150; }
+    DataScrollerCell* cellView(DataScroller& scroller, int index) override {
+        auto* cell = scroller.getCellView("Cell", [this](SceneObject* under) {
+            auto* o = engine.createObject("Cell", under);
+            engine.createObject("Pick", o)->addComponent<Button>();
+            return o;
+        });
+        cell->gameObject()->setName("Cell_" + std::to_string(index));
+        return cell;
+    }
+};
+} // namespace
+
+/// A finger on a scrolled list lands on the row drawn under it: each row in view has the part of
+/// the list's box it is scrolled to, and its controls boxes inside the row.
+TEST(Driver, ATapOnAScrolledListPressesTheRowUnderTheFinger) {
+    DemoFixture f;
+    SceneObject* canvas = f.engine.find("DemoCanvas");
+    SceneObject* holder = f.engine.createObject("List", canvas);
+    auto* area = holder->addComponent<UiRect>();
+    area->anchorMin = area->anchorMax = {0, 1};
+    area->pivot = {0, 1};
+    area->sizeDelta = {400, 300};
+    auto* list = holder->addComponent<RecycledListView>();
+    list->rowHeight = 100;
+    list->viewportHeight = 300;
+    list->setRowFactory([&f](SceneObject* under) {
+        auto* row = f.engine.createObject("Row", under);
+        f.engine.createObject("Pick", row)->addComponent<Button>();
+        return row;
+    });
+    list->setRowRefresh([](SceneObject* row, int index) { row->setName("Row_" + std::to_string(index)); });
+    list->setRowCount(20);
+    ASSERT_TRUE(f.driver.execute("scroll List 12").ok);
+    list->setScrollPosition(1250); // half a row further: row 12 shows only its lower half
+    f.driver.stepFrames(1);
+    const auto boxOf = [&f](const std::string& path) {
+        for (const auto& node : drv::layoutUi(f.engine))
+            if (node.object->path() == path) return node.rect;
+        ADD_FAILURE() << path << " has no box";
+        return drv::ScreenRect{};
+    };
+    // The list's box spans 780..1080; row 12 its top 50 pixels, row 13 the next 100.
+    const drv::ScreenRect twelve = boxOf("DemoCanvas/List/Row_12"),
+                          thirteen = boxOf("DemoCanvas/List/Row_13");
+    EXPECT_EQ(std::make_tuple(twelve.x, twelve.y, twelve.width, twelve.height),
+              std::make_tuple(0.f, 1030.f, 400.f, 50.f));
+    EXPECT_EQ(std::make_tuple(thirteen.y, thirteen.height), std::make_tuple(930.f, 100.f));
+    const auto tapAt = [&f](drv::ScreenRect box) {
+        return f.driver
+            .execute("tap " + drv::formatNumber(box.center().x) + " " + drv::formatNumber(box.center().y))
+            .message;
+    };
+    for (const char* row : {"Row_12", "Row_13", "Row_15"}) {
+        const std::string pick = std::string("DemoCanvas/List/") + row + "/Pick";
+        const drv::ScreenRect box = boxOf(pick);
+        EXPECT_TRUE(boxOf(std::string("DemoCanvas/List/") + row).contains(box.center())) << pick;
+        EXPECT_NE(tapAt(box).find("pressed " + pick), std::string::npos) << pick;
+    }
+    // Below the view no row is under the finger.
+    EXPECT_EQ(f.driver.execute("tap 200 700").message, "tapped 200,700: nothing to press there");
+
+    // A scroller's cells alike, across as well as down.
+    for (const bool vertical : {true, false}) {
+        SceneObject* strip = f.engine.createObject(vertical ? "Down" : "Across", canvas);
+        auto* box = strip->addComponent<UiRect>();
+        box->anchorMin = box->anchorMax = box->pivot = {1, 0};
+        box->sizeDelta = {600, 600};
+        auto* scroller = strip->addComponent<DataScroller>();
+        scroller->viewportSize = 600;
+        scroller->vertical = vertical;
+        PickCells cells(f.engine, 10);
+        scroller->setDataSource(&cells);
+        scroller->reloadData();
+        scroller->setScrollPosition(450); // cell 3 starts the view
+        f.driver.stepFrames(1);
+        const std::string pick = strip->path() + "/Cell_4/Pick";
+        const drv::ScreenRect cell = boxOf(strip->path() + "/Cell_4");
+        // Cell 4 is the second in view: 150 pixels below the top (or right of the left edge).
+        if (vertical)
+            EXPECT_EQ(std::make_tuple(cell.x, cell.y, cell.height), std::make_tuple(1320.f, 300.f, 150.f));
+        else
+            EXPECT_EQ(std::make_tuple(cell.x, cell.width, cell.height),
+                      std::make_tuple(1470.f, 150.f, 600.f));
+        EXPECT_NE(tapAt(boxOf(pick)).find("pressed " + pick), std::string::npos) << pick;
+        f.engine.destroy(strip);
+        f.driver.stepFrames(1);
+    }
 }
 
 TEST(Driver, StepAndRunAdvanceFrames) {

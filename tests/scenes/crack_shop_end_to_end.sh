@@ -94,6 +94,6 @@ echo "rainbow $rainbow, chips $chip, unknown memories $unknown, hero memories $h
 [ "$rainbow" -lt 100 ] || [ "$chip" -lt 100 ] || [ "$unknown" -lt 100 ] || fail "no price was paid"
 [ "$heroes" -gt 0 ] || [ "$unknown" -gt 100 ] || [ "$rainbow" -gt 100 ] || fail "nothing was granted"
 # The server holds the memory counts the shop showed after the purchase.
-shown=$(grep '^\[Popup_Crack_Shop\]' "$work/out" | tail -1 | grep -oE '"[0-9]+" "[0-9]+" "Buy"$' | tr -d '"')
+shown=$(grep '^\[Popup_Crack_Shop\]' "$work/out" | tail -1 | grep -oE '"[0-9]+" "[0-9]+" "Buy"' | tr -d '"')
 [ "$shown" = "$unknown $chip Buy" ] || fail "the shop showed '$shown', the server holds $unknown and $chip"
 echo "crack shop end to end: ok"
