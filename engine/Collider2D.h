@@ -156,11 +156,12 @@ inline Vec2 Collider2D::measures() const {
 
 // Inline: every step reads every collider's shape, and most have not moved since.
 inline const WorldShape& Collider2D::keptShape() const {
-    std::uint64_t stamp = 0;
-    const SceneObject::Placement at = gameObject()->placement(stamp);
+    // The placement is copied only when the shape is worked out again: most steps only compare.
+    const SceneObject* o = gameObject();
+    const std::uint64_t stamp = o->worldStamp();
     const Vec2 measured = measures();
     if (stamp != mShapeStamp || !sameBits(offset, mShapeOffset) || !sameBits(measured, mShapeMeasures))
-        reshape(at, stamp, measured);
+        reshape(o->placement(), stamp, measured);
     return mShape;
 }
 

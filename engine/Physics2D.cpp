@@ -446,6 +446,8 @@ void Physics2D::findPairs() {
     const Proxy* const proxies = mProxies.data();
     if (mHits.size() < n) mHits.resize(n);
     std::uint32_t* const hits = mHits.data();
+    if (mHitBits.size() < (std::size_t(n) + 63) / 64) mHitBits.resize((std::size_t(n) + 63) / 64, 0);
+    std::uint64_t* const bits = mHitBits.data();
     const auto margin = float(2 * pad);
     for (std::uint32_t i = 0; i < n; ++i) {
         const Proxy& p = proxies[i];
@@ -516,9 +518,27 @@ void Physics2D::findPairs() {
         if (!cold.big)
             for (const std::uint32_t b : mBig)
                 if (b > i) test(b);
-        // The few hits of one collider in creation order of the other side, as the list keeps them.
+        // The hits of one collider in creation order of the other side, as the list keeps them: a
+        // few by insertion, many that lie close in order through bits, a bit a collider.
         if (found > 16) {
-            std::sort(hits, hits + found);
+            std::uint32_t lo = hits[0], hi = hits[0];
+            for (std::uint32_t k = 1; k < found; ++k) {
+                lo = std::min(lo, hits[k]);
+                hi = std::max(hi, hits[k]);
+            }
+            const std::uint32_t w0 = lo >> 6, w1 = hi >> 6;
+            if (w1 - w0 < 2 * found) {
+                for (std::uint32_t k = 0; k < found; ++k)
+                    bits[hits[k] >> 6] |= std::uint64_t(1) << (hits[k] & 63);
+                std::uint32_t out = 0;
+                for (std::uint32_t w = w0; w <= w1; ++w) {
+                    for (std::uint64_t word = bits[w]; word; word &= word - 1)
+                        hits[out++] = (w << 6) | std::uint32_t(std::countr_zero(word));
+                    bits[w] = 0; // all zero again for the next collider
+                }
+            } else {
+                std::sort(hits, hits + found);
+            }
         } else {
             for (std::uint32_t k = 1; k < found; ++k)
                 for (std::uint32_t m = k; m > 0 && hits[m] < hits[m - 1]; --m)

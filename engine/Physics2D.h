@@ -158,6 +158,7 @@ private:
     std::vector<std::uint32_t> mMembers; // proxies by cell, each cell in creation order
     std::vector<std::uint32_t> mBig;     // proxies too large for the grid
     std::vector<std::uint32_t> mHits;    // for one proxy
+    std::vector<std::uint64_t> mHitBits; // likewise as bits, all zero between proxies
     // A small field's proxies by layer and its triggers, as bits, with the layers present; kept
     // while no proxy changes its layer or trigger.
     std::array<std::uint64_t, kLayers> mInLayer;
