@@ -159,6 +159,7 @@ void BuildRotation(eng::Engine& e, eng::SceneObject* left, csPopup_Shop* shop) {
     rotation->mPurchasedCoverObj = Hidden(e, panel, "Purchased_Cover");
     for (int i = 0; i < 4; ++i) {
         auto* offer = Hidden(e, panel, "Rotation_" + std::to_string(i));
+        KeyLabel(e, offer, "Name", "Shop_Offer_Rotation_" + std::to_string(i));
         if (i == 0) Label(e, offer, "Product_Text_2");
         rotation->mRotationList.emplace_back(offer);
     }
@@ -206,7 +207,8 @@ eng::SceneObject* BuildShop(eng::Engine& e, eng::SceneObject* parent) {
 
     auto* buttons = e.createObject("Buttons", root);
     Button(e, buttons, "Button_Close", shop, "ButtonActionEscape");
-    Button(e, buttons, "Button_Event", shop, "ButtonActionShopEventPopup");
+    KeyLabel(e, Button(e, buttons, "Button_Event", shop, "ButtonActionShopEventPopup")->gameObject(), "Label",
+             "Event1120_Title");
     Place(buttons, {1, 1}, {100, 170}, {100, 80}, {0, -90});
 
     auto* ask = Hidden(e, root, "Ask");

@@ -384,9 +384,13 @@ SceneObject* BuildHeroPackages(Engine& engine, SceneObject* parent) {
                                                             {"Normal", "vozuvored_package_normalhero"}};
     for (const auto& [name, product] : packages) {
         auto* offer = Object(engine, root, name);
+        KeyLabel(engine, offer, "Name", std::string("Event1120_") + name);
         auto* buy = Button(engine, offer, "Button_Buy", popup, "ButtonActionBuyItem", product)->gameObject();
         auto* price = Label(engine, buy, "Price");
-        Button(engine, offer, "Button_Book", popup, "ButtonAction_MoveHeroBook", product);
+        KeyLabel(
+            engine,
+            Button(engine, offer, "Button_Book", popup, "ButtonAction_MoveHeroBook", product)->gameObject(),
+            "Label", "Event1120_Book");
         auto* sold = Hidden(engine, offer, "Sold");
         if (std::string(name) == "Limited")
             popup->mPriceText1 = price, popup->mCoverObject1 = sold;

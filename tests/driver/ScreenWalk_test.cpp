@@ -11,15 +11,19 @@
 #include <vector>
 
 #include "core/popups/csPopupStandIn.h"
+#include "core/text/LO.h"
 #include "driver/Driver.h"
 #include "driver/GameView.h"
 #include "driver/SceneText.h"
 #include "engine/Engine.h"
+#include "engine/HttpScripted.h"
 #include "items/csPopup_Shop.h"
 #include "scenes/csSceneBuilders.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csPlayerSecure.h"
+#include "state/server/csZavikHttpManager.h"
 #include "state/stores/csItemInfoManager.h"
+#include "state/stores/csMailController.h"
 #include "state/stores/csPlayerInfoManager.h"
 #include "tests/driver/ScreenWalk.h"
 #include "tests/state/MemoryPlayer.h"
@@ -36,6 +40,13 @@ struct Screen {
     drv::Driver driver{engine, out};
     explicit Screen(const std::string& scene, bool played = false) {
         memory_player::Start(engine);
+        // Signed in, with a server that takes every upload and a store that sells the catalogue,
+        // so the screens that wait for an upload's answer or a purchase open as they do in play.
+        csZavikHttpManager::GetInstance();
+        csZavikHttpManager::SetPlayerAccessToken("walk-token");
+        csZavikHttpManager::SetUId("walk-user");
+        engine.http().scripted().setFallback(eng::HttpAnswer::reply(200, R"({"status":1})"));
+        drv::listStoreProducts(engine, "TableData/StoreProduct.json");
         // Past the tutorial, with the day's pages put off for today as a player may.
         for (const char* key :
              {"TutorialSate", "Popup_Attendance_New_NotShowToday", "Popup_Attendance_NotShowToday"})
@@ -62,6 +73,21 @@ struct Screen {
         auto* items = csItemInfoManager::GetInstance();
         for (const char* key : {"Item_Type_01", "Item_Type_05", "Item_Type_82"})
             items->AddItemInfo(csRecord{{"Key", key}, {"Level", "1"}});
+        // Sealed memories to break or unseal (with the rainbow gems it costs); one unsealed gives
+        // a hero's memory.
+        wallet->SetItemCount("Memory_Unknown", BigAmount(2));
+        wallet->SetItemCount_Cash(links::CashWallet::CashStateType_RAINBOW_GEM, BigAmount(100));
+        // A package sent by mail, as a gift or a purchase kept from before is.
+        csMailController::CreateLocalMail(LO::String("Text_1_585"), LO::String("Text_1_586"),
+                                          "vozuvored_package_rank_s", "", "1");
+        // A named player, and the winter and new year events running as the server would say.
+        auto* values = csPlayerSecure::GetInstance();
+        values->SetString("UserNickName", "Walker");
+        for (const char* event : {"GAME_EVENT_XMAS", "GAME_EVENT_NEWYEAR"}) {
+            values->SetString(event, "Y");
+            values->SetString(std::string(event) + "_EVENT_START", "2026-12-20 09:00:00");
+            values->SetString(std::string(event) + "_EVENT_END", "2027-01-10 09:00:00");
+        }
     }
     std::string show() { return driver.execute("show").message; }
     bool standIn() {
@@ -143,6 +169,7 @@ TEST(ScreenWalk, EveryScreenOfTheTownAndTheBattleReadsAsText) {
     std::set<std::string> pressed;     // the player, the popups over it and the control
     std::map<std::string, int> walked; // roads by the scene they start in
     std::size_t deepest = 0;           // popups over one another
+    std::set<std::string> opened;      // every popup a screen showed
     static const std::regex kDigits("[0-9]+");
     for (std::size_t next = 0; next < roads.size(); ++next) {
         ASSERT_LT(next, kMostRoads) << "the walk did not end: " << roads[next].where;
@@ -167,6 +194,8 @@ TEST(ScreenWalk, EveryScreenOfTheTownAndTheBattleReadsAsText) {
         if (!wrong.empty()) screens += "--- " + road.where + "\n" + screen;
         const std::string popups = popupsOn(screen);
         deepest = std::max(deepest, std::size_t(std::count(popups.begin(), popups.end(), '[')));
+        for (std::size_t at = popups.find('['); at != std::string::npos; at = popups.find('[', at + 1))
+            opened.insert(popups.substr(at + 1, popups.find(']', at) - at - 1));
         if (road.presses.size() >= kDepth) continue;
         std::string error;
         for (std::size_t m = 1; auto* control = s.driver.resolve(std::to_string(m), error); ++m) {
@@ -187,6 +216,12 @@ TEST(ScreenWalk, EveryScreenOfTheTownAndTheBattleReadsAsText) {
     // The menu's settings open the ranking, and its leader opens a page of its own.
     if (kDepth > 1) {
         EXPECT_GE(deepest, 4u);
+        // The screens that open only after an upload's answer, a purchase, a name, a memory held
+        // or an event running.
+        for (const char* popup : {"Popup_Gethero_Chain", "Popup_RandomHero", "Popup_NickNameSet",
+                                  "Popup_Unseal", "Popup_MemoryDisassemble", "Popup_Event_Xmas",
+                                  "Popup_Event_Newyear", "Popup_Event_Pixie", "Popup_Event_1120"})
+            EXPECT_TRUE(opened.count(popup)) << popup << " never opened";
     }
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
@@ -208,6 +243,13 @@ TEST(ScreenWalk, EveryScreenOfTheTownAndTheBattleReadsAsText) {
         "Popup_LuckyBoxEnter: unformatted number \"45000\"",
         "Popup_LuckyBoxEnter: unformatted number \"135000\"",
         "Popup_LuckyBoxEnter: unformatted number \"405000\"",
+        // The ranking of a player not yet ranked: "-" for the rank and the floor.
+        "Popup_Rank: placeholder \"-\"",
+        "Popup_Rank: placeholder \"Floor - -\"",
+        // A package's payment popup shows the badges and gems as the package passes them, and the
+        // New Year pass counts its missions as plain integers.
+        "Popup_GetPurchaseCash: unformatted number \"20000\"",
+        "Popup_Event_Newyear: unformatted number \"(0/10000 kills)\"",
         // A popup's gold label shows the wallet's plain amount (the played player's two million,
         // and what is left after an upgrade).
         "Popup_Inventory_New: unformatted number \"2000000\"",
@@ -228,6 +270,9 @@ TEST(ScreenWalk, EveryScreenOfTheTownAndTheBattleReadsAsText) {
 /// text row, a gem offer by the gems its product row gives.
 TEST(ScreenWalk, EveryOfferOfTheShopShowsItsName) {
     Screen town("SceneHouse", true);
+    // The winter event's notice greets the played player first.
+    ASSERT_TRUE(town.driver.execute("press Popup_Event_Pixie/Button_Close").ok);
+    town.driver.stepFrames(30);
     ASSERT_TRUE(town.driver.execute("press Shop").ok);
     town.driver.stepFrames(30);
     const auto shops = town.engine.findAll<csPopup_Shop>();
@@ -254,6 +299,21 @@ TEST(ScreenWalk, EveryOfferOfTheShopShowsItsName) {
             if (offer->activeInHierarchy() && offer->name() != "Buttons") named(offer, label);
     }
     EXPECT_GE(offers, 16u + 8u + 3u + 1u);
+    // The rotation's four offers, one a day, each by a name of its own (each shown in turn, as
+    // its day would).
+    ASSERT_TRUE(town.driver.execute("press Packages").ok);
+    town.driver.stepFrames(30);
+    std::set<std::string> rotation;
+    for (int i = 0; i < 4; ++i) {
+        auto* offer = shop->find("Left/Rotation/Rotation_" + std::to_string(i));
+        ASSERT_NE(offer, nullptr) << i;
+        const bool today = offer->activeSelf();
+        offer->setActive(true);
+        named(offer, "Name");
+        if (auto* name = offer->find("Name")) rotation.insert(name->getComponent<eng::Label>()->text);
+        offer->setActive(today);
+    }
+    EXPECT_EQ(rotation.size(), 4u);
     // As a person reads them on the pages.
     const std::vector<std::pair<std::string, std::vector<std::string>>> pages = {
         {"Packages", {"\"Starter pack\"", "\"Four SS-rank heroes\""}},
@@ -266,4 +326,32 @@ TEST(ScreenWalk, EveryOfferOfTheShopShowsItsName) {
         for (const auto& text : texts)
             EXPECT_NE(screen.find(text), std::string::npos) << text << "\n" << screen;
     }
+    // The hero packages behind the shop's event button name both offers.
+    ASSERT_TRUE(town.driver.execute("press Hero packages").ok);
+    town.driver.stepFrames(30);
+    const std::string packages = town.show();
+    for (const char* text :
+         {"[Popup_Event_1120]", "\"Limited hero package\"", "\"Hero package\"", "See the hero  ("})
+        EXPECT_NE(packages.find(text), std::string::npos) << text << "\n" << packages;
+    EXPECT_TRUE(faults(packages).empty()) << packages;
+}
+
+/// A package claimed from the mailbox rolls its hero; the roll ends on the hero the mail gave,
+/// named in the player's words (the walk reads the roll, but not its end two seconds later).
+TEST(ScreenWalk, AClaimedHeroPackageRollsToItsHero) {
+    Screen town("SceneHouse", true);
+    for (const char* press : {"Popup_Event_Pixie/Button_Close", "Mail", "Read", "Claim"}) {
+        ASSERT_TRUE(town.driver.execute(std::string("press ") + press).ok) << press << "\n" << town.show();
+        town.driver.stepFrames(30);
+    }
+    ASSERT_NE(town.show().find("[Popup_RandomHero]"), std::string::npos) << town.show();
+    ASSERT_TRUE(town.driver.execute("press Roll").ok);
+    town.driver.stepFrames(150);
+    const std::string screen = town.show();
+    static const std::regex kGot(R"("You got [^"]+!")");
+    EXPECT_TRUE(std::regex_search(screen, kGot)) << screen;
+    EXPECT_TRUE(faults(screen).empty()) << screen;
+    ASSERT_TRUE(town.driver.execute("press OK").ok) << screen;
+    town.driver.stepFrames(30);
+    EXPECT_EQ(town.show().find("[Popup_RandomHero]"), std::string::npos) << town.show();
 }
