@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "state/clock/csZavikTimeSyncManager.h"
 #include "state/playerdata/csCashItemInfoManager.h"
+#include "state/playerdata/csDataReadWriteManager.h"
 #include "state/playerdata/csPlayerSecure.h"
 #include "state/playerdata/csRecordJson.h"
 
@@ -139,7 +140,15 @@ std::int64_t csBuffVideoManager::GetRemainTime(VideoBuff buff) const {
 }
 
 bool csBuffVideoManager::IsPurchase_BuffPackage() {
-    return Wallet().GetItemCount("Next_InAppCount_" + kBuffPackageProduct) > BigAmount(0);
+    auto* engine = eng::Engine::currentOrNull();
+    const csDataReadWriteManager* store =
+        engine && !engine->shuttingDown() ? csDataReadWriteManager::GetInstance() : nullptr;
+    if (store && store == mPackageStore && store->InfoStamp() == mPackageStamp) return mPackageBought;
+    const bool bought = Wallet().GetItemCount("Next_InAppCount_" + kBuffPackageProduct) > BigAmount(0);
+    mPackageStore = store;
+    mPackageStamp = store ? store->InfoStamp() : 0;
+    mPackageBought = bought;
+    return bought;
 }
 
 bool csBuffVideoManager::IsBuff_Enable(VideoBuff buff) {

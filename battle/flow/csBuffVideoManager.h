@@ -8,6 +8,8 @@
 #include "core/links/VideoBuffs.h"
 #include "engine/Component.h"
 
+class csDataReadWriteManager;
+
 /// The three timed battle boosts earned by watching ads (attack, HP, gold): their remaining time,
 /// counted down once a second of game time, and their experience and levels, kept in the player data.
 /// Made on its own scene object "BuffVideoManager" by the first `GetInstance` in a scene; a new
@@ -68,4 +70,10 @@ public:
         return OnChangeVideoBuffState.add(std::move(handler));
     }
     void RemoveChangeHandler(Token token) override { OnChangeVideoBuffState.remove(token); }
+
+private:
+    // Every hit asks whether the package is bought; the answer stands while the player data does.
+    const csDataReadWriteManager* mPackageStore = nullptr;
+    std::uint64_t mPackageStamp = 0;
+    bool mPackageBought = false;
 };

@@ -151,12 +151,21 @@ void csEnemyBase::FindTarget() {
     }
 
     const eng::Vec3 here = gameObject()->position();
+    const float reach = 3.0f * mRange;
+    // A roaming enemy looks every frame and most heroes are far: a squared distance well past the
+    // reach is out without its root. The margin is far above the rounding, so whatever is near
+    // is measured exactly as before.
+    const float outSq = reach >= 0 ? reach * reach * 1.001f : -1.0f;
     float best = 1.0f;
     eng::SceneObject* found = nullptr;
     auto consider = [&](std::size_t index, eng::SceneObject* candidate) {
         if (!candidate) return;
-        const float d = csFieldPlane::Planar(here, candidate->position());
-        if (d > 3.0f * mRange) return;
+        const eng::Vec3 at = candidate->position();
+        const float dx = here.x - at.x, dy = here.y - at.y;
+        const float sq = dx * dx + dy * dy;
+        if (outSq >= 0 && sq > outSq) return;
+        const float d = std::sqrt(sq);
+        if (d > reach) return;
         // The first of the list is taken whenever it is within reach; later ones must be nearer.
         if (index == 0 || d < best) {
             best = d;

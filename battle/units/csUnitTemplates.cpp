@@ -18,6 +18,7 @@
 #include "battle/units/csHeroProgressBarController.h"
 #include "battle/units/csRootController.h"
 #include "battle/units/csWhirlwindController.h"
+#include "core/assets/csGameObjectManager.h"
 #include "core/popups/csDefaultButtonListener.h"
 #include "core/screen/csAnimationReceiver.h"
 #include "core/screen/csMyFollowUI.h"
@@ -238,9 +239,11 @@ SceneObject* BuildSkillButton(Engine& engine, SceneObject* parent) {
     return root;
 }
 
+// Every hit shows some: they are handed out again rather than built anew.
 SceneObject* BuildHitEffect(Engine& engine, SceneObject* parent, const std::string& name) {
     auto* root = engine.createObject(name, parent);
     root->addComponent<csTimerDestroy>()->mTime = csUnitTemplates::kHitEffectSeconds;
+    root->addComponent<csPooledObject>();
     return root;
 }
 
@@ -383,14 +386,18 @@ void csUnitTemplates::Register(eng::Engine& engine) {
     });
     // The critical spark is among the melee hero's hit effects below.
     RegisterOnce(engine, "Prefabs/etc/DefaultAttackEffectBase", [](Engine& e, SceneObject* parent) {
-        return BuildEffect(e, parent, "DefaultAttackEffectBase", kHitEffectSeconds);
+        auto* root = BuildEffect(e, parent, "DefaultAttackEffectBase", kHitEffectSeconds);
+        root->addComponent<csPooledObject>();
+        return root;
     });
     // The stun mark stays until its enemy's stun ends.
     RegisterOnce(engine, "Prefabs/etc/Fx_Sturn",
                  [](Engine& e, SceneObject* parent) { return BuildEffect(e, parent, "Fx_Sturn", 0); });
     // A kill's coin and its "+N" over the hero that made it.
     RegisterOnce(engine, "Prefabs/etc/FX_Coin_get", [](Engine& e, SceneObject* parent) {
-        return BuildEffect(e, parent, "FX_Coin_get", kHitEffectSeconds);
+        auto* root = BuildEffect(e, parent, "FX_Coin_get", kHitEffectSeconds);
+        root->addComponent<csPooledObject>();
+        return root;
     });
     for (const char* name : {"Ui_Damage", "Ui_Damage_Cri", "Ui_Heal", "Ui_Get"})
         RegisterOnce(engine, std::string("Prefabs/ui_new/") + name, [name](Engine& e, SceneObject* parent) {

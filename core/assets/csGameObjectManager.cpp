@@ -14,8 +14,17 @@ std::string csGameObjectManager::PrefabPath(const std::string& name, const std::
 }
 
 eng::SceneObject* csGameObjectManager::Create(const std::string& path, eng::SceneObject* parent) {
+    if (auto* reused = TakeIdle(path, parent)) return reused;
     auto& engine = eng::Engine::current();
-    if (auto* made = engine.instantiate(path, parent)) return made;
+    if (auto* made = engine.instantiate(path, parent)) {
+        if (auto* pooled = made->getComponent<csPooledObject>()) {
+            pooled->mPath = path;
+            pooled->mLocalPosition = made->localPosition();
+            pooled->mLocalEulerAngles = made->localEulerAngles();
+            pooled->mLocalScale = made->localScale();
+        }
+        return made;
+    }
     // Callers use the object at once; an empty stand-in keeps a missing template from crashing them.
     Debug::LogError("Object template not found: " + path);
     auto slash = path.find_last_of('/');
@@ -31,6 +40,51 @@ eng::SceneObject* csGameObjectManager::GetGameObjectFromPrefabString(const std::
                                                                      eng::SceneObject* parent,
                                                                      const std::string& folder) {
     return Create(PrefabPath(name, folder), parent);
+}
+
+eng::SceneObject* csGameObjectManager::TakeIdle(const std::string& path, eng::SceneObject* parent) {
+    auto found = mIdle.find(path);
+    if (found == mIdle.end()) return nullptr;
+    auto& idle = found->second;
+    while (!idle.empty()) {
+        auto* object = idle.back().get();
+        idle.pop_back();
+        // One freed with its scene or its parent is simply gone.
+        if (!object || object->destroyed()) continue;
+        if (parent && parent->destroyed()) return nullptr;
+        object->setParent(parent);
+        if (auto* pooled = object->getComponent<csPooledObject>()) {
+            object->setLocalPosition(pooled->mLocalPosition);
+            object->setLocalEulerAngles(pooled->mLocalEulerAngles);
+            object->setLocalScale(pooled->mLocalScale);
+        }
+        object->setActive(true);
+        return object;
+    }
+    return nullptr;
+}
+
+void csGameObjectManager::PutAway(csPooledObject& pooled) {
+    auto* object = pooled.gameObject();
+    if (!object || object->destroyed()) return;
+    object->setActive(false);
+    mIdle[pooled.mPath].emplace_back(object);
+}
+
+std::size_t csGameObjectManager::IdleCount(const std::string& path) const {
+    auto found = mIdle.find(path);
+    if (found == mIdle.end()) return 0;
+    std::size_t n = 0;
+    for (const auto& ref : found->second)
+        if (auto* object = ref.get(); object && !object->destroyed()) ++n;
+    return n;
+}
+
+bool csPooledObject::PutAway(eng::SceneObject* object) {
+    auto* pooled = object ? object->getComponent<csPooledObject>() : nullptr;
+    if (!pooled || pooled->mPath.empty()) return false;
+    csGameObjectManager::GetInstance()->PutAway(*pooled);
+    return true;
 }
 
 eng::SceneObject* csGameObjectManager::GetParticleFromParticleName(const std::string& name) {

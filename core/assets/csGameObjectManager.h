@@ -1,9 +1,30 @@
 #pragma once
 #include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Ref.h"
 
 namespace eng {
 class SceneObject;
 }
+
+/// Marks a template's object as one that is put away when its time is up and handed out again
+/// for the next request of the same template, instead of being freed and built anew. Only for
+/// objects that nothing changes but their placement and that nobody keeps: the hit effects.
+class csPooledObject : public eng::Component {
+public:
+    /// The template it was made from and the local placement it gave; set by the manager.
+    std::string mPath;
+    eng::Vec3 mLocalPosition{};
+    eng::Vec3 mLocalEulerAngles{};
+    eng::Vec3 mLocalScale{1, 1, 1};
+
+    /// Puts the object away when it carries the mark; false (and nothing done) when it does not.
+    static bool PutAway(eng::SceneObject* object);
+};
 
 /// Creates scene objects from the object templates under "Prefabs". One per run.
 class csGameObjectManager {
@@ -26,8 +47,16 @@ public:
     /// The template path for a name and folder.
     std::string PrefabPath(const std::string& name, const std::string& folder) const;
 
+    /// Keeps a marked object, inactive, for the next request of its template.
+    void PutAway(csPooledObject& pooled);
+    /// How many objects of that template wait to be handed out again.
+    std::size_t IdleCount(const std::string& path) const;
+
 private:
     eng::SceneObject* Create(const std::string& path, eng::SceneObject* parent);
+    eng::SceneObject* TakeIdle(const std::string& path, eng::SceneObject* parent);
+
+    std::unordered_map<std::string, std::vector<eng::Ref<eng::SceneObject>>> mIdle;
 };
 
 /// Two small angle helpers.

@@ -1,6 +1,7 @@
 #include "core/screen/csAnimationReceiver.h"
 
 #include "core/assets/csBGMManager.h"
+#include "core/assets/csGameObjectManager.h"
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
@@ -99,9 +100,14 @@ void csMyEventTrigger::OnSelect() {
 }
 
 csTimeDestroyer::csTimeDestroyer() {
-    bind("DestroyTimer", [this] { engine().destroy(gameObject()); });
+    bind("DestroyTimer", [this] {
+        if (!csPooledObject::PutAway(gameObject())) engine().destroy(gameObject());
+    });
 }
 
 csTimerDestroy::csTimerDestroy() {
-    bind("DestroyObject", [this] { engine().destroy(gameObject()); });
+    bind("DestroyObject", [this] {
+        mPutAway = csPooledObject::PutAway(gameObject());
+        if (!mPutAway) engine().destroy(gameObject());
+    });
 }

@@ -93,7 +93,7 @@ private:
     void Send(const char* tag, const eng::PointerEventData& data);
 };
 
-/// Destroys its object `mDuration` seconds after each activation.
+/// Destroys its object `mDuration` seconds after each activation (a pooled one is put away).
 class csTimeDestroyer : public eng::Component {
 public:
     float mDuration = 1;
@@ -102,11 +102,20 @@ public:
     void onEnable() override { invoke("DestroyTimer", mDuration); }
 };
 
-/// Destroys its object `mTime` seconds after start.
+/// Destroys its object `mTime` seconds after start; a pooled one is put away, and counts its
+/// time again from each time it is handed out.
 class csTimerDestroy : public eng::Component {
 public:
     float mTime = 0;
 
     csTimerDestroy();
     void start() override { invoke("DestroyObject", mTime); }
+    void onEnable() override {
+        if (!mPutAway) return;
+        mPutAway = false;
+        invoke("DestroyObject", mTime);
+    }
+
+private:
+    bool mPutAway = false;
 };

@@ -128,6 +128,22 @@ TEST(csBuffVideoManager, KillsFeedOnlyRunningBuffsAndLevelUpCarriesTheRest) {
     EXPECT_TRUE(manager->IsBuff_Enable(HP));
 }
 
+TEST(csBuffVideoManager, TheNextAskSeesThePackageBoughtOrTakenBack) {
+    Buffs f;
+    auto* manager = f.Manager();
+    auto* wallet = csCashItemInfoManager::GetInstance();
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_FALSE(manager->IsBuff_Enable(ATT));
+        EXPECT_FALSE(manager->IsBuff_Enable(ATT)) << "asked twice with nothing written between";
+        wallet->SetItemCount("Next_InAppCount_vozuvored_video_buff_5000", BigAmount(1));
+        EXPECT_TRUE(manager->IsBuff_Enable(ATT));
+        EXPECT_TRUE(manager->IsPurchase_BuffPackage());
+        // Written by other code under the same key, as a restore does.
+        csPlayerSecure::GetInstance()->SetString("Next_InAppCount_vozuvored_video_buff_5000", "0");
+    }
+    EXPECT_FALSE(manager->IsBuff_Enable(GOLD));
+}
+
 TEST(csBuffVideoManager, LevelUpOfAnOffBuffReportsItOff) {
     Buffs f;
     csCashItemInfoManager::GetInstance()->SetItemCount("VideoBuff_HP_EXP", BigAmount(100));
