@@ -28,6 +28,8 @@
 #include "state/clock/csZavikTimeSyncManager.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csDataReadWriteManager.h"
+#include "state/playerdata/csRecordJson.h"
+#include "state/stores/csPlayerInfoManager.h"
 
 namespace drv {
 namespace {
@@ -55,8 +57,7 @@ const char* KindName(csEnemyBase::MonsterType type) {
 }
 
 csHeroButtonController* HeroBar() {
-    auto bars = eng::Engine::current().findAll<csHeroButtonController>();
-    return bars.empty() ? nullptr : bars.front();
+    return eng::Engine::current().findFirst<csHeroButtonController>();
 }
 
 /// A hero by the name its slot shows, else by its key.
@@ -351,6 +352,11 @@ struct BattleWatch {
         std::string levelText; // the level label's text the level was read from
     };
     std::vector<Slot> slots;
+    std::vector<Slot> spare; // the frame before's, kept so that its strings are written over
+    // The canvas the warning was looked for under, at its tree stamp, and what was found there.
+    eng::Ref<eng::SceneObject> warningCanvas;
+    std::uint64_t warningCanvasStamp = 0;
+    eng::Ref<eng::SceneObject> warningFound;
     std::vector<eng::Ref<csChestButtonSetting>> chests;
 };
 
@@ -364,14 +370,23 @@ const Paid kPaid[] = {{"gold", "gold"},
                       {"rainbow gem", "rainbow gems"},
                       {"recruit ticket", "recruit tickets"}};
 
-/// The boss warning on the battle's UI canvas, while it shows.
-eng::SceneObject* WarningNow() {
+/// The boss warning on the battle's UI canvas, while it shows. The canvas's children are looked
+/// through again only after something under it changed.
+eng::SceneObject* WarningNow(BattleWatch& w) {
     auto* battle = csBattleSceneController::GetBattleSceneController();
     auto* canvas = battle ? battle->mUICanvasTransform.get() : nullptr;
     if (!canvas) return nullptr;
+    const std::uint64_t stamp = canvas->treeStamp();
+    if (w.warningCanvas.get() == canvas && w.warningCanvasStamp == stamp) return w.warningFound.get();
+    w.warningCanvas = eng::Ref<eng::SceneObject>(canvas);
+    w.warningCanvasStamp = stamp;
+    w.warningFound = nullptr;
     for (auto* child : canvas->children())
-        if (!child->destroyed() && child->name() == "Popup_BossWarning") return child;
-    return nullptr;
+        if (!child->destroyed() && child->name() == "Popup_BossWarning") {
+            w.warningFound = eng::Ref<eng::SceneObject>(child);
+            break;
+        }
+    return w.warningFound.get();
 }
 
 /// The wallet's counts; those `w` holds while the player data they were read from stands, since
@@ -411,27 +426,36 @@ std::vector<eng::Ref<csEnemyBase>> LivingBosses() {
     return out;
 }
 
-/// The slots as they stand; a level label with the text it had in `before` keeps the level read.
-std::vector<BattleWatch::Slot> SlotsNow(const std::vector<BattleWatch::Slot>& before) {
-    std::vector<BattleWatch::Slot> out;
+/// The slots as they stand, written over `out`; a level label with the text it had in `before`
+/// keeps the level read.
+void SlotsNow(const std::vector<BattleWatch::Slot>& before, std::vector<BattleWatch::Slot>& out) {
+    static const std::string kBattleState = "BattleState";
+    static const std::string kNoText;
+    std::size_t count = 0;
     if (auto* bar = HeroBar())
         for (const auto& ref : bar->mListButton) {
             auto* slot = ref.get();
             if (!slot || slot->mHeroKey.empty()) continue;
-            BattleWatch::Slot now{slot->mHeroKey, slot->GetCharacterState(), "",
-                                  slot->mInfoLevelLabel ? slot->mInfoLevelLabel->text : ""};
+            if (count == out.size()) out.emplace_back();
+            BattleWatch::Slot& now = out[count++];
+            now.key = slot->mHeroKey;
+            // The slot's character state, its hero record's "BattleState", read with one lookup.
+            const csRecord* record = csPlayerInfoManager::GetInstance()->GetHeroInfo(now.key);
+            const std::string* state = record ? record->Find(kBattleState) : nullptr;
+            now.state = state ? *state : kNoText;
+            const std::string& levelText = slot->mInfoLevelLabel ? slot->mInfoLevelLabel->text : kNoText;
             auto seen = std::find_if(before.begin(), before.end(), [&](const BattleWatch::Slot& s) {
-                return s.key == now.key && s.levelText == now.levelText;
+                return s.key == now.key && s.levelText == levelText;
             });
             if (seen != before.end()) {
                 now.level = seen->level;
             } else {
-                now.level = plainText(now.levelText);
-                now.level = now.level.substr(0, now.level.find('/'));
+                now.level = plainText(levelText);
+                now.level.resize(std::min(now.level.size(), now.level.find('/')));
             }
-            out.push_back(std::move(now));
+            now.levelText = levelText;
         }
-    return out;
+    out.resize(count);
 }
 
 std::vector<eng::Ref<csChestButtonSetting>> ChestsNow(eng::Engine& engine) {
@@ -455,16 +479,21 @@ void TakeNote(csStageController& stage, BattleWatch& w, eng::SceneObject* warnin
     w.stageKey = stage.mCurrentMapKey;
     w.stageName = StageName(stage);
     w.cleared = csStageManager::IsStageClear(stage.mCurrentMapKey);
-    w.cash = CashNow(w);
     const auto* store = csDataReadWriteManager::GetInstance();
-    w.cashStore = store;
-    w.cashStamp = store->InfoStamp();
+    if (store != w.cashStore || store->InfoStamp() != w.cashStamp) {
+        w.cash = CashNow(w);
+        w.cashStore = store;
+        w.cashStamp = store->InfoStamp();
+    }
+    w.spare = std::move(w.slots);
     w.slots = std::move(slots);
     w.chests = std::move(chests);
 }
 
 void TakeNote(eng::Engine& engine, csStageController& stage, BattleWatch& w) {
-    TakeNote(stage, w, WarningNow(), LivingBosses(), SlotsNow({}), ChestsNow(engine));
+    std::vector<BattleWatch::Slot> slots;
+    SlotsNow({}, slots);
+    TakeNote(stage, w, WarningNow(w), LivingBosses(), std::move(slots), ChestsNow(engine));
 }
 
 } // namespace
@@ -483,7 +512,7 @@ std::vector<std::string> battleEvents(eng::Engine& engine) {
         TakeNote(engine, *stage, w);
         return lines;
     }
-    auto* warning = WarningNow();
+    auto* warning = WarningNow(w);
     if (warning && w.warning.get() != warning)
         lines.push_back("boss warning: the boss of " + StageName(*stage) + " is coming");
     const float timer = BossTimer(*stage);
@@ -526,7 +555,8 @@ std::vector<std::string> battleEvents(eng::Engine& engine) {
         lines.push_back("stage cleared: " + named +
                         (paid.empty() ? std::string(", nothing paid") : ", paid " + paid));
     }
-    auto slots = SlotsNow(w.slots);
+    auto slots = std::move(w.spare);
+    SlotsNow(w.slots, slots);
     bool fell = false;
     for (const auto& now : slots) {
         const auto before = std::find_if(w.slots.begin(), w.slots.end(),
