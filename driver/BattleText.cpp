@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -341,7 +342,8 @@ struct BattleWatch {
     std::vector<const csEnemyBase*> timedOut;
     float timer = 0;
     std::string stageKey;
-    std::string stageName; // as the info bar named it while it ran
+    std::string stageName;     // as the info bar named it while it ran
+    std::string stageNameFrom; // the info bar's text it was read from
     bool cleared = false;
     std::vector<double> cash;
     // The player data the cash was read from: while it stands unchanged, so does the cash.
@@ -411,6 +413,20 @@ std::string StageName(const csStageController& stage) {
     return stage.mCurrentMapKey;
 }
 
+/// StageName, worked out again only when the info bar's text is not the one `w` read it from.
+void NoteStageName(const csStageController& stage, BattleWatch& w) {
+    const eng::Label* label = nullptr;
+    if (auto* info = dynamic_cast<csStageInfoBase*>(stage.mStageInfoBase.get()))
+        label = info->mStageInfoText.get();
+    if (!label || label->text.empty()) {
+        w.stageNameFrom.clear();
+        w.stageName = stage.mCurrentMapKey;
+    } else if (label->text != w.stageNameFrom) {
+        w.stageNameFrom = label->text;
+        w.stageName = plainText(label->text);
+    }
+}
+
 float BossTimer(const csStageController& stage) {
     auto* info = dynamic_cast<csStageInfoBase*>(stage.mStageInfoBase.get());
     return info ? info->mTimeCurrent : 0;
@@ -432,6 +448,7 @@ void SlotsNow(const std::vector<BattleWatch::Slot>& before, std::vector<BattleWa
     static const std::string kBattleState = "BattleState";
     static const std::string kNoText;
     std::size_t count = 0;
+    auto* heroes = csPlayerInfoManager::GetInstance();
     if (auto* bar = HeroBar())
         for (const auto& ref : bar->mListButton) {
             auto* slot = ref.get();
@@ -440,13 +457,17 @@ void SlotsNow(const std::vector<BattleWatch::Slot>& before, std::vector<BattleWa
             BattleWatch::Slot& now = out[count++];
             now.key = slot->mHeroKey;
             // The slot's character state, its hero record's "BattleState", read with one lookup.
-            const csRecord* record = csPlayerInfoManager::GetInstance()->GetHeroInfo(now.key);
+            const csRecord* record = heroes->GetHeroInfo(now.key);
             const std::string* state = record ? record->Find(kBattleState) : nullptr;
             now.state = state ? *state : kNoText;
             const std::string& levelText = slot->mInfoLevelLabel ? slot->mInfoLevelLabel->text : kNoText;
-            auto seen = std::find_if(before.begin(), before.end(), [&](const BattleWatch::Slot& s) {
+            auto same = [&](const BattleWatch::Slot& s) {
                 return s.key == now.key && s.levelText == levelText;
-            });
+            };
+            // Most frames each slot holds what it held the frame before, at the same place.
+            auto seen = count <= before.size() && same(before[count - 1])
+                            ? before.begin() + static_cast<std::ptrdiff_t>(count - 1)
+                            : std::find_if(before.begin(), before.end(), same);
             if (seen != before.end()) {
                 now.level = seen->level;
             } else {
@@ -466,19 +487,22 @@ std::vector<eng::Ref<csChestButtonSetting>> ChestsNow(eng::Engine& engine) {
 }
 
 /// What the watch saw this frame, for the next frame to compare with; the bosses, slots and chests
-/// are those the frame's events were read from.
+/// are those the frame's events were read from. `clearOfNoted` is whether the stage noted last
+/// time is cleared, when the frame has read it already.
 void TakeNote(csStageController& stage, BattleWatch& w, eng::SceneObject* warning,
               std::vector<eng::Ref<csEnemyBase>> bosses, std::vector<BattleWatch::Slot> slots,
-              std::vector<eng::Ref<csChestButtonSetting>> chests) {
+              std::vector<eng::Ref<csChestButtonSetting>> chests, std::optional<bool> clearOfNoted = {}) {
     w.warning = eng::Ref<eng::SceneObject>(warning);
     w.bosses = std::move(bosses);
     w.bossKeys.clear();
     for (const auto& boss : w.bosses)
         w.bossKeys.push_back(boss->mEnemyKey);
     w.timer = BossTimer(stage);
+    const bool sameStage = w.stageKey == stage.mCurrentMapKey;
     w.stageKey = stage.mCurrentMapKey;
-    w.stageName = StageName(stage);
-    w.cleared = csStageManager::IsStageClear(stage.mCurrentMapKey);
+    NoteStageName(stage, w);
+    w.cleared =
+        sameStage && clearOfNoted ? *clearOfNoted : csStageManager::IsStageClear(stage.mCurrentMapKey);
     const auto* store = csDataReadWriteManager::GetInstance();
     if (store != w.cashStore || store->InfoStamp() != w.cashStamp) {
         w.cash = CashNow(w);
@@ -542,7 +566,9 @@ std::vector<std::string> battleEvents(eng::Engine& engine) {
         lines.push_back("boss " + w.bossKeys[i] + " beaten");
     }
     // The clear of the stage the frame began on, with what the wallet gained in that frame.
-    if (!w.cleared && !w.stageKey.empty() && csStageManager::IsStageClear(w.stageKey)) {
+    std::optional<bool> clearOfNoted;
+    if (!w.cleared && !w.stageKey.empty()) clearOfNoted = csStageManager::IsStageClear(w.stageKey);
+    if (clearOfNoted.value_or(false)) {
         const std::vector<double> cash = CashNow(w);
         std::string paid;
         for (std::size_t i = 0; i < cash.size() && i < w.cash.size(); ++i)
@@ -588,7 +614,7 @@ std::vector<std::string> battleEvents(eng::Engine& engine) {
         if (std::find(w.chests.begin(), w.chests.end(), chest) == w.chests.end())
             lines.push_back("chest dropped: grade " +
                             (chest->mClass.empty() ? std::string("?") : chest->mClass));
-    TakeNote(*stage, w, warning, std::move(bosses), std::move(slots), std::move(chests));
+    TakeNote(*stage, w, warning, std::move(bosses), std::move(slots), std::move(chests), clearOfNoted);
     return lines;
 }
 
