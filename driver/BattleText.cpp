@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -29,8 +28,6 @@
 #include "state/clock/csZavikTimeSyncManager.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csDataReadWriteManager.h"
-#include "state/playerdata/csRecordJson.h"
-#include "state/stores/csPlayerInfoManager.h"
 
 namespace drv {
 namespace {
@@ -349,6 +346,11 @@ struct BattleWatch {
     // The player data the cash was read from: while it stands unchanged, so does the cash.
     const void* cashStore = nullptr;
     std::uint64_t cashStamp = 0;
+    // Whether `clearKey` is cleared, read from the player data at that stamp.
+    const void* clearStore = nullptr;
+    std::uint64_t clearStamp = 0;
+    std::string clearKey;
+    bool clearRead = false;
     struct Slot {
         std::string key, state, level;
         std::string levelText; // the level label's text the level was read from
@@ -413,6 +415,18 @@ std::string StageName(const csStageController& stage) {
     return stage.mCurrentMapKey;
 }
 
+/// Whether the stage is cleared; what `w` read for it holds while the player data stands.
+bool StageClear(BattleWatch& w, const std::string& stageKey) {
+    const auto* store = csDataReadWriteManager::GetInstance();
+    if (store == w.clearStore && store->InfoStamp() == w.clearStamp && stageKey == w.clearKey)
+        return w.clearRead;
+    w.clearRead = csStageManager::IsStageClear(stageKey);
+    w.clearStore = store;
+    w.clearStamp = store->InfoStamp();
+    w.clearKey = stageKey;
+    return w.clearRead;
+}
+
 /// StageName, worked out again only when the info bar's text is not the one `w` read it from.
 void NoteStageName(const csStageController& stage, BattleWatch& w) {
     const eng::Label* label = nullptr;
@@ -445,10 +459,8 @@ std::vector<eng::Ref<csEnemyBase>> LivingBosses() {
 /// The slots as they stand, written over `out`; a level label with the text it had in `before`
 /// keeps the level read.
 void SlotsNow(const std::vector<BattleWatch::Slot>& before, std::vector<BattleWatch::Slot>& out) {
-    static const std::string kBattleState = "BattleState";
     static const std::string kNoText;
     std::size_t count = 0;
-    auto* heroes = csPlayerInfoManager::GetInstance();
     if (auto* bar = HeroBar())
         for (const auto& ref : bar->mListButton) {
             auto* slot = ref.get();
@@ -456,10 +468,7 @@ void SlotsNow(const std::vector<BattleWatch::Slot>& before, std::vector<BattleWa
             if (count == out.size()) out.emplace_back();
             BattleWatch::Slot& now = out[count++];
             now.key = slot->mHeroKey;
-            // The slot's character state, its hero record's "BattleState", read with one lookup.
-            const csRecord* record = heroes->GetHeroInfo(now.key);
-            const std::string* state = record ? record->Find(kBattleState) : nullptr;
-            now.state = state ? *state : kNoText;
+            now.state = slot->GetCharacterState();
             const std::string& levelText = slot->mInfoLevelLabel ? slot->mInfoLevelLabel->text : kNoText;
             auto same = [&](const BattleWatch::Slot& s) {
                 return s.key == now.key && s.levelText == levelText;
@@ -487,22 +496,19 @@ std::vector<eng::Ref<csChestButtonSetting>> ChestsNow(eng::Engine& engine) {
 }
 
 /// What the watch saw this frame, for the next frame to compare with; the bosses, slots and chests
-/// are those the frame's events were read from. `clearOfNoted` is whether the stage noted last
-/// time is cleared, when the frame has read it already.
+/// are those the frame's events were read from.
 void TakeNote(csStageController& stage, BattleWatch& w, eng::SceneObject* warning,
               std::vector<eng::Ref<csEnemyBase>> bosses, std::vector<BattleWatch::Slot> slots,
-              std::vector<eng::Ref<csChestButtonSetting>> chests, std::optional<bool> clearOfNoted = {}) {
+              std::vector<eng::Ref<csChestButtonSetting>> chests) {
     w.warning = eng::Ref<eng::SceneObject>(warning);
     w.bosses = std::move(bosses);
     w.bossKeys.clear();
     for (const auto& boss : w.bosses)
         w.bossKeys.push_back(boss->mEnemyKey);
     w.timer = BossTimer(stage);
-    const bool sameStage = w.stageKey == stage.mCurrentMapKey;
     w.stageKey = stage.mCurrentMapKey;
     NoteStageName(stage, w);
-    w.cleared =
-        sameStage && clearOfNoted ? *clearOfNoted : csStageManager::IsStageClear(stage.mCurrentMapKey);
+    w.cleared = StageClear(w, stage.mCurrentMapKey);
     const auto* store = csDataReadWriteManager::GetInstance();
     if (store != w.cashStore || store->InfoStamp() != w.cashStamp) {
         w.cash = CashNow(w);
@@ -566,9 +572,7 @@ std::vector<std::string> battleEvents(eng::Engine& engine) {
         lines.push_back("boss " + w.bossKeys[i] + " beaten");
     }
     // The clear of the stage the frame began on, with what the wallet gained in that frame.
-    std::optional<bool> clearOfNoted;
-    if (!w.cleared && !w.stageKey.empty()) clearOfNoted = csStageManager::IsStageClear(w.stageKey);
-    if (clearOfNoted.value_or(false)) {
+    if (!w.cleared && !w.stageKey.empty() && StageClear(w, w.stageKey)) {
         const std::vector<double> cash = CashNow(w);
         std::string paid;
         for (std::size_t i = 0; i < cash.size() && i < w.cash.size(); ++i)
@@ -614,7 +618,7 @@ std::vector<std::string> battleEvents(eng::Engine& engine) {
         if (std::find(w.chests.begin(), w.chests.end(), chest) == w.chests.end())
             lines.push_back("chest dropped: grade " +
                             (chest->mClass.empty() ? std::string("?") : chest->mClass));
-    TakeNote(*stage, w, warning, std::move(bosses), std::move(slots), std::move(chests), clearOfNoted);
+    TakeNote(*stage, w, warning, std::move(bosses), std::move(slots), std::move(chests));
     return lines;
 }
 

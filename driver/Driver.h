@@ -181,7 +181,7 @@ private:
         ShownLabelWatch watch;
         std::vector<const eng::SceneObject*> labels;
         std::vector<const eng::SceneObject*> sorted; // the same, to look up
-        bool taken = false;                          // moved to the next frame's list
+        bool taken = false;                          // still open at this frame's report
     };
     std::vector<FilledPopup> mFilled;
     /// `watch` redraws the battle summary at the live prompt until the next line.

@@ -65,6 +65,7 @@ struct KeptMessage {
     const eng::Label* labels[2] = {nullptr, nullptr};
     std::string labelTexts[2];
     std::string text;
+    bool open = true; // among the popups of this report
 };
 
 struct GameState {
@@ -125,16 +126,14 @@ std::string popupText(eng::Engine& engine, GameState& state, const eng::SceneObj
 
 /// popupText, read again only when the popup's objects or the texts of the labels it was read
 /// from have changed since the last report.
-std::string keptPopupText(eng::Engine& engine, GameState& state, eng::SceneObject& popup,
-                          std::vector<KeptMessage>& next) {
+std::string keptPopupText(eng::Engine& engine, GameState& state, eng::SceneObject& popup) {
     const std::uint64_t stamp = popup.treeStamp();
     for (KeptMessage& kept : state.messages)
-        if (kept.popup.get() == &popup && kept.stamp == stamp &&
+        if (!kept.open && kept.popup.get() == &popup && kept.stamp == stamp &&
             (!kept.labels[0] || kept.labels[0]->text == kept.labelTexts[0]) &&
             (!kept.labels[1] || kept.labels[1]->text == kept.labelTexts[1])) {
-            next.push_back(std::move(kept));
-            kept.popup = nullptr;
-            return next.back().text;
+            kept.open = true;
+            return kept.text;
         }
     KeptMessage kept{popup.ref(), stamp, {nullptr, nullptr}, {}, popupText(engine, state, popup)};
     int i = 0;
@@ -146,8 +145,8 @@ std::string keptPopupText(eng::Engine& engine, GameState& state, eng::SceneObjec
             }
         ++i;
     }
-    next.push_back(std::move(kept));
-    return next.back().text;
+    state.messages.push_back(std::move(kept));
+    return state.messages.back().text;
 }
 
 /// One speaker's line as far as it has typed: "Name: text", "" while the box is closed or empty.
@@ -212,11 +211,12 @@ void attachGame(eng::Engine& engine, Driver& driver) {
         std::vector<PopupEntry> out;
         csPopupController* manager = currentManager(*e);
         if (!manager) return out;
-        std::vector<KeptMessage> kept;
+        for (KeptMessage& kept : state->messages)
+            kept.open = false;
         for (auto& entry : manager->mObjectContainer)
             if (auto* popup = entry.get())
-                out.push_back({popup->name(), keptPopupText(*e, *state, *popup, kept), popup});
-        state->messages = std::move(kept);
+                out.push_back({popup->name(), keptPopupText(*e, *state, *popup), popup});
+        std::erase_if(state->messages, [](const KeptMessage& kept) { return !kept.open; });
         if (auto* toast = manager->mToastMessage.get(); showing(toast)) {
             const std::string text = shownText(*e, *state, toast->mMessageLabel.get());
             out.push_back({"Toast", text, toast->gameObject()});
