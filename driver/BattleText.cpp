@@ -28,6 +28,8 @@
 #include "state/clock/csZavikTimeSyncManager.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csDataReadWriteManager.h"
+#include "state/playerdata/csRecordJson.h"
+#include "state/stores/csPlayerInfoManager.h"
 
 namespace drv {
 namespace {
@@ -459,8 +461,10 @@ std::vector<eng::Ref<csEnemyBase>> LivingBosses() {
 /// The slots as they stand, written over `out`; a level label with the text it had in `before`
 /// keeps the level read.
 void SlotsNow(const std::vector<BattleWatch::Slot>& before, std::vector<BattleWatch::Slot>& out) {
+    static const std::string kBattleState = "BattleState";
     static const std::string kNoText;
     std::size_t count = 0;
+    auto* heroes = csPlayerInfoManager::GetInstance();
     if (auto* bar = HeroBar())
         for (const auto& ref : bar->mListButton) {
             auto* slot = ref.get();
@@ -468,7 +472,10 @@ void SlotsNow(const std::vector<BattleWatch::Slot>& before, std::vector<BattleWa
             if (count == out.size()) out.emplace_back();
             BattleWatch::Slot& now = out[count++];
             now.key = slot->mHeroKey;
-            now.state = slot->GetCharacterState();
+            // GetCharacterState's answer, its hero record's "BattleState", with one lookup for two.
+            const csRecord* record = heroes->GetHeroInfo(now.key);
+            const std::string* state = record ? record->Find(kBattleState) : nullptr;
+            now.state = state ? *state : kNoText;
             const std::string& levelText = slot->mInfoLevelLabel ? slot->mInfoLevelLabel->text : kNoText;
             auto same = [&](const BattleWatch::Slot& s) {
                 return s.key == now.key && s.levelText == levelText;
