@@ -28,6 +28,8 @@
 #include "state/clock/csZavikTimeSyncManager.h"
 #include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csDataReadWriteManager.h"
+#include "state/playerdata/csRecordJson.h"
+#include "state/stores/csPlayerInfoManager.h"
 
 namespace drv {
 namespace {
@@ -55,8 +57,7 @@ const char* KindName(csEnemyBase::MonsterType type) {
 }
 
 csHeroButtonController* HeroBar() {
-    auto bars = eng::Engine::current().findAll<csHeroButtonController>();
-    return bars.empty() ? nullptr : bars.front();
+    return eng::Engine::current().findFirst<csHeroButtonController>();
 }
 
 /// A hero by the name its slot shows, else by its key.
@@ -340,17 +341,28 @@ struct BattleWatch {
     std::vector<const csEnemyBase*> timedOut;
     float timer = 0;
     std::string stageKey;
-    std::string stageName; // as the info bar named it while it ran
+    std::string stageName;     // as the info bar named it while it ran
+    std::string stageNameFrom; // the info bar's text it was read from
     bool cleared = false;
     std::vector<double> cash;
     // The player data the cash was read from: while it stands unchanged, so does the cash.
     const void* cashStore = nullptr;
     std::uint64_t cashStamp = 0;
+    // Whether `clearKey` is cleared, read from the player data at that stamp.
+    const void* clearStore = nullptr;
+    std::uint64_t clearStamp = 0;
+    std::string clearKey;
+    bool clearRead = false;
     struct Slot {
         std::string key, state, level;
         std::string levelText; // the level label's text the level was read from
     };
     std::vector<Slot> slots;
+    std::vector<Slot> spare; // the frame before's, kept so that its strings are written over
+    // The canvas the warning was looked for under, at its tree stamp, and what was found there.
+    eng::Ref<eng::SceneObject> warningCanvas;
+    std::uint64_t warningCanvasStamp = 0;
+    eng::Ref<eng::SceneObject> warningFound;
     std::vector<eng::Ref<csChestButtonSetting>> chests;
 };
 
@@ -364,14 +376,23 @@ const Paid kPaid[] = {{"gold", "gold"},
                       {"rainbow gem", "rainbow gems"},
                       {"recruit ticket", "recruit tickets"}};
 
-/// The boss warning on the battle's UI canvas, while it shows.
-eng::SceneObject* WarningNow() {
+/// The boss warning on the battle's UI canvas, while it shows. The canvas's children are looked
+/// through again only after something under it changed.
+eng::SceneObject* WarningNow(BattleWatch& w) {
     auto* battle = csBattleSceneController::GetBattleSceneController();
     auto* canvas = battle ? battle->mUICanvasTransform.get() : nullptr;
     if (!canvas) return nullptr;
+    const std::uint64_t stamp = canvas->treeStamp();
+    if (w.warningCanvas.get() == canvas && w.warningCanvasStamp == stamp) return w.warningFound.get();
+    w.warningCanvas = eng::Ref<eng::SceneObject>(canvas);
+    w.warningCanvasStamp = stamp;
+    w.warningFound = nullptr;
     for (auto* child : canvas->children())
-        if (!child->destroyed() && child->name() == "Popup_BossWarning") return child;
-    return nullptr;
+        if (!child->destroyed() && child->name() == "Popup_BossWarning") {
+            w.warningFound = eng::Ref<eng::SceneObject>(child);
+            break;
+        }
+    return w.warningFound.get();
 }
 
 /// The wallet's counts; those `w` holds while the player data they were read from stands, since
@@ -396,6 +417,32 @@ std::string StageName(const csStageController& stage) {
     return stage.mCurrentMapKey;
 }
 
+/// Whether the stage is cleared; what `w` read for it holds while the player data stands.
+bool StageClear(BattleWatch& w, const std::string& stageKey) {
+    const auto* store = csDataReadWriteManager::GetInstance();
+    if (store == w.clearStore && store->InfoStamp() == w.clearStamp && stageKey == w.clearKey)
+        return w.clearRead;
+    w.clearRead = csStageManager::IsStageClear(stageKey);
+    w.clearStore = store;
+    w.clearStamp = store->InfoStamp();
+    w.clearKey = stageKey;
+    return w.clearRead;
+}
+
+/// StageName, worked out again only when the info bar's text is not the one `w` read it from.
+void NoteStageName(const csStageController& stage, BattleWatch& w) {
+    const eng::Label* label = nullptr;
+    if (auto* info = dynamic_cast<csStageInfoBase*>(stage.mStageInfoBase.get()))
+        label = info->mStageInfoText.get();
+    if (!label || label->text.empty()) {
+        w.stageNameFrom.clear();
+        w.stageName = stage.mCurrentMapKey;
+    } else if (label->text != w.stageNameFrom) {
+        w.stageNameFrom = label->text;
+        w.stageName = plainText(label->text);
+    }
+}
+
 float BossTimer(const csStageController& stage) {
     auto* info = dynamic_cast<csStageInfoBase*>(stage.mStageInfoBase.get());
     return info ? info->mTimeCurrent : 0;
@@ -411,27 +458,41 @@ std::vector<eng::Ref<csEnemyBase>> LivingBosses() {
     return out;
 }
 
-/// The slots as they stand; a level label with the text it had in `before` keeps the level read.
-std::vector<BattleWatch::Slot> SlotsNow(const std::vector<BattleWatch::Slot>& before) {
-    std::vector<BattleWatch::Slot> out;
+/// The slots as they stand, written over `out`; a level label with the text it had in `before`
+/// keeps the level read.
+void SlotsNow(const std::vector<BattleWatch::Slot>& before, std::vector<BattleWatch::Slot>& out) {
+    static const std::string kBattleState = "BattleState";
+    static const std::string kNoText;
+    std::size_t count = 0;
+    auto* heroes = csPlayerInfoManager::GetInstance();
     if (auto* bar = HeroBar())
         for (const auto& ref : bar->mListButton) {
             auto* slot = ref.get();
             if (!slot || slot->mHeroKey.empty()) continue;
-            BattleWatch::Slot now{slot->mHeroKey, slot->GetCharacterState(), "",
-                                  slot->mInfoLevelLabel ? slot->mInfoLevelLabel->text : ""};
-            auto seen = std::find_if(before.begin(), before.end(), [&](const BattleWatch::Slot& s) {
-                return s.key == now.key && s.levelText == now.levelText;
-            });
+            if (count == out.size()) out.emplace_back();
+            BattleWatch::Slot& now = out[count++];
+            now.key = slot->mHeroKey;
+            // GetCharacterState's answer, its hero record's "BattleState", with one lookup for two.
+            const csRecord* record = heroes->GetHeroInfo(now.key);
+            const std::string* state = record ? record->Find(kBattleState) : nullptr;
+            now.state = state ? *state : kNoText;
+            const std::string& levelText = slot->mInfoLevelLabel ? slot->mInfoLevelLabel->text : kNoText;
+            auto same = [&](const BattleWatch::Slot& s) {
+                return s.key == now.key && s.levelText == levelText;
+            };
+            // Most frames each slot holds what it held the frame before, at the same place.
+            auto seen = count <= before.size() && same(before[count - 1])
+                            ? before.begin() + static_cast<std::ptrdiff_t>(count - 1)
+                            : std::find_if(before.begin(), before.end(), same);
             if (seen != before.end()) {
                 now.level = seen->level;
             } else {
-                now.level = plainText(now.levelText);
-                now.level = now.level.substr(0, now.level.find('/'));
+                now.level = plainText(levelText);
+                now.level.resize(std::min(now.level.size(), now.level.find('/')));
             }
-            out.push_back(std::move(now));
+            now.levelText = levelText;
         }
-    return out;
+    out.resize(count);
 }
 
 std::vector<eng::Ref<csChestButtonSetting>> ChestsNow(eng::Engine& engine) {
@@ -453,18 +514,23 @@ void TakeNote(csStageController& stage, BattleWatch& w, eng::SceneObject* warnin
         w.bossKeys.push_back(boss->mEnemyKey);
     w.timer = BossTimer(stage);
     w.stageKey = stage.mCurrentMapKey;
-    w.stageName = StageName(stage);
-    w.cleared = csStageManager::IsStageClear(stage.mCurrentMapKey);
-    w.cash = CashNow(w);
+    NoteStageName(stage, w);
+    w.cleared = StageClear(w, stage.mCurrentMapKey);
     const auto* store = csDataReadWriteManager::GetInstance();
-    w.cashStore = store;
-    w.cashStamp = store->InfoStamp();
+    if (store != w.cashStore || store->InfoStamp() != w.cashStamp) {
+        w.cash = CashNow(w);
+        w.cashStore = store;
+        w.cashStamp = store->InfoStamp();
+    }
+    w.spare = std::move(w.slots);
     w.slots = std::move(slots);
     w.chests = std::move(chests);
 }
 
 void TakeNote(eng::Engine& engine, csStageController& stage, BattleWatch& w) {
-    TakeNote(stage, w, WarningNow(), LivingBosses(), SlotsNow({}), ChestsNow(engine));
+    std::vector<BattleWatch::Slot> slots;
+    SlotsNow({}, slots);
+    TakeNote(stage, w, WarningNow(w), LivingBosses(), std::move(slots), ChestsNow(engine));
 }
 
 } // namespace
@@ -483,7 +549,7 @@ std::vector<std::string> battleEvents(eng::Engine& engine) {
         TakeNote(engine, *stage, w);
         return lines;
     }
-    auto* warning = WarningNow();
+    auto* warning = WarningNow(w);
     if (warning && w.warning.get() != warning)
         lines.push_back("boss warning: the boss of " + StageName(*stage) + " is coming");
     const float timer = BossTimer(*stage);
@@ -513,7 +579,7 @@ std::vector<std::string> battleEvents(eng::Engine& engine) {
         lines.push_back("boss " + w.bossKeys[i] + " beaten");
     }
     // The clear of the stage the frame began on, with what the wallet gained in that frame.
-    if (!w.cleared && !w.stageKey.empty() && csStageManager::IsStageClear(w.stageKey)) {
+    if (!w.cleared && !w.stageKey.empty() && StageClear(w, w.stageKey)) {
         const std::vector<double> cash = CashNow(w);
         std::string paid;
         for (std::size_t i = 0; i < cash.size() && i < w.cash.size(); ++i)
@@ -526,7 +592,8 @@ std::vector<std::string> battleEvents(eng::Engine& engine) {
         lines.push_back("stage cleared: " + named +
                         (paid.empty() ? std::string(", nothing paid") : ", paid " + paid));
     }
-    auto slots = SlotsNow(w.slots);
+    auto slots = std::move(w.spare);
+    SlotsNow(w.slots, slots);
     bool fell = false;
     for (const auto& now : slots) {
         const auto before = std::find_if(w.slots.begin(), w.slots.end(),

@@ -356,33 +356,45 @@ std::string Driver::describeOpened(const PopupEntry& entry) const {
 void Driver::reportFilledLabels(const std::vector<PopupEntry>& now) {
     // A screen that fills its rows after it opens (a reward list) says what each new row shows;
     // a label that only changes its text (a countdown) says nothing again.
-    std::vector<FilledPopup> next;
+    for (FilledPopup& filled : mFilled)
+        filled.taken = false;
     for (const PopupEntry& entry : now) {
         if (!entry.object || entry.object->destroyed() || entry.name == "Toast" || entry.name == "Indicator")
             continue;
-        // Asked every frame: the texts are made only for the rows that are new.
-        const auto labels = shownLabelObjects(*entry.object, mText);
-        auto before = std::find_if(mFilled.begin(), mFilled.end(),
-                                   [&](const FilledPopup& f) { return f.popup.get() == entry.object; });
-        FilledPopup filled{entry.object->ref(), {}, {}};
-        filled.labels.reserve(labels.size());
-        for (const ShownLabelAt& at : labels)
-            filled.labels.push_back(at.object);
-        std::string fresh;
-        if (before != mFilled.end() && before->labels == filled.labels) {
-            filled.sorted = before->sorted;
-        } else {
+        // Asked every frame: the popup is walked only when its objects change, and the texts are
+        // made only for the rows that are new.
+        auto before = std::find_if(mFilled.begin(), mFilled.end(), [&](const FilledPopup& f) {
+            return !f.taken && f.popup.get() == entry.object;
+        });
+        if (before == mFilled.end()) {
+            FilledPopup filled{entry.object->ref(), {}, {}, {}, true};
+            filled.watch.update(*entry.object, mText);
+            for (const ShownLabelAt& at : filled.watch.rows())
+                filled.labels.push_back(at.object);
             filled.sorted = filled.labels;
             std::sort(filled.sorted.begin(), filled.sorted.end());
-            if (before != mFilled.end())
-                for (const ShownLabelAt& at : labels)
-                    if (!std::binary_search(before->sorted.begin(), before->sorted.end(), at.object))
-                        fresh += " " + quoted(shownLabelText(at, mText));
+            mFilled.push_back(std::move(filled));
+            continue;
         }
+        FilledPopup& filled = *before;
+        filled.taken = true;
+        if (!filled.watch.update(*entry.object, mText)) continue;
+        std::vector<const SceneObject*> labels;
+        labels.reserve(filled.watch.rows().size());
+        for (const ShownLabelAt& at : filled.watch.rows())
+            labels.push_back(at.object);
+        if (labels == filled.labels) continue;
+        std::string fresh;
+        for (const ShownLabelAt& at : filled.watch.rows())
+            if (!std::binary_search(filled.sorted.begin(), filled.sorted.end(), at.object))
+                fresh += " " + quoted(shownLabelText(at, mText));
         if (!fresh.empty()) say("* " + entry.name + " shows" + fresh);
-        next.push_back(std::move(filled));
+        filled.labels = std::move(labels);
+        filled.sorted = filled.labels;
+        std::sort(filled.sorted.begin(), filled.sorted.end());
     }
-    mFilled = std::move(next);
+    // The popups no longer open are forgotten.
+    std::erase_if(mFilled, [](const FilledPopup& f) { return !f.taken; });
 }
 
 void Driver::reportEvents() {

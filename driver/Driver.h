@@ -178,8 +178,10 @@ private:
     /// The labels each open popup showed text on, to tell the ones it fills later.
     struct FilledPopup {
         eng::Ref<eng::SceneObject> popup;
+        ShownLabelWatch watch;
         std::vector<const eng::SceneObject*> labels;
         std::vector<const eng::SceneObject*> sorted; // the same, to look up
+        bool taken = false;                          // still open at this frame's report
     };
     std::vector<FilledPopup> mFilled;
     /// `watch` redraws the battle summary at the live prompt until the next line.

@@ -8,6 +8,7 @@
 #include "devtools/tiles/csTileMapScene.h"
 #include "driver/ChatLines.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -57,9 +58,20 @@ constexpr std::string_view kLaunchStopped = "Launch stopped: ";
 constexpr double kToastReasonSeconds = 6;
 constexpr const char* kTextTable = "UiLabelString";
 
+/// A popup's message as last read, with what it was read from.
+struct KeptMessage {
+    eng::Ref<eng::SceneObject> popup;
+    std::uint64_t stamp = 0; // the popup's tree stamp, taken before reading
+    const eng::Label* labels[2] = {nullptr, nullptr};
+    std::string labelTexts[2];
+    std::string text;
+    bool open = true; // among the popups of this report
+};
+
 struct GameState {
-    std::optional<csTableRows> texts; // the text table, read on first use
-    std::mutex mutex;                 // console lines may come from any thread
+    std::optional<csTableRows> texts;  // the text table, read on first use
+    std::vector<KeptMessage> messages; // of the popups open at the last report
+    std::mutex mutex;                  // console lines may come from any thread
     std::vector<std::string> events;
     std::optional<std::string> fatal;
     std::string lastToast;
@@ -110,6 +122,31 @@ std::string popupText(eng::Engine& engine, GameState& state, const eng::SceneObj
             if (auto* label = child->getComponent<eng::Label>())
                 if (std::string text = shownText(engine, state, label); !text.empty()) return text;
     return {};
+}
+
+/// popupText, read again only when the popup's objects or the texts of the labels it was read
+/// from have changed since the last report.
+std::string keptPopupText(eng::Engine& engine, GameState& state, eng::SceneObject& popup) {
+    const std::uint64_t stamp = popup.treeStamp();
+    for (KeptMessage& kept : state.messages)
+        if (!kept.open && kept.popup.get() == &popup && kept.stamp == stamp &&
+            (!kept.labels[0] || kept.labels[0]->text == kept.labelTexts[0]) &&
+            (!kept.labels[1] || kept.labels[1]->text == kept.labelTexts[1])) {
+            kept.open = true;
+            return kept.text;
+        }
+    KeptMessage kept{popup.ref(), stamp, {nullptr, nullptr}, {}, popupText(engine, state, popup)};
+    int i = 0;
+    for (const char* name : {"Message", "Title"}) {
+        if (auto* child = popup.find(name); child && child->activeSelf())
+            if (auto* label = child->getComponent<eng::Label>()) {
+                kept.labels[i] = label;
+                kept.labelTexts[i] = label->text;
+            }
+        ++i;
+    }
+    state.messages.push_back(std::move(kept));
+    return state.messages.back().text;
 }
 
 /// One speaker's line as far as it has typed: "Name: text", "" while the box is closed or empty.
@@ -174,9 +211,12 @@ void attachGame(eng::Engine& engine, Driver& driver) {
         std::vector<PopupEntry> out;
         csPopupController* manager = currentManager(*e);
         if (!manager) return out;
+        for (KeptMessage& kept : state->messages)
+            kept.open = false;
         for (auto& entry : manager->mObjectContainer)
             if (auto* popup = entry.get())
-                out.push_back({popup->name(), popupText(*e, *state, *popup), popup});
+                out.push_back({popup->name(), keptPopupText(*e, *state, *popup), popup});
+        std::erase_if(state->messages, [](const KeptMessage& kept) { return !kept.open; });
         if (auto* toast = manager->mToastMessage.get(); showing(toast)) {
             const std::string text = shownText(*e, *state, toast->mMessageLabel.get());
             out.push_back({"Toast", text, toast->gameObject()});

@@ -434,27 +434,34 @@ bool namesIcon(std::string_view sprite) {
     return false;
 }
 
-/// The objects popupTexts would read, in its order, without making their texts.
-void popupTextObjects(const SceneObject& o, const SceneTextOptions& options, std::vector<ShownLabelAt>& out) {
-    if (o.destroyed() || !o.activeInHierarchy()) return;
-    // An empty label is no key, so the game has no text for it either.
-    if (auto* l = o.getComponent<Label>(); l && l->enabled() && !l->text.empty()) {
+/// Whether a label or image the walk met shows a text by what it holds now.
+bool showsNow(const ShownLabelWatch::Seen& seen, const SceneTextOptions& options) {
+    if (seen.label) {
+        // An empty label is no key, so the game has no text for it either.
+        if (seen.value.empty()) return false;
         std::optional<std::string> shown;
-        if (options.labelText) shown = options.labelText(o, *l);
-        if (showsPlainText(shown ? *shown : l->text)) out.push_back({&o, false});
+        if (options.labelText) shown = options.labelText(*seen.object, *seen.label);
+        return showsPlainText(shown ? *shown : seen.value);
     }
-    if (auto* i = o.getComponent<Image>(); i && i->enabled() && namesIcon(i->sprite)) {
-        // The same few icons each frame: whether a sprite reads as words is worked out once.
-        thread_local std::unordered_map<std::string, bool> readsAsWords;
-        auto known = readsAsWords.find(i->sprite);
-        if (known == readsAsWords.end()) {
-            if (readsAsWords.size() > 4096) readsAsWords.clear();
-            known = readsAsWords.emplace(i->sprite, !iconWords(i->sprite).empty()).first;
-        }
-        if (known->second) out.push_back({&o, true});
+    if (!namesIcon(seen.value)) return false;
+    // The same few icons each frame: whether a sprite reads as words is worked out once.
+    thread_local std::unordered_map<std::string, bool> readsAsWords;
+    auto known = readsAsWords.find(seen.value);
+    if (known == readsAsWords.end()) {
+        if (readsAsWords.size() > 4096) readsAsWords.clear();
+        known = readsAsWords.emplace(seen.value, !iconWords(seen.value).empty()).first;
     }
+    return known->second;
+}
+
+/// The labels and images popupTexts would read, in its order, each judged later by what it holds.
+void seenTextObjects(const SceneObject& o, std::vector<ShownLabelWatch::Seen>& out) {
+    if (o.destroyed() || !o.activeInHierarchy()) return;
+    if (auto* l = o.getComponent<Label>(); l && l->enabled()) out.push_back({&o, l, nullptr, l->text, false});
+    if (auto* i = o.getComponent<Image>(); i && i->enabled())
+        out.push_back({&o, nullptr, i, i->sprite, false});
     for (auto* c : o.children())
-        popupTextObjects(*c, options, out);
+        seenTextObjects(*c, out);
 }
 
 bool underAny(const SceneObject* o, const std::vector<SceneObject*>& roots) {
@@ -537,9 +544,43 @@ std::vector<std::pair<const SceneObject*, std::string>> shownLabels(const SceneO
 }
 
 std::vector<ShownLabelAt> shownLabelObjects(const SceneObject& object, const SceneTextOptions& options) {
-    std::vector<ShownLabelAt> out;
-    popupTextObjects(object, options, out);
-    return out;
+    ShownLabelWatch watch;
+    watch.update(object, options);
+    return watch.rows();
+}
+
+bool ShownLabelWatch::update(const SceneObject& object, const SceneTextOptions& options) {
+    // Taken before reading, so that a change made from here on moves it.
+    const std::uint64_t stamp = object.treeStamp();
+    if (mRead && stamp == mStamp) {
+        // Nothing joined, left or was switched: only a text or a sprite may have changed.
+        bool flipped = false;
+        for (Seen& seen : mSeen) {
+            const std::string& now = seen.label ? seen.label->text : seen.image->sprite;
+            if (now == seen.value) continue;
+            seen.value = now;
+            const bool shown = showsNow(seen, options);
+            flipped = flipped || shown != seen.shown;
+            seen.shown = shown;
+        }
+        if (!flipped) return false;
+    } else {
+        mSeen.clear();
+        seenTextObjects(object, mSeen);
+        for (Seen& seen : mSeen)
+            seen.shown = showsNow(seen, options);
+    }
+    std::vector<ShownLabelAt> rows;
+    for (const Seen& seen : mSeen)
+        if (seen.shown) rows.push_back({seen.object, seen.image != nullptr});
+    const bool changed = !mRead || !std::equal(rows.begin(), rows.end(), mRows.begin(), mRows.end(),
+                                               [](const ShownLabelAt& a, const ShownLabelAt& b) {
+                                                   return a.object == b.object && a.icon == b.icon;
+                                               });
+    mRows = std::move(rows);
+    mRead = true;
+    mStamp = stamp;
+    return changed;
 }
 
 std::string shownLabelText(const ShownLabelAt& at, const SceneTextOptions& options) {

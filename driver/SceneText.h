@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 
 namespace eng {
 class Engine;
+class Image;
 class Label;
 class SceneObject;
 } // namespace eng
@@ -96,6 +98,32 @@ std::vector<ShownLabelAt> shownLabelObjects(const eng::SceneObject& object,
                                             const SceneTextOptions& options = {});
 /// The text shownLabels gives for one of them.
 std::string shownLabelText(const ShownLabelAt& at, const SceneTextOptions& options = {});
+
+/// shownLabelObjects of one object, kept from frame to frame: the object is walked again only when
+/// its subtree changes (the engine's tree stamp); while it stands, only the texts and sprites of
+/// the labels and images the last walk met are compared with those they were judged by.
+class ShownLabelWatch {
+public:
+    /// Reads the object again; true when its rows differ from those of the last read, or there was
+    /// none.
+    bool update(const eng::SceneObject& object, const SceneTextOptions& options = {});
+    const std::vector<ShownLabelAt>& rows() const { return mRows; }
+
+    /// A label or image the walk met, with the text or sprite it was judged by.
+    struct Seen {
+        const eng::SceneObject* object = nullptr;
+        const eng::Label* label = nullptr; // else `image`
+        const eng::Image* image = nullptr;
+        std::string value;
+        bool shown = false;
+    };
+
+private:
+    bool mRead = false;
+    std::uint64_t mStamp = 0;
+    std::vector<Seen> mSeen;
+    std::vector<ShownLabelAt> mRows;
+};
 
 /// The text without its markup tags ("<Color=#FFF>5</Color>" is "5") and with blanks run together.
 std::string plainText(const std::string& text);

@@ -57,6 +57,7 @@ void Component::setEnabled(bool enabled) {
     if (mEnabled == enabled || destroyed()) return;
     mEnabled = enabled;
     if (!mObject) return;
+    mObject->noteTreeChange();
     Engine& e = mObject->engine();
     if (enabled)
         e.listComponent(this);

@@ -110,6 +110,7 @@ SceneObject* Engine::createObject(std::string name, SceneObject* parent) {
     } else {
         mRoots.push_back(std::move(owned));
     }
+    raw->noteTreeChange();
     raw->refreshHierarchyActive();
     if (mBuildDepth > 0) mBuilt.push_back(raw->ref());
     return raw;
@@ -150,6 +151,7 @@ void Engine::destroyTree(SceneObject* o) {
 
 void Engine::destroy(SceneObject* object) {
     if (!object || object->destroyed()) return;
+    object->noteTreeChange();
     destroyTree(object);
     object->markWorldStale(); // no longer listed under its parent, so it asks the parent each read
     if (auto owned = detach(object)) mDeadObjects.push_back(std::move(owned));
@@ -164,6 +166,7 @@ void Engine::destroy(Component* c) {
     }
     if (c->mAwoken) c->onDestroy();
     c->mLiveness->alive = false;
+    c->mObject->noteTreeChange();
     mFirstDead = std::min(mFirstDead, c->mSerial);
     endRoutinesOf(c);
     cancelTimers(c, nullptr);

@@ -1,19 +1,44 @@
 #include "engine/SceneObject.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "engine/Engine.h"
 
 namespace eng {
 
-SceneObject::SceneObject(Engine& engine, std::string name) : mEngine(&engine), mName(std::move(name)) {}
+namespace {
+// Tree stamps take the current epoch. Reading a stamp that holds the current epoch moves the epoch
+// on, so every change after a reading gives a new value.
+std::atomic<std::uint64_t> gTreeEpoch{1};
+} // namespace
+
+SceneObject::SceneObject(Engine& engine, std::string name)
+    : mEngine(&engine), mName(std::move(name)), mTreeStamp(gTreeEpoch.load(std::memory_order_relaxed)) {}
+
+std::uint64_t SceneObject::treeStamp() const {
+    std::uint64_t stamp = mTreeStamp;
+    std::uint64_t epoch = stamp;
+    gTreeEpoch.compare_exchange_strong(epoch, stamp + 1, std::memory_order_relaxed);
+    return stamp;
+}
+
+void SceneObject::noteTreeChange() {
+    // An object that holds the current epoch has parents that all hold it (each change marks the
+    // whole way up, and a move marks the new parents), so the walk stops at the first one.
+    const std::uint64_t epoch = gTreeEpoch.load(std::memory_order_relaxed);
+    mTreeStamp = epoch;
+    for (SceneObject* o = mParent; o && o->mTreeStamp != epoch; o = o->mParent)
+        o->mTreeStamp = epoch;
+}
 
 SceneObject::~SceneObject() = default;
 
 void SceneObject::setActive(bool active) {
     if (destroyed() || mActiveSelf == active) return;
     mActiveSelf = active;
+    noteTreeChange();
     refreshHierarchyActive();
     mEngine->refreshLifecycle(this);
 }
@@ -21,7 +46,10 @@ void SceneObject::setActive(bool active) {
 void SceneObject::refreshHierarchyActive() {
     const bool was = mActiveInHierarchy;
     mActiveInHierarchy = mActiveSelf && (!mParent || mParent->mActiveInHierarchy);
-    if (was != mActiveInHierarchy) mEngine->activeChanged(*this);
+    if (was != mActiveInHierarchy) {
+        noteTreeChange();
+        mEngine->activeChanged(*this);
+    }
     for (auto& c : mChildren)
         c->refreshHierarchyActive();
 }
@@ -38,8 +66,10 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPosition) {
     for (SceneObject* p = parent; p; p = p->mParent)
         if (p == this) return; // no cycles
     const Vec3 world = position();
+    if (mParent) mParent->noteTreeChange();
     auto owned = mEngine->detach(this);
     mParent = parent;
+    noteTreeChange();
     mWorld.fromParent = this; // worked out again under the new parent
     markWorldStale();
     if (parent)
@@ -85,6 +115,7 @@ void SceneObject::setSiblingIndex(int index) {
     list.erase(it);
     index = std::clamp(index, 0, int(list.size()));
     list.insert(list.begin() + index, std::move(owned));
+    noteTreeChange();
 }
 
 void SceneObject::setAsLastSibling() {
@@ -124,6 +155,7 @@ void SceneObject::attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->mObject = this;
     mComponents.push_back(std::move(component));
+    noteTreeChange();
     mEngine->registerComponent(raw);
     mEngine->refreshLifecycle(this);
 }

@@ -24,7 +24,10 @@ public:
 
     Engine& engine() const { return *mEngine; }
     const std::string& name() const { return mName; }
-    void setName(std::string name) { mName = std::move(name); }
+    void setName(std::string name) {
+        mName = std::move(name);
+        noteTreeChange();
+    }
     const std::string& tag() const { return mTag; }
     void setTag(std::string tag) { mTag = std::move(tag); }
     bool compareTag(std::string_view tag) const { return mTag == tag; }
@@ -55,6 +58,15 @@ public:
     SceneObject* find(std::string_view path) const;
     /// "a/b" path from the root, for display.
     std::string path() const;
+
+    /// Moves whenever this object's subtree (the object included) changes what is in it: an
+    /// object made, destroyed, moved in, out or among its siblings, switched on or off (itself or
+    /// through a parent) or renamed, a component added, removed, enabled or disabled. A reader may
+    /// keep what it read of the subtree while the stamp it took before reading stands. Writes to
+    /// fields (a label's text, an image's sprite, a position) do not move it. Never 0.
+    std::uint64_t treeStamp() const;
+    /// Moves the tree stamp of this object and of each parent.
+    void noteTreeChange();
 
     // Components
     template <class T, class... Args> T* addComponent(Args&&... args) {
@@ -185,6 +197,8 @@ private:
     bool mActiveSelf = true;
     bool mActiveInHierarchy = true;
     bool mKeep = false;
+    // Starts at the current epoch; see noteTreeChange for why a walk up may stop early.
+    std::uint64_t mTreeStamp;
     bool mMayHearStays = false; // a component of a class with its own stay hook was ever added
     // Stale from the start: nothing is worked out yet. A destroyed object stays stale, since it is
     // no longer listed under its parent and so is not told when the parent moves.

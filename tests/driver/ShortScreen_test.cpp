@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "driver/GameView.h"
 #include "driver/SceneText.h"
 #include "engine/Engine.h"
+#include "engine/Widgets.h"
 #include "scenes/csSceneBuilders.h"
 #include "state/playerdata/csPlayerSecure.h"
 #include "tests/state/MemoryPlayer.h"
@@ -77,6 +80,74 @@ TEST(ShortScreen, MarkupIsStrippedAndIconsReadAsWords) {
     EXPECT_EQ(drv::iconWords("Icon_Dia"), "gems");
     EXPECT_EQ(drv::iconWords("Icon_Gold"), "gold");
     EXPECT_EQ(drv::iconWords("Ui_Icon_Gem_01"), "gems");
+}
+
+// A popup's kept rows are those a fresh walk finds after every kind of change, and the watch says
+// it changed exactly when they differ.
+TEST(ShortScreen, APopupsKeptRowsAreAlwaysThoseAFreshWalkFinds) {
+    eng::Engine e;
+    drv::SceneTextOptions options;
+    // A key the game resolves to a blank text shows nothing; another shows its name.
+    options.labelText = [](const eng::SceneObject&, const eng::Label& label) -> std::optional<std::string> {
+        if (label.text == "Key_Blank") return std::string("  ");
+        if (label.text == "Key_Name") return std::string("Ann");
+        return std::nullopt;
+    };
+    auto* popup = e.createObject("Popup");
+    auto* list = e.createObject("List", popup);
+    auto* first = e.createObject("Row_0", list)->addComponent<eng::Label>("50 gold");
+    auto* second = e.createObject("Row_1", list)->addComponent<eng::Label>("");
+    auto* icon = e.createObject("Icon", list)->addComponent<eng::Image>("Icon_Gold");
+    auto* outside = e.createObject("Outside");
+    eng::SceneObject* made = nullptr;
+    eng::Label* extra = nullptr;
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"nothing", [] {}},
+        {"a text changed", [&] { first->text = "60 gold"; }},
+        {"a blank label filled", [&] { second->text = "Hero"; }},
+        {"a text emptied", [&] { first->text = ""; }},
+        {"markup alone", [&] { first->text = "<b> </b>"; }},
+        {"a key the game shows blank", [&] { second->text = "Key_Blank"; }},
+        {"a key the game names", [&] { second->text = "Key_Name"; }},
+        {"an icon turned into a frame", [&] { icon->sprite = "Frame_Back"; }},
+        {"and into another icon", [&] { icon->sprite = "Icon_Gem"; }},
+        {"a row switched off", [&] { second->gameObject()->setActive(false); }},
+        {"the list switched off", [&] { list->setActive(false); }},
+        {"both on, a text changed while off",
+         [&] {
+             second->text = "Hero";
+             list->setActive(true);
+             second->gameObject()->setActive(true);
+         }},
+        {"a label disabled", [&] { second->setEnabled(false); }},
+        {"and enabled", [&] { second->setEnabled(true); }},
+        {"a row made", [&] { made = e.createObject("Row_2", list); }},
+        {"a label put on it", [&] { extra = made->addComponent<eng::Label>("9 gems"); }},
+        {"rows reordered", [&] { made->setAsFirstSibling(); }},
+        {"its label destroyed", [&] { e.destroy(extra); }},
+        {"a row moved out", [&] { second->gameObject()->setParent(outside); }},
+        {"a text written outside", [&] { second->text = "Away"; }},
+        {"and moved back", [&] { second->gameObject()->setParent(list); }},
+        {"a row destroyed", [&] { e.destroy(first->gameObject()); }},
+    };
+    drv::ShownLabelWatch watch;
+    EXPECT_TRUE(watch.update(*popup, options));
+    std::vector<const eng::SceneObject*> last{first->gameObject(), icon->gameObject()};
+    for (const auto& [what, change] : changes) {
+        change();
+        std::vector<const eng::SceneObject*> fresh;
+        for (const auto& [object, text] : drv::shownLabels(*popup, options))
+            fresh.push_back(object);
+        const bool changed = watch.update(*popup, options);
+        std::vector<const eng::SceneObject*> kept;
+        for (const drv::ShownLabelAt& at : watch.rows())
+            kept.push_back(at.object);
+        EXPECT_EQ(kept, fresh) << what;
+        EXPECT_EQ(changed, fresh != last) << what;
+        last = fresh;
+        // A frame after with nothing changed keeps them and says so.
+        EXPECT_FALSE(watch.update(*popup, options)) << what;
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "engine/Engine.h"
 #include "engine/Preferences.h"
 #include "engine/Resources.h"
+#include "engine/Widgets.h"
 
 using namespace eng;
 
@@ -811,6 +812,77 @@ TEST(EngineObjects, TheWorldStampMovesExactlyWhenThePlacementIsWorkedOutAgain) {
         EXPECT_EQ(sibling->worldStamp() != siblingWas, c.rootMoves) << c.what;
         for (int i = 0; i < 3; ++i)
             was[i] = now[i];
+    }
+}
+
+// What a reader of a subtree keeps holds while the subtree's stamp stands: every change of what is
+// in it moves the stamp of each object above the change, and nothing else does.
+TEST(EngineObjects, ATreeStampMovesWithEveryChangeBelowItAndOnlyThen) {
+    Engine e;
+    auto* root = e.createObject("root");
+    auto* mid = e.createObject("mid", root);
+    auto* leaf = e.createObject("leaf", mid);
+    auto* sibling = e.createObject("sibling", root);
+    auto* elsewhere = e.createObject("elsewhere");
+    auto* label = leaf->addComponent<Label>("5");
+    auto* image = leaf->addComponent<Image>("Icon_Gold");
+    SceneObject* made = nullptr;
+    Label* added = nullptr;
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+        bool rootMoves, midMoves, leafMoves, siblingMoves;
+    };
+    const std::vector<Case> cases = {
+        {"an object made under the leaf", [&] { made = e.createObject("made", leaf); }, true, true, true,
+         false},
+        {"that object destroyed", [&] { e.destroy(made); }, true, true, true, false},
+        {"the leaf switched off", [&] { leaf->setActive(false); }, true, true, true, false},
+        {"the leaf switched on", [&] { leaf->setActive(true); }, true, true, true, false},
+        {"the mid switched off, hiding the leaf", [&] { mid->setActive(false); }, true, true, true, false},
+        {"the leaf switched while hidden", [&] { leaf->setActive(false); }, true, true, true, false},
+        {"both on again",
+         [&] {
+             leaf->setActive(true);
+             mid->setActive(true);
+         },
+         true, true, true, false},
+        {"the leaf renamed", [&] { leaf->setName("row"); }, true, true, true, false},
+        {"a component added", [&] { added = leaf->addComponent<Label>("x"); }, true, true, true, false},
+        {"a component disabled", [&] { label->setEnabled(false); }, true, true, true, false},
+        {"a component enabled", [&] { label->setEnabled(true); }, true, true, true, false},
+        {"a component destroyed", [&] { e.destroy(added); }, true, true, true, false},
+        {"the leaf moved under the sibling", [&] { leaf->setParent(sibling); }, true, true, true, true},
+        {"the sibling put first", [&] { sibling->setAsFirstSibling(); }, true, false, false, true},
+        {"the leaf put under another root", [&] { leaf->setParent(elsewhere); }, true, false, true, true},
+        {"and back under the mid", [&] { leaf->setParent(mid); }, true, true, true, false},
+        {"fields written: a text, a sprite, a place",
+         [&] {
+             label->text = "6";
+             image->sprite = "Icon_Gem";
+             leaf->setLocalPosition({1, 2, 0});
+             mid->setLocalScale({2, 2, 1});
+         },
+         false, false, false, false},
+        {"an object made elsewhere", [&] { e.createObject("other", elsewhere); }, false, false, false, false},
+        {"read again with nothing changed", [] {}, false, false, false, false},
+        {"a change right after a reading", [&] { leaf->setName("leaf"); }, true, true, true, false},
+    };
+    SceneObject* const objects[] = {root, mid, leaf, sibling};
+    std::uint64_t was[4];
+    for (int i = 0; i < 4; ++i)
+        was[i] = objects[i]->treeStamp();
+    // Each case is read right after the one before it changed things, so a stamp that did not
+    // move on past its reading would fail the next case.
+    for (const Case& c : cases) {
+        c.write();
+        const bool moves[] = {c.rootMoves, c.midMoves, c.leafMoves, c.siblingMoves};
+        for (int i = 0; i < 4; ++i) {
+            const std::uint64_t now = objects[i]->treeStamp();
+            EXPECT_NE(now, 0u) << c.what;
+            EXPECT_EQ(now != was[i], moves[i]) << c.what << ": " << objects[i]->name();
+            was[i] = now;
+        }
     }
 }
 
