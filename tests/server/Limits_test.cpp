@@ -18,16 +18,17 @@ using namespace std::chrono_literals;
 class SlowClientTest : public ServerTest {
 protected:
     void configure(gs::Config& c) override {
-        c.request_timeout_seconds = 1;
+        // Two seconds: the player's own requests must beat it on a machine loaded by other builds.
+        c.request_timeout_seconds = 2;
         c.threads = 2;
     }
 };
 
 TEST_F(SlowClientTest, SlowAndStalledClientsNeitherBlockOthersNorStay) {
     const std::string token = login("normal");
-    // A head that never ends, sent a byte every 25 ms: whole, it would take 6 s.
+    // A head that never ends, sent a byte every 25 ms: whole, it would take 11 s.
     const std::string head =
-        "POST /drovel/userdata/getAll HTTP/1.1\r\nHost: x\r\nX-Slow: " + std::string(200, 'a');
+        "POST /drovel/userdata/getAll HTTP/1.1\r\nHost: x\r\nX-Slow: " + std::string(400, 'a');
     for (int slow : {1, 8}) {
         // Client 0 connects and sends nothing; each comes from an address of its own.
         std::vector<RawClient> clients(slow + 1);
