@@ -42,6 +42,7 @@
 #include "engine/Widgets.h"
 #include "scenes/csAnimationStorySceneController.h"
 #include "scenes/csHouseController.h"
+#include "scenes/csLuckyBoxResultScene.h"
 #include "scenes/csStorySceneController.h"
 #include "scenes/csTutorialController.h"
 
@@ -185,6 +186,8 @@ void attachGame(eng::Engine& engine, Driver& driver) {
     csTestComponentsScene::Register(engine);
     csSpriteCheckerScene::Register(engine);
     csDemoShooterScene::Register(engine);
+    // DevLuckyBoxResult: nothing in the game opens the lucky box's result.
+    csLuckyBoxResultScene::Register(engine);
     MTiskelMain::Install(); // the log settings' overlay writer finds the debug overlay
     eng::Engine* e = &engine;
 

@@ -50,6 +50,19 @@ press Button_FindMissing
 expect blank images: CheckRoot=Blank
 SCRIPT
 
+echo "== the lucky box's result, by level: level 5 holds both gems; closing it leaves nothing open"
+play DevLuckyBoxResult <<'SCRIPT'
+press Button_Level_5
+step 2
+expect [Popup_LuckyBoxClear] "250000" "1500" "gems" "100" "2"
+press OK
+step 2
+expect-not Popup_LuckyBoxClear
+press Button_Level_1
+step 2
+expect [Popup_LuckyBoxClear] "10000" "OK"
+SCRIPT
+
 echo "== the demo shooter: slimes fall to fire balls and the overlay's watch tab fills"
 play MLogExample_game <<'SCRIPT'
 run 12s
