@@ -29,6 +29,16 @@ bool stepUntil(eng::Engine& engine, const std::function<bool()>& done, double se
     return done();
 }
 
+/// Connects the client to a peer on the port with its own ping beat.
+void connectBeating(eng::SocketIoClient& client, int port, float pingInterval, float pingTimeout) {
+    eng::SocketIoSettings s;
+    s.port = port;
+    s.pingInterval = pingInterval;
+    s.pingTimeout = pingTimeout;
+    client.setSettings(s);
+    client.connect();
+}
+
 class SocketIoTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -136,14 +146,9 @@ TEST_F(SocketIoTest, PingsKeepTheConnectionWhileTheServerAnswers) {
     eng::SocketIoClient client;
     int disconnects = 0;
     client.on("disconnect", [&](const std::string&) { ++disconnects; });
-    eng::SocketIoSettings s;
-    s.port = server.port();
     // A pong missing for 2.5 s would drop the connection within the wait below, while a loaded
     // machine holding the server's answer back for a second or two does not.
-    s.pingInterval = 2.5;
-    s.pingTimeout = 2.5;
-    client.setSettings(s);
-    client.connect();
+    connectBeating(client, server.port(), 2.5, 2.5);
     ASSERT_TRUE(stepUntil(engine, [&] { return client.connected(); }));
     stepUntil(
         engine, [] { return false; }, 8);
@@ -208,12 +213,7 @@ TEST(SocketIoPing, AServerThatStopsAnsweringIsDroppedAlthoughPingsGoOnInTheMeanT
     eng::SocketIoClient client;
     std::string why;
     client.on("disconnect", [&](const std::string& reason) { why = reason; });
-    eng::SocketIoSettings s;
-    s.port = peer.port();
-    s.pingInterval = 1;
-    s.pingTimeout = 2.5;
-    client.setSettings(s);
-    client.connect();
+    connectBeating(client, peer.port(), 1, 2.5);
     ASSERT_TRUE(stepUntil(engine, [&] { return client.connected(); }));
     EXPECT_TRUE(stepUntil(engine, [&] { return !why.empty(); }));
     EXPECT_NE(why.find("no pong"), std::string::npos) << why;
