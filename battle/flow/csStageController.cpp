@@ -114,6 +114,8 @@ void csStageController::awake() {
 
 void csStageController::update() {
     auto& input = engine().input();
+    // Most frames have no key down, and naming the two keys costs more than the rest of this.
+    if (!input.anyKeyDown()) return;
     auto& time = engine().time();
     if (input.keyDown("UpArrow")) time.timeScale += 1;
     if (input.keyDown("DownArrow") && time.timeScale - 1 > 0) time.timeScale -= 1;

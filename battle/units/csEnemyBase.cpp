@@ -38,6 +38,8 @@ int GameItemInt(const std::string& key, const std::string& column) {
 
 // Numbers show only for enemies well inside the view.
 constexpr float kLabelHalfWidth = 1.65f;
+// Read on every hit; a key this long would be built on the heap each time.
+const std::string kDamageLabelState = "DamageLabelState";
 
 } // namespace
 
@@ -375,7 +377,7 @@ csCharacterBase::AliveState csEnemyBase::SubHp(const csHit& _hit) {
 
     const float x = gameObject()->position().x;
     if (x > -kLabelHalfWidth && x < kLabelHalfWidth) {
-        if (csPlayerSecure::GetInstance()->GetString("DamageLabelState") == "Y") {
+        if (csPlayerSecure::GetInstance()->GetString(kDamageLabelState) == "Y") {
             const std::string number = csConvertToClickerString::DoubleToStringNumber(shown);
             const std::string text =
                 plus > 0 ? number + " <Color=#FEEBBDFF>+" + csBattleNumbers::DoubleText(plus) + "</Color>"

@@ -82,6 +82,7 @@ void csEnemyController::AttackTiming() {
     if (!target) return;
     const bool quiet = mEnemyType == "Arrow" || mEnemyType == "Long" || mEnemyType == "Ent";
     bool hit = false;
+    csCrackSealer* gate = nullptr;
     if (auto* hero = target->getComponent<csHeroBase>()) {
         if (hero->GetAliveState() != AliveState_Alive) return;
         double damage = mAttack;
@@ -102,7 +103,7 @@ void csEnemyController::AttackTiming() {
             hero->SubHp({.mDamage = damage, .mAttacker = gameObject(), .mKnockValue = 0.2f});
         }
         hit = true;
-    } else if (auto* gate = target->getComponent<csCrackSealer>()) {
+    } else if ((gate = target->getComponent<csCrackSealer>())) {
         if (gate->IsDie()) return;
         if (!quiet) engine().audio().playSound(mAttackType);
         gate->SubHp(mAttack);
@@ -114,7 +115,8 @@ void csEnemyController::AttackTiming() {
         AnnounceBossSkill();
         invoke("BossSkill", 3.0f);
     }
-    if (auto* gate = target->getComponent<csCrackSealer>(); gate && gate->IsDie()) mTargetObj = nullptr;
+    // No object is both a hero and the gate: a hero's components need no second search.
+    if (gate && gate->IsDie()) mTargetObj = nullptr;
 }
 
 void csEnemyController::AnnounceBossSkill() {

@@ -1,5 +1,8 @@
 // Targeting, roaming, chasing, the range check and the knock-back of every enemy.
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <string_view>
 
 #include "battle/units/csCrackSealer.h"
 #include "battle/units/csEnemyAnimation.h"
@@ -28,8 +31,13 @@ eng::Vec3 StepTowards(eng::Vec3 from, eng::Vec3 to, float distance) {
 void csEnemyBase::SetDirection(bool right) {
     mDirection = right;
     mCurrDir = right;
-    const eng::Vec3 turn = gameObject()->localEulerAngles();
-    gameObject()->setLocalEulerAngles({turn.x, right ? 0.0f : 180.0f, turn.z});
+    auto* self = gameObject();
+    const eng::Vec3& turn = self->localEulerAngles();
+    const float y = right ? 0.0f : 180.0f;
+    // A roaming enemy faces its way again every frame; the object writes only a changed angle,
+    // compared by its bits, so an unchanged one is left as it is here too.
+    if (std::bit_cast<std::uint32_t>(turn.y) != std::bit_cast<std::uint32_t>(y))
+        self->setLocalEulerAngles({turn.x, y, turn.z});
 }
 
 void csEnemyBase::FaceTo(float x) {
@@ -46,7 +54,8 @@ float csEnemyBase::HorizontalDistanceTo(const eng::SceneObject* other) const {
 }
 
 void csEnemyBase::ArmBossRefresh() {
-    if (IsRegularBoss() && !isInvoking("RefreshHp")) invoke("RefreshHp", 3.0f);
+    if (mCurrentMonsterType == MonsterType_Boss && IsRegularBoss() && !isInvoking("RefreshHp"))
+        invoke("RefreshHp", 3.0f);
 }
 
 void csEnemyBase::CancelBossRefresh() {
@@ -55,7 +64,7 @@ void csEnemyBase::CancelBossRefresh() {
 
 void csEnemyBase::PlayMoveIfNotMoving() {
     if (auto* animation = mAnimation.get())
-        if (animation->mState != "Move") animation->PlayMove();
+        if (std::string_view(animation->mState) != "Move") animation->PlayMove();
 }
 
 void csEnemyBase::PlayAttackAnimation() {
@@ -118,8 +127,9 @@ void csEnemyBase::FallIdle() {
     mIsMove = true;
     mIsTargetMove = false;
     mIsAttack = false;
-    mTargetObj = nullptr;
-    mMoveTargetObj = nullptr;
+    // A roaming enemy falls idle every frame with both already empty.
+    if (mTargetObj.rawUnchecked() || mTargetObj.token()) mTargetObj = nullptr;
+    if (mMoveTargetObj.rawUnchecked() || mMoveTargetObj.token()) mMoveTargetObj = nullptr;
 }
 
 void csEnemyBase::AttackOrChase(eng::SceneObject* found, float distance) {
@@ -158,7 +168,7 @@ void csEnemyBase::FindTarget() {
     const float outSq = reach >= 0 ? reach * reach * 1.001f : -1.0f;
     float best = 1.0f;
     eng::SceneObject* found = nullptr;
-    auto consider = [&](std::size_t index, eng::SceneObject* candidate) {
+    auto consider = [&](bool first, eng::SceneObject* candidate) {
         if (!candidate) return;
         const eng::Vec3 at = candidate->position();
         const float dx = here.x - at.x, dy = here.y - at.y;
@@ -167,14 +177,20 @@ void csEnemyBase::FindTarget() {
         const float d = std::sqrt(sq);
         if (d > reach) return;
         // The first of the list is taken whenever it is within reach; later ones must be nearer.
-        if (index == 0 || d < best) {
+        if (first || d < best) {
             best = d;
             found = candidate;
         }
     };
-    for (std::size_t i = 0; i < heroCount; ++i)
-        consider(i, (*heroes)[i].get());
-    if (gate) consider(heroCount, gate->gameObject());
+    // Reading a position changes no list, so the entries are walked from one start.
+    if (heroCount != 0) {
+        const eng::Ref<eng::SceneObject>* entry = heroes->data();
+        const eng::Ref<eng::SceneObject>* const end = entry + heroCount;
+        consider(true, entry->get());
+        while (++entry != end)
+            consider(false, entry->get());
+    }
+    if (gate) consider(heroCount == 0, gate->gameObject());
 
     if (mChristmasBoss || mNewYearBoss || mGoblinBoss) {
         mMoveTargetObj = nullptr;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "battle/units/csArrowControllerEnemy.h"
 #include "battle/units/csEnemyAnimation.h"
 #include "battle/units/csEnemyArrowController.h"
@@ -35,6 +37,45 @@ TEST(csEnemyTargeting, TheFirstHeroWithinThreeRangesThenOnlyNearerOnes) {
         EXPECT_EQ(enemy->mMoveTargetObj.get(), expected) << c.name;
         EXPECT_EQ(enemy->mIsTargetMove, expected != nullptr) << c.name;
         EXPECT_FALSE(enemy->mIsAttack) << c.name;
+    }
+}
+
+// Which entry counts as the first: the list's own first place, even when that hero is gone, and
+// the gate only when no hero is listed.
+TEST(csEnemyTargeting, OnlyTheListsFirstPlaceOrALoneGateIsTakenWithoutBeatingOne) {
+    enum Kind { Hero, Gone, Gate };
+    struct Entry {
+        Kind kind;
+        float x;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Entry> entries;
+        int expected; // index of the entry walked to, -1 for none
+    };
+    const Case cases[] = {
+        {"a gone first hero leaves the next to beat 1.0", {{Gone, 0.1f}, {Hero, 0.8f}}, 1},
+        {"a gone first hero does not make the next the first", {{Gone, 0.1f}, {Hero, 1.2f}}, -1},
+        {"a lone gate is taken anywhere within reach", {{Gate, 1.2f}}, 0},
+        {"after a hero the gate must be nearer", {{Hero, 1.4f}, {Gate, 1.2f}}, 1},
+        {"a nearer hero keeps the gate away", {{Hero, 1.2f}, {Gate, 1.3f}}, 0},
+        {"after heroes out of reach the gate must beat 1.0", {{Hero, 9.0f}, {Gate, 1.2f}}, -1},
+    };
+    for (const auto& c : cases) {
+        enemytest::Field f;
+        auto* enemy = f.Enemy("Enemy_Base", 0, 1000, 0.5f);
+        std::vector<eng::SceneObject*> objects;
+        for (const Entry& e : c.entries) {
+            eng::SceneObject* object =
+                e.kind == Gate ? f.Gate(e.x, 100)->gameObject() : f.Hero(e.x)->gameObject();
+            if (e.kind == Gone) f.engine.destroy(object);
+            objects.push_back(object);
+        }
+        enemy->mIsMove = false;
+        enemy->FindTarget();
+        eng::SceneObject* expected = c.expected < 0 ? nullptr : objects[static_cast<std::size_t>(c.expected)];
+        EXPECT_EQ(enemy->mMoveTargetObj.get(), expected) << c.name;
+        EXPECT_EQ(enemy->mIsTargetMove, expected != nullptr) << c.name;
     }
 }
 
