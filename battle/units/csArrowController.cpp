@@ -11,19 +11,16 @@
 #include "battle/units/csHeroBase.h"
 #include "battle/units/csHeroBattleLinks.h"
 #include "battle/units/csItemBattleValue.h"
+#include "battle/units/csKeptReads.h"
 #include "battle/units/csShotFlight.h"
 #include "battle/units/csSynergyController.h"
 #include "core/assets/csGameObjectManager.h"
-#include "core/assets/csTableInfoManager.h"
 #include "core/settings/csStaticGameSetting.h"
 #include "engine/Audio.h"
 #include "engine/Collider2D.h"
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
-#include "state/playerdata/csCashItemInfoManager.h"
 #include "state/playerdata/csPlayerSecure.h"
-#include "state/playerdata/csRecordJson.h"
-#include "state/stores/csGameInfoController.h"
 
 namespace {
 
@@ -34,14 +31,17 @@ const std::string kItem202Level = "Item_2_02_Level";
 const std::string kItem12Level = "Item_12_Level";
 const std::string kClass2 = "Class_2";
 const std::string kClass6 = "Class_6";
-const std::string kTypeColumn = "Type";
+const std::string kPunchSound = "Sound_2_02_attack_punch";
+const std::string kMagicSound = "Sound_2_03_attack_magic";
+const std::string kHitEffect = "DefaultAttackEffectBase";
+const std::string kCriticalEffect = "DefaultAttackEffectCri";
 
 int Level(const std::string& counter) {
-    return csRecordJson::Low32(csCashItemInfoManager::GetInstance()->GetItemCount(counter));
+    return csKeptReads::ItemLevel(counter);
 }
 
 int ItemInt(const std::string& view, const std::string& key, const std::string& column) {
-    return csRecordJson::ParseInt(csGameInfoController::GetInstance()->GetItemXmlInfo(view, key, column));
+    return csKeptReads::ItemInt(view, key, column);
 }
 
 void ShowEffect(const std::string& name, eng::Vec3 at) {
@@ -109,7 +109,7 @@ void csArrowController::Strike(csEnemyBase& enemy) {
         if (hero->mAllCriValueAdd > 0) multiplier += hero->mAllCriValueAdd;
         if (hero->mSkill_50_CriAtkAdd > 0) multiplier += hero->mSkill_50_CriAtkAdd;
         d = csBattleNumbers::ToInt32(multiplier * static_cast<float>(d));
-        ShowEffect("DefaultAttackEffectCri", gameObject()->position());
+        ShowEffect(kCriticalEffect, gameObject()->position());
         if (auto* field = csEnemyBattleField::Get())
             if (auto* map = field->MapAnimator()) map->setTrigger("Cri");
     }
@@ -118,13 +118,13 @@ void csArrowController::Strike(csEnemyBase& enemy) {
     auto& audio = engine().audio();
     const eng::Vec3 struck = enemy.gameObject()->position();
     if (mType == "Long" || mType == "Bullet") {
-        audio.playSound("Sound_2_02_attack_punch");
-        ShowEffect("DefaultAttackEffectBase", struck);
+        audio.playSound(kPunchSound);
+        ShowEffect(kHitEffect, struck);
         HitOne(enemy, d, critical, plus, *hero);
         if (!mIsPass) engine().destroy(gameObject());
         return;
     }
-    audio.playSound("Sound_2_03_attack_magic");
+    audio.playSound(kMagicSound);
     if (auto* anim = mMagicAnim.get()) anim->setTrigger("Boom");
     mIsPlay = false;
     if (hero->mMagicSplashDamage) {
@@ -141,7 +141,7 @@ void csArrowController::Strike(csEnemyBase& enemy) {
         for (const auto& ref : near)
             if (auto* other = ref.get()) HitOne(*other, d, critical, plus, *hero);
     } else {
-        ShowEffect("DefaultAttackEffectBase", struck);
+        ShowEffect(kHitEffect, struck);
         HitOne(enemy, d, critical, plus, *hero);
     }
     engine().destroy(gameObject());
@@ -177,9 +177,7 @@ double csArrowController::AddDamage(double& _att) {
             5;
     double result = engine().random().range(0, 100) <= k ? a : 0;
     auto* synergy = csSynergyController::GetInstance();
-    const auto type = csTableInfoManager::GetInstance()->GetTableData(
-        csTableInfoManager::TABLEKEY_TableSoldier, mHeroKey, kTypeColumn);
-    if (synergy && type && *type == "Class_2") {
+    if (synergy && csKeptReads::HeroClass(mHeroKey) == "Class_2") {
         const float m = synergy->Multiplier("Class_2");
         if (const auto* row = synergy->TierRow(kClass2, 3, 1)) {
             const float value1 = csSynergyController::TierValue(row, "Value1");

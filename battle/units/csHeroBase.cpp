@@ -13,6 +13,7 @@
 #include "battle/units/csHeroBattleLinks.h"
 #include "battle/units/csHeroProgressBarController.h"
 #include "battle/units/csHeroRules.h"
+#include "battle/units/csKeptReads.h"
 #include "battle/units/csSkillTable.h"
 #include "battle/units/csSynergyController.h"
 #include "battle/units/csTeamAuras.h"
@@ -58,7 +59,6 @@ const std::string kClass2 = "Class_2";
 const std::string kClass3 = "Class_3";
 const std::string kClass4 = "Class_4";
 const std::string kClass6 = "Class_6";
-const std::string kTypeColumn = "Type";
 
 using csFieldPlane::IsZero;
 using csHeroRules::AnimatorOf;
@@ -82,11 +82,11 @@ float TenthsOf(float percent) {
 }
 
 int Level(const std::string& counter) {
-    return csRecordJson::Low32(csCashItemInfoManager::GetInstance()->GetItemCount(counter));
+    return csKeptReads::ItemLevel(counter);
 }
 
 int ItemInt(const std::string& view, const std::string& key, const std::string& column) {
-    return csRecordJson::ParseInt(csGameInfoController::GetInstance()->GetItemXmlInfo(view, key, column));
+    return csKeptReads::ItemInt(view, key, column);
 }
 
 /// "Value" at level 1 plus "Value_Add" for each further level.
@@ -148,9 +148,7 @@ float csHeroBase::SkillValue(const std::string& skillKey, const std::string& col
 }
 
 std::string csHeroBase::ClassKey() const {
-    auto type = csTableInfoManager::GetInstance()->GetTableData(csTableInfoManager::TABLEKEY_TableSoldier,
-                                                                mHeroKey, kTypeColumn);
-    return type ? *type : std::string();
+    return csKeptReads::HeroClass(mHeroKey);
 }
 
 void csHeroBase::Setting() {
@@ -219,8 +217,9 @@ void csHeroBase::SkillButtonPressed() {
 void csHeroBase::update() {
     if (!mIsPlay || mCurrentAliveState != AliveState_Alive) return;
     if (MayTakeTouch()) HeroThouch();
-    MoveToTartget();
-    MoveToRandom();
+    // Every hero asks every frame, and mostly neither walk is on: their own first checks, here.
+    if (mMoveState) MoveToTartget();
+    if (mRandomMoveState) MoveToRandom();
     if (mWhirlwindState) WhirlwindMove();
 }
 
@@ -909,8 +908,10 @@ bool csHeroBase::SeriesRunsOn() const {
 }
 
 bool csHeroBase::StoringDamage() const {
+    // Asked on every hit taken: the name is resolved once.
+    static const eng::MethodId window = eng::methodId("InvokeChecker_Skill_98");
     const auto* skill = csSkillTable::Find(mSkillKey);
-    return skill && skill->storesDamage && isInvoking("InvokeChecker_Skill_98");
+    return skill && skill->storesDamage && isInvoking(window);
 }
 
 bool csHeroBase::GateHolds(const csSkillTable::Skill* _skill, csSkillTable::Moment _moment) const {
@@ -1136,12 +1137,13 @@ void csHeroBase::ForEachAttackBonus(BonusOrder _order, const std::function<void(
     }
     if (mDamageUp > 0) _add(mDamageUp);
     if (mMaxHp == mCurrHp && mHpMaxAtkAdd > 0) _add(mHpMaxAtkAdd);
-    if (auto* target = mSelectEnemy.get())
-        if (auto* enemy = target->getComponent<csEnemyBase>())
-            if ((enemy->mCurrentMonsterType == csEnemyBase::MonsterType_MiddleBoss ||
-                 enemy->mCurrentMonsterType == csEnemyBase::MonsterType_Boss) &&
-                mAllBossAttAdd > 0)
-                _add(mAllBossAttAdd);
+    // The bonus first: without it the target's kind does not matter, and finding it costs.
+    if (mAllBossAttAdd > 0)
+        if (auto* target = mSelectEnemy.get())
+            if (auto* enemy = target->getComponent<csEnemyBase>())
+                if (enemy->mCurrentMonsterType == csEnemyBase::MonsterType_MiddleBoss ||
+                    enemy->mCurrentMonsterType == csEnemyBase::MonsterType_Boss)
+                    _add(mAllBossAttAdd);
 }
 
 double csHeroBase::FighterAttackValue(double _att, BonusOrder _order, bool _rangersWithoutRow) {
