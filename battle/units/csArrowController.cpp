@@ -20,7 +20,6 @@
 #include "engine/Collider2D.h"
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
-#include "state/playerdata/csPlayerSecure.h"
 
 namespace {
 
@@ -94,8 +93,7 @@ void csArrowController::Strike(csEnemyBase& enemy) {
     if (hero->mFriendAttAdd > 0) share(hero->mFriendAttAdd);
     if (hero->mHpMaxAtkAdd > 0 && hero->GetCurrentHP() == hero->GetMaxHP()) share(hero->mHpMaxAtkAdd);
     c = std::min(c, 90.0f);
-    if (csPlayerSecure::GetInstance()->GetString(kPetEquipState) == "Y")
-        d += csBattleNumbers::ToInt32(static_cast<float>(d) * 0.15f);
+    if (csKeptReads::PlayerFlag(kPetEquipState)) d += csBattleNumbers::ToInt32(static_cast<float>(d) * 0.15f);
     if (auto* synergy = csSynergyController::GetInstance(); synergy && mHeroType == "Class_6") {
         float v = 0;
         if (const auto* row = synergy->TierRow(kClass6, 2, 1))

@@ -942,7 +942,7 @@ bool csHeroBase::GateHolds(const csSkillTable::Skill* _skill, csSkillTable::Mome
 }
 
 void csHeroBase::SkillRoll() {
-    const bool automatic = csPlayerSecure::GetInstance()->GetString(kSkillAutoState) == "Y";
+    const bool automatic = csKeptReads::PlayerFlag(kSkillAutoState);
     const float r = engine().random().range(0.0f, 100.0f);
     if (!(r < SkillChance())) return;
     if (!automatic) {
@@ -1157,7 +1157,7 @@ double csHeroBase::FighterAttackValue(double _att, BonusOrder _order, bool _rang
             a = a * static_cast<double>(f) * kPercent;
         }
     }
-    if (csPlayerSecure::GetInstance()->GetString(kPetEquipState) == "Y")
+    if (csKeptReads::PlayerFlag(kPetEquipState))
         a += WholePart(static_cast<double>(static_cast<float>(a)) * 0.15);
     return a;
 }
@@ -1177,7 +1177,7 @@ double csHeroBase::AttackDamageSetting(double _att) {
         }
         value *= static_cast<double>(factor);
     }
-    if (csPlayerSecure::GetInstance()->GetString(kPetEquipState) == "Y")
+    if (csKeptReads::PlayerFlag(kPetEquipState))
         value += static_cast<double>(static_cast<long long>(static_cast<float>(value) * 0.15f));
     return value;
 }
@@ -1374,7 +1374,7 @@ csCharacterBase::AliveState csHeroBase::SubHp(const csHit& _hit) {
 }
 
 bool csHeroBase::DamageLabelsShown() {
-    return csPlayerSecure::GetInstance()->GetString(kDamageLabelState) == "Y";
+    return csKeptReads::PlayerFlag(kDamageLabelState);
 }
 
 void csHeroBase::ShowLabel(const char* _template, const std::string& _text) {

@@ -6,6 +6,7 @@
 
 #include "battle/units/csFieldPlane.h"
 #include "battle/units/csHeroAnimation.h"
+#include "battle/units/csKeptReads.h"
 #include "engine/Animator.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
@@ -31,7 +32,7 @@ using csFieldPlane::Planar;
 inline bool BossSkillLocked() {
     // Asked on every swing and hit: the key is made once.
     static const std::string key = "Boss_Skill_7";
-    return csPlayerSecure::GetInstance()->GetString(key) == "Y";
+    return csKeptReads::PlayerFlag(key);
 }
 
 inline eng::Animator* AnimatorOf(const eng::Ref<csHeroAnimation>& animation) {

@@ -5,7 +5,9 @@
 
 #include "core/assets/csTableInfoManager.h"
 #include "core/assets/csTableInfoStamp.h"
+#include "engine/Engine.h"
 #include "state/playerdata/csCashItemInfoManager.h"
+#include "state/playerdata/csDataReadWriteManager.h"
 #include "state/playerdata/csPlayerSecure.h"
 #include "state/playerdata/csRecordJson.h"
 #include "state/stores/csGameInfoController.h"
@@ -44,6 +46,9 @@ struct LevelEntry {
     std::string counter;
     std::string text;
     int level = 0;
+    /// The player data it was read from, as it stood: while it stands nothing was written.
+    const csDataReadWriteManager* store = nullptr;
+    std::uint64_t stamp = 0;
 };
 
 struct CellEntry {
@@ -77,15 +82,59 @@ std::string HeroClass(const std::string& heroKey) {
     return *type;
 }
 
+namespace {
+
+struct FlagEntry {
+    std::string key;
+    bool on = false;
+    const csDataReadWriteManager* store = nullptr;
+    std::uint64_t stamp = 0;
+};
+
+/// The store the player values are read from; none while the run shuts down (none is made then).
+const csDataReadWriteManager* PlayerStore() {
+    auto* engine = eng::Engine::currentOrNull();
+    if (!engine || engine->shuttingDown()) return nullptr;
+    return csDataReadWriteManager::GetInstance();
+}
+
+} // namespace
+
+bool PlayerFlag(const std::string& key) {
+    static std::vector<FlagEntry> kept;
+    const csDataReadWriteManager* store = PlayerStore();
+    for (auto& e : kept)
+        if (e.key == key) {
+            if (store && e.store == store && e.stamp == store->InfoStamp()) return e.on;
+            e.on = csPlayerSecure::GetInstance()->GetString(key) == "Y";
+            e.store = store;
+            e.stamp = store ? store->InfoStamp() : 0;
+            return e.on;
+        }
+    const bool on = csPlayerSecure::GetInstance()->GetString(key) == "Y";
+    if (kept.size() >= kMostKept) kept.clear();
+    kept.push_back({key, on, store, store ? store->InfoStamp() : 0});
+    return on;
+}
+
 int ItemLevel(const std::string& counter) {
     // Made as the wallet read makes it, when the run has none yet.
     auto* wallet = csCashItemInfoManager::GetInstance();
     static std::vector<LevelEntry> kept;
-    const std::string text = csPlayerSecure::GetInstance()->GetString(counter);
     LevelEntry* entry = nullptr;
     for (auto& e : kept)
-        if (e.counter == counter) entry = &e;
-    if (entry && entry->text == text) return entry->level;
+        if (e.counter == counter) {
+            entry = &e;
+            break;
+        }
+    const csDataReadWriteManager* store = PlayerStore();
+    if (entry && store && entry->store == store && entry->stamp == store->InfoStamp()) return entry->level;
+    const std::string text = csPlayerSecure::GetInstance()->GetString(counter);
+    if (entry && entry->text == text) {
+        entry->store = store;
+        entry->stamp = store ? store->InfoStamp() : 0;
+        return entry->level;
+    }
     const int level = csRecordJson::Low32(wallet->GetItemCount(counter));
     // Only a plain number reads the same from its text alone; prefixed or broken counters go
     // through the wallet (and its log) every time.
@@ -96,6 +145,8 @@ int ItemLevel(const std::string& counter) {
     }
     entry->text = text;
     entry->level = level;
+    entry->store = store;
+    entry->stamp = store ? store->InfoStamp() : 0;
     return level;
 }
 

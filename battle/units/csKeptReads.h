@@ -11,8 +11,13 @@ namespace csKeptReads {
 /// without a row is looked up each time.
 std::string HeroClass(const std::string& heroKey);
 
+/// A player value is "Y" (a setting or a state the battle asks on every hit). Read again after
+/// any change of the player data, or from another store.
+bool PlayerFlag(const std::string& key);
+
 /// An item counter's level as the wallet reads it (the low 32 bits of its count). A plain number
-/// is parsed again only when the counter's text changed; any other text is read in full each time.
+/// is parsed again only when the counter's text changed (its text read again only after a change of
+/// the player data); any other text is read in full each time.
 int ItemLevel(const std::string& counter);
 
 /// A whole-number cell of the game item views ("GameItem", "GameItem_2") as

@@ -8,6 +8,7 @@
 #include "core/assets/csTableInfoManager.h"
 #include "engine/Engine.h"
 #include "state/playerdata/csCashItemInfoManager.h"
+#include "state/playerdata/csPlayerSecure.h"
 #include "state/playerdata/csRecordJson.h"
 #include "state/stores/csGameInfoController.h"
 #include "tests/battle/BattleTestSupport.h"
@@ -45,6 +46,23 @@ TEST(csKeptReads, AnItemLevelFollowsEveryChangeOfItsCounter) {
     csKeptReads::ItemLevel("Item_03_Level");
     csKeptReads::ItemLevel("Item_03_Level");
     EXPECT_EQ(LinesWith(f.engine, "Counter Item_03_Level is not a whole number"), before + 2);
+}
+
+TEST(csKeptReads, APlayerFlagFollowsEveryWriteOfItsValueInEveryWorld) {
+    auto plain = [](const std::string& key) { return csPlayerSecure::GetInstance()->GetString(key) == "Y"; };
+    for (int world = 0; world < 2; ++world) {
+        battletest::Field f;
+        EXPECT_FALSE(csKeptReads::PlayerFlag("Pet_2_EquipState")) << world;
+        for (const char* text : {"Y", "Y", "N", "", "y", "Y ", "Y"}) {
+            battletest::Field::SetValue("Pet_2_EquipState", text);
+            EXPECT_EQ(csKeptReads::PlayerFlag("Pet_2_EquipState"), plain("Pet_2_EquipState")) << text;
+            // A write of another value in between leaves it as it is.
+            battletest::Field::SetValue("DamageLabelState", text);
+            EXPECT_EQ(csKeptReads::PlayerFlag("Pet_2_EquipState"), plain("Pet_2_EquipState")) << text;
+            EXPECT_EQ(csKeptReads::PlayerFlag("DamageLabelState"), plain("DamageLabelState")) << text;
+        }
+        EXPECT_TRUE(csKeptReads::PlayerFlag("Pet_2_EquipState")) << world;
+    }
 }
 
 TEST(csKeptReads, AHeroClassIsItsRowsTypeInEveryWorld) {
