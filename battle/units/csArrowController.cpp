@@ -23,21 +23,19 @@
 
 namespace {
 
+// Values read on every hit, kept where they are asked while their source stands.
+csKeptReads::PlayerFlag gPetEquipped{"Pet_2_EquipState"};
+csKeptReads::ItemLevel gItem03Level{"Item_03_Level"};
+csKeptReads::ItemLevel gItem202Level{"Item_2_02_Level"};
+csKeptReads::ItemLevel gItem12Level{"Item_12_Level"};
+
 // Keys read on every hit, made once rather than as a temporary text per read.
-const std::string kPetEquipState = "Pet_2_EquipState";
-const std::string kItem03Level = "Item_03_Level";
-const std::string kItem202Level = "Item_2_02_Level";
-const std::string kItem12Level = "Item_12_Level";
 const std::string kClass2 = "Class_2";
 const std::string kClass6 = "Class_6";
 const std::string kPunchSound = "Sound_2_02_attack_punch";
 const std::string kMagicSound = "Sound_2_03_attack_magic";
 const std::string kHitEffect = "DefaultAttackEffectBase";
 const std::string kCriticalEffect = "DefaultAttackEffectCri";
-
-int Level(const std::string& counter) {
-    return csKeptReads::ItemLevel(counter);
-}
 
 int ItemInt(const std::string& view, const std::string& key, const std::string& column) {
     return csKeptReads::ItemInt(view, key, column);
@@ -93,7 +91,7 @@ void csArrowController::Strike(csEnemyBase& enemy) {
     if (hero->mFriendAttAdd > 0) share(hero->mFriendAttAdd);
     if (hero->mHpMaxAtkAdd > 0 && hero->GetCurrentHP() == hero->GetMaxHP()) share(hero->mHpMaxAtkAdd);
     c = std::min(c, 90.0f);
-    if (csKeptReads::PlayerFlag(kPetEquipState)) d += csBattleNumbers::ToInt32(static_cast<float>(d) * 0.15f);
+    if (gPetEquipped.On()) d += csBattleNumbers::ToInt32(static_cast<float>(d) * 0.15f);
     if (auto* synergy = csSynergyController::GetInstance(); synergy && mHeroType == "Class_6") {
         float v = 0;
         if (const auto* row = synergy->TierRow(kClass6, 2, 1))
@@ -161,16 +159,16 @@ void csArrowController::HitOne(csEnemyBase& enemy, double damage, bool critical,
 
 double csArrowController::AddDamage(double& _att) {
     float a = 5;
-    if (const int l = Level(kItem03Level); l != 0)
+    if (const int l = gItem03Level.Get(); l != 0)
         a = static_cast<float>(ItemInt("GameItem", "Item_03", "Value") +
                                ItemInt("GameItem", "Item_03", "Value_Add") * (l - 1) + 5);
-    if (const int l2 = Level(kItem202Level); l2 >= 1) {
+    if (const int l2 = gItem202Level.Get(); l2 >= 1) {
         float q = static_cast<float>(ItemInt("GameItem_2", "Item_2_02", "Value"));
         if (l2 >= 2) q += static_cast<float>(ItemInt("GameItem_2", "Item_2_02", "Value_Add") * (l2 - 1));
         a += std::ceil(csItemBattleValue::Fraction(q) * a);
     }
     int k = 5;
-    if (const int l3 = Level(kItem12Level); l3 != 0)
+    if (const int l3 = gItem12Level.Get(); l3 != 0)
         k = ItemInt("GameItem", "Item_12", "Value") + ItemInt("GameItem", "Item_12", "Value_Add") * (l3 - 1) +
             5;
     double result = engine().random().range(0, 100) <= k ? a : 0;

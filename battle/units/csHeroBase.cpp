@@ -48,13 +48,15 @@
 
 namespace {
 
+// Values read on every hit, kept where they are asked while their source stands.
+csKeptReads::PlayerFlag gSkillAuto{"SkillAutoState"};
+csKeptReads::PlayerFlag gPetEquipped{"Pet_2_EquipState"};
+csKeptReads::PlayerFlag gDamageLabels{"DamageLabelState"};
+csKeptReads::ItemLevel gItem03Level{"Item_03_Level"};
+csKeptReads::ItemLevel gItem202Level{"Item_2_02_Level"};
+csKeptReads::ItemLevel gItem12Level{"Item_12_Level"};
+
 // Keys read on every hit, made once rather than as a temporary text per read.
-const std::string kSkillAutoState = "SkillAutoState";
-const std::string kPetEquipState = "Pet_2_EquipState";
-const std::string kItem03Level = "Item_03_Level";
-const std::string kItem202Level = "Item_2_02_Level";
-const std::string kItem12Level = "Item_12_Level";
-const std::string kDamageLabelState = "DamageLabelState";
 const std::string kClass2 = "Class_2";
 const std::string kClass3 = "Class_3";
 const std::string kClass4 = "Class_4";
@@ -82,7 +84,7 @@ float TenthsOf(float percent) {
 }
 
 int Level(const std::string& counter) {
-    return csKeptReads::ItemLevel(counter);
+    return csRecordJson::Low32(csCashItemInfoManager::GetInstance()->GetItemCount(counter));
 }
 
 int ItemInt(const std::string& view, const std::string& key, const std::string& column) {
@@ -942,7 +944,7 @@ bool csHeroBase::GateHolds(const csSkillTable::Skill* _skill, csSkillTable::Mome
 }
 
 void csHeroBase::SkillRoll() {
-    const bool automatic = csKeptReads::PlayerFlag(kSkillAutoState);
+    const bool automatic = gSkillAuto.On();
     const float r = engine().random().range(0.0f, 100.0f);
     if (!(r < SkillChance())) return;
     if (!automatic) {
@@ -1157,8 +1159,7 @@ double csHeroBase::FighterAttackValue(double _att, BonusOrder _order, bool _rang
             a = a * static_cast<double>(f) * kPercent;
         }
     }
-    if (csKeptReads::PlayerFlag(kPetEquipState))
-        a += WholePart(static_cast<double>(static_cast<float>(a)) * 0.15);
+    if (gPetEquipped.On()) a += WholePart(static_cast<double>(static_cast<float>(a)) * 0.15);
     return a;
 }
 
@@ -1177,7 +1178,7 @@ double csHeroBase::AttackDamageSetting(double _att) {
         }
         value *= static_cast<double>(factor);
     }
-    if (csKeptReads::PlayerFlag(kPetEquipState))
+    if (gPetEquipped.On())
         value += static_cast<double>(static_cast<long long>(static_cast<float>(value) * 0.15f));
     return value;
 }
@@ -1188,16 +1189,16 @@ double csHeroBase::AddDamage(double& _att) {
 
 double csHeroBase::ExtraDamage(double& _att, bool _devilsWithoutLuck) {
     int p = 5;
-    const int l3 = Level(kItem03Level);
+    const int l3 = gItem03Level.Get();
     if (l3 != 0)
         p = ItemInt("GameItem", "Item_03", "Value") + ItemInt("GameItem", "Item_03", "Value_Add") * (l3 - 1) +
             5;
-    const int l = Level(kItem202Level);
+    const int l = gItem202Level.Get();
     if (l > 0) {
         const float q = static_cast<float>(ItemValueAtLevel("GameItem_2", "Item_2_02", l));
         p += static_cast<int>(std::ceil(std::ceil(q * 0.01f / 0.01f) * 0.01f * static_cast<float>(p)));
     }
-    const int l12 = Level(kItem12Level);
+    const int l12 = gItem12Level.Get();
     const int chance = l12 != 0 ? ItemInt("GameItem", "Item_12", "Value") +
                                       ItemInt("GameItem", "Item_12", "Value_Add") * (l12 - 1) + 5
                                 : 5;
@@ -1374,7 +1375,7 @@ csCharacterBase::AliveState csHeroBase::SubHp(const csHit& _hit) {
 }
 
 bool csHeroBase::DamageLabelsShown() {
-    return csKeptReads::PlayerFlag(kDamageLabelState);
+    return gDamageLabels.On();
 }
 
 void csHeroBase::ShowLabel(const char* _template, const std::string& _text) {

@@ -42,15 +42,6 @@ struct ClassEntry {
     std::string classKey;
 };
 
-struct LevelEntry {
-    std::string counter;
-    std::string text;
-    int level = 0;
-    /// The player data it was read from, as it stood: while it stands nothing was written.
-    const csDataReadWriteManager* store = nullptr;
-    std::uint64_t stamp = 0;
-};
-
 struct CellEntry {
     std::string view;
     std::string rowKey;
@@ -82,72 +73,36 @@ std::string HeroClass(const std::string& heroKey) {
     return *type;
 }
 
-namespace {
-
-struct FlagEntry {
-    std::string key;
-    bool on = false;
-    const csDataReadWriteManager* store = nullptr;
-    std::uint64_t stamp = 0;
-};
-
-/// The store the player values are read from; none while the run shuts down (none is made then).
-const csDataReadWriteManager* PlayerStore() {
+PlayerStamp PlayerStamp::Now() {
     auto* engine = eng::Engine::currentOrNull();
-    if (!engine || engine->shuttingDown()) return nullptr;
-    return csDataReadWriteManager::GetInstance();
+    if (!engine || engine->shuttingDown()) return {};
+    auto* store = csDataReadWriteManager::GetInstance();
+    return {store, store->InfoStamp()};
 }
 
-} // namespace
-
-bool PlayerFlag(const std::string& key) {
-    static std::vector<FlagEntry> kept;
-    const csDataReadWriteManager* store = PlayerStore();
-    for (auto& e : kept)
-        if (e.key == key) {
-            if (store && e.store == store && e.stamp == store->InfoStamp()) return e.on;
-            e.on = csPlayerSecure::GetInstance()->GetString(key) == "Y";
-            e.store = store;
-            e.stamp = store ? store->InfoStamp() : 0;
-            return e.on;
-        }
-    const bool on = csPlayerSecure::GetInstance()->GetString(key) == "Y";
-    if (kept.size() >= kMostKept) kept.clear();
-    kept.push_back({key, on, store, store ? store->InfoStamp() : 0});
-    return on;
+bool PlayerFlag::On() {
+    const PlayerStamp now = PlayerStamp::Now();
+    if (now.Holds(mRead)) return mOn;
+    mOn = csPlayerSecure::GetInstance()->GetString(mKey) == "Y";
+    mRead = now;
+    return mOn;
 }
 
-int ItemLevel(const std::string& counter) {
+int ItemLevel::Get() {
     // Made as the wallet read makes it, when the run has none yet.
     auto* wallet = csCashItemInfoManager::GetInstance();
-    static std::vector<LevelEntry> kept;
-    LevelEntry* entry = nullptr;
-    for (auto& e : kept)
-        if (e.counter == counter) {
-            entry = &e;
-            break;
-        }
-    const csDataReadWriteManager* store = PlayerStore();
-    if (entry && store && entry->store == store && entry->stamp == store->InfoStamp()) return entry->level;
-    const std::string text = csPlayerSecure::GetInstance()->GetString(counter);
-    if (entry && entry->text == text) {
-        entry->store = store;
-        entry->stamp = store ? store->InfoStamp() : 0;
-        return entry->level;
+    const PlayerStamp now = PlayerStamp::Now();
+    if (mKept && now.Holds(mRead)) return mLevel;
+    const std::string text = csPlayerSecure::GetInstance()->GetString(mCounter);
+    if (!mKept || text != mText) {
+        mLevel = csRecordJson::Low32(wallet->GetItemCount(mCounter));
+        // Only a plain number reads the same from its text alone; prefixed or broken counters go
+        // through the wallet (and its log) every time.
+        mKept = PlainNumber(text);
+        mText = text;
     }
-    const int level = csRecordJson::Low32(wallet->GetItemCount(counter));
-    // Only a plain number reads the same from its text alone; prefixed or broken counters go
-    // through the wallet (and its log) every time.
-    if (!PlainNumber(text)) return level;
-    if (!entry) {
-        if (kept.size() >= kMostKept) kept.clear();
-        entry = &kept.emplace_back(LevelEntry{counter, {}, 0});
-    }
-    entry->text = text;
-    entry->level = level;
-    entry->store = store;
-    entry->stamp = store ? store->InfoStamp() : 0;
-    return level;
+    mRead = now;
+    return mLevel;
 }
 
 int ItemInt(const std::string& view, const std::string& rowKey, const std::string& column) {

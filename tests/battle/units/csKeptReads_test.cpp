@@ -28,40 +28,48 @@ int PlainLevel(const std::string& counter) {
 
 } // namespace
 
-TEST(csKeptReads, AnItemLevelFollowsEveryChangeOfItsCounter) {
-    battletest::Field f;
-    // Two counters written in turn, so that each keeps its own text: plain numbers, a repeat, the
-    // wallet's prefixes, a count past 32 bits and a broken text.
-    const char* const kTexts[] = {"", "3", "3", "12", "Count_4", "4294967299", "7", "x1", "7", "0", ""};
-    for (const char* text : kTexts) {
-        battletest::Field::SetValue("Item_03_Level", text);
-        battletest::Field::SetValue("Item_12_Level", std::string(text) + "1");
-        EXPECT_EQ(csKeptReads::ItemLevel("Item_03_Level"), PlainLevel("Item_03_Level")) << text;
-        EXPECT_EQ(csKeptReads::ItemLevel("Item_12_Level"), PlainLevel("Item_12_Level")) << text;
-        EXPECT_EQ(csKeptReads::ItemLevel("Item_03_Level"), PlainLevel("Item_03_Level")) << text;
+TEST(csKeptReads, AnItemLevelFollowsEveryChangeOfItsCounterInEveryWorld) {
+    csKeptReads::ItemLevel item03("Item_03_Level");
+    csKeptReads::ItemLevel item12("Item_12_Level");
+    // Two counters written in turn: plain numbers, a repeat, the wallet's prefixes, a count past
+    // 32 bits and a broken text.
+    const char* const kTexts[] = {"", "3", "3", "12", "Count_4", "4294967299", "7", "x1", "7", "0", "5"};
+    for (int world = 0; world < 2; ++world) {
+        battletest::Field f;
+        EXPECT_EQ(item03.Get(), 0) << "a new player has no item, whatever the last world had";
+        // A broken counter is the wallet's to report, on every read as before.
+        battletest::Field::SetValue("Item_03_Level", "x1");
+        const int before = LinesWith(f.engine, "Counter Item_03_Level is not a whole number");
+        item03.Get();
+        item03.Get();
+        EXPECT_EQ(LinesWith(f.engine, "Counter Item_03_Level is not a whole number"), before + 2);
+        for (const char* text : kTexts) {
+            battletest::Field::SetValue("Item_03_Level", text);
+            EXPECT_EQ(item03.Get(), PlainLevel("Item_03_Level")) << text;
+            battletest::Field::SetValue("Item_12_Level", std::string(text) + "1");
+            EXPECT_EQ(item12.Get(), PlainLevel("Item_12_Level")) << text;
+            EXPECT_EQ(item03.Get(), PlainLevel("Item_03_Level")) << text;
+        }
+        EXPECT_EQ(item03.Get(), 5);
     }
-    // A broken counter is the wallet's to report, on every read as before.
-    battletest::Field::SetValue("Item_03_Level", "x1");
-    const int before = LinesWith(f.engine, "Counter Item_03_Level is not a whole number");
-    csKeptReads::ItemLevel("Item_03_Level");
-    csKeptReads::ItemLevel("Item_03_Level");
-    EXPECT_EQ(LinesWith(f.engine, "Counter Item_03_Level is not a whole number"), before + 2);
 }
 
 TEST(csKeptReads, APlayerFlagFollowsEveryWriteOfItsValueInEveryWorld) {
     auto plain = [](const std::string& key) { return csPlayerSecure::GetInstance()->GetString(key) == "Y"; };
+    csKeptReads::PlayerFlag pet("Pet_2_EquipState");
+    csKeptReads::PlayerFlag labels("DamageLabelState");
     for (int world = 0; world < 2; ++world) {
         battletest::Field f;
-        EXPECT_FALSE(csKeptReads::PlayerFlag("Pet_2_EquipState")) << world;
+        EXPECT_FALSE(pet.On()) << world;
         for (const char* text : {"Y", "Y", "N", "", "y", "Y ", "Y"}) {
             battletest::Field::SetValue("Pet_2_EquipState", text);
-            EXPECT_EQ(csKeptReads::PlayerFlag("Pet_2_EquipState"), plain("Pet_2_EquipState")) << text;
+            EXPECT_EQ(pet.On(), plain("Pet_2_EquipState")) << text;
             // A write of another value in between leaves it as it is.
             battletest::Field::SetValue("DamageLabelState", text);
-            EXPECT_EQ(csKeptReads::PlayerFlag("Pet_2_EquipState"), plain("Pet_2_EquipState")) << text;
-            EXPECT_EQ(csKeptReads::PlayerFlag("DamageLabelState"), plain("DamageLabelState")) << text;
+            EXPECT_EQ(pet.On(), plain("Pet_2_EquipState")) << text;
+            EXPECT_EQ(labels.On(), plain("DamageLabelState")) << text;
         }
-        EXPECT_TRUE(csKeptReads::PlayerFlag("Pet_2_EquipState")) << world;
+        EXPECT_TRUE(pet.On()) << world;
     }
 }
 
