@@ -1,6 +1,5 @@
 #include "battle/units/csSkillTable.h"
 
-#include <algorithm>
 #include <unordered_map>
 
 #include "battle/units/csHeroValues.h"
