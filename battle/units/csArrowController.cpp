@@ -11,37 +11,34 @@
 #include "battle/units/csHeroBase.h"
 #include "battle/units/csHeroBattleLinks.h"
 #include "battle/units/csItemBattleValue.h"
+#include "battle/units/csKeptReads.h"
 #include "battle/units/csShotFlight.h"
 #include "battle/units/csSynergyController.h"
 #include "core/assets/csGameObjectManager.h"
-#include "core/assets/csTableInfoManager.h"
 #include "core/settings/csStaticGameSetting.h"
 #include "engine/Audio.h"
 #include "engine/Collider2D.h"
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
-#include "state/playerdata/csCashItemInfoManager.h"
-#include "state/playerdata/csPlayerSecure.h"
-#include "state/playerdata/csRecordJson.h"
-#include "state/stores/csGameInfoController.h"
 
 namespace {
 
+// Values read on every hit, kept where they are asked while their source stands.
+csKeptReads::PlayerFlag gPetEquipped{"Pet_2_EquipState"};
+csKeptReads::ItemLevel gItem03Level{"Item_03_Level"};
+csKeptReads::ItemLevel gItem202Level{"Item_2_02_Level"};
+csKeptReads::ItemLevel gItem12Level{"Item_12_Level"};
+
 // Keys read on every hit, made once rather than as a temporary text per read.
-const std::string kPetEquipState = "Pet_2_EquipState";
-const std::string kItem03Level = "Item_03_Level";
-const std::string kItem202Level = "Item_2_02_Level";
-const std::string kItem12Level = "Item_12_Level";
 const std::string kClass2 = "Class_2";
 const std::string kClass6 = "Class_6";
-const std::string kTypeColumn = "Type";
-
-int Level(const std::string& counter) {
-    return csRecordJson::Low32(csCashItemInfoManager::GetInstance()->GetItemCount(counter));
-}
+const std::string kPunchSound = "Sound_2_02_attack_punch";
+const std::string kMagicSound = "Sound_2_03_attack_magic";
+const std::string kHitEffect = "DefaultAttackEffectBase";
+const std::string kCriticalEffect = "DefaultAttackEffectCri";
 
 int ItemInt(const std::string& view, const std::string& key, const std::string& column) {
-    return csRecordJson::ParseInt(csGameInfoController::GetInstance()->GetItemXmlInfo(view, key, column));
+    return csKeptReads::ItemInt(view, key, column);
 }
 
 void ShowEffect(const std::string& name, eng::Vec3 at) {
@@ -94,8 +91,7 @@ void csArrowController::Strike(csEnemyBase& enemy) {
     if (hero->mFriendAttAdd > 0) share(hero->mFriendAttAdd);
     if (hero->mHpMaxAtkAdd > 0 && hero->GetCurrentHP() == hero->GetMaxHP()) share(hero->mHpMaxAtkAdd);
     c = std::min(c, 90.0f);
-    if (csPlayerSecure::GetInstance()->GetString(kPetEquipState) == "Y")
-        d += csBattleNumbers::ToInt32(static_cast<float>(d) * 0.15f);
+    if (gPetEquipped.On()) d += csBattleNumbers::ToInt32(static_cast<float>(d) * 0.15f);
     if (auto* synergy = csSynergyController::GetInstance(); synergy && mHeroType == "Class_6") {
         float v = 0;
         if (const auto* row = synergy->TierRow(kClass6, 2, 1))
@@ -109,7 +105,7 @@ void csArrowController::Strike(csEnemyBase& enemy) {
         if (hero->mAllCriValueAdd > 0) multiplier += hero->mAllCriValueAdd;
         if (hero->mSkill_50_CriAtkAdd > 0) multiplier += hero->mSkill_50_CriAtkAdd;
         d = csBattleNumbers::ToInt32(multiplier * static_cast<float>(d));
-        ShowEffect("DefaultAttackEffectCri", gameObject()->position());
+        ShowEffect(kCriticalEffect, gameObject()->position());
         if (auto* field = csEnemyBattleField::Get())
             if (auto* map = field->MapAnimator()) map->setTrigger("Cri");
     }
@@ -118,13 +114,13 @@ void csArrowController::Strike(csEnemyBase& enemy) {
     auto& audio = engine().audio();
     const eng::Vec3 struck = enemy.gameObject()->position();
     if (mType == "Long" || mType == "Bullet") {
-        audio.playSound("Sound_2_02_attack_punch");
-        ShowEffect("DefaultAttackEffectBase", struck);
+        audio.playSound(kPunchSound);
+        ShowEffect(kHitEffect, struck);
         HitOne(enemy, d, critical, plus, *hero);
         if (!mIsPass) engine().destroy(gameObject());
         return;
     }
-    audio.playSound("Sound_2_03_attack_magic");
+    audio.playSound(kMagicSound);
     if (auto* anim = mMagicAnim.get()) anim->setTrigger("Boom");
     mIsPlay = false;
     if (hero->mMagicSplashDamage) {
@@ -141,7 +137,7 @@ void csArrowController::Strike(csEnemyBase& enemy) {
         for (const auto& ref : near)
             if (auto* other = ref.get()) HitOne(*other, d, critical, plus, *hero);
     } else {
-        ShowEffect("DefaultAttackEffectBase", struck);
+        ShowEffect(kHitEffect, struck);
         HitOne(enemy, d, critical, plus, *hero);
     }
     engine().destroy(gameObject());
@@ -163,23 +159,21 @@ void csArrowController::HitOne(csEnemyBase& enemy, double damage, bool critical,
 
 double csArrowController::AddDamage(double& _att) {
     float a = 5;
-    if (const int l = Level(kItem03Level); l != 0)
+    if (const int l = gItem03Level.Get(); l != 0)
         a = static_cast<float>(ItemInt("GameItem", "Item_03", "Value") +
                                ItemInt("GameItem", "Item_03", "Value_Add") * (l - 1) + 5);
-    if (const int l2 = Level(kItem202Level); l2 >= 1) {
+    if (const int l2 = gItem202Level.Get(); l2 >= 1) {
         float q = static_cast<float>(ItemInt("GameItem_2", "Item_2_02", "Value"));
         if (l2 >= 2) q += static_cast<float>(ItemInt("GameItem_2", "Item_2_02", "Value_Add") * (l2 - 1));
         a += std::ceil(csItemBattleValue::Fraction(q) * a);
     }
     int k = 5;
-    if (const int l3 = Level(kItem12Level); l3 != 0)
+    if (const int l3 = gItem12Level.Get(); l3 != 0)
         k = ItemInt("GameItem", "Item_12", "Value") + ItemInt("GameItem", "Item_12", "Value_Add") * (l3 - 1) +
             5;
     double result = engine().random().range(0, 100) <= k ? a : 0;
     auto* synergy = csSynergyController::GetInstance();
-    const auto type = csTableInfoManager::GetInstance()->GetTableData(
-        csTableInfoManager::TABLEKEY_TableSoldier, mHeroKey, kTypeColumn);
-    if (synergy && type && *type == "Class_2") {
+    if (synergy && csKeptReads::HeroClass(mHeroKey) == "Class_2") {
         const float m = synergy->Multiplier("Class_2");
         if (const auto* row = synergy->TierRow(kClass2, 3, 1)) {
             const float value1 = csSynergyController::TierValue(row, "Value1");

@@ -15,10 +15,13 @@ void csArrowControllerEnemy::MoveArrow() {
 
 void csArrowControllerEnemy::onTriggerEnter2D(eng::Collider2D& other) {
     if (gameObject()->destroyed() || !other.compareTag("hero")) return;
+    // Heard on every shot's touch: the names are made once.
+    static const std::string seed = "Sound_2_07_attack_seed";
+    static const std::string punch = "Sound_2_02_attack_punch";
     if (mAttackType == "Long")
-        engine().audio().playSound("Sound_2_07_attack_seed");
+        engine().audio().playSound(seed);
     else if (mAttackType == "Arrow")
-        engine().audio().playSound("Sound_2_02_attack_punch");
+        engine().audio().playSound(punch);
     auto* object = other.gameObject();
     if (auto* hero = object->getComponent<csHeroBase>()) {
         if (hero->GetAliveState() != csCharacterBase::AliveState_Alive) return;

@@ -39,6 +39,11 @@ using csHeroRules::Planar;
 constexpr float kMagazine = 6;
 constexpr float kReloadIntervals = 4;
 
+// Played on every shot: the names are made once.
+const std::string kMagicSound = "Sound_2_03_attack_magic";
+const std::string kBowChargeSound = "Sound_2_11_attack_bowcharge";
+const std::string kStaffSwingSound = "Sound_2_12_attack_staffswing";
+
 } // namespace
 
 csHeroArrowController::csHeroArrowController() {
@@ -171,7 +176,7 @@ void csHeroArrowController::HeroNormalAttack() {
         if (auto* target = mSelectEnemy.get()) Effect(name, folder, target->position(), scaleX);
     };
     if (mHeroKey == "Hero_69") {
-        csBGMManager::PlayEffect("Sound_2_03_attack_magic");
+        csBGMManager::PlayEffect(kMagicSound);
         if (mMagicSplashDamage) {
             std::vector<eng::Ref<csEnemyBase>> near;
             if (auto* chosen = mSelectEnemy.get()) near = EnemiesNear(chosen->position(), 0.3f);
@@ -182,19 +187,19 @@ void csHeroArrowController::HeroNormalAttack() {
         }
         atEnemy("DefaultAttackEffectBase", "etc", 1);
     } else if (mHeroKey == "Hero_79") {
-        csBGMManager::PlayEffect("Sound_2_11_attack_bowcharge");
+        csBGMManager::PlayEffect(kBowChargeSound);
         Effect("Particle_Bow_Attack", "skill", here, facing);
         Strike(mSelectEnemy.get(), att, cri, plus, true);
         atEnemy("Particle_Bow_Hit", "skill", facing);
     } else if (mHeroKey == "Hero_84") {
-        csBGMManager::PlayEffect("Sound_2_03_attack_magic");
+        csBGMManager::PlayEffect(kMagicSound);
         Strike(mSelectEnemy.get(), att, cri, plus, true);
         if (auto* target = mSelectEnemy.get())
             if (auto* roots = Effect("Hellen_Root", "etc", target->position(), 1))
                 if (auto* root = roots->getComponent<csRootController>())
                     root->Setting(att, plus, cri, gameObject(), target);
     } else if (mHeroKey == "Hero_80") {
-        csBGMManager::PlayEffect("Sound_2_11_attack_bowcharge");
+        csBGMManager::PlayEffect(kBowChargeSound);
         if (!isInvoking("ReloadingType_Delay")) --mReroadedCount;
         if (mReroadedCount <= 0) {
             cancelInvoke("ReloadingType_Delay");
@@ -205,10 +210,10 @@ void csHeroArrowController::HeroNormalAttack() {
         Strike(mSelectEnemy.get(), att, cri, plus, true);
         atEnemy("Hit_Pistol", "skill", facing);
     } else if (mAttackType == "Long") {
-        csBGMManager::PlayEffect("Sound_2_11_attack_bowcharge");
+        csBGMManager::PlayEffect(kBowChargeSound);
         Launch(mHeroKey == "Hero_67" ? "Saint_ArrowBase" : "ArrowBase", "char", 0, true, true);
     } else if (mAttackType == "Magic") {
-        csBGMManager::PlayEffect("Sound_2_12_attack_staffswing");
+        csBGMManager::PlayEffect(kStaffSwingSound);
         if (mHeroKey == "Hero_71")
             Launch("WaterMagicEffect", "char", 0, false, true);
         else

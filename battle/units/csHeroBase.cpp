@@ -13,6 +13,7 @@
 #include "battle/units/csHeroBattleLinks.h"
 #include "battle/units/csHeroProgressBarController.h"
 #include "battle/units/csHeroRules.h"
+#include "battle/units/csKeptReads.h"
 #include "battle/units/csSkillTable.h"
 #include "battle/units/csSynergyController.h"
 #include "battle/units/csTeamAuras.h"
@@ -47,18 +48,19 @@
 
 namespace {
 
+// Values read on every hit, kept where they are asked while their source stands.
+csKeptReads::PlayerFlag gSkillAuto{"SkillAutoState"};
+csKeptReads::PlayerFlag gPetEquipped{"Pet_2_EquipState"};
+csKeptReads::PlayerFlag gDamageLabels{"DamageLabelState"};
+csKeptReads::ItemLevel gItem03Level{"Item_03_Level"};
+csKeptReads::ItemLevel gItem202Level{"Item_2_02_Level"};
+csKeptReads::ItemLevel gItem12Level{"Item_12_Level"};
+
 // Keys read on every hit, made once rather than as a temporary text per read.
-const std::string kSkillAutoState = "SkillAutoState";
-const std::string kPetEquipState = "Pet_2_EquipState";
-const std::string kItem03Level = "Item_03_Level";
-const std::string kItem202Level = "Item_2_02_Level";
-const std::string kItem12Level = "Item_12_Level";
-const std::string kDamageLabelState = "DamageLabelState";
 const std::string kClass2 = "Class_2";
 const std::string kClass3 = "Class_3";
 const std::string kClass4 = "Class_4";
 const std::string kClass6 = "Class_6";
-const std::string kTypeColumn = "Type";
 
 using csFieldPlane::IsZero;
 using csHeroRules::AnimatorOf;
@@ -86,7 +88,7 @@ int Level(const std::string& counter) {
 }
 
 int ItemInt(const std::string& view, const std::string& key, const std::string& column) {
-    return csRecordJson::ParseInt(csGameInfoController::GetInstance()->GetItemXmlInfo(view, key, column));
+    return csKeptReads::ItemInt(view, key, column);
 }
 
 /// "Value" at level 1 plus "Value_Add" for each further level.
@@ -148,9 +150,7 @@ float csHeroBase::SkillValue(const std::string& skillKey, const std::string& col
 }
 
 std::string csHeroBase::ClassKey() const {
-    auto type = csTableInfoManager::GetInstance()->GetTableData(csTableInfoManager::TABLEKEY_TableSoldier,
-                                                                mHeroKey, kTypeColumn);
-    return type ? *type : std::string();
+    return csKeptReads::HeroClass(mHeroKey);
 }
 
 void csHeroBase::Setting() {
@@ -219,8 +219,9 @@ void csHeroBase::SkillButtonPressed() {
 void csHeroBase::update() {
     if (!mIsPlay || mCurrentAliveState != AliveState_Alive) return;
     if (MayTakeTouch()) HeroThouch();
-    MoveToTartget();
-    MoveToRandom();
+    // Every hero asks every frame, and mostly neither walk is on: their own first checks, here.
+    if (mMoveState) MoveToTartget();
+    if (mRandomMoveState) MoveToRandom();
     if (mWhirlwindState) WhirlwindMove();
 }
 
@@ -909,8 +910,10 @@ bool csHeroBase::SeriesRunsOn() const {
 }
 
 bool csHeroBase::StoringDamage() const {
+    // Asked on every hit taken: the name is resolved once.
+    static const eng::MethodId window = eng::methodId("InvokeChecker_Skill_98");
     const auto* skill = csSkillTable::Find(mSkillKey);
-    return skill && skill->storesDamage && isInvoking("InvokeChecker_Skill_98");
+    return skill && skill->storesDamage && isInvoking(window);
 }
 
 bool csHeroBase::GateHolds(const csSkillTable::Skill* _skill, csSkillTable::Moment _moment) const {
@@ -941,7 +944,7 @@ bool csHeroBase::GateHolds(const csSkillTable::Skill* _skill, csSkillTable::Mome
 }
 
 void csHeroBase::SkillRoll() {
-    const bool automatic = csPlayerSecure::GetInstance()->GetString(kSkillAutoState) == "Y";
+    const bool automatic = gSkillAuto.On();
     const float r = engine().random().range(0.0f, 100.0f);
     if (!(r < SkillChance())) return;
     if (!automatic) {
@@ -1136,12 +1139,13 @@ void csHeroBase::ForEachAttackBonus(BonusOrder _order, const std::function<void(
     }
     if (mDamageUp > 0) _add(mDamageUp);
     if (mMaxHp == mCurrHp && mHpMaxAtkAdd > 0) _add(mHpMaxAtkAdd);
-    if (auto* target = mSelectEnemy.get())
-        if (auto* enemy = target->getComponent<csEnemyBase>())
-            if ((enemy->mCurrentMonsterType == csEnemyBase::MonsterType_MiddleBoss ||
-                 enemy->mCurrentMonsterType == csEnemyBase::MonsterType_Boss) &&
-                mAllBossAttAdd > 0)
-                _add(mAllBossAttAdd);
+    // The bonus first: without it the target's kind does not matter, and finding it costs.
+    if (mAllBossAttAdd > 0)
+        if (auto* target = mSelectEnemy.get())
+            if (auto* enemy = target->getComponent<csEnemyBase>())
+                if (enemy->mCurrentMonsterType == csEnemyBase::MonsterType_MiddleBoss ||
+                    enemy->mCurrentMonsterType == csEnemyBase::MonsterType_Boss)
+                    _add(mAllBossAttAdd);
 }
 
 double csHeroBase::FighterAttackValue(double _att, BonusOrder _order, bool _rangersWithoutRow) {
@@ -1155,8 +1159,7 @@ double csHeroBase::FighterAttackValue(double _att, BonusOrder _order, bool _rang
             a = a * static_cast<double>(f) * kPercent;
         }
     }
-    if (csPlayerSecure::GetInstance()->GetString(kPetEquipState) == "Y")
-        a += WholePart(static_cast<double>(static_cast<float>(a)) * 0.15);
+    if (gPetEquipped.On()) a += WholePart(static_cast<double>(static_cast<float>(a)) * 0.15);
     return a;
 }
 
@@ -1175,7 +1178,7 @@ double csHeroBase::AttackDamageSetting(double _att) {
         }
         value *= static_cast<double>(factor);
     }
-    if (csPlayerSecure::GetInstance()->GetString(kPetEquipState) == "Y")
+    if (gPetEquipped.On())
         value += static_cast<double>(static_cast<long long>(static_cast<float>(value) * 0.15f));
     return value;
 }
@@ -1186,16 +1189,16 @@ double csHeroBase::AddDamage(double& _att) {
 
 double csHeroBase::ExtraDamage(double& _att, bool _devilsWithoutLuck) {
     int p = 5;
-    const int l3 = Level(kItem03Level);
+    const int l3 = gItem03Level.Get();
     if (l3 != 0)
         p = ItemInt("GameItem", "Item_03", "Value") + ItemInt("GameItem", "Item_03", "Value_Add") * (l3 - 1) +
             5;
-    const int l = Level(kItem202Level);
+    const int l = gItem202Level.Get();
     if (l > 0) {
         const float q = static_cast<float>(ItemValueAtLevel("GameItem_2", "Item_2_02", l));
         p += static_cast<int>(std::ceil(std::ceil(q * 0.01f / 0.01f) * 0.01f * static_cast<float>(p)));
     }
-    const int l12 = Level(kItem12Level);
+    const int l12 = gItem12Level.Get();
     const int chance = l12 != 0 ? ItemInt("GameItem", "Item_12", "Value") +
                                       ItemInt("GameItem", "Item_12", "Value_Add") * (l12 - 1) + 5
                                 : 5;
@@ -1372,7 +1375,7 @@ csCharacterBase::AliveState csHeroBase::SubHp(const csHit& _hit) {
 }
 
 bool csHeroBase::DamageLabelsShown() {
-    return csPlayerSecure::GetInstance()->GetString(kDamageLabelState) == "Y";
+    return gDamageLabels.On();
 }
 
 void csHeroBase::ShowLabel(const char* _template, const std::string& _text) {

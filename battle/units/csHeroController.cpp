@@ -161,12 +161,16 @@ double csHeroController::AssassinAttack(double _att) {
 }
 
 void csHeroController::PlayAttackSound() {
+    // Played on every swing: the names are made once.
+    static const std::string lance = "Sound_2_06_attack_lance";
+    static const std::string axe = "Sound_2_08_attack_axe";
+    static const std::string sword = "Sound_2_01_attack_sword";
     if (mAttackType == "Spear")
-        csBGMManager::PlayEffect("Sound_2_06_attack_lance");
+        csBGMManager::PlayEffect(lance);
     else if (mAttackType == "Sturn")
-        csBGMManager::PlayEffect("Sound_2_08_attack_axe");
+        csBGMManager::PlayEffect(axe);
     else if (mAttackType == "Short")
-        csBGMManager::PlayEffect("Sound_2_01_attack_sword");
+        csBGMManager::PlayEffect(sword);
 }
 
 void csHeroController::HeroNormalAttack() {
@@ -217,9 +221,10 @@ void csHeroController::StrikeEnemy(csEnemyBase& _enemy, double _att, bool _cri, 
     if (_enemy.mCurrentMonsterType == csEnemyBase::MonsterType_Boss && mBossDamageAdd > 0)
         d = WholePart(mBossDamageAdd * static_cast<float>(att));
     if (HasPassive("Skill_28")) SkillBloodSucking(d);
+    // Asked on every hit: the name is resolved once.
+    static const eng::MethodId window = eng::methodId("InvokeChecker_Skill_98");
     const auto* skill = csSkillTable::Find(mSkillKey);
-    if (skill && skill->storesDamage && skill->release && !isInvoking("InvokeChecker_Skill_98") &&
-        mHitDamageTotal >= 0) {
+    if (skill && skill->storesDamage && skill->release && !isInvoking(window) && mHitDamageTotal >= 0) {
         const double released = 3 * mHitDamageTotal;
         if (_logRelease) {
             std::ostringstream text;

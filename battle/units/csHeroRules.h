@@ -6,6 +6,7 @@
 
 #include "battle/units/csFieldPlane.h"
 #include "battle/units/csHeroAnimation.h"
+#include "battle/units/csKeptReads.h"
 #include "engine/Animator.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
@@ -29,9 +30,9 @@ using csFieldPlane::Planar;
 
 /// The boss's skill lock on the heroes' skills is on.
 inline bool BossSkillLocked() {
-    // Asked on every swing and hit: the key is made once.
-    static const std::string key = "Boss_Skill_7";
-    return csPlayerSecure::GetInstance()->GetString(key) == "Y";
+    // Asked on every swing and hit: kept while the player data stands.
+    static csKeptReads::PlayerFlag locked{"Boss_Skill_7"};
+    return locked.On();
 }
 
 inline eng::Animator* AnimatorOf(const eng::Ref<csHeroAnimation>& animation) {

@@ -1,6 +1,6 @@
 #include "battle/units/csSkillTable.h"
 
-#include <algorithm>
+#include <unordered_map>
 
 #include "battle/units/csHeroValues.h"
 
@@ -284,9 +284,16 @@ const std::vector<Skill>& All() {
 }
 
 const Skill* Find(std::string_view key) {
-    const auto& rows = All();
-    const auto it = std::find_if(rows.begin(), rows.end(), [key](const Skill& s) { return s.key == key; });
-    return it == rows.end() ? nullptr : &*it;
+    // Asked on every hit and every hit taken: an index in place of a walk of the whole table. A key
+    // listed twice answers with its first row, as the walk did.
+    static const std::unordered_map<std::string_view, const Skill*> index = [] {
+        std::unordered_map<std::string_view, const Skill*> byKey;
+        for (const Skill& s : All())
+            byKey.emplace(s.key, &s);
+        return byKey;
+    }();
+    const auto it = index.find(key);
+    return it == index.end() ? nullptr : it->second;
 }
 
 bool GoesTo(std::string_view key, Action action) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/assets/csTableInfoStamp.h"
 #include "core/events/csSingleton.h"
 #include "core/json/csJsonDepth.h"
 #include "core/logging/Debug.h"
@@ -31,7 +32,13 @@ TableFiles& files() {
     return eng::Engine::current().runScoped<TableFiles>();
 }
 
+std::uint64_t gTableStamp = 0;
+
 } // namespace
+
+std::uint64_t csTableInfoStamp() {
+    return gTableStamp;
+}
 
 const csTableRow* csTableRows::Find(const std::string& key) const {
     auto it = mRows.find(key);
@@ -48,6 +55,7 @@ csTableInfoManager* csTableInfoManager::GetInstance() {
 }
 
 void csTableInfoManager::CustomInit() {
+    ++gTableStamp;
     if (!mTableNameKeyTable.empty()) return;
     mTableNameKeyTable = {
         {TABLEKEY_Language, "UiLabelString.json"},
@@ -160,6 +168,7 @@ void csTableInfoManager::LoadDataFromServer(const csEventListener::ActionListene
             Debug::LogError("Table file " + path + ": " + what);
             if (f.problem.empty()) f.problem = path + ": " + what;
         }
+        ++gTableStamp;
         f.loaded = true;
     }
     if (callback) callback(true);
@@ -228,6 +237,7 @@ const csTableRows* csTableInfoManager::GetTableDataContainer(TABLEKEY key) {
     if (name == mTableNameKeyTable.end()) return nullptr;
     const std::string* text = TextFor(name->second);
     if (!text) return nullptr; // not read yet: parse on a later lookup
+    ++gTableStamp;
     return &mTableDataContainer.emplace(key, ParseTable(name->second, *text)).first->second;
 }
 
@@ -250,6 +260,7 @@ const csTableRowLists* csTableInfoManager::GetTableDataContainer_ListBase(TABLEK
     if (name == mListTableNameKeyTable.end()) return nullptr;
     const std::string* text = TextFor(name->second);
     if (!text) return nullptr;
+    ++gTableStamp;
     return &mListDicContainer.emplace(key, ParseListTable(name->second, *text)).first->second;
 }
 
@@ -389,6 +400,7 @@ eng::Routine csTableInfoManager::LoadTableData_Web(csEventListener::ActionListen
         text << in.rdbuf();
         f.allFileData[name] = text.str();
     }
+    ++gTableStamp;
     f.loaded = true;
     std::filesystem::remove_all(exportPath, ec);
     if (callback) callback(true);
