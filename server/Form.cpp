@@ -181,9 +181,137 @@ namespace {
 // A value this long is decoded into the body's own buffer when the body may be taken.
 constexpr std::size_t kOwnedValue = 64u << 10;
 
+// Whether a text is valid UTF-8, told a byte at a time as it is decoded; the same rules as
+// `next_code_point` (no overlong forms, surrogates or code points past U+10FFFF).
+class Utf8Check {
+public:
+    bool idle() const { return need_ == 0; }
+    bool ok() const { return !bad_ && need_ == 0; }
+    void put(unsigned char b) {
+        if (need_ == 0 && b < 0x80) return;
+        if (need_ > 0) {
+            if (b < lo_ || b > hi_) bad_ = true;
+            lo_ = 0x80;
+            hi_ = 0xBF;
+            --need_;
+        } else if (b >= 0xC2 && b <= 0xDF) {
+            need_ = 1;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            need_ = 2;
+            if (b == 0xE0) lo_ = 0xA0;
+            if (b == 0xED) hi_ = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            need_ = 3;
+            if (b == 0xF0) lo_ = 0x90;
+            if (b == 0xF4) hi_ = 0x8F;
+        } else {
+            bad_ = true;
+        }
+    }
+
+private:
+    int need_ = 0;
+    unsigned char lo_ = 0x80, hi_ = 0xBF; ///< the range of the next continuation byte
+    bool bad_ = false;
+};
+
+// Whether a text once decoded, its blanks skipped, starts as JSON does: then it was not
+// escaped again. Read from its first escaped bytes.
+bool once_starts_as_json(std::string_view raw) {
+    std::size_t i = 0;
+    while (i < raw.size()) {
+        char b = raw[i];
+        if (b == '%') {
+            if (raw.size() - i < 3) return false;
+            const int hi = hex_value(raw[i + 1]), lo = hex_value(raw[i + 2]);
+            if (hi < 0 || lo < 0) return false;
+            b = static_cast<char>(hi * 16 + lo);
+            i += 3;
+        } else {
+            if (b == '+') b = ' ';
+            ++i;
+        }
+        if (b != ' ' && b != '\t' && b != '\r' && b != '\n') return b == '{' || b == '[';
+    }
+    return false;
+}
+
+// The bytes that decode to themselves in both layers.
+constexpr auto kPlain = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 0x80; ++c)
+        t[static_cast<std::size_t>(c)] = c != '%' && c != '+';
+    return t;
+}();
+
+struct TwiceDecoded {
+    char* end = nullptr; ///< nothing: the first layer has a broken escape
+    bool broken = false; ///< the second layer has
+    bool once_utf8 = true;
+};
+
+// Decodes `size` bytes escaped twice, "+" a blank in both layers, to `out`, which may be `in`
+// itself. Once the second layer breaks, the first is still read to its end: a broken first
+// layer and broken UTF-8 there are told before it.
+TwiceDecoded decode_twice_to(const char* in, std::size_t size, char* out) {
+    const char* const end = in + size;
+    Utf8Check once;
+    int state = 0, hi = 0; // the second layer: 0 between escapes, 1 after "%", 2 after its first digit
+    bool broken = false;
+    while (in < end) {
+        if (state == 0 && !broken && once.idle()) {
+            // Plain bytes and escaped escapes ("%25" and two digits: one byte) are most of a save.
+            while (in < end) {
+                const unsigned char c = static_cast<unsigned char>(*in);
+                if (kPlain[c]) {
+                    *out++ = static_cast<char>(c);
+                    ++in;
+                    continue;
+                }
+                if (c != '%' || end - in < 5 || in[1] != '2' || in[2] != '5') break;
+                const int h = hex_value(in[3]), l = hex_value(in[4]);
+                if ((h | l) < 0) break;
+                *out++ = static_cast<char>(h * 16 + l);
+                in += 5;
+            }
+            if (in == end) break;
+        }
+        unsigned char b;
+        if (*in == '%') {
+            if (end - in < 3) return {};
+            const int h = hex_value(in[1]), l = hex_value(in[2]);
+            if (h < 0 || l < 0) return {};
+            b = static_cast<unsigned char>(h * 16 + l);
+            in += 3;
+        } else {
+            b = *in == '+' ? ' ' : static_cast<unsigned char>(*in);
+            ++in;
+        }
+        once.put(b);
+        if (broken) continue;
+        if (state == 0) {
+            if (b == '%')
+                state = 1;
+            else
+                *out++ = b == '+' ? ' ' : static_cast<char>(b);
+        } else if (state == 1) {
+            hi = hex_value(static_cast<char>(b));
+            broken = hi < 0;
+            state = 2;
+        } else {
+            const int l = hex_value(static_cast<char>(b));
+            broken = l < 0;
+            *out++ = static_cast<char>(hi * 16 + l);
+            state = 0;
+        }
+    }
+    return {out, broken || state != 0, once.ok()};
+}
+
 // With `own` (the string `body` views), the first long value goes into its buffer: decoded to
 // its start, which is never past the byte being read, so what follows is read intact.
-FormResult read_pairs(std::string_view body, Fields& out, const FormLimits& limits, std::string* own) {
+FormResult read_pairs(std::string_view body, Fields& out, const FormLimits& limits, std::string* own,
+                      TwiceEscaped* twice) {
     std::size_t start = 0, count = 0;
     Fields::iterator owner = out.end();
     std::size_t owned_size = 0;
@@ -202,8 +330,18 @@ FormResult read_pairs(std::string_view body, Fields& out, const FormLimits& limi
         if (!name || name->empty()) return FormResult::Malformed;
         if (!fits_escaped(limits, *name, raw_value)) return FormResult::TooLarge;
         if (own && owner == out.end() && raw_value.size() >= kOwnedValue && !out.contains(*name)) {
-            char* end_of = decode_to(raw_value.data(), raw_value.size(), own->data(), true);
-            if (!end_of) return FormResult::Malformed;
+            char* end_of;
+            if (twice && *name == twice->name && !once_starts_as_json(raw_value)) {
+                const TwiceDecoded d = decode_twice_to(raw_value.data(), raw_value.size(), own->data());
+                if (!d.end) return FormResult::Malformed;
+                end_of = d.end;
+                twice->decoded = true;
+                twice->broken = d.broken;
+                twice->once_utf8 = d.once_utf8;
+            } else {
+                end_of = decode_to(raw_value.data(), raw_value.size(), own->data(), true);
+                if (!end_of) return FormResult::Malformed;
+            }
             owned_size = static_cast<std::size_t>(end_of - own->data());
             owner = out.emplace(std::move(*name), std::string()).first;
             continue;
@@ -222,11 +360,12 @@ FormResult read_pairs(std::string_view body, Fields& out, const FormLimits& limi
 } // namespace
 
 FormResult read_urlencoded(std::string_view body, Fields& out, const FormLimits& limits) {
-    return read_pairs(body, out, limits, nullptr);
+    return read_pairs(body, out, limits, nullptr, nullptr);
 }
 
-FormResult read_urlencoded_in_place(std::string& body, Fields& out, const FormLimits& limits) {
-    return read_pairs(body, out, limits, &body);
+FormResult read_urlencoded_in_place(std::string& body, Fields& out, const FormLimits& limits,
+                                    TwiceEscaped* twice) {
+    return read_pairs(body, out, limits, &body, twice);
 }
 
 bool parse_urlencoded(std::string_view body, Fields& out) {

@@ -28,9 +28,19 @@ enum class FormResult { Ok, Malformed, TooManyFields, TooLarge };
 /// Reads an application/x-www-form-urlencoded body into `out`: Malformed on a broken
 /// escape or an empty field name.
 FormResult read_urlencoded(std::string_view body, Fields& out, const FormLimits& limits);
+/// A field whose text is URL-escaped before the form encoding (a whole save): its first long
+/// value is decoded through both layers in one pass, unless once decoded it is JSON already.
+struct TwiceEscaped {
+    std::string_view name;
+    bool decoded = false;  ///< the field's value is decoded twice (or `broken`)
+    bool broken = false;   ///< decoded once it has a broken escape; the value is then undefined
+    bool once_utf8 = true; ///< decoded once it was valid UTF-8, told when `decoded`
+};
+
 /// The same, with a long value decoded into the body's own buffer (a save is megabytes): the
 /// body is left undefined.
-FormResult read_urlencoded_in_place(std::string& body, Fields& out, const FormLimits& limits);
+FormResult read_urlencoded_in_place(std::string& body, Fields& out, const FormLimits& limits,
+                                    TwiceEscaped* twice = nullptr);
 /// The same without limits; false unless Ok.
 bool parse_urlencoded(std::string_view body, Fields& out);
 

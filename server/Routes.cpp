@@ -98,9 +98,12 @@ bool parse_whole(const std::string& s, int64_t lo, int64_t hi, int64_t& out) {
 }
 
 /// Every name and value is valid UTF-8, so nothing stored from a request can hold broken text.
-bool fields_are_utf8(const Fields& fields) {
-    for (const auto& [name, value] : fields)
-        if (!utf8_length(name) || !utf8_length(value)) return false;
+/// A field decoded through both escapes was checked as it was decoded once.
+bool fields_are_utf8(const Fields& fields, const TwiceEscaped& twice) {
+    for (const auto& [name, value] : fields) {
+        if (!utf8_length(name)) return false;
+        if (twice.decoded && name == twice.name ? !twice.once_utf8 : !utf8_length(value)) return false;
+    }
     return true;
 }
 
@@ -314,6 +317,10 @@ HttpResponse GameServer::serve(HttpRequest& req) {
         limits.max_name_bytes = kMaxFieldName;
         limits.value_bytes = [this](std::string_view name) { return field_limit(name); };
         Fields fields;
+        TwiceEscaped twice;
+        // A whole save is decoded through both of its escapes at once.
+        if (it != endpoints_.end() && it->second.handler == &GameServer::data_set_all)
+            twice.name = "userdata";
         std::optional<std::string> json_body;
         FormResult form = FormResult::Ok;
         if (it == endpoints_.end()) {
@@ -334,7 +341,7 @@ HttpResponse GameServer::serve(HttpRequest& req) {
                 if (is_admin_path && json_sent)
                     json_body = std::move(req.body);
                 else
-                    form = read_urlencoded_in_place(req.body, fields, limits);
+                    form = read_urlencoded_in_place(req.body, fields, limits, &twice);
             }
             if (form == FormResult::Malformed) {
                 out = status_reply(kParamError, boundary ? "unreadable request body" : "malformed form", 400);
@@ -342,7 +349,7 @@ HttpResponse GameServer::serve(HttpRequest& req) {
                 out = status_reply(kParamError, "too many form fields", 413);
             } else if (form == FormResult::TooLarge) {
                 out = status_reply(kParamError, "field too large", 413);
-            } else if (!fields_are_utf8(fields)) {
+            } else if (!fields_are_utf8(fields, twice)) {
                 out = status_reply(kParamError, "a field is not valid UTF-8");
             } else if (is_admin_path && !is_loopback(req.remote)) {
                 out = status_reply(kParamError, "admin requests are for loopback only", 403);
@@ -355,6 +362,7 @@ HttpResponse GameServer::serve(HttpRequest& req) {
                 call.token = req.header("accesstoken");
                 call.json_body = std::move(json_body);
                 call.fields = std::move(fields);
+                call.userdata = twice;
                 req.body = std::string();
                 out = dispatch(it->second, call);
             }
@@ -621,7 +629,8 @@ GameServer::Reply GameServer::data_set_all(Call& c) {
     required(c, "userdata");
     // Decoded and compacted in the field's own buffer: a save is megabytes.
     std::optional<std::string> text = std::move(c.fields.find("userdata")->second);
-    if (!decode_escaped_json_in_place(*text)) throw ParamError("userdata is not URL-escaped JSON");
+    if (c.userdata.decoded ? c.userdata.broken : !decode_escaped_json_in_place(*text))
+        throw ParamError("userdata is not URL-escaped JSON");
     const UploadMark mark{sha256_hex(c.token), upload_number(c)};
     const UploadMark* numbered = mark.number ? &mark : nullptr;
     if (jsontext::is_null(*text)) {

@@ -43,6 +43,7 @@ public:
         std::string token;
         std::string remote;
         std::optional<User> user; ///< set for requests that need a token
+        TwiceEscaped userdata;    ///< how a whole save's field was decoded
     };
     struct Reply {
         int http = 200;

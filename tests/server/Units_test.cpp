@@ -136,6 +136,111 @@ TEST(Form, DecodesFormsAndEscapes) {
               FormResult::Malformed);
 }
 
+// What reading a form and then decoding the save's field again gives: the reference for the
+// one pass through both escapes.
+struct TwoPasses {
+    FormResult form;
+    Fields fields;
+    bool once_utf8 = false, second_ok = false;
+    std::string twice;
+};
+
+TwoPasses DecodeInTwoPasses(const std::string& body) {
+    TwoPasses r;
+    r.form = read_urlencoded(body, r.fields, {});
+    if (r.form != FormResult::Ok) return r;
+    r.once_utf8 = utf8_length(r.fields["userdata"]).has_value();
+    r.twice = r.fields["userdata"];
+    r.second_ok = decode_escaped_json_in_place(r.twice);
+    return r;
+}
+
+// Whether the field was decoded in one pass.
+bool ExpectOnePassAsTwo(const std::string& body, const std::string& what) {
+    const TwoPasses ref = DecodeInTwoPasses(body);
+    std::string own = body;
+    Fields f;
+    TwiceEscaped twice{"userdata"};
+    const FormResult got = read_urlencoded_in_place(own, f, {}, &twice);
+    EXPECT_EQ(got, ref.form) << what;
+    if (got != FormResult::Ok || ref.form != FormResult::Ok) return false;
+    for (const auto& [name, value] : ref.fields)
+        if (name != "userdata") {
+            EXPECT_EQ(f[name], value) << what << " " << name;
+        }
+    if (!twice.decoded) {
+        EXPECT_EQ(f["userdata"], ref.fields.at("userdata")) << what;
+        return false;
+    }
+    EXPECT_EQ(twice.once_utf8, ref.once_utf8) << what;
+    EXPECT_EQ(twice.broken, !ref.second_ok) << what;
+    if (!twice.broken) {
+        EXPECT_EQ(f["userdata"], ref.twice) << what;
+    }
+    return true;
+}
+
+// A whole save is decoded through both of its escapes in one pass, which must answer as
+// decoding once, checking the UTF-8 of that and decoding again do, refusals included.
+TEST(Form, ASaveEscapedTwiceReadsInOnePassAsInTwo) {
+    auto escape = [](const std::string& s) {
+        std::string out;
+        for (unsigned char ch : s) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", ch);
+            out += std::isalnum(ch) ? std::string(1, static_cast<char>(ch)) : std::string(hex);
+        }
+        return out;
+    };
+    const std::string pad(66000, 'x'); // long enough to be decoded in the body's own buffer
+    const std::vector<std::string> values = {
+        escape(escape("{\"a\":\"b c+d\",\"e\":[1,\"\xc3\xa9\xed\x95\x9c\xf0\x9f\x98\x80\"]}")),
+        "%2525",
+        "%25%34%31",
+        "%2B",
+        "+",
+        "%252B",
+        "%25+",
+        "a%25",
+        "%252",
+        "%25G1",
+        "%25%2541",
+        "%25G1%ZZ",
+        "%G",
+        "%4",
+        "%254",
+        "+%7B%22a%22%3A1%7D",
+        "%0A%5B",
+        "%20%257B",
+        "%25FF",
+        "\xc3\xa9",
+        "\xc3",
+        "%C3%2541",
+        "%C3%2541%A9",
+        "%C3%A9%25C3%25A9",
+        "%E2%82",
+        "%EF%BB%BF%257B",
+        "",
+    };
+    for (const std::string& v : values) {
+        ExpectOnePassAsTwo("a=1&userdata=" + v + pad + "&b=%41&userdata=dup", v);
+        ExpectOnePassAsTwo("userdata=" + pad + v, "at the end: " + v);
+        EXPECT_FALSE(ExpectOnePassAsTwo("userdata=" + v + "&b=" + pad, "short: " + v));
+    }
+    EXPECT_TRUE(ExpectOnePassAsTwo("userdata=" + values[0] + pad, "a save"));
+    EXPECT_FALSE(ExpectOnePassAsTwo("userdata=%7B" + pad + "%7D", "JSON escaped once"));
+    EXPECT_FALSE(ExpectOnePassAsTwo("userdata=%257B&userdata=" + pad, "a short first value"));
+    // Every lead byte with continuation bytes at the edges of the ranges, once decoded.
+    for (int lead : {0x80, 0xBF, 0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xE1, 0xEC, 0xED, 0xEE, 0xEF, 0xF0, 0xF1, 0xF3,
+                     0xF4, 0xF5, 0xF8, 0xFF})
+        for (int next : {0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0})
+            for (const char* tail : {"", "%80", "%80%80", "%2541"}) {
+                char bytes[8];
+                std::snprintf(bytes, sizeof bytes, "%%%02X%%%02X", lead, next);
+                ExpectOnePassAsTwo("userdata=" + pad + bytes + tail, std::string(bytes) + tail);
+            }
+}
+
 TEST(Clock, WritesAndReadsDatesInItsZone) {
     Clock kst(540);
     EXPECT_EQ(kst.date_time(0), "1970-01-01 09:00:00");
