@@ -486,7 +486,7 @@ void Engine::routineEnded(RoutineRecord& r) {
 
 void Engine::resumeRoutine(RoutineRecord& r) {
     if (r.cancelled || !r.handle || r.handle.done()) return;
-    r.handle.promise().wait.clear();
+    r.handle.promise().wait.clear(); // the awaits set only the fields of their own kind
     r.handle.resume();
     if (r.handle.done())
         routineEnded(r);
