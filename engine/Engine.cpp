@@ -677,7 +677,7 @@ void Engine::step(float dt) {
     mTweens->step(mTime.deltaTime);
     visit(mRunning[kLatePhase], [](Component* c) { c->lateUpdate(); });
 
-    runRoutines(true);
+    if (mEndOfFrameWaits > 0) runRoutines(true);
     switchScene();
     // Finished routines go once they are a good share of all, so the sweep pays for itself.
     if (mFinishedRoutines > 16 && mFinishedRoutines * 4 > mRoutines.size()) dropFinishedRoutines();
