@@ -32,11 +32,12 @@ void Animation::step(float dt) {
     if (!mAdded.empty()) admitAdded();
     bool dead = false;
     const Time& time = mEngine.time();
-    // Animators woken by an event wait for the next frame: the list is walked as it stood.
-    const std::size_t count = mAnimators.size();
-    for (std::size_t i = 0; i < count; ++i) {
+    // Animators woken by an event wait for the next frame: the list is walked as it stood, and
+    // nothing but the admission above and the sweep below changes it.
+    const Ref<Animator>* const end = mAnimators.data() + mAnimators.size();
+    for (const Ref<Animator>* at = mAnimators.data(); at != end; ++at) {
         // Each handle is made from its animator, so its token is the animator's own liveness.
-        const Ref<Animator>& r = mAnimators[i];
+        const Ref<Animator>& r = *at;
         if (!r.token()->alive) {
             dead = true;
             continue;

@@ -22,8 +22,7 @@ void Animator::awake() {
 void Animator::onEnable() {
     if (mWasDisabled && !keepStateOnDisable) {
         mTriggers.clear();
-        if (mController && !mController->states.empty())
-            enter(std::max(0, stateIndex(mController->entry)), 0);
+        if (mController && !mController->states.empty()) enter(mEntry, 0);
     }
     mWasDisabled = false;
 }
@@ -36,6 +35,9 @@ void Animator::setController(std::shared_ptr<const AnimatorController> controlle
     mController = std::move(controller);
     mStateByName.clear();
     mEventOrder.clear();
+    mLinks.clear();
+    mExits.clear();
+    mEntry = 0;
     mState = -1;
     mTime = 0;
     mLoops = 0;
@@ -55,7 +57,22 @@ void Animator::setController(std::shared_ptr<const AnimatorController> controlle
         });
         mEventOrder.push_back(std::move(order));
     }
-    if (!states.empty()) enter(std::max(0, stateIndex(mController->entry)), 0);
+    // Names are matched once here; a state's exits keep the controller's order, and one to a state
+    // the controller lacks is never taken.
+    mLinks.resize(states.size());
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        Links& links = mLinks[i];
+        links.next = states[i].next.empty() ? -1 : stateIndex(states[i].next);
+        links.firstExit = std::uint32_t(mExits.size());
+        for (const auto& t : mController->transitions) {
+            if (!t.from.empty() && t.from != states[i].name) continue;
+            const int to = stateIndex(t.to);
+            if (to >= 0) mExits.push_back({&t.trigger, to});
+        }
+        links.exitCount = std::uint32_t(mExits.size()) - links.firstExit;
+    }
+    mEntry = std::max(0, stateIndex(mController->entry));
+    if (!states.empty()) enter(mEntry, 0);
 }
 
 int Animator::stateIndex(std::string_view name) const {
@@ -167,7 +184,8 @@ void Animator::tick(float gameDelta) {
 
 void Animator::findStop() {
     mStopAt = -std::numeric_limits<float>::infinity();
-    if (!mController || mState < 0 || !mTriggers.empty()) return;
+    // A trigger that no exit of this state takes stays latched without changing the frame's tick.
+    if (!mController || mState < 0 || exitDue()) return;
     const AnimState& s = mController->states[std::size_t(mState)];
     if (!(s.length > 0)) return;
     float stop = s.length;
@@ -180,17 +198,25 @@ void Animator::findStop() {
     mStopAt = stop;
 }
 
+std::span<const Animator::Exit> Animator::exits() const {
+    const Links& links = mLinks[std::size_t(mState)];
+    return {mExits.data() + links.firstExit, links.exitCount};
+}
+
+bool Animator::exitDue() const {
+    if (mTriggers.empty()) return false;
+    for (const Exit& exit : exits())
+        if (std::find(mTriggers.begin(), mTriggers.end(), *exit.trigger) != mTriggers.end()) return true;
+    return false;
+}
+
 bool Animator::takeTransition() {
     if (mTriggers.empty()) return false;
-    const std::string& current = currentState();
-    for (const auto& t : mController->transitions) {
-        if (!t.from.empty() && t.from != current) continue;
-        auto it = std::find(mTriggers.begin(), mTriggers.end(), t.trigger);
+    for (const Exit& exit : exits()) {
+        auto it = std::find(mTriggers.begin(), mTriggers.end(), *exit.trigger);
         if (it == mTriggers.end()) continue;
-        const int to = stateIndex(t.to);
-        if (to < 0) continue;
         mTriggers.erase(it);
-        enter(to, 0);
+        enter(exit.to, 0);
         return true;
     }
     return false;
@@ -245,7 +271,7 @@ void Animator::advance(float delta) {
             continue;
         }
         mTime = length;
-        const int next = s.next.empty() ? -1 : stateIndex(s.next);
+        const int next = mLinks[std::size_t(mState)].next;
         if (next < 0) return; // holds at its end
         enter(next, 0);
         generation = mGeneration;

@@ -3,6 +3,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -148,8 +149,25 @@ private:
         int event;
         MethodId method;
     };
+    /// A transition that may leave a state, with the state it enters (a known one).
+    struct Exit {
+        const std::string* trigger;
+        int to;
+    };
+    /// What a state's names resolve to, worked out with the controller.
+    struct Links {
+        int next = -1; // entered at the end of a clip that does not loop; -1: it holds
+        std::uint32_t firstExit = 0, exitCount = 0; // in mExits, in the controller's order
+    };
+    /// The current state's exits.
+    std::span<const Exit> exits() const;
+    /// True when a latched trigger would take one of the current state's exits.
+    bool exitDue() const;
     std::shared_ptr<const AnimatorController> mController;
     std::vector<std::vector<Due>> mEventOrder; // per state, sorted by time
+    std::vector<Links> mLinks;                 // per state
+    std::vector<Exit> mExits;                  // every state's, one after another
+    int mEntry = 0;
     std::unordered_map<std::string, int> mStateByName;
     std::vector<std::string> mTriggers;
     TagListener mTagListener;
@@ -160,7 +178,7 @@ private:
     unsigned mGeneration = 0; // bumped on every state change, so a change made by an event stops the old clip
     // State time from which a frame needs the whole tick: the next event or the clip's end. Below
     // every time while it is not known (no state, or the state or cursor moved since it was found)
-    // and while a trigger is latched.
+    // and while a latched trigger can leave the state.
     float mStopAt = -std::numeric_limits<float>::infinity();
     bool mWasDisabled = false;
 };

@@ -486,7 +486,7 @@ void Engine::routineEnded(RoutineRecord& r) {
 
 void Engine::resumeRoutine(RoutineRecord& r) {
     if (r.cancelled || !r.handle || r.handle.done()) return;
-    r.handle.promise().wait.clear();
+    r.handle.promise().wait.clear(); // the awaits set only the fields of their own kind
     r.handle.resume();
     if (r.handle.done())
         routineEnded(r);
@@ -677,7 +677,7 @@ void Engine::step(float dt) {
     mTweens->step(mTime.deltaTime);
     visit(mRunning[kLatePhase], [](Component* c) { c->lateUpdate(); });
 
-    runRoutines(true);
+    if (mEndOfFrameWaits > 0) runRoutines(true);
     switchScene();
     // Finished routines go once they are a good share of all, so the sweep pays for itself.
     if (mFinishedRoutines > 16 && mFinishedRoutines * 4 > mRoutines.size()) dropFinishedRoutines();

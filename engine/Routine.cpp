@@ -23,21 +23,20 @@ void Routine::promise_type::unhandled_exception() {
     if (auto* e = Engine::currentOrNull()) e->console().log(LogType::Exception, what);
 }
 
+// Only the engine resumes a routine, and it clears the wait first: each wait below starts clear.
+
 Routine::Awaiter Routine::promise_type::await_transform(WaitNextFrame) {
-    wait.clear();
     wait.kind = RoutineWait::Kind::NextFrame;
     wait.frame = eng().time().frameCount;
     return {this, false};
 }
 
 Routine::Awaiter Routine::promise_type::await_transform(WaitEndOfFrame) {
-    wait.clear();
     wait.kind = RoutineWait::Kind::EndOfFrame;
     return {this, false};
 }
 
 Routine::Awaiter Routine::promise_type::await_transform(WaitSeconds w) {
-    wait.clear();
     wait.kind = RoutineWait::Kind::GameTime;
     wait.until = eng().time().time + double(w.seconds);
     wait.frame = eng().time().frameCount;
@@ -45,7 +44,6 @@ Routine::Awaiter Routine::promise_type::await_transform(WaitSeconds w) {
 }
 
 Routine::Awaiter Routine::promise_type::await_transform(WaitRealSeconds w) {
-    wait.clear();
     wait.kind = RoutineWait::Kind::RealTime;
     wait.until = eng().time().unscaledTime + double(w.seconds);
     return {this, false};
@@ -53,7 +51,6 @@ Routine::Awaiter Routine::promise_type::await_transform(WaitRealSeconds w) {
 
 Routine::Awaiter Routine::promise_type::await_transform(WaitUntil w) {
     if (w.condition && w.condition()) return {this, true};
-    wait.clear();
     wait.kind = RoutineWait::Kind::Until;
     wait.condition = std::move(w.condition);
     return {this, false};
@@ -63,7 +60,6 @@ Routine::Awaiter Routine::promise_type::await_transform(Routine child) {
     if (!owner) return {this, true};
     const RoutineId id = eng().startRoutine(owner, std::move(child), {});
     if (eng().routineFinished(id)) return {this, true};
-    wait.clear();
     wait.kind = RoutineWait::Kind::Child;
     wait.child = id;
     return {this, false};
@@ -71,7 +67,6 @@ Routine::Awaiter Routine::promise_type::await_transform(Routine child) {
 
 Routine::Awaiter Routine::promise_type::await_transform(std::shared_ptr<AsyncOperation> op) {
     if (!op || op->isDone) return {this, true};
-    wait.clear();
     wait.kind = RoutineWait::Kind::Async;
     wait.async = std::move(op);
     return {this, false};

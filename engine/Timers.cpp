@@ -138,8 +138,15 @@ void Timers::run(double now) {
     const std::uint64_t limit = mSeq;
     mHeld.clear();
     while (!mHeap.empty() && mHeap.front().due <= now) {
+        // Out of the heap from its front: the last item sinks from there and never needs to rise.
         const std::uint32_t e = mHeap.front().entry;
-        removeFromHeap(e);
+        mEntries[e].heapPos = kNone;
+        const HeapItem last = mHeap.back();
+        mHeap.pop_back();
+        if (!mHeap.empty()) {
+            place(0, last);
+            siftDown(0);
+        }
         Entry& x = mEntries[e];
         if (x.seq >= limit) {
             x.state = State::Held;

@@ -146,6 +146,49 @@ TEST(Animator, TriggerLatchesUntilATransitionConsumesIt) {
     EXPECT_FALSE(rig.animator->triggerSet("Idle"));
 }
 
+// A trigger that nothing leaving the current state takes lets the clip run on as if it were not
+// latched; the first state that leaves on it (reached by the clip's end or by a jump from an event)
+// takes it in the next frame. A transition to a state the controller lacks never takes it.
+TEST(Animator, ATriggerNothingHereTakesWaitsForAStateThatLeavesOnIt) {
+    struct Case {
+        const char* name;
+        const char* trigger;
+        std::function<void(Rig&)> start;
+        Log expected; // each frame's events, then its state
+        bool stillLatched;
+    };
+    const Case cases[] = {
+        {"reached by the clip's end", "Move", [](Rig& r) { r.animator->play("Attack"); },
+         Log{"Attack", "Hit", "Attack", "Attack", "End", "IdleStart", "Idle", "Move", "Move"}, false},
+        {"reached by a jump from an event", "Move",
+         [](Rig& r) {
+             r.animator->play("Die");
+             r.receiver->bind("DieEnd", [&r] {
+                 r.log.push_back("DieEnd");
+                 r.animator->play("Idle");
+             });
+         },
+         Log{"Die", "Die", "Die", "DieEnd", "Idle", "Move", "Move"}, false},
+        {"to a state the controller lacks", "Ghost", [](Rig&) {},
+         Log{"Idle", "Idle", "Idle", "Idle", "Idle", "IdleStart", "Idle"}, true},
+    };
+    for (const Case& c : cases) {
+        AnimatorController clips = heroClips();
+        clips.addTransition("Idle", "Ghost", "Nowhere");
+        Rig rig(std::move(clips));
+        rig.steps(1, 0.15f);
+        c.start(rig);
+        rig.animator->setTrigger(c.trigger);
+        rig.log.clear();
+        for (int i = 0; i < 6; ++i) {
+            rig.engine.step(0.15f);
+            rig.log.push_back(rig.animator->currentState());
+        }
+        EXPECT_EQ(rig.log, c.expected) << c.name;
+        EXPECT_EQ(rig.animator->triggerSet(c.trigger), c.stillLatched) << c.name;
+    }
+}
+
 TEST(Animator, TriggerFromATimerIsTakenInTheSameFrame) {
     Rig rig(heroClips());
     rig.receiver->bind("GoMove", [&] { rig.animator->setTrigger("Move"); });
