@@ -425,10 +425,16 @@ struct StepCache {
     std::mutex mutex;
     std::array<Slot, kSlots> slots;
 
-    const Step& Get(std::uintptr_t ip) {
+    /// A copy, since the lock is let go while a new place is worked out: the system's look-up
+    /// takes the loader's lock, which a thread holding it while it logs would wait on the other way.
+    Step Get(std::uintptr_t ip, std::unique_lock<std::mutex>& lock) {
         Slot& slot = slots[(ip ^ (ip >> 12)) % kSlots];
-        if (slot.ip != ip) slot = {ip, StepAt(ip)};
-        return slot.step;
+        if (slot.ip == ip) return slot.step;
+        lock.unlock();
+        const Step step = StepAt(ip);
+        lock.lock();
+        slots[(ip ^ (ip >> 12)) % kSlots] = {ip, step};
+        return step;
     }
 };
 
@@ -448,9 +454,9 @@ std::size_t MLogStackWalk::Walk(const void** out, std::size_t max) {
     std::size_t taken = 0;
     auto& cache = Steps();
     {
-        std::lock_guard lock(cache.mutex);
+        std::unique_lock lock(cache.mutex);
         while (taken < max) {
-            const Step& step = cache.Get(ip);
+            const Step step = cache.Get(ip, lock);
             if (!step.known) break;
             if (step.last) return taken;
             const std::uintptr_t cfa = (step.cfaFromRbp ? bp : sp) + std::uintptr_t(step.cfaOffset);
