@@ -344,10 +344,16 @@ void Engine::build(const std::function<void()>& builder) {
         mConsole.log(LogType::Exception, std::string("builder failed: ") + e.what());
     }
     if (--mBuildDepth > 0) return;
+    // The list's room is kept for the next build, as most frames build something. A build started
+    // while these are told takes the room that is free then.
+    thread_local std::vector<Ref<SceneObject>> spare;
     auto built = std::move(mBuilt);
+    mBuilt = std::move(spare);
     mBuilt.clear();
     for (auto& r : built)
         if (r) refreshLifecycle(r.get());
+    built.clear();
+    spare = std::move(built);
 }
 
 Component& Engine::globalRunner() {
@@ -437,10 +443,16 @@ SceneObject* Engine::instantiate(const std::string& path, SceneObject* parent) {
         mConsole.log(LogType::Error, "No object template at '" + path + "'");
         return nullptr;
     }
-    auto builder = it->second;
-    SceneObject* made = nullptr;
-    build([&] { made = builder(*this, parent); });
-    return made && !made->destroyed() ? made : nullptr;
+    // A copy, as the builder may register templates; the build's call holds one pointer, which
+    // std::function keeps without an allocation.
+    struct Call {
+        TemplateBuilder builder;
+        Engine& engine;
+        SceneObject* parent;
+        SceneObject* made = nullptr;
+    } call{it->second, *this, parent};
+    build([c = &call] { c->made = c->builder(c->engine, c->parent); });
+    return call.made && !call.made->destroyed() ? call.made : nullptr;
 }
 
 // ---- timers ----

@@ -1,6 +1,7 @@
 #include "core/assets/csGameObjectManager.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "core/logging/Debug.h"
 #include "engine/Engine.h"
@@ -10,14 +11,33 @@ csGameObjectManager* csGameObjectManager::GetInstance() {
 }
 
 std::string csGameObjectManager::PrefabPath(const std::string& name, const std::string& folder) const {
-    return mPrefabPath + (folder.empty() ? "" : "/" + folder) + "/" + name;
+    std::string path;
+    path.reserve(mPrefabPath.size() + folder.size() + name.size() + 2);
+    path += mPrefabPath;
+    if (!folder.empty()) {
+        path += '/';
+        path += folder;
+    }
+    path += '/';
+    path += name;
+    return path;
+}
+
+csPooledObject* csPooledObject::Of(const eng::SceneObject* object) {
+    if (!object) return nullptr;
+    // The mark is a final class, so its exact type finds it; asked of every object made, where a
+    // cast would try each component's whole class tree.
+    for (const auto& c : object->components())
+        if (!c->destroyed() && typeid(*c) == typeid(csPooledObject))
+            return static_cast<csPooledObject*>(c.get());
+    return nullptr;
 }
 
 eng::SceneObject* csGameObjectManager::Create(const std::string& path, eng::SceneObject* parent) {
     if (auto* reused = TakeIdle(path, parent)) return reused;
     auto& engine = eng::Engine::current();
     if (auto* made = engine.instantiate(path, parent)) {
-        if (auto* pooled = made->getComponent<csPooledObject>()) {
+        if (auto* pooled = csPooledObject::Of(made)) {
             pooled->mPath = path;
             pooled->mLocalPosition = made->localPosition();
             pooled->mLocalEulerAngles = made->localEulerAngles();
@@ -53,7 +73,7 @@ eng::SceneObject* csGameObjectManager::TakeIdle(const std::string& path, eng::Sc
         if (!object || object->destroyed()) continue;
         if (parent && parent->destroyed()) return nullptr;
         object->setParent(parent);
-        if (auto* pooled = object->getComponent<csPooledObject>()) {
+        if (auto* pooled = csPooledObject::Of(object)) {
             object->setLocalPosition(pooled->mLocalPosition);
             object->setLocalEulerAngles(pooled->mLocalEulerAngles);
             object->setLocalScale(pooled->mLocalScale);
@@ -81,7 +101,7 @@ std::size_t csGameObjectManager::IdleCount(const std::string& path) const {
 }
 
 bool csPooledObject::PutAway(eng::SceneObject* object) {
-    auto* pooled = object ? object->getComponent<csPooledObject>() : nullptr;
+    auto* pooled = Of(object);
     if (!pooled || pooled->mPath.empty()) return false;
     csGameObjectManager::GetInstance()->PutAway(*pooled);
     return true;

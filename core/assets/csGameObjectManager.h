@@ -14,7 +14,7 @@ class SceneObject;
 /// Marks a template's object as one that is put away when its time is up and handed out again
 /// for the next request of the same template, instead of being freed and built anew. Only for
 /// objects that nothing changes but their placement and that nobody keeps: the hit effects.
-class csPooledObject : public eng::Component {
+class csPooledObject final : public eng::Component {
 public:
     /// The template it was made from and the local placement it gave; set by the manager.
     std::string mPath;
@@ -24,6 +24,8 @@ public:
 
     /// Puts the object away when it carries the mark; false (and nothing done) when it does not.
     static bool PutAway(eng::SceneObject* object);
+    /// The object's mark, or none.
+    static csPooledObject* Of(const eng::SceneObject* object);
 };
 
 /// Creates scene objects from the object templates under "Prefabs". One per run.

@@ -5,8 +5,7 @@
 #include <mutex>
 #include <unordered_map>
 
-#include <boost/stacktrace/safe_dump_to.hpp>
-
+#include "core/logging/MLogStackWalk.h"
 #include "core/logging/MLogSymbolizer.h"
 #include "engine/Log.h"
 
@@ -112,7 +111,8 @@ const std::string& LoggingFolder() {
 bool IsLoggingFrame(const std::string& file, const std::string& name) {
     const std::string& folder = LoggingFolder();
     return (!folder.empty() && file.rfind(folder, 0) == 0) || name.rfind("Debug::", 0) == 0 ||
-           name.rfind("MLogStackData::", 0) == 0 || name.rfind("boost::stacktrace", 0) == 0;
+           name.rfind("MLogStackData::", 0) == 0 || name.rfind("MLogCallStack::", 0) == 0 ||
+           name.rfind("MLogStackWalk::", 0) == 0 || name.rfind("boost::stacktrace", 0) == 0;
 }
 
 ResolvedFrame Resolve(const MLogCodePlace& place) {
@@ -177,13 +177,9 @@ constexpr std::size_t kMaxAddresses = 2 * MLogStackData::kMaxFrames;
 std::shared_ptr<const MLogCallStack> MLogCallStack::Take(const std::source_location& caller,
                                                          std::vector<std::string> secrets) {
     // Taken here, where only the logging's own frames lie below.
-    const void* raw[kMaxAddresses + 1]; // and the end mark
-    const std::size_t taken =
-        std::min(boost::stacktrace::safe_dump_to(0, raw, sizeof raw), kMaxAddresses + 1);
-    std::vector<const void*> addresses;
-    addresses.reserve(taken);
-    for (std::size_t i = 0; i < taken; ++i)
-        if (raw[i]) addresses.push_back(raw[i]);
+    const void* raw[kMaxAddresses];
+    const std::size_t taken = MLogStackWalk::Walk(raw, kMaxAddresses);
+    std::vector<const void*> addresses(raw, raw + taken);
     return std::make_shared<const MLogCallStack>(caller, std::move(addresses), std::move(secrets));
 }
 

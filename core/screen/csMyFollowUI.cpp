@@ -21,6 +21,10 @@ bool Same(eng::Vec3 a, eng::Vec3 b) {
 } // namespace
 
 void csMyFollowUI::awake() {
+    TakeTransform();
+}
+
+[[gnu::noinline]] void csMyFollowUI::TakeTransform() {
     mTransform = gameObject()->getComponent<eng::UiRect>();
 }
 
@@ -75,24 +79,30 @@ void csMyFollowUI::start() {
     return false;
 }
 
-[[gnu::always_inline]] inline bool csMyFollowUI::FollowFrom(const eng::SceneObject& target,
-                                                            const eng::Camera& camera) {
+// Most frames nothing a standing element depends on has moved since the last step found it in
+// place: the stamps say so without a key or a comparison of positions. Kept small and in line, so
+// that such a frame pays for its reads and comparisons only.
+[[gnu::always_inline]] inline bool csMyFollowUI::StillStanding(const eng::SceneObject& target,
+                                                               const eng::Camera& camera) {
     const eng::SceneObject* eye = camera.gameObject();
     const std::uint64_t targetStamp = target.worldStamp();
     const std::uint64_t eyeStamp = eye->worldStamp();
-    if (!mTransform) mTransform = gameObject()->getComponent<eng::UiRect>();
-    // Most frames nothing a standing element depends on has moved since the last step found it
-    // in place: the stamps say so without a key or a comparison of positions.
+    if (!mTransform) TakeTransform();
     const Standing& standing = mStanding;
+    if (!standing.valid || standing.target != &target || standing.camera != &camera ||
+        standing.targetStamp != targetStamp || standing.eyeStamp != eyeStamp)
+        return false;
     const eng::Device& device = eye->engine().device();
-    if (standing.valid && standing.target == &target && standing.camera == &camera &&
-        standing.targetStamp == targetStamp && standing.eyeStamp == eyeStamp &&
-        Same(camera.orthographicSize, mSeen.key.cameraSize) && device.screenWidth == mSeen.key.screenWidth &&
-        device.screenHeight == mSeen.key.screenHeight && mIsVisible == static_cast<int>(mSeen.visible) &&
-        (!mSeen.visible || gameObject()->worldStamp() == mPlaced.stamp)) {
-        if (mSeen.visible && mOnecFollow) setEnabled(false);
-        return mSeen.visible;
-    }
+    return Same(camera.orthographicSize, mSeen.key.cameraSize) &&
+           device.screenWidth == mSeen.key.screenWidth && device.screenHeight == mSeen.key.screenHeight &&
+           mIsVisible == static_cast<int>(mSeen.visible) &&
+           (!mSeen.visible || gameObject()->worldStamp() == mPlaced.stamp);
+}
+
+// Out of line, so that a standing step saves none of the registers this one needs.
+[[gnu::noinline]] bool csMyFollowUI::FollowMoved(const eng::SceneObject& target, const eng::Camera& camera) {
+    const std::uint64_t targetStamp = target.worldStamp();
+    const std::uint64_t eyeStamp = camera.gameObject()->worldStamp();
     const eng::Vec3 world = target.position();
     bool same = false;
     const bool visible = SeenFrom(camera, world, same);
@@ -111,6 +121,17 @@ void csMyFollowUI::start() {
         if (onChange) onChange(visible);
     }
     return visible;
+}
+
+[[gnu::always_inline]] inline bool csMyFollowUI::FollowFrom(const eng::SceneObject& target,
+                                                            const eng::Camera& camera) {
+    if (!StillStanding(target, camera)) return FollowMoved(target, camera);
+    if (mSeen.visible && mOnecFollow) setEnabled(false);
+    return mSeen.visible;
+}
+
+void csMyFollowUI::update() {
+    FollowStep();
 }
 
 void csMyFollowUI::FollowStep() {

@@ -29,7 +29,7 @@ public:
     void awake() override;
     /// Without a target it goes; otherwise it takes the main camera and follows at once.
     void start() override;
-    void update() override { FollowStep(); }
+    void update() override;
 
 protected:
     /// Goes when the target has gone or the camera is disabled; otherwise follows.
@@ -73,6 +73,11 @@ private:
     };
     /// Both steps read the target and the camera once and follow from them.
     bool FollowFrom(const eng::SceneObject& target, const eng::Camera& camera);
+    void TakeTransform();
+    /// Whether the last step found everything in place and nothing it depends on has moved since.
+    bool StillStanding(const eng::SceneObject& target, const eng::Camera& camera);
+    /// Works the step out from the target's and the camera's placement.
+    bool FollowMoved(const eng::SceneObject& target, const eng::Camera& camera);
     /// `same`: the camera's answer was the last one, every input bit for bit.
     bool SeenFrom(const eng::Camera& camera, eng::Vec3 world, bool& same);
     /// Returns whether the element already stood there.

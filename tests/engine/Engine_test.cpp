@@ -304,6 +304,41 @@ TEST(EngineScenes, TemplatesBuildWholeBeforeAwake) {
     EXPECT_EQ(e.instantiate("Prefabs/none"), nullptr);
 }
 
+TEST(EngineScenes, ATemplateMadeWhileAnotherWakesIsBuiltWholeBeforeItsAwakeToo) {
+    Engine e;
+    class Finder : public Component {
+    public:
+        bool sawChild = false;
+        std::string inner; // a template to make on waking
+        SceneObject* made = nullptr;
+        void awake() override {
+            sawChild = gameObject()->find("child") != nullptr;
+            if (!inner.empty()) made = engine().instantiate(inner);
+        }
+    };
+    const auto shape = [](std::string name, std::string inner) {
+        return [name, inner](Engine& en, SceneObject* parent) {
+            auto* root = en.createObject(name, parent);
+            root->addComponent<Finder>()->inner = inner;
+            en.createObject("child", root);
+            en.createObject("other", root);
+            return root;
+        };
+    };
+    e.registerTemplate("Prefabs/outer", shape("outer", "Prefabs/inner"));
+    e.registerTemplate("Prefabs/inner", shape("inner", ""));
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        auto* outer = e.instantiate("Prefabs/outer");
+        ASSERT_NE(outer, nullptr);
+        auto* finder = outer->getComponent<Finder>();
+        EXPECT_TRUE(finder->sawChild);
+        ASSERT_NE(finder->made, nullptr);
+        EXPECT_EQ(finder->made->name(), "inner");
+        EXPECT_TRUE(finder->made->getComponent<Finder>()->sawChild);
+    }
+}
+
 TEST(EngineRoutines, WaitKindsAndChildRoutines) {
     std::vector<std::string> log; // outlives the engine, whose shutdown still logs
     Engine e;
