@@ -358,7 +358,11 @@ struct BattleWatch {
         std::string levelText; // the level label's text the level was read from
     };
     std::vector<Slot> slots;
-    std::vector<Slot> spare; // the frame before's, kept so that its strings are written over
+    std::vector<Slot> spare;     // the frame before's, kept so that its strings are written over
+    bool slotKeysUnique = false; // no two of `slots` hold one hero
+    // The stage's info bar as the battle's own type, cast once for as long as the bar lives.
+    eng::Ref<csStageInfoPanel> infoPanel;
+    csStageInfoBase* info = nullptr;
     // The canvas the warning was looked for under, at its tree stamp, and what was found there.
     eng::Ref<eng::SceneObject> warningCanvas;
     std::uint64_t warningCanvasStamp = 0;
@@ -429,11 +433,22 @@ bool StageClear(BattleWatch& w, const std::string& stageKey) {
     return w.clearRead;
 }
 
+/// The stage's info bar, when it is the battle's own.
+csStageInfoBase* InfoOf(const csStageController& stage, BattleWatch& w) {
+    csStageInfoPanel* panel = stage.mStageInfoBase.get();
+    if (!panel) return nullptr;
+    // A live bar at the same address is the same bar, so the same cast.
+    if (panel != w.infoPanel.get()) {
+        w.infoPanel = stage.mStageInfoBase;
+        w.info = dynamic_cast<csStageInfoBase*>(panel);
+    }
+    return w.info;
+}
+
 /// StageName, worked out again only when the info bar's text is not the one `w` read it from.
 void NoteStageName(const csStageController& stage, BattleWatch& w) {
     const eng::Label* label = nullptr;
-    if (auto* info = dynamic_cast<csStageInfoBase*>(stage.mStageInfoBase.get()))
-        label = info->mStageInfoText.get();
+    if (auto* info = InfoOf(stage, w)) label = info->mStageInfoText.get();
     if (!label || label->text.empty()) {
         w.stageNameFrom.clear();
         w.stageName = stage.mCurrentMapKey;
@@ -443,8 +458,8 @@ void NoteStageName(const csStageController& stage, BattleWatch& w) {
     }
 }
 
-float BossTimer(const csStageController& stage) {
-    auto* info = dynamic_cast<csStageInfoBase*>(stage.mStageInfoBase.get());
+float BossTimer(const csStageController& stage, BattleWatch& w) {
+    auto* info = InfoOf(stage, w);
     return info ? info->mTimeCurrent : 0;
 }
 
@@ -458,11 +473,40 @@ std::vector<eng::Ref<csEnemyBase>> LivingBosses() {
     return out;
 }
 
+const std::string kBattleState = "BattleState";
+const std::string kNoText;
+
+/// Whether the slots stand as `before` holds them, each at its place with its hero, its hero's
+/// state and its level label's text: what SlotsNow would write is `before` itself.
+bool SlotsStand(const std::vector<BattleWatch::Slot>& before) {
+    std::size_t count = 0;
+    auto* heroes = csPlayerInfoManager::GetInstance();
+    if (auto* bar = HeroBar())
+        for (const auto& ref : bar->mListButton) {
+            auto* slot = ref.get();
+            if (!slot || slot->mHeroKey.empty()) continue;
+            if (count == before.size()) return false;
+            const BattleWatch::Slot& was = before[count++];
+            if (slot->mHeroKey != was.key) return false;
+            if ((slot->mInfoLevelLabel ? slot->mInfoLevelLabel->text : kNoText) != was.levelText)
+                return false;
+            const csRecord* record = heroes->GetHeroInfo(was.key);
+            const std::string* state = record ? record->Find(kBattleState) : nullptr;
+            if ((state ? *state : kNoText) != was.state) return false;
+        }
+    return count == before.size();
+}
+
+bool KeysUnique(const std::vector<BattleWatch::Slot>& slots) {
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        for (std::size_t j = i + 1; j < slots.size(); ++j)
+            if (slots[i].key == slots[j].key) return false;
+    return true;
+}
+
 /// The slots as they stand, written over `out`; a level label with the text it had in `before`
 /// keeps the level read.
 void SlotsNow(const std::vector<BattleWatch::Slot>& before, std::vector<BattleWatch::Slot>& out) {
-    static const std::string kBattleState = "BattleState";
-    static const std::string kNoText;
     std::size_t count = 0;
     auto* heroes = csPlayerInfoManager::GetInstance();
     if (auto* bar = HeroBar())
@@ -503,16 +547,16 @@ std::vector<eng::Ref<csChestButtonSetting>> ChestsNow(eng::Engine& engine) {
 }
 
 /// What the watch saw this frame, for the next frame to compare with; the bosses, slots and chests
-/// are those the frame's events were read from.
+/// are those the frame's events were read from (no slots: they stand as the watch holds them).
 void TakeNote(csStageController& stage, BattleWatch& w, eng::SceneObject* warning,
-              std::vector<eng::Ref<csEnemyBase>> bosses, std::vector<BattleWatch::Slot> slots,
+              std::vector<eng::Ref<csEnemyBase>> bosses, std::vector<BattleWatch::Slot>* slots,
               std::vector<eng::Ref<csChestButtonSetting>> chests) {
     w.warning = eng::Ref<eng::SceneObject>(warning);
     w.bosses = std::move(bosses);
     w.bossKeys.clear();
     for (const auto& boss : w.bosses)
         w.bossKeys.push_back(boss->mEnemyKey);
-    w.timer = BossTimer(stage);
+    w.timer = BossTimer(stage, w);
     w.stageKey = stage.mCurrentMapKey;
     NoteStageName(stage, w);
     w.cleared = StageClear(w, stage.mCurrentMapKey);
@@ -522,15 +566,49 @@ void TakeNote(csStageController& stage, BattleWatch& w, eng::SceneObject* warnin
         w.cashStore = store;
         w.cashStamp = store->InfoStamp();
     }
-    w.spare = std::move(w.slots);
-    w.slots = std::move(slots);
+    if (slots) {
+        w.spare = std::move(w.slots);
+        w.slots = std::move(*slots);
+        w.slotKeysUnique = KeysUnique(w.slots);
+    }
     w.chests = std::move(chests);
 }
 
 void TakeNote(eng::Engine& engine, csStageController& stage, BattleWatch& w) {
     std::vector<BattleWatch::Slot> slots;
     SlotsNow({}, slots);
-    TakeNote(stage, w, WarningNow(w), LivingBosses(), std::move(slots), ChestsNow(engine));
+    TakeNote(stage, w, WarningNow(w), LivingBosses(), &slots, ChestsNow(engine));
+}
+
+/// A hero's fall, a level reached and the whole team down, between the slots `was` and `slots`.
+void SlotEvents(const std::vector<BattleWatch::Slot>& was, const std::vector<BattleWatch::Slot>& slots,
+                std::vector<std::string>& lines) {
+    bool fell = false;
+    for (const auto& now : slots) {
+        const auto before = std::find_if(was.begin(), was.end(),
+                                         [&](const BattleWatch::Slot& s) { return s.key == now.key; });
+        if (before == was.end()) continue;
+        if (now.state == "Die" && before->state != "Die") {
+            fell = true;
+            const double rest =
+                csZavikTimeSyncManager::GetInstance()->GetRestTime("Respawn_" + now.key).ToDouble();
+            lines.push_back(
+                HeroName(now.key) + " fell: " +
+                (rest > 0 ? "revives in " + formatNumber(rest, 0) + " s" : std::string("revives now")));
+        }
+        if (!before->level.empty() && !now.level.empty() && now.level != before->level)
+            lines.push_back(HeroName(now.key) + " reached level " + now.level);
+    }
+    // Everyone who fought has fallen, and no one fights on.
+    auto fighting = [](const BattleWatch::Slot& s) { return s.state == "Battle"; };
+    if (fell && std::none_of(slots.begin(), slots.end(), fighting) &&
+        std::all_of(was.begin(), was.end(), [&](const BattleWatch::Slot& before) {
+            if (before.state != "Battle") return true;
+            return std::any_of(slots.begin(), slots.end(), [&](const BattleWatch::Slot& now) {
+                return now.key == before.key && now.state == "Die";
+            });
+        }))
+        lines.push_back("the whole team is down");
 }
 
 } // namespace
@@ -552,7 +630,7 @@ std::vector<std::string> battleEvents(eng::Engine& engine) {
     auto* warning = WarningNow(w);
     if (warning && w.warning.get() != warning)
         lines.push_back("boss warning: the boss of " + StageName(*stage) + " is coming");
-    const float timer = BossTimer(*stage);
+    const float timer = BossTimer(*stage, w);
     const bool timedOut = w.timer > 0 && timer <= 0 && timer != -1;
     auto bosses = LivingBosses();
     for (const auto& boss : bosses)
@@ -592,40 +670,20 @@ std::vector<std::string> battleEvents(eng::Engine& engine) {
         lines.push_back("stage cleared: " + named +
                         (paid.empty() ? std::string(", nothing paid") : ", paid " + paid));
     }
-    auto slots = std::move(w.spare);
-    SlotsNow(w.slots, slots);
-    bool fell = false;
-    for (const auto& now : slots) {
-        const auto before = std::find_if(w.slots.begin(), w.slots.end(),
-                                         [&](const BattleWatch::Slot& s) { return s.key == now.key; });
-        if (before == w.slots.end()) continue;
-        if (now.state == "Die" && before->state != "Die") {
-            fell = true;
-            const double rest =
-                csZavikTimeSyncManager::GetInstance()->GetRestTime("Respawn_" + now.key).ToDouble();
-            lines.push_back(
-                HeroName(now.key) + " fell: " +
-                (rest > 0 ? "revives in " + formatNumber(rest, 0) + " s" : std::string("revives now")));
-        }
-        if (!before->level.empty() && !now.level.empty() && now.level != before->level)
-            lines.push_back(HeroName(now.key) + " reached level " + now.level);
+    // Slots that stand as they stood, with no two holding one hero, tell of no fall and no level.
+    const bool slotsStand = w.slotKeysUnique && SlotsStand(w.slots);
+    std::vector<BattleWatch::Slot> slots;
+    if (!slotsStand) {
+        slots = std::move(w.spare);
+        SlotsNow(w.slots, slots);
+        SlotEvents(w.slots, slots, lines);
     }
-    // Everyone who fought has fallen, and no one fights on.
-    auto fighting = [](const BattleWatch::Slot& s) { return s.state == "Battle"; };
-    if (fell && std::none_of(slots.begin(), slots.end(), fighting) &&
-        std::all_of(w.slots.begin(), w.slots.end(), [&](const BattleWatch::Slot& before) {
-            if (before.state != "Battle") return true;
-            return std::any_of(slots.begin(), slots.end(), [&](const BattleWatch::Slot& now) {
-                return now.key == before.key && now.state == "Die";
-            });
-        }))
-        lines.push_back("the whole team is down");
     auto chests = ChestsNow(engine);
     for (const auto& chest : chests)
         if (std::find(w.chests.begin(), w.chests.end(), chest) == w.chests.end())
             lines.push_back("chest dropped: grade " +
                             (chest->mClass.empty() ? std::string("?") : chest->mClass));
-    TakeNote(*stage, w, warning, std::move(bosses), std::move(slots), std::move(chests));
+    TakeNote(*stage, w, warning, std::move(bosses), slotsStand ? nullptr : &slots, std::move(chests));
     return lines;
 }
 

@@ -404,7 +404,8 @@ void Driver::reportEvents() {
     }
     if (mGame.popups) {
         std::vector<PopupEntry> now = mGame.popups();
-        std::vector<bool> seen(now.size(), false);
+        std::vector<char>& seen = mPopupSeen; // kept: asked every frame
+        seen.assign(now.size(), 0);
         for (const PopupEntry& before : mPopups) {
             bool kept = false;
             for (std::size_t i = 0; i < now.size() && !kept; ++i) {

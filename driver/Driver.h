@@ -173,6 +173,7 @@ private:
     std::optional<std::string> mUnexpectedEnd;
     std::string mScene;
     std::vector<PopupEntry> mPopups;
+    std::vector<char> mPopupSeen; // which of this frame's popups were open before
     /// The numbered controls of the last short screen.
     mutable std::vector<eng::Ref<eng::SceneObject>> mShown;
     /// The labels each open popup showed text on, to tell the ones it fills later.

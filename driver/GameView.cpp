@@ -214,6 +214,7 @@ void attachGame(eng::Engine& engine, Driver& driver) {
         std::vector<PopupEntry> out;
         csPopupController* manager = currentManager(*e);
         if (!manager) return out;
+        out.reserve(manager->mObjectContainer.size() + 2); // asked every frame: one allocation
         for (KeptMessage& kept : state->messages)
             kept.open = false;
         for (auto& entry : manager->mObjectContainer)

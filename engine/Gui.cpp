@@ -1,6 +1,7 @@
 #include "engine/Gui.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 #include "engine/Engine.h"
@@ -52,12 +53,15 @@ void Gui::queue(GuiEvent event) {
 }
 
 void Gui::runDrawers(bool frontFirst) {
-    std::vector<int> order;
+    // Kept across passes (a drawer may add one while the list is walked, so it is a copy).
+    std::vector<int> order = std::move(mOrder);
+    order.clear();
     for (auto& [handle, drawer] : mDrawers)
         order.push_back(handle);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return frontFirst ? mDepths[a] < mDepths[b] : mDepths[a] > mDepths[b];
-    });
+    if (order.size() > 1)
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return frontFirst ? mDepths[a] < mDepths[b] : mDepths[a] > mDepths[b];
+        });
     for (int handle : order) {
         auto it = mDrawers.find(handle);
         if (it == mDrawers.end()) continue; // removed by an earlier drawer of this pass
@@ -66,8 +70,9 @@ void Gui::runDrawers(bool frontFirst) {
         scale = 1;
         mFrames.assign(1, Frame{});
         drawer(*this);
-        if (mDepths.count(handle)) mDepths[handle] = depth;
+        if (auto at = mDepths.find(handle); at != mDepths.end()) at->second = depth;
     }
+    mOrder = std::move(order);
 }
 
 void Gui::pass() {
@@ -81,11 +86,30 @@ void Gui::pass() {
     }
     mRepaint = true;
     mEvent = GuiEvent{};
-    mLines.clear();
-    mControls.clear();
-    mWindowLines.clear();
+    mLineCount = mControlCount = 0;
     runDrawers(false);
+    mLines.resize(mLineCount);
+    mLineOf.resize(mLineCount);
+    mControls.resize(mControlCount);
     mRepaint = false;
+}
+
+std::string& Gui::nextLine(int window, bool header) {
+    if (mLineCount == mLines.size()) {
+        mLines.emplace_back();
+        mLineOf.emplace_back();
+    }
+    mLineOf[mLineCount] = {window, header};
+    return mLines[mLineCount++];
+}
+
+GuiControl& Gui::nextControl(int window, GuiRect rect) {
+    if (mControlCount == mControls.size()) mControls.emplace_back();
+    GuiControl& control = mControls[mControlCount++];
+    control.window = window;
+    control.pixels = {rect.x * scale, rect.y * scale, rect.width * scale, rect.height * scale};
+    control.background = backgroundColor;
+    return control;
 }
 
 GuiRect Gui::window(int id, GuiRect rect, const std::string& title, const std::function<void()>& body,
@@ -94,24 +118,26 @@ GuiRect Gui::window(int id, GuiRect rect, const std::string& title, const std::f
     mWindow = id;
     mControlIndex = 0;
     if (mRepaint) {
-        mWindowLines[id];
-        const std::string header = "[window " + std::to_string(id) + (modal ? " modal" : "") + "]" +
-                                   (title.empty() ? "" : " " + title);
-        mLines.push_back(header);
-        mControls.push_back({id,
-                             header,
-                             {rect.x * scale, rect.y * scale, rect.width * scale, rect.height * scale},
-                             backgroundColor});
+        std::string& header = nextLine(id, true);
+        char number[16];
+        const auto written = std::to_chars(number, number + sizeof number, id).ptr;
+        header.assign("[window ");
+        header.append(number, written);
+        if (modal) header += " modal";
+        header += ']';
+        if (!title.empty()) header.append(" ").append(title);
+        nextControl(id, rect).text = header;
     }
-    mDragHandles.erase(id);
+    if (auto kept = mDragHandles.find(id); kept != mDragHandles.end()) kept->second.set = false;
     mFrames.push_back(frameAt(rect, {rect.x, rect.y}));
     body();
     mFrames.pop_back();
     // A drag that starts on the handle moves the window by the pointer's motion.
     auto handle = mDragHandles.find(id);
-    if (handle != mDragHandles.end() && mEvent.type == GuiEventType::Drag && !mEvent.used) {
+    if (handle != mDragHandles.end() && handle->second.set && mEvent.type == GuiEventType::Drag &&
+        !mEvent.used) {
         const Vec2 start = (mEvent.position - mEvent.delta) * (1.0f / scale);
-        if (handle->second.contains(start) && rect.contains(start)) {
+        if (handle->second.rect.contains(start) && rect.contains(start)) {
             rect.x += mEvent.delta.x / scale;
             rect.y += mEvent.delta.y / scale;
             use();
@@ -124,7 +150,7 @@ GuiRect Gui::window(int id, GuiRect rect, const std::string& title, const std::f
 
 void Gui::dragWindow(GuiRect handle) {
     const Frame& f = mFrames.back();
-    mDragHandles[mWindow] = {f.area.x + handle.x, f.area.y + handle.y, handle.width, handle.height};
+    mDragHandles[mWindow] = {{f.area.x + handle.x, f.area.y + handle.y, handle.width, handle.height}, true};
 }
 
 void Gui::beginArea(GuiRect rect) {
@@ -146,7 +172,7 @@ void Gui::beginHorizontal() {
 
 void Gui::endHorizontal() {
     if (mFrames.size() < 2) return;
-    Frame row = mFrames.back();
+    Frame row = std::move(mFrames.back());
     mFrames.pop_back();
     Frame& f = mFrames.back();
     if (mRepaint && !row.rowText.empty()) emit(row.rowText, {}, false);
@@ -194,24 +220,21 @@ GuiRect Gui::place(float width, float height, const std::string& text) {
 
 void Gui::emit(const std::string& text, GuiRect rect, bool control) {
     if (!mRepaint) return;
-    if (control)
-        mControls.push_back({mWindow,
-                             text,
-                             {rect.x * scale, rect.y * scale, rect.width * scale, rect.height * scale},
-                             backgroundColor});
+    if (control) nextControl(mWindow, rect).text = text;
     if (text.empty()) return;
     Frame& f = mFrames.back();
     if (f.horizontal && rect.width > 0) {
-        f.rowText += (f.rowText.empty() ? "" : " | ") + text;
+        if (!f.rowText.empty()) f.rowText += " | ";
+        f.rowText += text;
         return;
     }
-    std::string line;
+    std::string& line = nextLine(mWindow, false);
+    line.clear();
     for (std::size_t i = 1; i < mFrames.size(); ++i)
         if (!mFrames[i].horizontal) line += "  ";
-    for (char c : text)
-        line += c == '\n' ? ' ' : c;
-    mLines.push_back(line);
-    mWindowLines[mWindow].push_back(line);
+    const std::size_t from = line.size();
+    line += text;
+    std::replace(line.begin() + static_cast<std::ptrdiff_t>(from), line.end(), '\n', ' ');
 }
 
 bool Gui::pressed(GuiRect rect) {
@@ -276,15 +299,14 @@ float Gui::slider(float value, float min, float max, float width, float height) 
 
 void Gui::region(const std::string& text, GuiRect rect) {
     if (!mRepaint) return;
-    mControls.push_back({mWindow,
-                         text,
-                         {rect.x * scale, rect.y * scale, rect.width * scale, rect.height * scale},
-                         backgroundColor});
+    nextControl(mWindow, rect).text = text;
 }
 
 std::vector<std::string> Gui::windowLines(int id) const {
-    auto it = mWindowLines.find(id);
-    return it == mWindowLines.end() ? std::vector<std::string>{} : it->second;
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < mLines.size() && i < mLineOf.size(); ++i)
+        if (mLineOf[i].window == id && !mLineOf[i].header) out.push_back(mLines[i]);
+    return out;
 }
 
 } // namespace eng

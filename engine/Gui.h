@@ -120,6 +120,10 @@ private:
     void emit(const std::string& text, GuiRect rect, bool control);
     bool pressed(GuiRect rect);
     void runDrawers(bool frontFirst);
+    // The repaint's next line and control, written over the last repaint's strings so that a
+    // frame that draws what it drew before allocates nothing.
+    std::string& nextLine(int window, bool header);
+    GuiControl& nextControl(int window, GuiRect rect);
 
     std::map<int, Drawer> mDrawers;
     std::map<int, int> mDepths;
@@ -135,8 +139,20 @@ private:
     int mFocus = -1;
     std::vector<std::string> mLines;
     std::vector<GuiControl> mControls;
-    std::map<int, std::vector<std::string>> mWindowLines;
-    std::map<int, GuiRect> mDragHandles;
+    std::size_t mLineCount = 0, mControlCount = 0;
+    /// Each line's window; a window's header line is no line of its window.
+    struct LineOf {
+        int window = 0;
+        bool header = false;
+    };
+    std::vector<LineOf> mLineOf;
+    std::vector<int> mOrder;
+    std::string mRow; // the line emit builds
+    struct DragHandle {
+        GuiRect rect;
+        bool set = false; // by the window's body in this run of it
+    };
+    std::map<int, DragHandle> mDragHandles;
     bool mRepaint = false;
 };
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "battle/flow/csMonsterFactoryController.h"
 #include "battle/flow/csStageController.h"
@@ -137,6 +139,39 @@ TEST(BattleEvents, EachIsToldOnceAtItsMoment) {
     b.driver.runSeconds(0.5);
     EXPECT_EQ(b.told("Squire Tom fell: revives in "), 1) << b.out.str();
     EXPECT_EQ(b.told("the whole team is down\n"), 1) << b.out.str();
+}
+
+// The watch reads the slots again only once something it reads of them moved; a change made in the
+// hero's record alone, or in the level label alone, after frames in which nothing moved, is told.
+TEST(BattleEvents, ASlotChangedAfterStillFramesIsTold) {
+    struct Case {
+        const char* name;
+        std::function<void(EventBattle&)> change;
+        std::string line;
+    };
+    const std::vector<Case> cases{
+        {"the record's state",
+         [](EventBattle&) {
+             csPlayerInfoManager::GetInstance()
+                 ->GetHeroInfo(std::string("Hero_09"))
+                 ->Set("BattleState", "Die");
+         },
+         "Squire Tom fell: "},
+        {"the level label", [](EventBattle& b) { b.slot()->mInfoLevelLabel->text = "9/30"; },
+         "Squire Tom reached level 9\n"},
+    };
+    for (const Case& c : cases) {
+        EventBattle b;
+        ASSERT_TRUE(b.driver.execute("drag-hero 1 0.4 0").ok) << b.out.str();
+        b.stage->cancelInvoke("CreateEnemySetting");
+        b.driver.stepFrames(30);
+        ASSERT_EQ(b.told(c.line), 0) << c.name << "\n" << b.out.str();
+        c.change(b);
+        b.driver.stepFrames(1);
+        EXPECT_EQ(b.told(c.line), 1) << c.name << "\n" << b.out.str();
+        b.driver.stepFrames(5);
+        EXPECT_EQ(b.told(c.line), 1) << c.name << " is told once\n" << b.out.str();
+    }
 }
 
 } // namespace
