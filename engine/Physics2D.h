@@ -125,6 +125,8 @@ private:
     mutable std::vector<Collider2D*> mColliders; // awake colliders in creation order; null: gone
     mutable std::vector<std::uint64_t> mSerials; // theirs, kept for the holes too
     mutable bool mHoles = false;
+    bool mListChanged = true;       // a collider was listed or unlisted since the last step
+    bool mMeetsChanged = true;      // likewise, which layers meet
     std::vector<Contact> mContacts; // sorted by the colliders' creation order
     std::uint32_t mIndexRound = 0;  // the step whose contacts the colliders' index chains hold
 
@@ -132,8 +134,8 @@ private:
     // last step's, which are compared first; the first count of them are this step's.
     std::vector<Proxy> mProxies;
     std::uint32_t mProxyCount = 0;
-    // A small field's pairs as bits, a row a proxy (the later proxies it touches), this step's and
-    // the last step's; kept only while the contacts are the ones the last rows gave.
+    // A small field's pairs as bits, a row a proxy (every proxy it touches), kept only while the
+    // contacts are the ones the rows gave; and the changed proxies' rows before this step.
     std::vector<std::uint64_t> mRows, mPrevRows;
     bool mRowsKept = false;
     bool mSettled = false; // every listed contact has been entered and none is gone

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -1062,4 +1063,108 @@ TEST(Physics2D, ABigFieldTellsEveryContactInTheOrderEveryPairTestGives) {
                 place(k);
         }
     }
+}
+
+namespace {
+/// Destroys its object in its update once armed: after the step's contacts, so that the object is
+/// freed at the end of that frame and a collider made before the next step may take its address.
+class GoInUpdate : public Component {
+public:
+    bool armed = false;
+    void update() override {
+        if (armed) engine().destroy(gameObject());
+    }
+};
+} // namespace
+
+// A small field whose list of colliders changes between steps: switched off and on, objects put
+// away and back, destroyed and made anew in the last one's place (the new one may take the freed
+// one's address), layers out of range (read as layer 0), layers that stop and start meeting in
+// one gap. Every pair is as testing it afresh says.
+TEST(Physics2D, ASmallFieldWhoseListChangesKeepsEveryPairRight) {
+    World w;
+    Random random(17);
+    std::vector<Collider2D*> all;
+    int made = 0;
+    auto make = [&] {
+        auto* o = w.engine.createObject("c" + std::to_string(made++));
+        o->setLocalPosition({random.range(-3.0f, 3.0f), random.range(-3.0f, 3.0f), 0});
+        o->layer = random.range(0, 2);
+        o->addComponent<GoInUpdate>();
+        Collider2D* c = nullptr;
+        if (random.range(0, 2) == 0) {
+            auto* circle = o->addComponent<CircleCollider2D>();
+            circle->radius = random.range(0.2f, 1.0f);
+            c = circle;
+        } else {
+            auto* box = o->addComponent<BoxCollider2D>();
+            box->size = {random.range(0.3f, 1.5f), random.range(0.3f, 1.5f)};
+            c = box;
+        }
+        c->isTrigger = random.range(0, 3) != 0;
+        return c;
+    };
+    for (int i = 0; i < 30; ++i)
+        all.push_back(make());
+    auto layerOf = [](const Collider2D& c) {
+        const int l = c.gameObject()->layer;
+        return unsigned(l) < 32u ? l : 0;
+    };
+    int touched = 0, reused = 0;
+    const Collider2D* going = nullptr; // armed: gone, and freed, in the next step's frame
+    for (int step = 0; step < 300; ++step) {
+        w.fixedSteps();
+        if (going) all.pop_back(); // freed by now: compared by address only
+        for (std::size_t i = 0; i < all.size(); ++i)
+            for (std::size_t j = i + 1; j < all.size(); ++j) {
+                const Collider2D& a = *all[i];
+                const Collider2D& b = *all[j];
+                const bool expected =
+                    a.isActiveAndEnabled() && b.isActiveAndEnabled() && (a.isTrigger || b.isTrigger) &&
+                    w.physics.layersMeet(layerOf(a), layerOf(b)) && freshShape(a).overlaps(freshShape(b));
+                touched += expected;
+                ASSERT_EQ(w.physics.touching(a, b), expected) << "step " << step << ": " << i << " and " << j;
+            }
+        if (going) {
+            all.push_back(make());
+            reused += all.back() == going;
+            going = nullptr;
+        }
+        Collider2D* c = all[std::size_t(random.range(0, int(all.size())))];
+        SceneObject* o = c->gameObject();
+        switch (random.range(0, 8)) {
+        case 0:
+            c->setEnabled(!c->enabled());
+            break;
+        case 1:
+            o->setActive(!o->activeSelf());
+            break;
+        case 2:
+            // The last one goes after the next step's contacts and a new one comes before the one
+            // after, so the list keeps its length.
+            all.back()->gameObject()->getComponent<GoInUpdate>()->armed = true;
+            going = all.back();
+            break;
+        case 3:
+            o->layer = std::array{0, 1, 2, 40}[std::size_t(random.range(0, 4))];
+            break;
+        case 4:
+            w.physics.setLayersMeet(0, 1, false);
+            w.physics.setLayersMeet(0, 1, true);
+            if (random.range(0, 2)) w.physics.setLayersMeet(1, 2, !w.physics.layersMeet(1, 2));
+            break;
+        case 5:
+            c->isTrigger = !c->isTrigger;
+            break;
+        default: {
+            Vec3 at = o->localPosition();
+            at.x += random.range(-0.6f, 0.6f);
+            o->setLocalPosition(at);
+            break;
+        }
+        }
+        w.take();
+    }
+    EXPECT_GT(touched, 300 * 8);
+    EXPECT_GT(reused, 0) << "no new collider took a freed one's address";
 }
