@@ -625,10 +625,25 @@ void Physics2D::fixedStep() {
     } else if (pairSmallField(changed, sameList, sameLayout) && sameSwitches && mSettled) {
         // The same pairs, none switched off and on, every contact entered and alive: the list as it
         // stands is this step's, and each of its contacts only stays.
-        for (std::uint32_t k = 0; k < std::uint32_t(mContacts.size()); ++k)
-            if (mayHearStay(mContacts[k])) tellStay(k);
+        const auto count = std::uint32_t(mContacts.size());
+        if (!mHearingKept) {
+            mHearing.clear();
+            for (std::uint32_t k = 0; k < count; ++k)
+                if (mayHearStay(mContacts[k])) mHearing.push_back(k);
+            mHearingKept = true;
+        }
+        for (std::size_t h = 0; h < mHearing.size(); ++h) {
+            tellStay(mHearing[h]);
+            if (!mHearingKept) {
+                // A handler gave an object its first stay hook: the rest are looked at one by one.
+                for (std::uint32_t k = mHearing[h] + 1; k < count; ++k)
+                    if (mayHearStay(mContacts[k])) tellStay(k);
+                break;
+            }
+        }
         return;
     }
+    mHearingKept = false;
     for (const Contact& c : mContacts)
         if (!c.gone) countContact(c, -1);
     mPrevious.swap(mContacts);

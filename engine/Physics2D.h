@@ -87,6 +87,8 @@ public:
     // Called by colliders.
     void colliderAdded(Collider2D& collider);
     void colliderGone(Collider2D& collider);
+    /// Called by the engine when an object gets its first component with its own stay hook.
+    void stayHearerAdded() { mHearingKept = false; }
 
 private:
     // A destroyed collider marks its contacts gone at once; a gone contact stays listed until the
@@ -139,6 +141,10 @@ private:
     std::vector<std::uint64_t> mRows, mPrevRows;
     bool mRowsKept = false;
     bool mSettled = false; // every listed contact has been entered and none is gone
+    // The listed contacts that may hear a stay, while the list stands and no object got its first
+    // stay hook: a standing field tells its stays through them alone.
+    std::vector<std::uint32_t> mHearing;
+    bool mHearingKept = false;
     std::vector<Contact> mPrevious, mExits;
     std::vector<std::uint32_t> mEnters, mStays;
     std::vector<Component*> mReceivers; // a stack: contacts told inside contacts push on top

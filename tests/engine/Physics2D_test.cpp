@@ -1168,3 +1168,68 @@ TEST(Physics2D, ASmallFieldWhoseListChangesKeepsEveryPairRight) {
     EXPECT_GT(touched, 300 * 8);
     EXPECT_GT(reused, 0) << "no new collider took a freed one's address";
 }
+
+namespace {
+/// Hears enters and exits only: its object hears no stays until it gets a component that does.
+class EnterLog : public Component {
+public:
+    explicit EnterLog(Log* log) : mLog(log) {}
+    void onTriggerEnter2D(Collider2D& other) override {
+        mLog->push_back(gameObject()->name() + ":enter:" + other.gameObject()->name());
+    }
+
+private:
+    Log* mLog;
+};
+
+/// At its first stay, gives another object a component that hears stays.
+class GiveStayHook : public Component {
+public:
+    GiveStayHook(Log* log, SceneObject* to) : mLog(log), mTo(to) {}
+    void onTriggerStay2D(Collider2D&) override {
+        if (mTo) mTo->addComponent<ContactLog>(mLog);
+        mTo = nullptr;
+    }
+
+private:
+    Log* mLog;
+    SceneObject* mTo;
+};
+} // namespace
+
+// A standing field tells its stays only to the contacts that may hear them; an object that gets
+// its first stay hook, between steps or from a stay told earlier in the same step, hears its
+// stays from then on as if every contact were looked at.
+TEST(Physics2D, AStandingFieldTellsStaysToAnObjectThatJustGotAStayHook) {
+    for (const bool fromAHandler : {false, true}) {
+        SCOPED_TRACE(fromAHandler ? "from a stay handler" : "between steps");
+        Log log;
+        Engine engine;
+        engine.time().fixedDeltaTime = 0.02f;
+        auto make = [&](const std::string& name, float x) {
+            auto* o = engine.createObject(name);
+            o->setLocalPosition({x, 0, 0});
+            o->addComponent<EnterLog>(&log);
+            o->addComponent<BoxCollider2D>()->isTrigger = true;
+            return o;
+        };
+        SceneObject* a = make("a", 0);
+        make("b", 0.5f);
+        make("c", 10);
+        SceneObject* d = make("d", 10.5f);
+        auto step = [&] {
+            engine.step(0.02f);
+            Log out;
+            out.swap(log);
+            return out;
+        };
+        EXPECT_EQ(step(), (Log{"a:enter:b", "b:enter:a", "c:enter:d", "d:enter:c"}));
+        EXPECT_EQ(step(), Log{});
+        if (fromAHandler)
+            a->addComponent<GiveStayHook>(&log, d);
+        else
+            d->addComponent<ContactLog>(&log);
+        EXPECT_EQ(step(), Log{"d:stay:c"});
+        EXPECT_EQ(step(), Log{"d:stay:c"});
+    }
+}
