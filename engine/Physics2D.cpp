@@ -18,6 +18,9 @@ struct alignas(64) Physics2D::Proxy {
     std::uint32_t layerBit, meets;
     bool trigger;
     bool big;
+    // The shape's reach along x with a margin wider than the exact test's rounding: a small
+    // field turns away a pair apart by it before the exact test.
+    float loX, hiX;
     int rawLayer; // the object's layer as it reads, before out-of-range layers are taken as 0
     Collider2D* collider;
     std::uint64_t version; // the collider's shape version the shape was taken at
@@ -29,6 +32,14 @@ struct alignas(64) Physics2D::Proxy {
 };
 
 namespace {
+// A millionth of the bounds' size in x (2^-20: the exact test rounds at 2^-24 a step). Bounds
+// that are not finite get reaches that turn nothing away.
+void takeReach(const Bounds2D& b, float& lo, float& hi) {
+    const float margin = (std::abs(b.min.x) + std::abs(b.max.x)) * 0x1p-20f + 0x1p-100f;
+    lo = b.min.x - margin;
+    hi = b.max.x + margin;
+}
+
 int layerOf(const SceneObject* o) {
     return unsigned(o->layer) < unsigned(Physics2D::kLayers) ? o->layer : 0;
 }
@@ -196,6 +207,7 @@ std::uint64_t Physics2D::takeProxies(bool& sameList, bool& sameSwitches, bool& s
                 if (p.version != c->mShapeVersion || laid || p.meets != meets) {
                     changed |= std::uint64_t(1) << n;
                     p.shape = shape;
+                    takeReach(shape.bounds, p.loX, p.hiX);
                     p.version = c->mShapeVersion;
                     p.layerBit = layerBit;
                     p.meets = meets;
@@ -212,6 +224,7 @@ std::uint64_t Physics2D::takeProxies(bool& sameList, bool& sameSwitches, bool& s
             p.collider = c;
             p.object = o;
             p.shape = shape;
+            takeReach(shape.bounds, p.loX, p.hiX);
             p.serial = c->mSerial;
             p.version = c->mShapeVersion;
             p.rawLayer = o->layer;
@@ -289,9 +302,10 @@ bool Physics2D::pairSmallField(std::uint64_t changed, bool sameList, bool sameLa
         for (; test; test &= test - 1) {
             const auto j = std::uint32_t(std::countr_zero(test));
             const Proxy& q = mProxies[j];
-            if (q.object == p.object) continue;
-            // The pair is tested from the side made first, as every pair is.
-            if (j > i ? p.shape.overlaps(q.shape) : q.shape.overlaps(p.shape)) {
+            // Most are apart along x. The test gives the same from either side, bit for bit: its
+            // sums and squares commute. Two colliders of one object overlap seldom: asked last.
+            if (q.loX > p.hiX || q.hiX < p.loX) continue;
+            if (p.shape.overlaps(q.shape) && q.object != p.object) {
                 rows[i] |= std::uint64_t(1) << j;
                 rows[j] |= std::uint64_t(1) << i;
             }

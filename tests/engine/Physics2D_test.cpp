@@ -1233,3 +1233,43 @@ TEST(Physics2D, AStandingFieldTellsStaysToAnObjectThatJustGotAStayHook) {
         EXPECT_EQ(step(), Log{"d:stay:c"});
     }
 }
+
+// Shapes stepped across the point where they start to touch, a float at a time, near the origin
+// and far from it: a small field's contacts are exactly what the exact test gives, whatever it
+// turns away first.
+TEST(Physics2D, ShapesSteppedAcrossTheirTouchingPointTouchAsTheExactTestSays) {
+    enum class Pair { CircleBox, BoxCircle, CircleCircle, BoxBox };
+    for (const Pair pair : {Pair::CircleBox, Pair::BoxCircle, Pair::CircleCircle, Pair::BoxBox})
+        for (const float base : {0.3f, 1000.3f, -7777.7f, 3.0e6f}) {
+            SCOPED_TRACE(std::to_string(int(pair)) + " at " + std::to_string(base));
+            World w;
+            auto make = [&](const char* name, bool circle, float x, float y) -> Collider2D* {
+                if (circle) return w.circle(name, {x, y}, 0.7f);
+                return w.box(name, {x, y}, {1.3f, 0.9f});
+            };
+            const bool aCircle = pair == Pair::CircleBox || pair == Pair::CircleCircle;
+            const bool bCircle = pair == Pair::BoxCircle || pair == Pair::CircleCircle;
+            // Off the line in y, so that a box's corner and the round parts are crossed.
+            const float y = pair == Pair::BoxBox ? 0.3f : pair == Pair::CircleCircle ? 0.21f : 0.6f;
+            Collider2D* a = make("a", aCircle, base, 0);
+            const float reach = pair == Pair::BoxBox         ? 1.3f
+                                : pair == Pair::CircleCircle ? std::sqrt(1.4f * 1.4f - y * y)
+                                                             : 0.65f + std::sqrt(0.49f - 0.15f * 0.15f);
+            float x = base + reach;
+            Collider2D* b = make("b", bCircle, x, y);
+            // Back from just outside, where even a small margin of the test would not reach.
+            for (int k = 0; k < 60; ++k)
+                x = std::nextafter(x, 1e30f);
+            int touching = 0, apart = 0;
+            for (int k = 0; k < 400; ++k) {
+                b->gameObject()->setLocalPosition({x, y, 0});
+                w.fixedSteps();
+                const bool expected = freshShape(*a).overlaps(freshShape(*b));
+                ASSERT_EQ(w.physics.touching(*a, *b), expected) << "at " << k;
+                (expected ? touching : apart) += 1;
+                x = std::nextafter(x, -1e30f);
+            }
+            EXPECT_GT(touching, 0);
+            EXPECT_GT(apart, 0);
+        }
+}
