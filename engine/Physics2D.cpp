@@ -200,7 +200,7 @@ std::uint64_t Physics2D::takeProxies(bool& sameList, bool& sameSwitches, bool& s
         Proxy& p = mProxies[n];
         if (n < limit && p.collider == c) {
             if (p.version != c->mShapeVersion || p.rawLayer != o->layer || p.trigger != c->isTrigger ||
-                meetsChanged) {
+                p.offs != c->mSwitchOffs || meetsChanged) {
                 const int layer = layerOf(o);
                 const std::uint32_t layerBit = 1u << layer, meets = mMeets[std::size_t(layer)];
                 const bool laid = p.layerBit != layerBit || p.trigger != c->isTrigger;
@@ -215,8 +215,9 @@ std::uint64_t Physics2D::takeProxies(bool& sameList, bool& sameSwitches, bool& s
                 }
                 p.rawLayer = o->layer;
                 layout = layout && !laid;
+                switched |= p.offs ^ c->mSwitchOffs;
+                p.offs = c->mSwitchOffs;
             }
-            switched |= p.offs ^ c->mSwitchOffs;
         } else {
             same = false;
             limit = 0;
@@ -231,8 +232,8 @@ std::uint64_t Physics2D::takeProxies(bool& sameList, bool& sameSwitches, bool& s
             p.layerBit = 1u << layer;
             p.meets = mMeets[std::size_t(layer)];
             p.trigger = c->isTrigger;
+            p.offs = c->mSwitchOffs;
         }
-        p.offs = c->mSwitchOffs;
         ++n;
     }
     mProxyCount = n;
