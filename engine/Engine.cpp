@@ -202,7 +202,10 @@ void Engine::registerComponent(Component* c) {
     c->mCreatedFrame = mTime.frameCount;
     c->mSerial = mNextSerial++;
     c->mHooks = c->ownHooks();
-    if (c->mHooks & Component::kOwnTriggerStay) c->gameObject()->mMayHearStays = true;
+    if ((c->mHooks & Component::kOwnTriggerStay) && !c->gameObject()->mMayHearStays) {
+        c->gameObject()->mMayHearStays = true;
+        if (mPhysics) mPhysics->stayHearerAdded();
+    }
     mComponents.push_back(c);
     if (auto* cam = dynamic_cast<Camera*>(c)) mCameras.push_back(cam);
     for (auto* list : mTypeListsMade)

@@ -18,6 +18,10 @@ struct alignas(64) Physics2D::Proxy {
     std::uint32_t layerBit, meets;
     bool trigger;
     bool big;
+    // The shape's reach along x with a margin wider than the exact test's rounding: a small
+    // field turns away a pair apart by it before the exact test.
+    float loX, hiX;
+    int rawLayer; // the object's layer as it reads, before out-of-range layers are taken as 0
     Collider2D* collider;
     std::uint64_t version; // the collider's shape version the shape was taken at
     std::uint64_t serial;
@@ -28,6 +32,14 @@ struct alignas(64) Physics2D::Proxy {
 };
 
 namespace {
+// A millionth of the bounds' size in x (2^-20: the exact test rounds at 2^-24 a step). Bounds
+// that are not finite get reaches that turn nothing away.
+void takeReach(const Bounds2D& b, float& lo, float& hi) {
+    const float margin = (std::abs(b.min.x) + std::abs(b.max.x)) * 0x1p-20f + 0x1p-100f;
+    lo = b.min.x - margin;
+    hi = b.max.x + margin;
+}
+
 int layerOf(const SceneObject* o) {
     return unsigned(o->layer) < unsigned(Physics2D::kLayers) ? o->layer : 0;
 }
@@ -78,6 +90,7 @@ Physics2D::~Physics2D() = default;
 
 void Physics2D::setLayersMeet(int a, int b, bool meet) {
     if (unsigned(a) >= unsigned(kLayers) || unsigned(b) >= unsigned(kLayers)) return;
+    mMeetsChanged = true;
     if (meet) {
         mMeets[a] |= 1u << b;
         mMeets[b] |= 1u << a;
@@ -94,6 +107,7 @@ bool Physics2D::layersMeet(int a, int b) const {
 
 void Physics2D::colliderAdded(Collider2D& collider) {
     compact();
+    mListChanged = true;
     const std::uint64_t serial = collider.mSerial;
     if (mSerials.empty() || mSerials.back() < serial) {
         mColliders.push_back(&collider);
@@ -166,50 +180,65 @@ void Physics2D::deliver(Collider2D& self, Collider2D& other, Hook hook) {
 std::uint64_t Physics2D::takeProxies(bool& sameList, bool& sameSwitches, bool& sameLayout) {
     if (mProxies.size() < mColliders.size()) mProxies.resize(mColliders.size());
     const std::uint32_t before = mProxyCount;
-    // Compared only while the list is the last small field's, collider for collider.
-    bool same = mRowsKept;
+    // Compared only while the list is the last small field's, collider for collider. While no
+    // collider was listed or unlisted since, the list holds the same live colliders, so a proxy of
+    // the same address is of the same collider.
+    bool same = mRowsKept && !mListChanged;
+    const bool meetsChanged = mMeetsChanged;
+    mListChanged = mMeetsChanged = false;
     std::uint32_t limit = same ? std::min(before, kAllPairsUpTo) : 0;
-    bool switches = true, layout = true;
+    bool layout = true;
+    unsigned switched = 0;
     std::uint64_t changed = 0;
     std::uint32_t n = 0;
     for (Collider2D* c : mColliders) {
-        if (!c->isActiveAndEnabled()) continue;
-        SceneObject* o = c->gameObject();
-        const int layer = layerOf(o);
+        // A listed collider is awake, on its object, and not destroyed: it is unlisted before it
+        // reads as destroyed. What is left of isActiveAndEnabled is this.
+        SceneObject* o = c->mObject;
+        if (!c->mEnabled || !o->mActiveInHierarchy) continue;
         const WorldShape& shape = c->keptShape();
         Proxy& p = mProxies[n];
-        const std::uint32_t layerBit = 1u << layer, meets = mMeets[std::size_t(layer)];
-        if (n < limit && p.collider == c && p.serial == c->mSerial) {
-            const bool moved = p.version != c->mShapeVersion;
-            const bool laid = p.layerBit != layerBit || p.trigger != c->isTrigger;
-            if (moved || laid || p.meets != meets) {
-                changed |= std::uint64_t(1) << n;
-                p.shape = shape;
-                p.version = c->mShapeVersion;
-                p.layerBit = layerBit;
-                p.meets = meets;
-                p.trigger = c->isTrigger;
+        if (n < limit && p.collider == c) {
+            if (p.version != c->mShapeVersion || p.rawLayer != o->layer || p.trigger != c->isTrigger ||
+                p.offs != c->mSwitchOffs || meetsChanged) {
+                const int layer = layerOf(o);
+                const std::uint32_t layerBit = 1u << layer, meets = mMeets[std::size_t(layer)];
+                const bool laid = p.layerBit != layerBit || p.trigger != c->isTrigger;
+                if (p.version != c->mShapeVersion || laid || p.meets != meets) {
+                    changed |= std::uint64_t(1) << n;
+                    p.shape = shape;
+                    takeReach(shape.bounds, p.loX, p.hiX);
+                    p.version = c->mShapeVersion;
+                    p.layerBit = layerBit;
+                    p.meets = meets;
+                    p.trigger = c->isTrigger;
+                }
+                p.rawLayer = o->layer;
+                layout = layout && !laid;
+                switched |= p.offs ^ c->mSwitchOffs;
+                p.offs = c->mSwitchOffs;
             }
-            layout = layout && !laid;
-            switches = switches && p.offs == c->mSwitchOffs;
         } else {
             same = false;
             limit = 0;
+            const int layer = layerOf(o);
             p.collider = c;
             p.object = o;
             p.shape = shape;
+            takeReach(shape.bounds, p.loX, p.hiX);
             p.serial = c->mSerial;
             p.version = c->mShapeVersion;
-            p.layerBit = layerBit;
-            p.meets = meets;
+            p.rawLayer = o->layer;
+            p.layerBit = 1u << layer;
+            p.meets = mMeets[std::size_t(layer)];
             p.trigger = c->isTrigger;
+            p.offs = c->mSwitchOffs;
         }
-        p.offs = c->mSwitchOffs;
         ++n;
     }
     mProxyCount = n;
     sameList = same && n == before;
-    sameSwitches = switches;
+    sameSwitches = switched == 0;
     sameLayout = sameList && layout;
     return sameList ? changed : ~std::uint64_t(0);
 }
@@ -219,12 +248,14 @@ bool Physics2D::pairSmallField(std::uint64_t changed, bool sameList, bool sameLa
     // A small field costs less tested pair by pair than laid on a grid. The pairs that may touch
     // by trigger and layer are picked by bits a proxy, so only those are looked at. Between two
     // proxies that did not change, the pair is as it was: only the changed proxies are visited,
-    // each tested against every proxy that did not change and every later one that did.
+    // each tested against every proxy that did not change and every later one that did. A row
+    // holds both sides of each pair, so that a changed proxy's old pairs are found and compared
+    // from its own row, without a pass over the others.
     const std::uint32_t n = mProxyCount;
     mRowsKept = true;
     if (sameList && !changed) return true; // nothing changed: the rows stand
-    mPrevRows.swap(mRows);
     if (mRows.size() < n) mRows.resize(n);
+    if (mPrevRows.size() < n) mPrevRows.resize(n);
     if (!sameLayout) {
         mTriggers = 0;
         mPresent = 0;
@@ -239,8 +270,20 @@ bool Physics2D::pairSmallField(std::uint64_t changed, bool sameList, bool sameLa
     }
     const std::uint64_t all = n == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << n) - 1;
     changed &= all;
-    for (std::uint32_t i = 0; i < n; ++i)
-        mRows[i] = sameList && !((changed >> i) & 1u) ? mPrevRows[i] & ~changed : 0;
+    std::uint64_t* const rows = mRows.data();
+    if (sameList) {
+        // The changed proxies' pairs are taken out of both sides; the old rows are kept to compare.
+        for (std::uint64_t visit = changed; visit; visit &= visit - 1) {
+            const auto i = std::uint32_t(std::countr_zero(visit));
+            const std::uint64_t was = rows[i];
+            mPrevRows[i] = was;
+            for (std::uint64_t other = was & ~changed; other; other &= other - 1)
+                rows[std::countr_zero(other)] &= ~(std::uint64_t(1) << i);
+            rows[i] = 0;
+        }
+    } else {
+        std::fill(rows, rows + n, std::uint64_t(0));
+    }
     std::uint32_t lastLayer = kLayers;
     std::uint32_t lastMeets = 0;
     std::uint64_t met = 0; // the proxies on the layers that the last layer looked at meets
@@ -260,18 +303,21 @@ bool Physics2D::pairSmallField(std::uint64_t changed, bool sameList, bool sameLa
         for (; test; test &= test - 1) {
             const auto j = std::uint32_t(std::countr_zero(test));
             const Proxy& q = mProxies[j];
-            if (q.object == p.object) continue;
-            // The pair is tested and kept from the side made first, as every pair is.
-            if (j > i) {
-                if (p.shape.overlaps(q.shape)) mRows[i] |= std::uint64_t(1) << j;
-            } else if (q.shape.overlaps(p.shape)) {
-                mRows[j] |= std::uint64_t(1) << i;
+            // Most are apart along x. The test gives the same from either side, bit for bit: its
+            // sums and squares commute. Two colliders of one object overlap seldom: asked last.
+            if (q.loX > p.hiX || q.hiX < p.loX) continue;
+            if (p.shape.overlaps(q.shape) && q.object != p.object) {
+                rows[i] |= std::uint64_t(1) << j;
+                rows[j] |= std::uint64_t(1) << i;
             }
         }
     }
     if (!sameList) return false;
-    for (std::uint32_t i = 0; i < n; ++i)
-        if (mRows[i] != mPrevRows[i]) return false;
+    // Every pair with a changed side is in that side's row.
+    for (std::uint64_t visit = changed; visit; visit &= visit - 1) {
+        const auto i = std::uint32_t(std::countr_zero(visit));
+        if (rows[i] != mPrevRows[i]) return false;
+    }
     return true;
 }
 
@@ -279,7 +325,7 @@ void Physics2D::contactsFromRows() {
     // Row by row and bit by bit: the pairs come out in creation order, as the list keeps them.
     for (std::uint32_t i = 0; i < mProxyCount; ++i) {
         const Proxy& p = mProxies[i];
-        for (std::uint64_t row = mRows[i]; row; row &= row - 1) {
+        for (std::uint64_t row = mRows[i] & (~std::uint64_t(0) << i << 1); row; row &= row - 1) {
             const Proxy& q = mProxies[std::size_t(std::countr_zero(row))];
             mContacts.push_back(
                 {p.collider, q.collider, p.serial, q.serial, p.offs, q.offs, false, false, 0, 0});
@@ -594,10 +640,25 @@ void Physics2D::fixedStep() {
     } else if (pairSmallField(changed, sameList, sameLayout) && sameSwitches && mSettled) {
         // The same pairs, none switched off and on, every contact entered and alive: the list as it
         // stands is this step's, and each of its contacts only stays.
-        for (std::uint32_t k = 0; k < std::uint32_t(mContacts.size()); ++k)
-            if (mayHearStay(mContacts[k])) tellStay(k);
+        const auto count = std::uint32_t(mContacts.size());
+        if (!mHearingKept) {
+            mHearing.clear();
+            for (std::uint32_t k = 0; k < count; ++k)
+                if (mayHearStay(mContacts[k])) mHearing.push_back(k);
+            mHearingKept = true;
+        }
+        for (std::size_t h = 0; h < mHearing.size(); ++h) {
+            tellStay(mHearing[h]);
+            if (!mHearingKept) {
+                // A handler gave an object its first stay hook: the rest are looked at one by one.
+                for (std::uint32_t k = mHearing[h] + 1; k < count; ++k)
+                    if (mayHearStay(mContacts[k])) tellStay(k);
+                break;
+            }
+        }
         return;
     }
+    mHearingKept = false;
     for (const Contact& c : mContacts)
         if (!c.gone) countContact(c, -1);
     mPrevious.swap(mContacts);
@@ -670,6 +731,7 @@ void Physics2D::colliderGone(Collider2D& collider) {
     if (at != mSerials.end() && *at == collider.mSerial) {
         mColliders[std::size_t(at - mSerials.begin())] = nullptr;
         mHoles = true;
+        mListChanged = true;
     }
     // Most colliders that go touch nothing; those that do are found through their own chain.
     if (collider.mContacts == 0 || collider.mContactRound != mIndexRound) return;

@@ -87,6 +87,8 @@ public:
     // Called by colliders.
     void colliderAdded(Collider2D& collider);
     void colliderGone(Collider2D& collider);
+    /// Called by the engine when an object gets its first component with its own stay hook.
+    void stayHearerAdded() { mHearingKept = false; }
 
 private:
     // A destroyed collider marks its contacts gone at once; a gone contact stays listed until the
@@ -125,6 +127,8 @@ private:
     mutable std::vector<Collider2D*> mColliders; // awake colliders in creation order; null: gone
     mutable std::vector<std::uint64_t> mSerials; // theirs, kept for the holes too
     mutable bool mHoles = false;
+    bool mListChanged = true;       // a collider was listed or unlisted since the last step
+    bool mMeetsChanged = true;      // likewise, which layers meet
     std::vector<Contact> mContacts; // sorted by the colliders' creation order
     std::uint32_t mIndexRound = 0;  // the step whose contacts the colliders' index chains hold
 
@@ -132,11 +136,15 @@ private:
     // last step's, which are compared first; the first count of them are this step's.
     std::vector<Proxy> mProxies;
     std::uint32_t mProxyCount = 0;
-    // A small field's pairs as bits, a row a proxy (the later proxies it touches), this step's and
-    // the last step's; kept only while the contacts are the ones the last rows gave.
+    // A small field's pairs as bits, a row a proxy (every proxy it touches), kept only while the
+    // contacts are the ones the rows gave; and the changed proxies' rows before this step.
     std::vector<std::uint64_t> mRows, mPrevRows;
     bool mRowsKept = false;
     bool mSettled = false; // every listed contact has been entered and none is gone
+    // The listed contacts that may hear a stay, while the list stands and no object got its first
+    // stay hook: a standing field tells its stays through them alone.
+    std::vector<std::uint32_t> mHearing;
+    bool mHearingKept = false;
     std::vector<Contact> mPrevious, mExits;
     std::vector<std::uint32_t> mEnters, mStays;
     std::vector<Component*> mReceivers; // a stack: contacts told inside contacts push on top

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -1062,4 +1063,213 @@ TEST(Physics2D, ABigFieldTellsEveryContactInTheOrderEveryPairTestGives) {
                 place(k);
         }
     }
+}
+
+namespace {
+/// Destroys its object in its update once armed: after the step's contacts, so that the object is
+/// freed at the end of that frame and a collider made before the next step may take its address.
+class GoInUpdate : public Component {
+public:
+    bool armed = false;
+    void update() override {
+        if (armed) engine().destroy(gameObject());
+    }
+};
+} // namespace
+
+// A small field whose list of colliders changes between steps: switched off and on, objects put
+// away and back, destroyed and made anew in the last one's place (the new one may take the freed
+// one's address), layers out of range (read as layer 0), layers that stop and start meeting in
+// one gap. Every pair is as testing it afresh says.
+TEST(Physics2D, ASmallFieldWhoseListChangesKeepsEveryPairRight) {
+    World w;
+    Random random(17);
+    std::vector<Collider2D*> all;
+    int made = 0;
+    auto make = [&] {
+        auto* o = w.engine.createObject("c" + std::to_string(made++));
+        o->setLocalPosition({random.range(-3.0f, 3.0f), random.range(-3.0f, 3.0f), 0});
+        o->layer = random.range(0, 2);
+        o->addComponent<GoInUpdate>();
+        Collider2D* c = nullptr;
+        if (random.range(0, 2) == 0) {
+            auto* circle = o->addComponent<CircleCollider2D>();
+            circle->radius = random.range(0.2f, 1.0f);
+            c = circle;
+        } else {
+            auto* box = o->addComponent<BoxCollider2D>();
+            box->size = {random.range(0.3f, 1.5f), random.range(0.3f, 1.5f)};
+            c = box;
+        }
+        c->isTrigger = random.range(0, 3) != 0;
+        return c;
+    };
+    for (int i = 0; i < 30; ++i)
+        all.push_back(make());
+    auto layerOf = [](const Collider2D& c) {
+        const int l = c.gameObject()->layer;
+        return unsigned(l) < 32u ? l : 0;
+    };
+    int touched = 0, reused = 0;
+    const Collider2D* going = nullptr; // armed: gone, and freed, in the next step's frame
+    for (int step = 0; step < 300; ++step) {
+        w.fixedSteps();
+        if (going) all.pop_back(); // freed by now: compared by address only
+        for (std::size_t i = 0; i < all.size(); ++i)
+            for (std::size_t j = i + 1; j < all.size(); ++j) {
+                const Collider2D& a = *all[i];
+                const Collider2D& b = *all[j];
+                const bool expected =
+                    a.isActiveAndEnabled() && b.isActiveAndEnabled() && (a.isTrigger || b.isTrigger) &&
+                    w.physics.layersMeet(layerOf(a), layerOf(b)) && freshShape(a).overlaps(freshShape(b));
+                touched += expected;
+                ASSERT_EQ(w.physics.touching(a, b), expected) << "step " << step << ": " << i << " and " << j;
+            }
+        if (going) {
+            all.push_back(make());
+            reused += all.back() == going;
+            going = nullptr;
+        }
+        Collider2D* c = all[std::size_t(random.range(0, int(all.size())))];
+        SceneObject* o = c->gameObject();
+        switch (random.range(0, 8)) {
+        case 0:
+            c->setEnabled(!c->enabled());
+            break;
+        case 1:
+            o->setActive(!o->activeSelf());
+            break;
+        case 2:
+            // The last one goes after the next step's contacts and a new one comes before the one
+            // after, so the list keeps its length.
+            all.back()->gameObject()->getComponent<GoInUpdate>()->armed = true;
+            going = all.back();
+            break;
+        case 3:
+            o->layer = std::array{0, 1, 2, 40}[std::size_t(random.range(0, 4))];
+            break;
+        case 4:
+            w.physics.setLayersMeet(0, 1, false);
+            w.physics.setLayersMeet(0, 1, true);
+            if (random.range(0, 2)) w.physics.setLayersMeet(1, 2, !w.physics.layersMeet(1, 2));
+            break;
+        case 5:
+            c->isTrigger = !c->isTrigger;
+            break;
+        default: {
+            Vec3 at = o->localPosition();
+            at.x += random.range(-0.6f, 0.6f);
+            o->setLocalPosition(at);
+            break;
+        }
+        }
+        w.take();
+    }
+    EXPECT_GT(touched, 300 * 8);
+    EXPECT_GT(reused, 0) << "no new collider took a freed one's address";
+}
+
+namespace {
+/// Hears enters and exits only: its object hears no stays until it gets a component that does.
+class EnterLog : public Component {
+public:
+    explicit EnterLog(Log* log) : mLog(log) {}
+    void onTriggerEnter2D(Collider2D& other) override {
+        mLog->push_back(gameObject()->name() + ":enter:" + other.gameObject()->name());
+    }
+
+private:
+    Log* mLog;
+};
+
+/// At its first stay, gives another object a component that hears stays.
+class GiveStayHook : public Component {
+public:
+    GiveStayHook(Log* log, SceneObject* to) : mLog(log), mTo(to) {}
+    void onTriggerStay2D(Collider2D&) override {
+        if (mTo) mTo->addComponent<ContactLog>(mLog);
+        mTo = nullptr;
+    }
+
+private:
+    Log* mLog;
+    SceneObject* mTo;
+};
+} // namespace
+
+// A standing field tells its stays only to the contacts that may hear them; an object that gets
+// its first stay hook, between steps or from a stay told earlier in the same step, hears its
+// stays from then on as if every contact were looked at.
+TEST(Physics2D, AStandingFieldTellsStaysToAnObjectThatJustGotAStayHook) {
+    for (const bool fromAHandler : {false, true}) {
+        SCOPED_TRACE(fromAHandler ? "from a stay handler" : "between steps");
+        Log log;
+        Engine engine;
+        engine.time().fixedDeltaTime = 0.02f;
+        auto make = [&](const std::string& name, float x) {
+            auto* o = engine.createObject(name);
+            o->setLocalPosition({x, 0, 0});
+            o->addComponent<EnterLog>(&log);
+            o->addComponent<BoxCollider2D>()->isTrigger = true;
+            return o;
+        };
+        SceneObject* a = make("a", 0);
+        make("b", 0.5f);
+        make("c", 10);
+        SceneObject* d = make("d", 10.5f);
+        auto step = [&] {
+            engine.step(0.02f);
+            Log out;
+            out.swap(log);
+            return out;
+        };
+        EXPECT_EQ(step(), (Log{"a:enter:b", "b:enter:a", "c:enter:d", "d:enter:c"}));
+        EXPECT_EQ(step(), Log{});
+        if (fromAHandler)
+            a->addComponent<GiveStayHook>(&log, d);
+        else
+            d->addComponent<ContactLog>(&log);
+        EXPECT_EQ(step(), Log{"d:stay:c"});
+        EXPECT_EQ(step(), Log{"d:stay:c"});
+    }
+}
+
+// Shapes stepped across the point where they start to touch, a float at a time, near the origin
+// and far from it: a small field's contacts are exactly what the exact test gives, whatever it
+// turns away first.
+TEST(Physics2D, ShapesSteppedAcrossTheirTouchingPointTouchAsTheExactTestSays) {
+    enum class Pair { CircleBox, BoxCircle, CircleCircle, BoxBox };
+    for (const Pair pair : {Pair::CircleBox, Pair::BoxCircle, Pair::CircleCircle, Pair::BoxBox})
+        for (const float base : {0.3f, 1000.3f, -7777.7f, 3.0e6f}) {
+            SCOPED_TRACE(std::to_string(int(pair)) + " at " + std::to_string(base));
+            World w;
+            auto make = [&](const char* name, bool circle, float x, float y) -> Collider2D* {
+                if (circle) return w.circle(name, {x, y}, 0.7f);
+                return w.box(name, {x, y}, {1.3f, 0.9f});
+            };
+            const bool aCircle = pair == Pair::CircleBox || pair == Pair::CircleCircle;
+            const bool bCircle = pair == Pair::BoxCircle || pair == Pair::CircleCircle;
+            // Off the line in y, so that a box's corner and the round parts are crossed.
+            const float y = pair == Pair::BoxBox ? 0.3f : pair == Pair::CircleCircle ? 0.21f : 0.6f;
+            Collider2D* a = make("a", aCircle, base, 0);
+            const float reach = pair == Pair::BoxBox         ? 1.3f
+                                : pair == Pair::CircleCircle ? std::sqrt(1.4f * 1.4f - y * y)
+                                                             : 0.65f + std::sqrt(0.49f - 0.15f * 0.15f);
+            float x = base + reach;
+            Collider2D* b = make("b", bCircle, x, y);
+            // Back from just outside, where even a small margin of the test would not reach.
+            for (int k = 0; k < 60; ++k)
+                x = std::nextafter(x, 1e30f);
+            int touching = 0, apart = 0;
+            for (int k = 0; k < 400; ++k) {
+                b->gameObject()->setLocalPosition({x, y, 0});
+                w.fixedSteps();
+                const bool expected = freshShape(*a).overlaps(freshShape(*b));
+                ASSERT_EQ(w.physics.touching(*a, *b), expected) << "at " << k;
+                (expected ? touching : apart) += 1;
+                x = std::nextafter(x, -1e30f);
+            }
+            EXPECT_GT(touching, 0);
+            EXPECT_GT(apart, 0);
+        }
 }
