@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 #include "battle/flow/csStageManager.h"
 #include "core/assets/csTableInfoManager.h"
@@ -32,6 +33,31 @@ csUIProgressSliceType* Slice(eng::Engine& engine, eng::SceneObject* parent, cons
 
 eng::Label* TextOf(eng::Engine& engine, eng::SceneObject* parent, const char* name) {
     return engine.createObject(name, parent)->addComponent<eng::Label>();
+}
+
+// The seconds left in the timer's "%.1f" form, written from their rounded tenths: digits by hand
+// cost a fraction of the general conversion, which only ever writes the same. Returns the length.
+std::size_t WriteTenths(char* out, std::size_t size, float seconds, double tenths, bool negative) {
+    const double whole = std::fabs(tenths);
+    if (!(whole < 1e15)) {
+        const auto written =
+            std::to_chars(out, out + size, static_cast<double>(seconds), std::chars_format::fixed, 1);
+        return written.ec == std::errc() ? static_cast<std::size_t>(written.ptr - out) : 0;
+    }
+    auto t = static_cast<unsigned long long>(whole);
+    char reversed[24];
+    std::size_t n = 0;
+    reversed[n++] = static_cast<char>('0' + t % 10);
+    reversed[n++] = '.';
+    t /= 10;
+    do {
+        reversed[n++] = static_cast<char>('0' + t % 10);
+        t /= 10;
+    } while (t != 0);
+    if (negative) reversed[n++] = '-';
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = reversed[n - 1 - i];
+    return n;
 }
 
 } // namespace
@@ -171,14 +197,14 @@ void csStageInfoBase::update() {
         const double tenths = std::nearbyint(static_cast<double>(mTimeCurrent) * 10.0);
         const bool negative = std::signbit(mTimeCurrent);
         if (mTimerTextLength == 0 || tenths != mTimerTenths || negative != mTimerNegative) {
-            const auto written =
-                std::to_chars(mTimerText, mTimerText + sizeof mTimerText, static_cast<double>(mTimeCurrent),
-                              std::chars_format::fixed, 1);
-            mTimerTextLength = static_cast<std::size_t>(written.ptr - mTimerText);
+            mTimerTextLength = WriteTenths(mTimerText, sizeof mTimerText, mTimeCurrent, tenths, negative);
             mTimerTenths = tenths;
             mTimerNegative = negative;
         }
-        if (auto* label = mBossTimerText.get()) label->text.assign(mTimerText, mTimerTextLength);
+        // Most frames show the tenths already there.
+        if (auto* label = mBossTimerText.get();
+            label && std::string_view(label->text) != std::string_view(mTimerText, mTimerTextLength))
+            label->text.assign(mTimerText, mTimerTextLength);
         if (auto* bar = mProgress_BossTimer.get()) bar->SetProgressValue(mTimeCurrent / mTimeMax);
         return;
     }

@@ -64,8 +64,9 @@ public:
 
 private:
     void OnTargetDestroy();
-    /// The timer's last written text and the rounded tenths and sign it was written from.
-    char mTimerText[32] = {};
+    /// The timer's last written text (room for the widest float: 39 digits, sign and tenth) and
+    /// the rounded tenths and sign it was written from.
+    char mTimerText[48] = {};
     std::size_t mTimerTextLength = 0;
     double mTimerTenths = 0;
     bool mTimerNegative = false;

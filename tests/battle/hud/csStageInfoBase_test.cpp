@@ -142,6 +142,33 @@ TEST(csStageInfoBase, TheBossTimerShowsItsTenthsAsPrintfWrites) {
     EXPECT_EQ(f.calls, (std::vector<bool>{true, true}));
 }
 
+// Whatever the seconds left, the label is what "%.1f" writes: halves of a tenth, the last tenth
+// before a new whole, past-zero remainders, wholes beyond 32 bits and the very large.
+TEST(csStageInfoBase, TheBossTimerTextMatchesPrintfOverTheWholeRange) {
+    InfoBar f;
+    f.bar->SetTargetMonster(f.Boss(900, 900), 60, f.Recorder());
+    std::vector<float> starts = {0.0004f, 0.0009f, 0.051f, 0.251f, 0.96f,   9.951f, 10.0f,   59.99f, 99.96f,
+                                 1234.5f, 65536.f, 1e7f,   3e9f,   9.9e13f, 1e14f,  1.5e15f, 1e30f};
+    for (int i = 1; i < 6000; ++i)
+        starts.push_back(static_cast<float>(i) * 0.0137f);
+    for (int i = 1; i < 64; ++i)
+        starts.push_back(static_cast<float>(i) / 8.0f + 0.001f); // halves after the step
+    for (const float start : starts) {
+        f.bar->mTimeCurrent = start;
+        f.engine.step(0.001f);
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.1f", static_cast<double>(f.bar->mTimeCurrent));
+        ASSERT_EQ(f.bar->mBossTimerText->text, expected) << "from " << start;
+    }
+    // A label written over meanwhile gets the same tenths back on the next frame.
+    f.bar->mTimeCurrent = 30;
+    f.engine.step(0.001f);
+    f.bar->mBossTimerText->text = "stale";
+    f.engine.step(0.001f);
+    EXPECT_EQ(f.bar->mBossTimerText->text, "30.0");
+    EXPECT_TRUE(f.calls.empty());
+}
+
 TEST(csStageInfoBase, KillingTheBossCancelsTheTimer) {
     InfoBar f;
     f.bar->SetStageMode("Map_01_01");
