@@ -356,6 +356,8 @@ struct BattleWatch {
     struct Slot {
         std::string key, state, level;
         std::string levelText; // the level label's text the level was read from
+        // Where "BattleState" stood in the hero's record when last read: a hint, checked by name.
+        std::size_t stateAt = static_cast<std::size_t>(-1);
     };
     std::vector<Slot> slots;
     std::vector<Slot> spare;     // the frame before's, kept so that its strings are written over
@@ -476,9 +478,24 @@ std::vector<eng::Ref<csEnemyBase>> LivingBosses() {
 const std::string kBattleState = "BattleState";
 const std::string kNoText;
 
+/// The record's "BattleState", as its Find gives it; the field is looked at first where `at` says
+/// it stood (a record's field names are unique), and `at` follows it when it moved.
+const std::string* BattleStateOf(const csRecord& record, std::size_t& at) {
+    if (at < record.size())
+        if (const auto& field = *(record.begin() + static_cast<std::ptrdiff_t>(at));
+            field.first == kBattleState)
+            return &field.second;
+    const std::string* state = record.Find(kBattleState);
+    at = static_cast<std::size_t>(-1);
+    if (state)
+        for (auto it = record.begin(); it != record.end(); ++it)
+            if (&it->second == state) at = static_cast<std::size_t>(it - record.begin());
+    return state;
+}
+
 /// Whether the slots stand as `before` holds them, each at its place with its hero, its hero's
 /// state and its level label's text: what SlotsNow would write is `before` itself.
-bool SlotsStand(const std::vector<BattleWatch::Slot>& before) {
+bool SlotsStand(std::vector<BattleWatch::Slot>& before) {
     std::size_t count = 0;
     auto* heroes = csPlayerInfoManager::GetInstance();
     if (auto* bar = HeroBar())
@@ -486,12 +503,12 @@ bool SlotsStand(const std::vector<BattleWatch::Slot>& before) {
             auto* slot = ref.get();
             if (!slot || slot->mHeroKey.empty()) continue;
             if (count == before.size()) return false;
-            const BattleWatch::Slot& was = before[count++];
+            BattleWatch::Slot& was = before[count++];
             if (slot->mHeroKey != was.key) return false;
             if ((slot->mInfoLevelLabel ? slot->mInfoLevelLabel->text : kNoText) != was.levelText)
                 return false;
             const csRecord* record = heroes->GetHeroInfo(was.key);
-            const std::string* state = record ? record->Find(kBattleState) : nullptr;
+            const std::string* state = record ? BattleStateOf(*record, was.stateAt) : nullptr;
             if ((state ? *state : kNoText) != was.state) return false;
         }
     return count == before.size();
@@ -518,7 +535,7 @@ void SlotsNow(const std::vector<BattleWatch::Slot>& before, std::vector<BattleWa
             now.key = slot->mHeroKey;
             // GetCharacterState's answer, its hero record's "BattleState", with one lookup for two.
             const csRecord* record = heroes->GetHeroInfo(now.key);
-            const std::string* state = record ? record->Find(kBattleState) : nullptr;
+            const std::string* state = record ? BattleStateOf(*record, now.stateAt) : nullptr;
             now.state = state ? *state : kNoText;
             const std::string& levelText = slot->mInfoLevelLabel ? slot->mInfoLevelLabel->text : kNoText;
             auto same = [&](const BattleWatch::Slot& s) {
@@ -553,9 +570,10 @@ void TakeNote(csStageController& stage, BattleWatch& w, eng::SceneObject* warnin
               std::vector<eng::Ref<csChestButtonSetting>> chests) {
     w.warning = eng::Ref<eng::SceneObject>(warning);
     w.bosses = std::move(bosses);
-    w.bossKeys.clear();
-    for (const auto& boss : w.bosses)
-        w.bossKeys.push_back(boss->mEnemyKey);
+    // Written over the frame before's keys: the same bosses' keys take no new strings.
+    w.bossKeys.resize(w.bosses.size());
+    for (std::size_t i = 0; i < w.bosses.size(); ++i)
+        w.bossKeys[i] = w.bosses[i]->mEnemyKey;
     w.timer = BossTimer(stage, w);
     w.stageKey = stage.mCurrentMapKey;
     NoteStageName(stage, w);
