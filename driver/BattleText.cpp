@@ -424,8 +424,7 @@ std::string StageName(const csStageController& stage) {
 }
 
 /// Whether the stage is cleared; what `w` read for it holds while the player data stands.
-bool StageClear(BattleWatch& w, const std::string& stageKey) {
-    const auto* store = csDataReadWriteManager::GetInstance();
+bool StageClear(BattleWatch& w, const std::string& stageKey, const csDataReadWriteManager* store) {
     if (store == w.clearStore && store->InfoStamp() == w.clearStamp && stageKey == w.clearKey)
         return w.clearRead;
     w.clearRead = csStageManager::IsStageClear(stageKey);
@@ -565,9 +564,9 @@ std::vector<eng::Ref<csChestButtonSetting>> ChestsNow(eng::Engine& engine) {
 
 /// What the watch saw this frame, for the next frame to compare with; the bosses, slots and chests
 /// are those the frame's events were read from (no slots: they stand as the watch holds them).
-void TakeNote(csStageController& stage, BattleWatch& w, eng::SceneObject* warning,
-              std::vector<eng::Ref<csEnemyBase>> bosses, std::vector<BattleWatch::Slot>* slots,
-              std::vector<eng::Ref<csChestButtonSetting>> chests) {
+void TakeNote(csStageController& stage, BattleWatch& w, const csDataReadWriteManager* store,
+              eng::SceneObject* warning, std::vector<eng::Ref<csEnemyBase>> bosses,
+              std::vector<BattleWatch::Slot>* slots, std::vector<eng::Ref<csChestButtonSetting>> chests) {
     w.warning = eng::Ref<eng::SceneObject>(warning);
     w.bosses = std::move(bosses);
     // Written over the frame before's keys: the same bosses' keys take no new strings.
@@ -577,8 +576,7 @@ void TakeNote(csStageController& stage, BattleWatch& w, eng::SceneObject* warnin
     w.timer = BossTimer(stage, w);
     w.stageKey = stage.mCurrentMapKey;
     NoteStageName(stage, w);
-    w.cleared = StageClear(w, stage.mCurrentMapKey);
-    const auto* store = csDataReadWriteManager::GetInstance();
+    w.cleared = StageClear(w, stage.mCurrentMapKey, store);
     if (store != w.cashStore || store->InfoStamp() != w.cashStamp) {
         w.cash = CashNow(w);
         w.cashStore = store;
@@ -595,7 +593,8 @@ void TakeNote(csStageController& stage, BattleWatch& w, eng::SceneObject* warnin
 void TakeNote(eng::Engine& engine, csStageController& stage, BattleWatch& w) {
     std::vector<BattleWatch::Slot> slots;
     SlotsNow({}, slots);
-    TakeNote(stage, w, WarningNow(w), LivingBosses(), &slots, ChestsNow(engine));
+    TakeNote(stage, w, csDataReadWriteManager::GetInstance(), WarningNow(w), LivingBosses(), &slots,
+             ChestsNow(engine));
 }
 
 /// A hero's fall, a level reached and the whole team down, between the slots `was` and `slots`.
@@ -675,7 +674,9 @@ std::vector<std::string> battleEvents(eng::Engine& engine) {
         lines.push_back("boss " + w.bossKeys[i] + " beaten");
     }
     // The clear of the stage the frame began on, with what the wallet gained in that frame.
-    if (!w.cleared && !w.stageKey.empty() && StageClear(w, w.stageKey)) {
+    // The player data, asked for once a frame: nothing the watch does in a frame replaces it.
+    const auto* store = csDataReadWriteManager::GetInstance();
+    if (!w.cleared && !w.stageKey.empty() && StageClear(w, w.stageKey, store)) {
         const std::vector<double> cash = CashNow(w);
         std::string paid;
         for (std::size_t i = 0; i < cash.size() && i < w.cash.size(); ++i)
@@ -701,7 +702,7 @@ std::vector<std::string> battleEvents(eng::Engine& engine) {
         if (std::find(w.chests.begin(), w.chests.end(), chest) == w.chests.end())
             lines.push_back("chest dropped: grade " +
                             (chest->mClass.empty() ? std::string("?") : chest->mClass));
-    TakeNote(*stage, w, warning, std::move(bosses), slotsStand ? nullptr : &slots, std::move(chests));
+    TakeNote(*stage, w, store, warning, std::move(bosses), slotsStand ? nullptr : &slots, std::move(chests));
     return lines;
 }
 
