@@ -356,6 +356,8 @@ struct BattleWatch {
     struct Slot {
         std::string key, state, level;
         std::string levelText; // the level label's text the level was read from
+        // Where "BattleState" stood in the hero's record when last read: a hint, checked by name.
+        std::size_t stateAt = static_cast<std::size_t>(-1);
     };
     std::vector<Slot> slots;
     std::vector<Slot> spare;     // the frame before's, kept so that its strings are written over
@@ -422,8 +424,7 @@ std::string StageName(const csStageController& stage) {
 }
 
 /// Whether the stage is cleared; what `w` read for it holds while the player data stands.
-bool StageClear(BattleWatch& w, const std::string& stageKey) {
-    const auto* store = csDataReadWriteManager::GetInstance();
+bool StageClear(BattleWatch& w, const std::string& stageKey, const csDataReadWriteManager* store) {
     if (store == w.clearStore && store->InfoStamp() == w.clearStamp && stageKey == w.clearKey)
         return w.clearRead;
     w.clearRead = csStageManager::IsStageClear(stageKey);
@@ -476,9 +477,24 @@ std::vector<eng::Ref<csEnemyBase>> LivingBosses() {
 const std::string kBattleState = "BattleState";
 const std::string kNoText;
 
+/// The record's "BattleState", as its Find gives it; the field is looked at first where `at` says
+/// it stood (a record's field names are unique), and `at` follows it when it moved.
+const std::string* BattleStateOf(const csRecord& record, std::size_t& at) {
+    if (at < record.size())
+        if (const auto& field = *(record.begin() + static_cast<std::ptrdiff_t>(at));
+            field.first == kBattleState)
+            return &field.second;
+    const std::string* state = record.Find(kBattleState);
+    at = static_cast<std::size_t>(-1);
+    if (state)
+        for (auto it = record.begin(); it != record.end(); ++it)
+            if (&it->second == state) at = static_cast<std::size_t>(it - record.begin());
+    return state;
+}
+
 /// Whether the slots stand as `before` holds them, each at its place with its hero, its hero's
 /// state and its level label's text: what SlotsNow would write is `before` itself.
-bool SlotsStand(const std::vector<BattleWatch::Slot>& before) {
+bool SlotsStand(std::vector<BattleWatch::Slot>& before) {
     std::size_t count = 0;
     auto* heroes = csPlayerInfoManager::GetInstance();
     if (auto* bar = HeroBar())
@@ -486,12 +502,12 @@ bool SlotsStand(const std::vector<BattleWatch::Slot>& before) {
             auto* slot = ref.get();
             if (!slot || slot->mHeroKey.empty()) continue;
             if (count == before.size()) return false;
-            const BattleWatch::Slot& was = before[count++];
+            BattleWatch::Slot& was = before[count++];
             if (slot->mHeroKey != was.key) return false;
             if ((slot->mInfoLevelLabel ? slot->mInfoLevelLabel->text : kNoText) != was.levelText)
                 return false;
             const csRecord* record = heroes->GetHeroInfo(was.key);
-            const std::string* state = record ? record->Find(kBattleState) : nullptr;
+            const std::string* state = record ? BattleStateOf(*record, was.stateAt) : nullptr;
             if ((state ? *state : kNoText) != was.state) return false;
         }
     return count == before.size();
@@ -518,7 +534,7 @@ void SlotsNow(const std::vector<BattleWatch::Slot>& before, std::vector<BattleWa
             now.key = slot->mHeroKey;
             // GetCharacterState's answer, its hero record's "BattleState", with one lookup for two.
             const csRecord* record = heroes->GetHeroInfo(now.key);
-            const std::string* state = record ? record->Find(kBattleState) : nullptr;
+            const std::string* state = record ? BattleStateOf(*record, now.stateAt) : nullptr;
             now.state = state ? *state : kNoText;
             const std::string& levelText = slot->mInfoLevelLabel ? slot->mInfoLevelLabel->text : kNoText;
             auto same = [&](const BattleWatch::Slot& s) {
@@ -548,19 +564,19 @@ std::vector<eng::Ref<csChestButtonSetting>> ChestsNow(eng::Engine& engine) {
 
 /// What the watch saw this frame, for the next frame to compare with; the bosses, slots and chests
 /// are those the frame's events were read from (no slots: they stand as the watch holds them).
-void TakeNote(csStageController& stage, BattleWatch& w, eng::SceneObject* warning,
-              std::vector<eng::Ref<csEnemyBase>> bosses, std::vector<BattleWatch::Slot>* slots,
-              std::vector<eng::Ref<csChestButtonSetting>> chests) {
+void TakeNote(csStageController& stage, BattleWatch& w, const csDataReadWriteManager* store,
+              eng::SceneObject* warning, std::vector<eng::Ref<csEnemyBase>> bosses,
+              std::vector<BattleWatch::Slot>* slots, std::vector<eng::Ref<csChestButtonSetting>> chests) {
     w.warning = eng::Ref<eng::SceneObject>(warning);
     w.bosses = std::move(bosses);
-    w.bossKeys.clear();
-    for (const auto& boss : w.bosses)
-        w.bossKeys.push_back(boss->mEnemyKey);
+    // Written over the frame before's keys: the same bosses' keys take no new strings.
+    w.bossKeys.resize(w.bosses.size());
+    for (std::size_t i = 0; i < w.bosses.size(); ++i)
+        w.bossKeys[i] = w.bosses[i]->mEnemyKey;
     w.timer = BossTimer(stage, w);
     w.stageKey = stage.mCurrentMapKey;
     NoteStageName(stage, w);
-    w.cleared = StageClear(w, stage.mCurrentMapKey);
-    const auto* store = csDataReadWriteManager::GetInstance();
+    w.cleared = StageClear(w, stage.mCurrentMapKey, store);
     if (store != w.cashStore || store->InfoStamp() != w.cashStamp) {
         w.cash = CashNow(w);
         w.cashStore = store;
@@ -577,7 +593,8 @@ void TakeNote(csStageController& stage, BattleWatch& w, eng::SceneObject* warnin
 void TakeNote(eng::Engine& engine, csStageController& stage, BattleWatch& w) {
     std::vector<BattleWatch::Slot> slots;
     SlotsNow({}, slots);
-    TakeNote(stage, w, WarningNow(w), LivingBosses(), &slots, ChestsNow(engine));
+    TakeNote(stage, w, csDataReadWriteManager::GetInstance(), WarningNow(w), LivingBosses(), &slots,
+             ChestsNow(engine));
 }
 
 /// A hero's fall, a level reached and the whole team down, between the slots `was` and `slots`.
@@ -657,7 +674,9 @@ std::vector<std::string> battleEvents(eng::Engine& engine) {
         lines.push_back("boss " + w.bossKeys[i] + " beaten");
     }
     // The clear of the stage the frame began on, with what the wallet gained in that frame.
-    if (!w.cleared && !w.stageKey.empty() && StageClear(w, w.stageKey)) {
+    // The player data, asked for once a frame: nothing the watch does in a frame replaces it.
+    const auto* store = csDataReadWriteManager::GetInstance();
+    if (!w.cleared && !w.stageKey.empty() && StageClear(w, w.stageKey, store)) {
         const std::vector<double> cash = CashNow(w);
         std::string paid;
         for (std::size_t i = 0; i < cash.size() && i < w.cash.size(); ++i)
@@ -683,7 +702,7 @@ std::vector<std::string> battleEvents(eng::Engine& engine) {
         if (std::find(w.chests.begin(), w.chests.end(), chest) == w.chests.end())
             lines.push_back("chest dropped: grade " +
                             (chest->mClass.empty() ? std::string("?") : chest->mClass));
-    TakeNote(*stage, w, warning, std::move(bosses), slotsStand ? nullptr : &slots, std::move(chests));
+    TakeNote(*stage, w, store, warning, std::move(bosses), slotsStand ? nullptr : &slots, std::move(chests));
     return lines;
 }
 

@@ -159,6 +159,21 @@ TEST(BattleEvents, ASlotChangedAfterStillFramesIsTold) {
          "Squire Tom fell: "},
         {"the level label", [](EventBattle& b) { b.slot()->mInfoLevelLabel->text = "9/30"; },
          "Squire Tom reached level 9\n"},
+        // The watch looks for the state where it stood; a record whose fields moved must still be
+        // read by the field's name.
+        {"the record written again with its state first",
+         [](EventBattle&) {
+             *csPlayerInfoManager::GetInstance()->GetHeroInfo(std::string("Hero_09")) =
+                 csRecord{{"BattleState", "Die"}, {"Key", "Hero_09"}, {"Level", "1"}, {"State", "Slot"}};
+         },
+         "Squire Tom fell: "},
+        {"a field before the state removed",
+         [](EventBattle&) {
+             auto* record = csPlayerInfoManager::GetInstance()->GetHeroInfo(std::string("Hero_09"));
+             record->Remove("Key");
+             record->Set("BattleState", "Die");
+         },
+         "Squire Tom fell: "},
     };
     for (const Case& c : cases) {
         EventBattle b;
