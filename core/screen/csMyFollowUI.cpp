@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstring>
 
 #include "engine/Device.h"
 #include "engine/Engine.h"
@@ -43,21 +42,26 @@ void csMyFollowUI::start() {
                                                           bool& same) {
     const eng::SceneObject* eye = camera.gameObject();
     const eng::Device& device = eye->engine().device();
-    Key key;
+    // A camera at the root stands where its local position says, which spares a walk up its parents.
+    const eng::Vec3 cameraAt = eye->parent() ? camera.position() : eye->localPosition();
+    const float cameraSize = camera.orthographicSize;
+    Seen& seen = mSeen;
+    Key& key = seen.key;
+    // Compared where it is kept and written only when it differs: a target on the move fails at its
+    // first coordinate, and nothing is copied twice.
+    same = key.camera == &camera && Same(key.world, world) && Same(key.cameraAt, cameraAt) &&
+           Same(key.cameraSize, cameraSize) && key.screenWidth == device.screenWidth &&
+           key.screenHeight == device.screenHeight;
+    if (same) return seen.visible;
     key.camera = &camera;
     key.world = world;
-    // A camera at the root stands where its local position says, which spares a walk up its parents.
-    key.cameraAt = eye->parent() ? camera.position() : eye->localPosition();
-    key.cameraSize = camera.orthographicSize;
+    key.cameraAt = cameraAt;
+    key.cameraSize = cameraSize;
     key.screenWidth = device.screenWidth;
     key.screenHeight = device.screenHeight;
-    Seen& seen = mSeen;
-    // Byte for byte, so that a change between 0 and -0 or to NaN counts as a change too.
-    same = std::memcmp(&seen.key, &key, sizeof key) == 0;
-    if (same) return seen.visible;
     // The field camera is orthographic, so every depth in front of it counts.
     const eng::Vec3 view = camera.worldToViewportPoint(world);
-    seen = {key, view.x > 0 && view.x < 1 && view.y > 0 && view.y < 1};
+    seen.visible = view.x > 0 && view.x < 1 && view.y > 0 && view.y < 1;
     return seen.visible;
 }
 
@@ -83,10 +87,10 @@ void csMyFollowUI::start() {
 // place: the stamps say so without a key or a comparison of positions. Kept small and in line, so
 // that such a frame pays for its reads and comparisons only.
 [[gnu::always_inline]] inline bool csMyFollowUI::StillStanding(const eng::SceneObject& target,
-                                                               const eng::Camera& camera) {
+                                                               const eng::Camera& camera,
+                                                               std::uint64_t targetStamp,
+                                                               std::uint64_t eyeStamp) {
     const eng::SceneObject* eye = camera.gameObject();
-    const std::uint64_t targetStamp = target.worldStamp();
-    const std::uint64_t eyeStamp = eye->worldStamp();
     if (!mTransform) TakeTransform();
     const Standing& standing = mStanding;
     if (!standing.valid || standing.target != &target || standing.camera != &camera ||
@@ -100,9 +104,8 @@ void csMyFollowUI::start() {
 }
 
 // Out of line, so that a standing step saves none of the registers this one needs.
-[[gnu::noinline]] bool csMyFollowUI::FollowMoved(const eng::SceneObject& target, const eng::Camera& camera) {
-    const std::uint64_t targetStamp = target.worldStamp();
-    const std::uint64_t eyeStamp = camera.gameObject()->worldStamp();
+[[gnu::noinline]] bool csMyFollowUI::FollowMoved(const eng::SceneObject& target, const eng::Camera& camera,
+                                                 std::uint64_t targetStamp, std::uint64_t eyeStamp) {
     const eng::Vec3 world = target.position();
     bool same = false;
     const bool visible = SeenFrom(camera, world, same);
@@ -125,7 +128,11 @@ void csMyFollowUI::start() {
 
 [[gnu::always_inline]] inline bool csMyFollowUI::FollowFrom(const eng::SceneObject& target,
                                                             const eng::Camera& camera) {
-    if (!StillStanding(target, camera)) return FollowMoved(target, camera);
+    // Read once: neither is worked out again before the step is done.
+    const std::uint64_t targetStamp = target.worldStamp();
+    const std::uint64_t eyeStamp = camera.gameObject()->worldStamp();
+    if (!StillStanding(target, camera, targetStamp, eyeStamp))
+        return FollowMoved(target, camera, targetStamp, eyeStamp);
     if (mSeen.visible && mOnecFollow) setEnabled(false);
     return mSeen.visible;
 }

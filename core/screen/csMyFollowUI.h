@@ -39,17 +39,13 @@ protected:
     bool Follow();
 
 private:
-    /// Every input the camera's answer came from, laid out without padding so that one compare of
-    /// its bytes checks them all, bit for bit. No camera until the first answer.
+    /// Every input the camera's answer came from. No camera until the first answer.
     struct Key {
         const eng::Camera* camera = nullptr;
         eng::Vec3 world, cameraAt;
         float cameraSize = 0;
         int screenWidth = 0, screenHeight = 0;
-        int unused = 0;
     };
-    static_assert(sizeof(Key) == sizeof(const eng::Camera*) + 7 * sizeof(float) + 3 * sizeof(int),
-                  "a key has no padding, so its bytes are its inputs");
     /// What the last step saw and wrote. Most frames nothing a bar depends on has moved, so the
     /// camera's conversion and the placement are reused when every input is the same, bit for bit.
     struct Seen {
@@ -75,9 +71,11 @@ private:
     bool FollowFrom(const eng::SceneObject& target, const eng::Camera& camera);
     void TakeTransform();
     /// Whether the last step found everything in place and nothing it depends on has moved since.
-    bool StillStanding(const eng::SceneObject& target, const eng::Camera& camera);
-    /// Works the step out from the target's and the camera's placement.
-    bool FollowMoved(const eng::SceneObject& target, const eng::Camera& camera);
+    bool StillStanding(const eng::SceneObject& target, const eng::Camera& camera, std::uint64_t targetStamp,
+                       std::uint64_t eyeStamp);
+    /// Works the step out from the target's and the camera's placement; the stamps are theirs now.
+    bool FollowMoved(const eng::SceneObject& target, const eng::Camera& camera, std::uint64_t targetStamp,
+                     std::uint64_t eyeStamp);
     /// `same`: the camera's answer was the last one, every input bit for bit.
     bool SeenFrom(const eng::Camera& camera, eng::Vec3 world, bool& same);
     /// Returns whether the element already stood there.
