@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <string_view>
 
 #include "engine/Engine.h"
 
@@ -68,7 +70,8 @@ void Gui::runDrawers(bool frontFirst) {
         Drawer drawer = it->second;         // a drawer may remove itself while it runs
         depth = 0;
         scale = 1;
-        mFrames.assign(1, Frame{});
+        mFrames.clear();
+        mFrames.emplace_back();
         drawer(*this);
         if (auto at = mDepths.find(handle); at != mDepths.end()) at->second = depth;
     }
@@ -119,21 +122,37 @@ GuiRect Gui::window(int id, GuiRect rect, const std::string& title, const std::f
     mControlIndex = 0;
     if (mRepaint) {
         std::string& header = nextLine(id, true);
-        char number[16];
-        const auto written = std::to_chars(number, number + sizeof number, id).ptr;
-        header.assign("[window ");
-        header.append(number, written);
-        if (modal) header += " modal";
-        header += ']';
-        if (!title.empty()) header.append(" ").append(title);
-        nextControl(id, rect).text = header;
+        // A window draws the header it drew last frame, so it is compared before it is written.
+        char head[40];
+        char* end = head;
+        auto put = [&end](std::string_view part) {
+            std::memcpy(end, part.data(), part.size());
+            end += part.size();
+        };
+        put("[window ");
+        end = std::to_chars(end, head + 24, id).ptr;
+        if (modal) put(" modal");
+        *end++ = ']';
+        const std::string_view fixed(head, static_cast<std::size_t>(end - head));
+        const std::size_t size = fixed.size() + (title.empty() ? 0 : 1 + title.size());
+        const bool same = header.size() == size && header.compare(0, fixed.size(), fixed) == 0 &&
+                          (title.empty() || (header[fixed.size()] == ' ' &&
+                                             header.compare(fixed.size() + 1, title.size(), title) == 0));
+        if (!same) {
+            header.assign(fixed);
+            if (!title.empty()) header.append(" ").append(title);
+        }
+        std::string& shown = nextControl(id, rect).text;
+        if (shown != header) shown = header;
     }
-    if (auto kept = mDragHandles.find(id); kept != mDragHandles.end()) kept->second.set = false;
+    auto handle = mDragHandles.find(id);
+    if (handle != mDragHandles.end()) handle->second.set = false;
     mFrames.push_back(frameAt(rect, {rect.x, rect.y}));
     body();
     mFrames.pop_back();
-    // A drag that starts on the handle moves the window by the pointer's motion.
-    auto handle = mDragHandles.find(id);
+    // A drag that starts on the handle moves the window by the pointer's motion. A kept node
+    // stays where it is; one the body made is found now.
+    if (handle == mDragHandles.end()) handle = mDragHandles.find(id);
     if (handle != mDragHandles.end() && handle->second.set && mEvent.type == GuiEventType::Drag &&
         !mEvent.used) {
         const Vec2 start = (mEvent.position - mEvent.delta) * (1.0f / scale);
@@ -229,12 +248,18 @@ void Gui::emit(const std::string& text, GuiRect rect, bool control) {
         return;
     }
     std::string& line = nextLine(mWindow, false);
-    line.clear();
+    std::size_t indent = 0;
     for (std::size_t i = 1; i < mFrames.size(); ++i)
-        if (!mFrames[i].horizontal) line += "  ";
-    const std::size_t from = line.size();
-    line += text;
-    std::replace(line.begin() + static_cast<std::ptrdiff_t>(from), line.end(), '\n', ' ');
+        if (!mFrames[i].horizontal) indent += 2;
+    line.resize(indent + text.size());
+    char* out = line.data();
+    std::memset(out, ' ', indent);
+    std::memcpy(out + indent, text.data(), text.size());
+    // A line break in a label reads as a space on its one line.
+    char* const stop = out + line.size();
+    for (char* at = out + indent;
+         (at = static_cast<char*>(std::memchr(at, '\n', static_cast<std::size_t>(stop - at)))); ++at)
+        *at = ' ';
 }
 
 bool Gui::pressed(GuiRect rect) {

@@ -17,6 +17,7 @@ struct Drawing {
     std::string text; // may hold a line break
     bool horizontal;
     std::string title;
+    int modalShift = 0; // which windows are modal: the odd ones, or with 1 the even ones
 };
 
 void Draw(Gui& gui, const Drawing& d) {
@@ -37,7 +38,7 @@ void Draw(Gui& gui, const Drawing& d) {
                 gui.label("in area\nof " + std::to_string(w));
                 gui.endArea();
             },
-            w % 2 == 1);
+            (w + d.modalShift) % 2 == 1);
     }
 }
 
@@ -73,6 +74,11 @@ TEST(Gui, AKeptGuiReportsEachRepaintAsAFreshGuiDoes) {
         {0, 0, "", false, ""},
         {2, 2, "back\nagain", true, ""},
         {2, 2, "back\nagain", true, ""},
+        // Headers and lines of the same length as the frame before's but other text.
+        {2, 2, "back\nagain", true, "Tx"},
+        {2, 2, "back\nagaim", true, "Ty"},
+        {2, 2, "\nbreaks\n\n", false, "Ty", 1},
+        {2, 2, "\nbreaks\n\n", false, "Ty"},
     };
     Gui kept;
     std::size_t at = 0;
