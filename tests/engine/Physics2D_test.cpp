@@ -1166,7 +1166,10 @@ TEST(Physics2D, ASmallFieldWhoseListChangesKeepsEveryPairRight) {
         w.take();
     }
     EXPECT_GT(touched, 300 * 8);
+#if !defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer holds freed memory back, so there no collider can take a freed address.
     EXPECT_GT(reused, 0) << "no new collider took a freed one's address";
+#endif
 }
 
 namespace {
