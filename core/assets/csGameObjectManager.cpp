@@ -27,9 +27,11 @@ csPooledObject* csPooledObject::Of(const eng::SceneObject* object) {
     if (!object) return nullptr;
     // The mark is a final class, so its exact type finds it; asked of every object made, where a
     // cast would try each component's whole class tree.
-    for (const auto& c : object->components())
-        if (!c->destroyed() && typeid(*c) == typeid(csPooledObject))
+    for (const auto& c : object->components()) {
+        const eng::Component& component = *c;
+        if (!component.destroyed() && typeid(component) == typeid(csPooledObject))
             return static_cast<csPooledObject*>(c.get());
+    }
     return nullptr;
 }
 
