@@ -12,7 +12,7 @@ public:
     /// unit and the next four digits with the unit below: 123456789 gives "1억2345만".
     static std::string DoubleToStringNumber(double number);
     /// The same text, always worked out from the number's printed exponent form ("%.12E"), which
-    /// decides the digits of every number. The first gives whole numbers below 10^13 without it.
+    /// decides the digits of every number. The first works out numbers below 10^13 without it.
     static std::string DoubleToStringNumberByText(double number);
 
 private:

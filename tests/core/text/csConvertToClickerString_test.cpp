@@ -51,7 +51,7 @@ TEST(csConvertToClickerString, OutsideTheTables) {
     EXPECT_EQ(csConvertToClickerString::DoubleToStringNumber(1e104), "1.000000000000E+104");
 }
 
-TEST(csConvertToClickerString, WholeNumbersReadAsTheirPrintedExponentFormDoes) {
+TEST(csConvertToClickerString, NumbersReadAsTheirPrintedExponentFormDoes) {
     eng::Engine e;
     std::vector<double> numbers = {
         0,         -0.0,         1,     9998.5,        9998.999, 9999,      9999.5,           9999.99999,
@@ -71,7 +71,15 @@ TEST(csConvertToClickerString, WholeNumbersReadAsTheirPrintedExponentFormDoes) {
         const double whole = std::floor(static_cast<double>(seed >> 11) / 9007199254740992.0 * top);
         numbers.push_back(whole);
         numbers.push_back(whole + 0.5);
+        // Parts of a whole: ties and near-ties of the 13th digit, and unrounded quotients.
+        const double part = static_cast<double>(seed & 0xFFFF) / 65536.0;
+        numbers.push_back(whole + part);
+        numbers.push_back(whole / 7.0);
+        numbers.push_back(std::nextafter(whole + 0.5, 0.0));
     }
+    for (double p = 1e4; p <= 1e13; p *= 10)
+        numbers.insert(numbers.end(), {std::nextafter(p, 0.0), p - 0.5, p - 5e-10, 9999.9999999995,
+                                       std::nextafter(9999.9999999995, 0.0), 1.5e4 + 0.05, 123456.78125});
     for (const double number : numbers)
         EXPECT_EQ(csConvertToClickerString::DoubleToStringNumber(number),
                   csConvertToClickerString::DoubleToStringNumberByText(number))
