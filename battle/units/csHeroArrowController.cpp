@@ -69,7 +69,9 @@ void csHeroArrowController::HeroAttack(bool _direction) {
         return;
     }
     stopAllRoutines();
-    const bool reloading = isInvoking("ReloadingType_Delay");
+    // Asked on every swing: the name is resolved once.
+    static const eng::MethodId reload = eng::methodId("ReloadingType_Delay");
+    const bool reloading = isInvoking(reload);
     if (!IsAlive(target)) {
         const auto* skill = csSkillTable::Find(mSkillKey);
         const float delay = skill && skill->emptiesMagazine && !reloading ? 0.0f : mAttackSpeed;
@@ -239,8 +241,7 @@ void csHeroArrowController::Launch(const std::string& name, const std::string& f
     shot->mHeroObj = gameObject();
     shot->mAttack = mAttack;
     shot->mCri = mCri;
-    if (auto* camera = eng::Camera::main(engine()))
-        shot->mCamAnim = camera->gameObject()->getComponent<eng::Animator>();
+    if (auto* camera = eng::Camera::main(engine())) shot->mCamAnim = mCameraAnimator.Of(camera->gameObject());
     shot->mType = mAttackType;
     shot->mNormalAttackType = mNormalAttackType;
     shot->mHeroType = ClassKey();

@@ -6,6 +6,10 @@
 #include "battle/units/csHeroBase.h"
 #include "engine/Routine.h"
 
+namespace eng {
+class Animator;
+}
+
 class csHeroSkillActions;
 namespace eng {
 class Collider2D;
@@ -58,4 +62,6 @@ private:
     void Launch(const std::string& name, const std::string& folder, float speed, bool pierceable,
                 bool arrowOrMagic);
     void Strike(eng::SceneObject* enemy, double att, bool cri, double plus, bool normal);
+    // The main camera's animator, handed to every shot.
+    csKeptComponent<eng::Animator> mCameraAnimator;
 };

@@ -236,9 +236,13 @@ void csHeroBase::SaveHeroRecentHP() {
     const int percent = static_cast<int>(std::floor(HpRatio(mCurrHp, mMaxHp) * 100.0f));
     // Most hits leave the percent where it was: the same text is not written, or sent, again.
     auto* values = csPlayerSecure::GetInstance();
-    const std::string key = "CurrentHp_" + mHeroKey;
+    // Made again only for another hero key.
+    static const std::string kPrefix = "CurrentHp_";
+    if (mHpSaveKey.size() != kPrefix.size() + mHeroKey.size() ||
+        mHpSaveKey.compare(kPrefix.size(), std::string::npos, mHeroKey) != 0)
+        mHpSaveKey = kPrefix + mHeroKey;
     std::string text = std::to_string(percent);
-    if (values->GetString(key) != text) values->SetString(key, text);
+    if (values->GetString(mHpSaveKey) != text) values->SetString(mHpSaveKey, text);
 }
 
 void csHeroBase::MaterialChange() {
@@ -478,8 +482,10 @@ void csHeroBase::FindTarget() {
     // A roaming hero looks every frame: the name is resolved once.
     static const eng::MethodId settingAttack = eng::methodId("SettingAttack");
     CancelPending(settingAttack);
-    const float left = csStaticGameSetting::ATTACK_FIELD_X_LEFT();
-    const float right = csStaticGameSetting::ATTACK_FIELD_X_RIGHT();
+    // The field's edges only for an enemy near enough: mostly there is none.
+    float left = 0;
+    float right = 0;
+    bool edges = false;
     const eng::Vec3 here = gameObject()->position();
     csEnemyBase* best = nullptr;
     float bestDistance = std::numeric_limits<float>::infinity();
@@ -491,7 +497,13 @@ void csHeroBase::FindTarget() {
                 if (enemy->mCurrentMonsterType == csEnemyBase::MonsterType_Normal_Mine) continue;
                 const eng::Vec3 at = enemy->gameObject()->position();
                 const float distance = csFieldPlane::Planar(here, at);
-                if (distance > 2.0f || !(at.x > left && at.x < right)) continue;
+                if (distance > 2.0f) continue;
+                if (!edges) {
+                    left = csStaticGameSetting::ATTACK_FIELD_X_LEFT();
+                    right = csStaticGameSetting::ATTACK_FIELD_X_RIGHT();
+                    edges = true;
+                }
+                if (!(at.x > left && at.x < right)) continue;
                 if (distance < bestDistance) {
                     best = enemy;
                     bestDistance = distance;
@@ -855,8 +867,7 @@ void csHeroBase::DragTimeOut() {
 void csHeroBase::SettingAttack() {
     if (mIsAttack) {
         if (auto* target = mSelectEnemy.get()) {
-            auto* enemy = target->getComponent<csCharacterBase>();
-            if (enemy && enemy->GetAliveState() == AliveState_Alive) {
+            if (IsAlive(target)) {
                 HeroAttack(gameObject()->position().x < target->position().x);
                 return;
             }
@@ -1142,7 +1153,7 @@ void csHeroBase::ForEachAttackBonus(BonusOrder _order, const std::function<void(
     // The bonus first: without it the target's kind does not matter, and finding it costs.
     if (mAllBossAttAdd > 0)
         if (auto* target = mSelectEnemy.get())
-            if (auto* enemy = target->getComponent<csEnemyBase>())
+            if (auto* enemy = EnemyOf(target))
                 if (enemy->mCurrentMonsterType == csEnemyBase::MonsterType_MiddleBoss ||
                     enemy->mCurrentMonsterType == csEnemyBase::MonsterType_Boss)
                     _add(mAllBossAttAdd);
@@ -1578,9 +1589,12 @@ void csHeroBase::Shake() {
     if (auto* animator = camera->gameObject()->getComponent<eng::Animator>()) animator->setTrigger("shake");
 }
 
+csEnemyBase* csHeroBase::EnemyOf(const eng::SceneObject* object) const {
+    return mKeptEnemy.Of(object);
+}
+
 bool csHeroBase::IsAlive(const eng::SceneObject* object) const {
-    if (!object) return false;
-    auto* unit = object->getComponent<csCharacterBase>();
+    auto* unit = mKeptUnit.Of(object);
     return unit && unit->GetAliveState() == AliveState_Alive;
 }
 

@@ -8,6 +8,7 @@
 
 #include "battle/units/csCharacterBase.h"
 #include "battle/units/csHeroValues.h"
+#include "battle/units/csKeptComponent.h"
 #include "battle/units/csSkillTable.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
@@ -376,6 +377,8 @@ protected:
     /// The main camera's shake.
     void Shake();
     bool IsAlive(const eng::SceneObject* object) const;
+    /// The enemy component of an object (of the target, on nearly every ask).
+    csEnemyBase* EnemyOf(const eng::SceneObject* object) const;
     /// Cancels the timer only when one is armed under the name: a cancel that finds none does
     /// nothing, and the roaming and walking heroes ask every frame.
     void CancelPending(eng::MethodId name) {
@@ -471,4 +474,9 @@ private:
     void RefreshAfterHeal(bool saveFirst);
     bool mAurasTakenBack = false;
     eng::Tween mKnockBackTween;
+    // The target's components, asked on every swing and hit.
+    mutable csKeptComponent<csCharacterBase> mKeptUnit;
+    mutable csKeptComponent<csEnemyBase> mKeptEnemy;
+    /// "CurrentHp_" and the hero key, the key its HP percent is saved under.
+    std::string mHpSaveKey;
 };

@@ -185,7 +185,7 @@ void csHeroController::HeroNormalAttack() {
     if (mHeroKey == "Hero_78") Effect("Particle_Side_Dust_1", "skill", here, facing);
     auto* chosenObject = mSelectEnemy.get();
     if (!chosenObject) return;
-    auto* chosen = chosenObject->getComponent<csEnemyBase>();
+    auto* chosen = EnemyOf(chosenObject);
     if (!chosen) return;
     if (roll.mCri) {
         Effect("DefaultAttackEffectCri", "etc", here, 1);

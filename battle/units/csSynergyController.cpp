@@ -1,6 +1,9 @@
 #include "battle/units/csSynergyController.h"
 
+#include <string_view>
+
 #include "battle/units/csItemBattleValue.h"
+#include "core/assets/csTableInfoStamp.h"
 #include "core/base/csNumberText.h"
 #include "core/logging/Debug.h"
 #include "engine/Engine.h"
@@ -34,9 +37,11 @@ void csSynergyController::start() {
 }
 
 int csSynergyController::ClassIndex(const std::string& classKey) {
-    for (int i = 0; i < 6; ++i)
-        if (classKey == kClassKeys[i]) return i;
-    return -1;
+    // Asked several times on every hit: the keys differ only in their last character.
+    static constexpr std::string_view kStem = "Class_";
+    if (classKey.size() != kStem.size() + 1 || classKey.compare(0, kStem.size(), kStem) != 0) return -1;
+    const char last = classKey.back();
+    return last >= '1' && last <= '6' ? last - '1' : -1;
 }
 
 int* csSynergyController::Count(const std::string& classKey) {
@@ -104,15 +109,30 @@ float csSynergyController::RefreshAddSysnergyValue(const std::string& classKey) 
 
 const csTableRow* csSynergyController::TierRow(const std::string& classKey, int tier2From,
                                                int tier1From) const {
-    if (ClassIndex(classKey) < 0) return nullptr;
+    const int index = ClassIndex(classKey);
+    if (index < 0) return nullptr;
     const int count = GetHeroCount(classKey);
-    const char* tier = count >= tier2From ? "_2" : (tier1From > 0 && count >= tier1From ? "_1" : nullptr);
-    if (!tier) return nullptr;
-    const std::string rowKey = classKey + tier;
-    const csTableRow* row =
-        csTableInfoManager::GetInstance()->GetTableData(csTableInfoManager::TABLEKEY_Class, rowKey);
-    if (!row) Debug::LogError("Synergy: no Class row " + rowKey);
+    const int tier = count >= tier2From ? 1 : (tier1From > 0 && count >= tier1From ? 0 : -1);
+    if (tier < 0) return nullptr;
+    // Asked on most hits: the row found is kept.
+    auto* tables = csTableInfoManager::GetInstance();
+    HoldKeptRows(tables);
+    if (const csTableRow* kept = mKeptRows.rows[index][tier]) return kept;
+    const std::string rowKey = classKey + (tier == 1 ? "_2" : "_1");
+    const csTableRow* row = tables->GetTableData(csTableInfoManager::TABLEKEY_Class, rowKey);
+    if (!row) {
+        Debug::LogError("Synergy: no Class row " + rowKey);
+        return nullptr;
+    }
+    // The lookup may have parsed the table: kept from the stamp it leaves.
+    HoldKeptRows(tables);
+    mKeptRows.rows[index][tier] = row;
     return row;
+}
+
+void csSynergyController::HoldKeptRows(const csTableInfoManager* tables) const {
+    const std::uint64_t stamp = csTableInfoStamp();
+    if (mKeptRows.tables != tables || mKeptRows.stamp != stamp) mKeptRows = {tables, stamp, {}};
 }
 
 float csSynergyController::TierValue(const csTableRow* row, const std::string& column) {

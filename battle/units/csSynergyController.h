@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "core/assets/csTableInfoManager.h"
@@ -68,4 +69,14 @@ public:
 private:
     int* Count(const std::string& classKey);
     void Change(const std::string& classKey, int step);
+
+    /// The tier rows found, by class and tier, while the tables they were found in stand (a parsed
+    /// table never changes). A missing row is looked up, and logged, on every ask.
+    struct KeptRows {
+        const csTableInfoManager* tables = nullptr;
+        std::uint64_t stamp = 0;
+        const csTableRow* rows[6][2] = {};
+    };
+    mutable KeptRows mKeptRows;
+    void HoldKeptRows(const csTableInfoManager* tables) const;
 };

@@ -19,6 +19,7 @@
 #include "engine/Widgets.h"
 #include "state/clock/csZavikTimeSyncManager.h"
 #include "state/playerdata/csCashItemInfoManager.h"
+#include "state/playerdata/csPlayerSecure.h"
 #include "state/stores/csGameInfoController.h"
 #include "state/stores/csPlayerInfoManager.h"
 #include "tests/battle/BattleTestSupport.h"
@@ -336,6 +337,25 @@ TEST(csHeroBase, DamageIntakeOrder) {
         EXPECT_EQ(Hit(*hero, c.damage), State::AliveState_Alive) << c.name;
         EXPECT_DOUBLE_EQ(10000 - hero->GetCurrentHP(), c.lost) << c.name;
     }
+}
+
+TEST(csHeroBase, AHitSavesTheHpPercentUnderTheKeyTheHeroHasThen) {
+    HeroField f;
+    auto* hero = f.MakeHero(0, 8000, "Hero_01");
+    struct Step {
+        const char* key;
+        const char* saved;
+    };
+    // Keys of the same length, shorter and longer, and one the first key starts.
+    const Step steps[] = {
+        {"Hero_01", "87"}, {"Hero_01", "75"}, {"Hero_02", "62"}, {"Hero_2", "50"}, {"Hero_201", "37"}};
+    for (const auto& s : steps) {
+        hero->mHeroKey = s.key;
+        Hit(*hero, 1000);
+        EXPECT_EQ(csPlayerSecure::GetInstance()->GetString(std::string("CurrentHp_") + s.key), s.saved)
+            << s.key;
+    }
+    EXPECT_EQ(csPlayerSecure::GetInstance()->GetString("CurrentHp_Hero_01"), "75");
 }
 
 TEST(csHeroBase, AbsoluteShieldSendsSeventyPercentBack) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "battle/units/csKeptComponent.h"
 #include "battle/units/csSkillTable.h"
 #include "core/assets/csTableInfoManager.h"
 #include "engine/Engine.h"
@@ -136,4 +137,41 @@ TEST(csSkillTable, FindAnswersWithTheFirstRowOfEachKeyAndNothingForOthers) {
     }
     for (const char* key : {"", "NULL", "Skill_", "Skill_1000", "skill_1", "Skill_1 "})
         EXPECT_EQ(csSkillTable::Find(key), nullptr) << key;
+}
+
+namespace {
+struct KeptUnit : eng::Component {};
+struct KeptUnitKind : KeptUnit {};
+struct NotAUnit : eng::Component {};
+} // namespace
+
+TEST(csKeptComponent, AnswersAsTheObjectsOwnLookupThroughAddsDestroysAndOtherObjects) {
+    eng::Engine e;
+    auto* a = e.createObject("a");
+    auto* b = e.createObject("b");
+    csKeptComponent<KeptUnit> kept;
+    auto same = [&](eng::SceneObject* object, const char* step) {
+        EXPECT_EQ(kept.Of(object), object ? object->getComponent<KeptUnit>() : nullptr) << step;
+    };
+    same(nullptr, "no object");
+    same(a, "no unit yet");
+    a->addComponent<NotAUnit>();
+    auto* first = a->addComponent<KeptUnitKind>();
+    same(a, "the first unit, of a derived kind");
+    auto* second = a->addComponent<KeptUnit>();
+    same(a, "a second unit added after it");
+    b->addComponent<KeptUnit>();
+    same(b, "another object");
+    same(a, "back to the first object");
+    e.destroy(first);
+    same(a, "the first destroyed, still listed this frame");
+    e.step(0.02f);
+    same(a, "the first freed");
+    e.destroy(second);
+    same(a, "none left");
+    a->addComponent<KeptUnit>();
+    same(a, "a new one");
+    e.destroy(b);
+    same(b, "a destroyed object");
+    same(a, "after a destroyed object");
 }

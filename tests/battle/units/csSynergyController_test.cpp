@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "battle/units/csSynergyController.h"
+#include "core/assets/csTableInfoManager.h"
+#include "engine/Engine.h"
 #include "state/stores/csItemInfoManager.h"
 #include "tests/battle/BattleTestSupport.h"
 
@@ -82,6 +84,40 @@ TEST(csSynergyController, TiersFollowTheCountWithEachUsersThresholds) {
     EXPECT_FLOAT_EQ(csSynergyController::TierValue(synergy->TierRow("Class_4", 3, 2), "Value1"), 20.0f);
     EXPECT_FLOAT_EQ(csSynergyController::TierValue(nullptr, "Value1"), 0.0f);
     EXPECT_EQ(synergy->TierRow("Class_9", 1, 1), nullptr);
+}
+
+TEST(csSynergyController, ATierRowIsTheTablesRowAcrossReadsAndNewManagersAndAMissingOneIsLoggedEachTime) {
+    eng::Engine engine;
+    engine.http().useScripted();
+    auto* synergy = engine.createObject("SynergyController")->addComponent<csSynergyController>();
+    auto missing = [&] {
+        int n = 0;
+        for (const auto& line : engine.console().lines())
+            n += line.text.find("Synergy: no Class row Class_4_2") != std::string::npos;
+        return n;
+    };
+    auto plain = [](const char* key) {
+        return csTableInfoManager::GetInstance()->GetTableData(csTableInfoManager::TABLEKEY_Class, key);
+    };
+    synergy->mHeroCount_Knight = 3;
+    EXPECT_EQ(synergy->TierRow("Class_4", 3, 2), nullptr) << "the tables are not read yet";
+    EXPECT_EQ(synergy->TierRow("Class_4", 3, 2), nullptr);
+    EXPECT_EQ(missing(), 2);
+    csTableInfoManager::GetInstance()->LoadDataFromServer(nullptr);
+    for (int manager = 0; manager < 2; ++manager) {
+        for (const int knights : {3, 2, 3, 1, 2}) {
+            synergy->mHeroCount_Knight = knights;
+            const csTableRow* expected = knights == 3   ? plain("Class_4_2")
+                                         : knights == 2 ? plain("Class_4_1")
+                                                        : nullptr;
+            EXPECT_EQ(synergy->TierRow("Class_4", 3, 2), expected) << knights << " " << manager;
+            EXPECT_EQ(knights == 1, expected == nullptr) << knights;
+        }
+        // The manager is made again: its own parse gives other rows.
+        engine.destroy(csTableInfoManager::GetInstance()->gameObject());
+        engine.step(0.02f);
+    }
+    EXPECT_EQ(missing(), 2);
 }
 
 TEST(csSynergyController, ClassItemsInBattleRaiseTheirClassOnly) {
