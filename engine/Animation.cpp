@@ -40,9 +40,27 @@ void Animation::step(float dt) {
     // nothing but the sweep and the admission above changes it. One destroyed during the walk
     // stays in memory to the end of the frame and reads as not running.
     const Ref<Animator>* const end = mAnimators.data() + mAnimators.size();
+    const float real = time.unscaledDeltaTime;
+    if (!(dt > 0 && real > 0)) {
+        for (const Ref<Animator>* at = mAnimators.data(); at != end; ++at) {
+            Animator* a = at->rawUnchecked();
+            if (a->mRuns) a->step(dt, time);
+        }
+        return;
+    }
+    // Both clocks move, as in nearly every frame: Animator::step without asking each animator
+    // whether its frame has a length.
     for (const Ref<Animator>* at = mAnimators.data(); at != end; ++at) {
         Animator* a = at->rawUnchecked();
-        if (a->mRuns) a->step(dt, time);
+        if (!a->mRuns) continue;
+        if (a->speed > 0) {
+            const float target = a->mTime + (a->unscaledTime ? real : dt) * a->speed;
+            if (target < a->mStopAt) {
+                a->mTime = target;
+                continue;
+            }
+        }
+        a->tick(dt);
     }
 }
 
