@@ -15,7 +15,6 @@ void Animation::animatorAdded(Animator& animator) {
 void Animation::admitAdded() {
     // Shots and effects bring animators all through a fight; each takes its place by creation
     // order (one woken late may be older than the last), without a look at every component.
-    std::erase_if(mAnimators, [](const Ref<Animator>& r) { return !r; });
     for (const auto& added : mAdded) {
         Animator* a = added.get();
         if (!a) continue;
@@ -29,23 +28,40 @@ void Animation::admitAdded() {
 }
 
 void Animation::step(float dt) {
+    // The destroyed go before the walk: their memory may be freed since, and a handle's token is
+    // all that may be read of them.
+    if (mGone) {
+        mGone = false;
+        std::erase_if(mAnimators, [](const Ref<Animator>& r) { return !r; });
+    }
     if (!mAdded.empty()) admitAdded();
-    bool dead = false;
     const Time& time = mEngine.time();
     // Animators woken by an event wait for the next frame: the list is walked as it stood, and
-    // nothing but the admission above and the sweep below changes it.
+    // nothing but the sweep and the admission above changes it. One destroyed during the walk
+    // stays in memory to the end of the frame and reads as not running.
     const Ref<Animator>* const end = mAnimators.data() + mAnimators.size();
-    for (const Ref<Animator>* at = mAnimators.data(); at != end; ++at) {
-        // Each handle is made from its animator, so its token is the animator's own liveness.
-        const Ref<Animator>& r = *at;
-        if (!r.token()->alive) {
-            dead = true;
-            continue;
+    const float real = time.unscaledDeltaTime;
+    if (!(dt > 0 && real > 0)) {
+        for (const Ref<Animator>* at = mAnimators.data(); at != end; ++at) {
+            Animator* a = at->rawUnchecked();
+            if (a->mRuns) a->step(dt, time);
         }
-        Animator* a = r.rawUnchecked();
-        if (a->mEnabled && a->gameObject()->activeInHierarchy()) a->step(dt, time);
+        return;
     }
-    if (dead) std::erase_if(mAnimators, [](const Ref<Animator>& r) { return !r; });
+    // Both clocks move, as in nearly every frame: Animator::step without asking each animator
+    // whether its frame has a length.
+    for (const Ref<Animator>* at = mAnimators.data(); at != end; ++at) {
+        Animator* a = at->rawUnchecked();
+        if (!a->mRuns) continue;
+        if (a->speed > 0) {
+            const float target = a->mTime + (a->unscaledTime ? real : dt) * a->speed;
+            if (target < a->mStopAt) {
+                a->mTime = target;
+                continue;
+            }
+        }
+        a->tick(dt);
+    }
 }
 
 } // namespace eng

@@ -16,6 +16,8 @@ public:
     void step(float dt);
     /// A new animator woke up; it joins the list, in creation order, before the next step.
     void animatorAdded(Animator& animator);
+    /// A listed animator was destroyed; it leaves the list before the next step.
+    void animatorGone() { mGone = true; }
 
 private:
     void admitAdded();
@@ -23,6 +25,7 @@ private:
     Engine& mEngine;
     std::vector<Ref<Animator>> mAnimators; // in creation order
     std::vector<Ref<Animator>> mAdded;
+    bool mGone = false; // a listed animator was destroyed since the last sweep
 };
 
 } // namespace eng

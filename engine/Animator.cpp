@@ -31,6 +31,10 @@ void Animator::onDisable() {
     mWasDisabled = true;
 }
 
+void Animator::onDestroy() {
+    engine().animation().animatorGone(); // awake listed it
+}
+
 void Animator::setController(std::shared_ptr<const AnimatorController> controller) {
     mController = std::move(controller);
     mStateByName.clear();

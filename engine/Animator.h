@@ -117,6 +117,7 @@ public:
     void awake() final;
     void onEnable() override;
     void onDisable() override;
+    void onDestroy() final;
 
 private:
     friend class Animation;

@@ -56,6 +56,7 @@ Component::~Component() {
 void Component::setEnabled(bool enabled) {
     if (mEnabled == enabled || destroyed()) return;
     mEnabled = enabled;
+    mRuns = isActiveAndEnabled();
     if (!mObject) return;
     mObject->noteTreeChange();
     Engine& e = mObject->engine();

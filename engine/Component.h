@@ -123,6 +123,9 @@ private:
     Engine* mEngine = nullptr; // its object's, set when it is attached
     LivenessPtr mLiveness = std::make_shared<Liveness>();
     bool mEnabled = true;
+    // isActiveAndEnabled as last told: the engine sets it wherever one of its inputs changes, so
+    // that the frame's walks ask one byte of each component.
+    bool mRuns = false;
     bool mAwoken = false;
     bool mEnabledState = false; // onEnable ran without a matching onDisable
     bool mStarted = false;

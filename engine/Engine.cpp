@@ -142,6 +142,7 @@ void Engine::destroyTree(SceneObject* o) {
     for (auto& c : o->mComponents) {
         if (c->destroyed()) continue;
         c->mLiveness->alive = false;
+        c->mRuns = false;
         mFirstDead = std::min(mFirstDead, c->mSerial);
         endRoutinesOf(c.get());
         cancelTimers(c.get(), nullptr);
@@ -166,6 +167,7 @@ void Engine::destroy(Component* c) {
     }
     if (c->mAwoken) c->onDestroy();
     c->mLiveness->alive = false;
+    c->mRuns = false;
     c->mObject->noteTreeChange();
     mFirstDead = std::min(mFirstDead, c->mSerial);
     endRoutinesOf(c);
@@ -202,6 +204,7 @@ void Engine::registerComponent(Component* c) {
     c->mCreatedFrame = mTime.frameCount;
     c->mSerial = mNextSerial++;
     c->mHooks = c->ownHooks();
+    c->mRuns = c->isActiveAndEnabled();
     if ((c->mHooks & Component::kOwnTriggerStay) && !c->gameObject()->mMayHearStays) {
         c->gameObject()->mMayHearStays = true;
         if (mPhysics) mPhysics->stayHearerAdded();
@@ -269,6 +272,8 @@ void Engine::listComponent(Component* c) {
 }
 
 void Engine::activeChanged(SceneObject& o) {
+    for (auto& c : o.mComponents)
+        c->mRuns = c->isActiveAndEnabled();
     if (!o.mActiveInHierarchy) {
         mListsStale = true;
         return;
@@ -299,9 +304,8 @@ void Engine::compactLists() {
 template <class Call> void Engine::visit(PhaseList& list, Call call) {
     // The cursor is told to the list only around a call: nothing else can move entries meanwhile.
     for (std::size_t at = 0; at < list.items.size(); ++at) {
-        // Listed components are started and attached: what is left of isActiveAndEnabled.
         Component* c = list.items[at];
-        if (c->mEnabled && c->mLiveness->alive && c->mObject->mActiveInHierarchy) {
+        if (c->mRuns) {
             list.at = at;
             call(c);
             at = list.at;

@@ -138,8 +138,22 @@ void Timers::run(double now) {
     const std::uint64_t limit = mSeq;
     mHeld.clear();
     while (!mHeap.empty() && mHeap.front().due <= now) {
-        // Out of the heap from its front: the last item sinks from there and never needs to rise.
         const std::uint32_t e = mHeap.front().entry;
+        if (Entry& x = mEntries[e]; x.period >= 0 && x.seq < limit) {
+            const double next = x.due + x.period;
+            if (next > now) {
+                // A repeat that cannot fall due again in this run sinks from the front to its next
+                // place at once, instead of going out and back in after the run: the keys are
+                // unique, so the firing order is the same.
+                x.due = next;
+                mHeap.front().due = next;
+                siftDown(0);
+                Component* owner = x.owner;
+                owner->callMethod(x.name); // the handler may cancel it or arm more (moving the pool)
+                continue;
+            }
+        }
+        // Out of the heap from its front: the last item sinks from there and never needs to rise.
         mEntries[e].heapPos = kNone;
         const HeapItem last = mHeap.back();
         mHeap.pop_back();

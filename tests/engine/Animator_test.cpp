@@ -467,3 +467,64 @@ TEST(Animator, AnimatorsStepInCreationOrderHoweverLateTheyWake) {
     e.step(1.0f);
     EXPECT_EQ(log, (Log{"first", "second", "fourth"}));
 }
+
+// An animator destroyed at any point of the walk, or between frames, drops out at once and for
+// good, while the rest keep their order; under the sanitizers this also shows that nothing freed
+// is read.
+TEST(Animator, DestroyedAnimatorsLeaveTheWalkWhereverThatHappens) {
+    struct Case {
+        const char* name;
+        const char* actor; // whose tag in the second frame acts; null: it acts before that frame
+        std::function<void(Engine&, std::vector<Animator*>&)> act;
+        Log expected; // tags of the second and third frames
+    };
+    std::function<Animator*(const char*)> make;
+    const std::vector<Case> cases = {
+        {"an earlier one's event destroys a later one",
+         "a",
+         [](Engine& e, std::vector<Animator*>& a) { e.destroy(a[2]->gameObject()); },
+         {"a", "b", "a", "b"}},
+        {"a later one's event destroys an earlier one",
+         "c",
+         [](Engine& e, std::vector<Animator*>& a) { e.destroy(a[0]); },
+         {"a", "b", "c", "b", "c"}},
+        {"destroyed between frames",
+         nullptr,
+         [](Engine& e, std::vector<Animator*>& a) { e.destroy(a[1]); },
+         {"a", "c", "a", "c"}},
+        {"destroyed and replaced in one event",
+         "b",
+         [&make](Engine& e, std::vector<Animator*>& a) {
+             e.destroy(a[1]->gameObject());
+             make("d");
+         },
+         {"a", "b", "c", "a", "c", "d"}},
+    };
+    for (const auto& c : cases) {
+        Engine e;
+        Log log;
+        std::vector<Animator*> animators;
+        int frame = 0;
+        make = [&](const char* name) {
+            AnimatorController clip;
+            clip.addState("Loop", 1.0f, true).tag(0.5f, name);
+            auto* a = e.createObject(name)->addComponent<Animator>();
+            a->setController(std::move(clip));
+            a->setTagListener([&, name = std::string(name)](const std::string& tag) {
+                if (frame >= 2) log.push_back(tag);
+                if (frame == 2 && c.actor && name == c.actor) c.act(e, animators);
+            });
+            animators.push_back(a);
+            return a;
+        };
+        for (const char* name : {"a", "b", "c"})
+            make(name);
+        e.step(1.0f);
+        frame = 2;
+        if (!c.actor) c.act(e, animators);
+        e.step(1.0f);
+        frame = 3;
+        e.step(1.0f);
+        EXPECT_EQ(log, c.expected) << c.name;
+    }
+}

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Animator.h"
 #include "engine/Engine.h"
 #include "engine/Preferences.h"
 #include "engine/Resources.h"
@@ -1274,4 +1275,144 @@ TEST(EngineRoutines, EndOfFrameWaitsAreMetHoweverTheyCameAbout) {
         e.step(kFrame);
     EXPECT_EQ(log, (std::vector<std::string>{"3 next", "3 end", "3 starter", "4 again", "5 again", "6 later",
                                              "6 end"}));
+}
+
+// What runs in a frame follows isActiveAndEnabled however it came about: random enabling,
+// activating, moving, adding and destroying over a small tree, each frame checked against the
+// answer asked of every component just before it (updates, fixed and late steps, animators).
+TEST(EngineLifecycle, WhatRunsInAFrameIsWhatIsActiveAndEnabledBeforeIt) {
+    std::vector<std::string> log;
+    Engine e;
+    e.time().fixedDeltaTime = 0.1f; // one fixed step a frame
+    Random random(7);
+    struct Watched {
+        Visited* visited = nullptr;
+        Animator* animator = nullptr;
+        std::string id;
+    };
+    std::vector<SceneObject*> objects;
+    std::vector<Watched> watched;
+    AnimatorController loop;
+    loop.addState("Loop", 1000.0f, true);
+    int made = 0;
+    auto addTo = [&](SceneObject* o) {
+        Watched w;
+        w.id = std::to_string(made++);
+        if (random.range(0, 2) == 0) {
+            w.animator = o->addComponent<Animator>();
+            w.animator->keepStateOnDisable = true; // its clip moves only when it is stepped
+            w.animator->setController(loop);
+        } else {
+            w.visited = o->addComponent<Visited>(&log, w.id);
+        }
+        watched.push_back(w);
+    };
+    auto component = [](const Watched& w) -> Component* {
+        return w.visited ? static_cast<Component*>(w.visited) : w.animator;
+    };
+    auto anyObject = [&] { return objects[std::size_t(random.range(0, int(objects.size())))]; };
+    for (int i = 0; i < 5; ++i) {
+        objects.push_back(e.createObject("o", i > 1 ? objects[std::size_t(i - 2)] : nullptr));
+        addTo(objects.back());
+        addTo(objects.back());
+    }
+    int ran = 0, idle = 0;
+    for (int frame = 0; frame < 400; ++frame) {
+        for (int op = 0; op < 2; ++op) {
+            const Watched w = watched[std::size_t(random.range(0, int(watched.size())))];
+            switch (random.range(0, 12)) {
+            case 0:
+            case 1:
+            case 2:
+                if (!component(w)->destroyed()) component(w)->setEnabled(!component(w)->enabled());
+                break;
+            case 3:
+            case 4:
+            case 5: {
+                auto* o = anyObject();
+                o->setActive(!o->activeSelf());
+                break;
+            }
+            case 6:
+            case 7: {
+                auto* o = anyObject();
+                o->setParent(random.range(0, 3) == 0 ? nullptr : anyObject(), false);
+                break;
+            }
+            case 8:
+            case 9:
+                addTo(anyObject());
+                break;
+            case 10:
+                e.destroy(component(w));
+                break;
+            default: // an object goes with what it holds; a fresh one takes its place
+                if (random.range(0, 3) == 0) {
+                    auto* o = anyObject();
+                    e.destroy(o);
+                    std::erase_if(objects, [](SceneObject* x) { return x->destroyed(); });
+                    objects.push_back(e.createObject("o", objects.empty() ? nullptr : anyObject()));
+                    addTo(objects.back());
+                }
+            }
+        }
+        // Destroyed ones stay readable until the frame frees them.
+        std::erase_if(watched, [&](const Watched& w) { return component(w)->destroyed(); });
+        std::vector<std::string> expected;
+        std::vector<std::pair<bool, float>> clipBefore;
+        for (const auto& w : watched) {
+            const bool runs = component(w)->isActiveAndEnabled();
+            if (w.visited && runs)
+                for (const char* hook : {":fixed", ":update", ":late"})
+                    expected.push_back(w.id + hook);
+            clipBefore.emplace_back(runs, w.animator ? w.animator->stateTime() : 0.0f);
+            (runs ? ran : idle) += 1;
+        }
+        log.clear();
+        e.step(0.1f);
+        std::erase_if(log, [](const std::string& line) { return line.ends_with(":start"); });
+        std::sort(log.begin(), log.end());
+        std::sort(expected.begin(), expected.end());
+        ASSERT_EQ(log, expected) << "frame " << frame;
+        for (std::size_t i = 0; i < watched.size(); ++i) {
+            if (!watched[i].animator) continue;
+            const auto [runs, before] = clipBefore[i];
+            if (runs)
+                ASSERT_GT(watched[i].animator->stateTime(), before)
+                    << "frame " << frame << " " << watched[i].id;
+            else
+                ASSERT_EQ(watched[i].animator->stateTime(), before)
+                    << "frame " << frame << " " << watched[i].id;
+        }
+    }
+    EXPECT_GT(ran, 500);
+    EXPECT_GT(idle, 500);
+}
+
+// A repeat's handler that arms a timer due at once and cancels another repeat due in the same
+// run: the new one waits for the next run and goes first there, the cancelled one never fires.
+TEST(EngineTimers, ARepeatsHandlerArmsAndCancelsWithinTheRun) {
+    Engine e;
+    class Caller : public Component {
+    public:
+        std::vector<std::string> log;
+        int runsOfA = 0;
+        Caller() {
+            bind("A", [this] {
+                log.push_back("A");
+                if (++runsOfA == 1) invoke("C", 0);
+                if (runsOfA == 2) cancelInvoke("B");
+            });
+            bind("B", [this] { log.push_back("B"); });
+            bind("C", [this] { log.push_back("C"); });
+        }
+    };
+    auto* c = e.createObject("o")->addComponent<Caller>();
+    c->invokeRepeating("A", 0.1f, 0.1f);
+    c->invokeRepeating("B", 0.1f, 0.1f);
+    for (int i = 0; i < 4; ++i)
+        e.step(0.1f);
+    EXPECT_EQ(c->log, (std::vector<std::string>{"A", "B", "C", "A", "A", "A"}));
+    EXPECT_TRUE(c->isInvoking("A"));
+    EXPECT_FALSE(c->isInvoking("B"));
 }
