@@ -84,6 +84,8 @@ struct GrowingBody {
 // request has come for `kTrimAfter`.
 constexpr std::size_t kLargeBody = 1u << 20;
 constexpr auto kTrimAfter = std::chrono::seconds(2);
+// A counted body's string grows by what it holds, and by at least this.
+constexpr std::size_t kBodyStep = 64u << 10;
 
 class Session;
 
@@ -345,6 +347,8 @@ private:
     // arrives, never on the strength of the declared length.
     void read_body() {
         if (parser_->is_done()) return on_body({});
+        if (!parser_->chunked() && parser_->content_length_remaining())
+            return read_counted_body(static_cast<std::size_t>(*parser_->content_length_remaining()));
         http::async_read_some(stream_, buffer_, *parser_,
                               [self = shared_from_this()](beast::error_code ec, std::size_t n) {
                                   self->received_ += n;
@@ -352,6 +356,39 @@ private:
                                   if (!self->hold_body()) return self->refuse(503, "server busy");
                                   self->read_body();
                               });
+    }
+
+    // A body of a declared length goes straight from the socket into its string, as much as has
+    // arrived at a time (a save is megabytes; through the parser it came 64 KiB at a time and was
+    // copied once more). The string grows with what has arrived, never to the declared length at once.
+    void read_counted_body(std::size_t left) {
+        std::string& body = parser_->get().body();
+        const std::size_t early = std::min(buffer_.size(), left); // read with the head
+        body.append(static_cast<const char*>(buffer_.data().data()), early);
+        buffer_.consume(early);
+        received_ += early;
+        body_have_ = body.size();
+        read_body_rest(left - early);
+    }
+
+    void read_body_rest(std::size_t left) {
+        std::string& body = parser_->get().body();
+        if (left == 0) {
+            body.resize(body_have_);
+            return on_body({});
+        }
+        if (body.size() == body_have_) {
+            body.resize(body_have_ + std::min(left, std::max(body_have_, kBodyStep)));
+            if (!hold_body()) return refuse(503, "server busy");
+        }
+        const std::size_t room = std::min(left, body.size() - body_have_);
+        stream_.async_read_some(asio::buffer(body.data() + body_have_, room),
+                                [self = shared_from_this(), left](beast::error_code ec, std::size_t n) {
+                                    self->received_ += n;
+                                    self->body_have_ += n;
+                                    if (ec) return self->on_body(ec);
+                                    self->read_body_rest(left - n);
+                                });
     }
 
     bool hold_body() {
@@ -458,6 +495,7 @@ private:
     bool timed_out_ = false;
     bool keep_alive_ = false;
     std::size_t reserved_ = 0;
+    std::size_t body_have_ = 0; ///< bytes of a counted body read so far
     char scratch_[4096];
 };
 

@@ -1,5 +1,7 @@
 #include "server/JsonText.h"
 
+#include <array>
+#include <cstddef>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -232,8 +234,154 @@ std::optional<std::string> compact_object(std::string_view text, int max_depth) 
     return out;
 }
 
+namespace {
+
+// The length of the UTF-8 character at `p` (its lead byte at 0x80 or past), 0 when it is not
+// one; the rules of `utf8_length`.
+int utf8_char(const unsigned char* p, const unsigned char* end) {
+    const unsigned char c = *p;
+    const std::ptrdiff_t left = end - p;
+    auto cont = [&](int k, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
+        return p[k] >= lo && p[k] <= hi;
+    };
+    if (c >= 0xC2 && c <= 0xDF) return left >= 2 && cont(1) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        if (left < 3) return 0;
+        const bool second = c == 0xE0 ? cont(1, 0xA0) : c == 0xED ? cont(1, 0x80, 0x9F) : cont(1);
+        return second && cont(2) ? 3 : 0;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        if (left < 4) return 0;
+        const bool second = c == 0xF0 ? cont(1, 0x90) : c == 0xF4 ? cont(1, 0x80, 0x8F) : cont(1);
+        return second && cont(2) && cont(3) ? 4 : 0;
+    }
+    return 0;
+}
+
+// String bytes read without a second look: all but the quote, the backslash, NUL (the end of
+// a std::string's buffer is one; a NUL inside a string is left to the full reader) and those of
+// multi-byte characters.
+constexpr auto kStringPlain = [] {
+    std::array<bool, 256> t{};
+    for (int c = 1; c < 0x80; ++c)
+        t[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+    return t;
+}();
+
+// True when `text` is an object as a client sends a save: valid UTF-8, nothing around it and no
+// blanks outside its strings. Then it is its own compact text. False says nothing: the text may
+// still be readable, and the full reader decides. One pass with no calls: a save is megabytes.
+bool compact_as_sent(const std::string& text, int max_depth) {
+    constexpr int kMostLevels = 128;
+    if (max_depth < 1 || max_depth > kMostLevels) return false;
+    auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char* const end = p + text.size();
+    if (p == end || *p != '{') return false;
+    std::array<unsigned char, kMostLevels + 1> open{}; // the bracket of each level
+    int level = 0;
+    // Every branch reads at most up to `end`, which holds the buffer's NUL.
+    auto past_string = [&] {
+        ++p; // the opening quote
+        for (;;) {
+            while (kStringPlain[*p])
+                ++p;
+            if (*p == '"') break;
+            if (*p == '\\') {
+                // The escaped byte is skipped as the reader skips it; one that starts a
+                // multi-byte character is checked with it.
+                if (end - p < 2) return false;
+                p += p[1] < 0x80 ? 2 : 1;
+            } else {
+                const int n = utf8_char(p, end);
+                if (!n) return false;
+                p += n;
+            }
+        }
+        ++p;
+        return true;
+    };
+    for (;;) {
+        // At a container's first byte, or a value's.
+        unsigned char c = *p;
+        if (c == '{' || c == '[') {
+            if (++level > max_depth) return false;
+            open[static_cast<std::size_t>(level)] = c;
+            ++p;
+            if (*p == (c == '{' ? '}' : ']')) {
+                ++p;
+                --level;
+            } else {
+                if (c == '{') {
+                    // The key, then its value.
+                    if (*p != '"') return false;
+                    goto key;
+                }
+                continue;
+            }
+        } else if (c == '"') {
+            if (!past_string()) return false;
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            if (c == '-') ++p;
+            if (*p < '0' || *p > '9') return false;
+            while (*p >= '0' && *p <= '9')
+                ++p;
+            if (*p == '.') {
+                ++p;
+                if (*p < '0' || *p > '9') return false;
+                while (*p >= '0' && *p <= '9')
+                    ++p;
+            }
+            if (*p == 'e' || *p == 'E') {
+                ++p;
+                if (*p == '+' || *p == '-') ++p;
+                if (*p < '0' || *p > '9') return false;
+                while (*p >= '0' && *p <= '9')
+                    ++p;
+            }
+        } else {
+            // true, false or null in any letter case, as the reader takes them.
+            auto word = [&](const char* w, std::size_t n) {
+                if (static_cast<std::size_t>(end - p) < n) return false;
+                for (std::size_t k = 0; k < n; ++k)
+                    if ((p[k] | 0x20) != static_cast<unsigned char>(w[k])) return false;
+                p += n;
+                return true;
+            };
+            if (!word("true", 4) && !word("false", 5) && !word("null", 4)) return false;
+        }
+        goto after_value;
+
+    key:
+        // At a key's opening quote; its value follows its colon.
+        if (!past_string() || *p != ':') return false;
+        ++p;
+        continue;
+
+    after_value:
+        // After a value: the next one, or the end of its container.
+        for (;;) {
+            if (level == 0) return p == end;
+            const unsigned char closer = open[static_cast<std::size_t>(level)] == '{' ? '}' : ']';
+            if (*p == ',') {
+                ++p;
+                if (closer == '}') {
+                    if (*p != '"') return false;
+                    goto key;
+                }
+                break;
+            }
+            if (*p != closer) return false;
+            ++p;
+            --level;
+        }
+    }
+}
+
+} // namespace
+
 std::optional<std::string> compact_object(std::string&& text, int max_depth) {
     // A client's save is compact already: then it is kept as it came, not copied.
+    if (compact_as_sent(text, max_depth)) return std::move(text);
     bool blanks = false;
     {
         if (!utf8_length(text)) return std::nullopt;

@@ -63,6 +63,48 @@ TEST(JsonText, CompactsAnObjectAsReadingAndRebuildingItDoes) {
     }
 }
 
+// A save sent compact is taken as it is after one quick pass; whatever that pass cannot vouch for
+// goes to the full reader. Every byte of a compact object changed, cut short or doubled must be
+// judged as the full reader judges it.
+TEST(JsonText, ACompactSaveIsJudgedAsTheFullReaderJudgesIt) {
+    const std::string seed =
+        "{\"a\":\"x\\\"y\\\\\",\"B\":[1,-2.5e+3,0.5E-1,{\"c\":null},[],{}],\"t\":TRUE,"
+        "\"f\":fAlse,\"h\xed\x95\x9c\":\"\xf0\x9f\x98\x80\xc3\xa9\xef\xbb\xbf\",\"z\":\"\\\xc3\xa9\","
+        "\"n\":[[[{\"d\":\"\"}]]],\"raw\":\"\t\x01\"}";
+    const std::string bytes =
+        std::string("\"\\{}[],: \t0-+e.EnNa\x01\x7f\x80\xbf\xc0\xc1\xc2\xc3\xe0\xed\xef\xf0\xf4\xf5\xff") +
+        std::string(1, '\0');
+    auto judged_alike = [](const std::string& t, int depth) {
+        const auto full = jsontext::compact_object(std::string_view(t), depth);
+        const auto kept = jsontext::compact_object(std::string(t), depth);
+        EXPECT_EQ(kept, full) << "depth " << depth << ": " << t;
+        return full.has_value();
+    };
+    ASSERT_TRUE(judged_alike(seed, jsontext::kMaxDepth));
+    int accepted = 0;
+    for (std::size_t at = 0; at < seed.size(); ++at) {
+        for (char b : bytes) {
+            std::string changed = seed;
+            changed[at] = b;
+            accepted += judged_alike(changed, jsontext::kMaxDepth);
+            std::string inserted = seed;
+            inserted.insert(at, 1, b);
+            accepted += judged_alike(inserted, jsontext::kMaxDepth);
+        }
+        judged_alike(seed.substr(0, at), jsontext::kMaxDepth);
+        judged_alike(seed.substr(0, at) + seed.substr(at + 1), jsontext::kMaxDepth);
+    }
+    // Some of those are still objects (a digit for a digit, a letter inside a string).
+    EXPECT_GT(accepted, 100);
+    // The nesting limit holds at its edge: the seed nests five levels deep.
+    for (int depth : {0, 1, 4, 5, 6, 200})
+        EXPECT_EQ(judged_alike(seed, depth), depth >= 5) << depth;
+    EXPECT_FALSE(
+        judged_alike("{\"d\":" + std::string(101, '[') + std::string(101, ']') + "}", jsontext::kMaxDepth));
+    EXPECT_TRUE(
+        judged_alike("{\"d\":" + std::string(99, '[') + std::string(99, ']') + "}", jsontext::kMaxDepth));
+}
+
 // A save's field is megabytes and is measured and checked several bytes at a time: the escapes
 // and the multi-byte characters may fall anywhere in a word, and a limit is exact.
 TEST(Form, LongValuesAreMeasuredAndDecodedByteForByte) {
