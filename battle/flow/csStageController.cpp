@@ -121,15 +121,25 @@ void csStageController::update() {
     if (input.keyDown("DownArrow") && time.timeScale - 1 > 0) time.timeScale -= 1;
 }
 
+namespace {
+
+// Apart from the kept answer, so that the answer asked for by every roaming enemy each frame
+// returns without the search's setup.
+[[gnu::noinline]] csStageController* FindStage(eng::Engine& engine, StageSlot& slot) {
+    auto* object = engine.find("StageController");
+    auto* found = object ? object->getComponent<csStageController>() : nullptr;
+    slot.cached = found;
+    return found;
+}
+
+} // namespace
+
 csStageController* csStageController::GetInstance() {
     auto* engine = eng::Engine::currentOrNull();
     if (!engine) return nullptr;
     auto& slot = engine->runScoped<StageSlot>();
     if (auto* live = slot.cached.get()) return live;
-    auto* object = engine->find("StageController");
-    auto* found = object ? object->getComponent<csStageController>() : nullptr;
-    slot.cached = found;
-    return found;
+    return FindStage(*engine, slot);
 }
 
 void csStageController::start() {

@@ -40,6 +40,8 @@ int GameItemInt(const std::string& key, const std::string& column) {
 constexpr float kLabelHalfWidth = 1.65f;
 // Read on every hit; a key this long would be built on the heap each time.
 const std::string kDamageLabelState = "DamageLabelState";
+// Every first hit of a flash arms this timer; its id is looked up once.
+const eng::MethodId kMaterialChange = eng::methodId("MaterialChange");
 
 } // namespace
 
@@ -316,7 +318,7 @@ csCharacterBase::AliveState csEnemyBase::SubHp(const csHit& _hit) {
         mMaterialChange = true;
         // The flash shows as a tint of the picture.
         mSprite->color = eng::Color{1, 0.4f, 0.4f, 1};
-        invoke("MaterialChange", 0.1f);
+        invoke(kMaterialChange, 0.1f);
     }
     if (_hit.mKnockBack && mCurrentMonsterType != MonsterType_MiddleBoss &&
         mCurrentMonsterType != MonsterType_Boss && mCurrentMonsterType != MonsterType_Castle &&
@@ -400,22 +402,23 @@ csCharacterBase::AliveState csEnemyBase::SubHp(const csHit& _hit) {
         FireHpChanged(mMaxHp);
     }
     if (auto* bar = mHpBar.get()) bar->SetHpProgressBar(mMaxHp, mCurrHp);
-    auto* values = csPlayerSecure::GetInstance();
+    // The store is asked for only where a value is written: most hits write none.
+    auto values = [] { return csPlayerSecure::GetInstance(); };
     if (mCurrentMonsterType == MonsterType_Castle)
-        values->SetString("CastleCurrentHp", "Hp_" + csBattleNumbers::DoubleText(mCurrHp));
+        values()->SetString("CastleCurrentHp", "Hp_" + csBattleNumbers::DoubleText(mCurrHp));
 
     // The attacker may have left the field while its hit was on the way.
     csHeroBase* hero = _hit.mAttacker ? _hit.mAttacker->getComponent<csHeroBase>() : nullptr;
     if (mCurrHp <= 0) {
         if (mCurrentMonsterType == MonsterType_Boss) {
-            values->SetString("Boss_Skill_7", "N");
+            values()->SetString("Boss_Skill_7", "N");
             EndBossSilence();
             if (isInvoking("BossSkil_7_End")) cancelInvoke("BossSkil_7_End");
             if (isInvoking("BossSkill")) cancelInvoke("BossSkill");
         }
         mCurrHp = 0;
         if (OnChangeCurrentHP) OnChangeCurrentHP(0.0, mMaxHp, 0.0f);
-        if (mCurrentMonsterType == MonsterType_Castle) values->SetString("CastleCurrentHp", "Hp_0");
+        if (mCurrentMonsterType == MonsterType_Castle) values()->SetString("CastleCurrentHp", "Hp_0");
         if (mCurrentMonsterType == MonsterType_Normal_Mine) {
             auto* wallet = csCashItemInfoManager::GetInstance();
             wallet->AddItemCount("Event_Insurance_GoldMineAmount_3", BigAmount(1));

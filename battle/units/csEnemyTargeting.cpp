@@ -2,6 +2,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 #include "battle/units/csCrackSealer.h"
@@ -123,7 +124,8 @@ void csEnemyBase::Chase(eng::SceneObject* newTarget) {
 }
 
 void csEnemyBase::FallIdle() {
-    ArmBossRefresh();
+    // Only a boss waits to regain HP; the others are spared the call every roaming frame.
+    if (mCurrentMonsterType == MonsterType_Boss) ArmBossRefresh();
     mIsMove = true;
     mIsTargetMove = false;
     mIsAttack = false;
@@ -164,8 +166,8 @@ void csEnemyBase::FindTarget() {
     const float reach = 3.0f * mRange;
     // A roaming enemy looks every frame and most heroes are far: a squared distance well past the
     // reach is out without its root. The margin is far above the rounding, so whatever is near
-    // is measured exactly as before.
-    const float outSq = reach >= 0 ? reach * reach * 1.001f : -1.0f;
+    // is measured exactly as before. Without a usable reach no square is past the bound.
+    const float outSq = reach >= 0 ? reach * reach * 1.001f : std::numeric_limits<float>::infinity();
     float best = 1.0f;
     eng::SceneObject* found = nullptr;
     auto consider = [&](bool first, eng::SceneObject* candidate) {
@@ -173,7 +175,7 @@ void csEnemyBase::FindTarget() {
         const eng::Vec3 at = candidate->position();
         const float dx = here.x - at.x, dy = here.y - at.y;
         const float sq = dx * dx + dy * dy;
-        if (outSq >= 0 && sq > outSq) return;
+        if (sq > outSq) return;
         const float d = std::sqrt(sq);
         if (d > reach) return;
         // The first of the list is taken whenever it is within reach; later ones must be nearer.
