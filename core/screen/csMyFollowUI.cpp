@@ -36,8 +36,7 @@ void csMyFollowUI::start() {
     FollowStep();
 }
 
-// Both run for every follower every frame; kept in line so that a frame where nothing moved pays
-// for its reads and comparisons only.
+// Runs for every follower whose target or camera moved; kept in line with the step.
 [[gnu::always_inline]] inline bool csMyFollowUI::SeenFrom(const eng::Camera& camera, eng::Vec3 world,
                                                           bool& same) {
     const eng::SceneObject* eye = camera.gameObject();
@@ -45,22 +44,22 @@ void csMyFollowUI::start() {
     // A camera at the root stands where its local position says, which spares a walk up its parents.
     const eng::Vec3 cameraAt = eye->parent() ? camera.position() : eye->localPosition();
     const float cameraSize = camera.orthographicSize;
+    const int screenWidth = device.screenWidth, screenHeight = device.screenHeight;
     Seen& seen = mSeen;
     Key& key = seen.key;
     // Compared where it is kept and written only when it differs: a target on the move fails at its
     // first coordinate, and nothing is copied twice.
     same = key.camera == &camera && Same(key.world, world) && Same(key.cameraAt, cameraAt) &&
-           Same(key.cameraSize, cameraSize) && key.screenWidth == device.screenWidth &&
-           key.screenHeight == device.screenHeight;
+           Same(key.cameraSize, cameraSize) && key.screenWidth == screenWidth && key.screenHeight == screenHeight;
     if (same) return seen.visible;
     key.camera = &camera;
     key.world = world;
     key.cameraAt = cameraAt;
     key.cameraSize = cameraSize;
-    key.screenWidth = device.screenWidth;
-    key.screenHeight = device.screenHeight;
+    key.screenWidth = screenWidth;
+    key.screenHeight = screenHeight;
     // The field camera is orthographic, so every depth in front of it counts.
-    const eng::Vec3 view = camera.worldToViewportPoint(world);
+    const eng::Vec3 view = camera.worldToViewportPoint(world, cameraAt, screenWidth, screenHeight);
     seen.visible = view.x > 0 && view.x < 1 && view.y > 0 && view.y < 1;
     return seen.visible;
 }
@@ -126,8 +125,8 @@ void csMyFollowUI::start() {
     return visible;
 }
 
-[[gnu::always_inline]] inline bool csMyFollowUI::FollowFrom(const eng::SceneObject& target,
-                                                            const eng::Camera& camera) {
+// The whole step, from the target's and the camera's stamps on.
+[[gnu::noinline]] bool csMyFollowUI::FollowFrom(const eng::SceneObject& target, const eng::Camera& camera) {
     // Read once: neither is worked out again before the step is done.
     const std::uint64_t targetStamp = target.worldStamp();
     const std::uint64_t eyeStamp = camera.gameObject()->worldStamp();
@@ -137,23 +136,52 @@ void csMyFollowUI::start() {
     return mSeen.visible;
 }
 
+// The same answer as the whole step's standing check, for the frames where nothing moved, and
+// with nothing held across the calls a stale object makes, so that such a frame saves no
+// registers: each value is read again from the follower after a call, and the first difference
+// hands the step to the whole one, which reads it all again in the same order.
+[[gnu::always_inline]] inline bool csMyFollowUI::StandsAsBefore() {
+    if (!mStanding.valid || mStanding.target != mTarget.rawUnchecked() ||
+        mStanding.target->worldStamp() != mStanding.targetStamp)
+        return false;
+    if (mStanding.camera != mCamera.rawUnchecked() ||
+        mStanding.camera->gameObject()->worldStamp() != mStanding.eyeStamp)
+        return false;
+    if (!mTransform) TakeTransform();
+    const eng::Camera& camera = *mStanding.camera;
+    const eng::Device& device = camera.gameObject()->engine().device();
+    if (!Same(camera.orthographicSize, mSeen.key.cameraSize) || device.screenWidth != mSeen.key.screenWidth ||
+        device.screenHeight != mSeen.key.screenHeight || mIsVisible != static_cast<int>(mSeen.visible))
+        return false;
+    return !mSeen.visible || gameObject()->worldStamp() == mPlaced.stamp;
+}
+
 void csMyFollowUI::update() {
     FollowStep();
 }
 
-void csMyFollowUI::FollowStep() {
+[[gnu::flatten]] void csMyFollowUI::FollowStep() {
     auto* target = mTarget.get();
     auto* camera = mCamera.get();
     if (!target || !camera || !camera->isActiveAndEnabled()) {
         engine().destroy(gameObject());
         return;
     }
-    FollowFrom(*target, *camera);
+    if (!StandsAsBefore()) {
+        FollowAfresh();
+        return;
+    }
+    if (mSeen.visible && mOnecFollow) setEnabled(false);
 }
 
-bool csMyFollowUI::Follow() {
-    auto* target = mTarget.get();
-    auto* camera = mCamera.get();
-    if (!target || !camera) return false;
-    return FollowFrom(*target, *camera);
+// Only called once the target and the camera were found alive, and nothing since can destroy them.
+[[gnu::noinline]] bool csMyFollowUI::FollowAfresh() {
+    return FollowFrom(*mTarget.rawUnchecked(), *mCamera.rawUnchecked());
+}
+
+[[gnu::flatten]] bool csMyFollowUI::Follow() {
+    if (!mTarget || !mCamera) return false;
+    if (!StandsAsBefore()) return FollowAfresh();
+    if (mSeen.visible && mOnecFollow) setEnabled(false);
+    return mSeen.visible;
 }

@@ -69,6 +69,11 @@ private:
     };
     /// Both steps read the target and the camera once and follow from them.
     bool FollowFrom(const eng::SceneObject& target, const eng::Camera& camera);
+    /// `FollowFrom` the live target and camera.
+    bool FollowAfresh();
+    /// Whether nothing the last step found in place has moved: `StillStanding` without its
+    /// arguments, for the frames where nothing did.
+    bool StandsAsBefore();
     void TakeTransform();
     /// Whether the last step found everything in place and nothing it depends on has moved since.
     bool StillStanding(const eng::SceneObject& target, const eng::Camera& camera, std::uint64_t targetStamp,
