@@ -40,9 +40,9 @@ void csMyFollowUI::start() {
 [[gnu::always_inline]] inline bool csMyFollowUI::SeenFrom(const eng::Camera& camera, eng::Vec3 world,
                                                           bool& same) {
     const eng::SceneObject* eye = camera.gameObject();
-    const eng::Device& device = eye->engine().device();
-    // A camera at the root stands where its local position says, which spares a walk up its parents.
-    const eng::Vec3 cameraAt = eye->parent() ? camera.position() : eye->localPosition();
+    const eng::Device& device = camera.engine().device();
+    // The camera's own place; its stamp was read, so nothing is worked out here.
+    const eng::Vec3 cameraAt = eye->position();
     const float cameraSize = camera.orthographicSize;
     const int screenWidth = device.screenWidth, screenHeight = device.screenHeight;
     Seen& seen = mSeen;
@@ -50,7 +50,8 @@ void csMyFollowUI::start() {
     // Compared where it is kept and written only when it differs: a target on the move fails at its
     // first coordinate, and nothing is copied twice.
     same = key.camera == &camera && Same(key.world, world) && Same(key.cameraAt, cameraAt) &&
-           Same(key.cameraSize, cameraSize) && key.screenWidth == screenWidth && key.screenHeight == screenHeight;
+           Same(key.cameraSize, cameraSize) && key.screenWidth == screenWidth &&
+           key.screenHeight == screenHeight;
     if (same) return seen.visible;
     key.camera = &camera;
     key.world = world;
@@ -82,29 +83,10 @@ void csMyFollowUI::start() {
     return false;
 }
 
-// Most frames nothing a standing element depends on has moved since the last step found it in
-// place: the stamps say so without a key or a comparison of positions. Kept small and in line, so
-// that such a frame pays for its reads and comparisons only.
-[[gnu::always_inline]] inline bool csMyFollowUI::StillStanding(const eng::SceneObject& target,
-                                                               const eng::Camera& camera,
-                                                               std::uint64_t targetStamp,
-                                                               std::uint64_t eyeStamp) {
-    const eng::SceneObject* eye = camera.gameObject();
-    if (!mTransform) TakeTransform();
-    const Standing& standing = mStanding;
-    if (!standing.valid || standing.target != &target || standing.camera != &camera ||
-        standing.targetStamp != targetStamp || standing.eyeStamp != eyeStamp)
-        return false;
-    const eng::Device& device = eye->engine().device();
-    return Same(camera.orthographicSize, mSeen.key.cameraSize) &&
-           device.screenWidth == mSeen.key.screenWidth && device.screenHeight == mSeen.key.screenHeight &&
-           mIsVisible == static_cast<int>(mSeen.visible) &&
-           (!mSeen.visible || gameObject()->worldStamp() == mPlaced.stamp);
-}
-
-// Out of line, so that a standing step saves none of the registers this one needs.
-[[gnu::noinline]] bool csMyFollowUI::FollowMoved(const eng::SceneObject& target, const eng::Camera& camera,
-                                                 std::uint64_t targetStamp, std::uint64_t eyeStamp) {
+[[gnu::always_inline]] inline bool csMyFollowUI::FollowMoved(const eng::SceneObject& target,
+                                                             const eng::Camera& camera,
+                                                             std::uint64_t targetStamp,
+                                                             std::uint64_t eyeStamp) {
     const eng::Vec3 world = target.position();
     bool same = false;
     const bool visible = SeenFrom(camera, world, same);
@@ -125,21 +107,21 @@ void csMyFollowUI::start() {
     return visible;
 }
 
-// The whole step, from the target's and the camera's stamps on.
-[[gnu::noinline]] bool csMyFollowUI::FollowFrom(const eng::SceneObject& target, const eng::Camera& camera) {
+// The step once something it depends on has moved, in a frame of its own.
+[[gnu::always_inline]] inline bool csMyFollowUI::FollowFrom(const eng::SceneObject& target,
+                                                            const eng::Camera& camera) {
     // Read once: neither is worked out again before the step is done.
     const std::uint64_t targetStamp = target.worldStamp();
     const std::uint64_t eyeStamp = camera.gameObject()->worldStamp();
-    if (!StillStanding(target, camera, targetStamp, eyeStamp))
-        return FollowMoved(target, camera, targetStamp, eyeStamp);
-    if (mSeen.visible && mOnecFollow) setEnabled(false);
-    return mSeen.visible;
+    if (!mTransform) TakeTransform();
+    return FollowMoved(target, camera, targetStamp, eyeStamp);
 }
 
-// The same answer as the whole step's standing check, for the frames where nothing moved, and
-// with nothing held across the calls a stale object makes, so that such a frame saves no
-// registers: each value is read again from the follower after a call, and the first difference
-// hands the step to the whole one, which reads it all again in the same order.
+// Most frames nothing a standing element depends on has moved since the last step found it in
+// place: the stamps say so without a key or a comparison of positions. Nothing is held across the
+// calls a stale object makes, so that such a frame saves no registers: each value is read again
+// from the follower after a call. At the first difference the step goes on from the start, which
+// reads the stamps again and works nothing out twice.
 [[gnu::always_inline]] inline bool csMyFollowUI::StandsAsBefore() {
     if (!mStanding.valid || mStanding.target != mTarget.rawUnchecked() ||
         mStanding.target->worldStamp() != mStanding.targetStamp)
@@ -149,7 +131,7 @@ void csMyFollowUI::start() {
         return false;
     if (!mTransform) TakeTransform();
     const eng::Camera& camera = *mStanding.camera;
-    const eng::Device& device = camera.gameObject()->engine().device();
+    const eng::Device& device = camera.engine().device();
     if (!Same(camera.orthographicSize, mSeen.key.cameraSize) || device.screenWidth != mSeen.key.screenWidth ||
         device.screenHeight != mSeen.key.screenHeight || mIsVisible != static_cast<int>(mSeen.visible))
         return false;
