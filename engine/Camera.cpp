@@ -36,11 +36,8 @@ Vec3 Camera::position() const {
 }
 
 Vec3 Camera::worldToViewportPoint(Vec3 world) const {
-    const Vec3 c = position();
-    const float halfH = orthographicSize;
-    const float halfW = orthographicSize * aspect();
-    if (halfH == 0) return {0.5f, 0.5f, world.z - c.z};
-    return {(world.x - c.x) / (2 * halfW) + 0.5f, (world.y - c.y) / (2 * halfH) + 0.5f, world.z - c.z};
+    const Device& device = engine().device();
+    return worldToViewportPoint(world, position(), device.screenWidth, device.screenHeight);
 }
 
 Vec3 Camera::viewportToWorldPoint(Vec3 viewport) const {

@@ -21,6 +21,16 @@ public:
     Vec3 position() const;
 
     Vec3 worldToViewportPoint(Vec3 world) const;
+    /// The same answer from the camera's world position and the screen's size in pixels, for a
+    /// caller that holds them already: no walk to the object or the device.
+    Vec3 worldToViewportPoint(Vec3 world, Vec3 at, int screenWidth, int screenHeight) const {
+        const float width = screenWidth > 0 ? float(screenWidth) : 1.0f;
+        const float height = screenHeight > 0 ? float(screenHeight) : 1.0f;
+        const float halfH = orthographicSize;
+        const float halfW = orthographicSize * (width / height);
+        if (halfH == 0) return {0.5f, 0.5f, world.z - at.z};
+        return {(world.x - at.x) / (2 * halfW) + 0.5f, (world.y - at.y) / (2 * halfH) + 0.5f, world.z - at.z};
+    }
     Vec3 viewportToWorldPoint(Vec3 viewport) const;
     Vec3 worldToScreenPoint(Vec3 world) const;
     Vec3 screenToWorldPoint(Vec3 screen) const;

@@ -36,31 +36,31 @@ void csMyFollowUI::start() {
     FollowStep();
 }
 
-// Both run for every follower every frame; kept in line so that a frame where nothing moved pays
-// for its reads and comparisons only.
+// Runs for every follower whose target or camera moved; kept in line with the step.
 [[gnu::always_inline]] inline bool csMyFollowUI::SeenFrom(const eng::Camera& camera, eng::Vec3 world,
                                                           bool& same) {
     const eng::SceneObject* eye = camera.gameObject();
-    const eng::Device& device = eye->engine().device();
-    // A camera at the root stands where its local position says, which spares a walk up its parents.
-    const eng::Vec3 cameraAt = eye->parent() ? camera.position() : eye->localPosition();
+    const eng::Device& device = camera.engine().device();
+    // The camera's own place; its stamp was read, so nothing is worked out here.
+    const eng::Vec3 cameraAt = eye->position();
     const float cameraSize = camera.orthographicSize;
+    const int screenWidth = device.screenWidth, screenHeight = device.screenHeight;
     Seen& seen = mSeen;
     Key& key = seen.key;
     // Compared where it is kept and written only when it differs: a target on the move fails at its
     // first coordinate, and nothing is copied twice.
     same = key.camera == &camera && Same(key.world, world) && Same(key.cameraAt, cameraAt) &&
-           Same(key.cameraSize, cameraSize) && key.screenWidth == device.screenWidth &&
-           key.screenHeight == device.screenHeight;
+           Same(key.cameraSize, cameraSize) && key.screenWidth == screenWidth &&
+           key.screenHeight == screenHeight;
     if (same) return seen.visible;
     key.camera = &camera;
     key.world = world;
     key.cameraAt = cameraAt;
     key.cameraSize = cameraSize;
-    key.screenWidth = device.screenWidth;
-    key.screenHeight = device.screenHeight;
+    key.screenWidth = screenWidth;
+    key.screenHeight = screenHeight;
     // The field camera is orthographic, so every depth in front of it counts.
-    const eng::Vec3 view = camera.worldToViewportPoint(world);
+    const eng::Vec3 view = camera.worldToViewportPoint(world, cameraAt, screenWidth, screenHeight);
     seen.visible = view.x > 0 && view.x < 1 && view.y > 0 && view.y < 1;
     return seen.visible;
 }
@@ -83,29 +83,10 @@ void csMyFollowUI::start() {
     return false;
 }
 
-// Most frames nothing a standing element depends on has moved since the last step found it in
-// place: the stamps say so without a key or a comparison of positions. Kept small and in line, so
-// that such a frame pays for its reads and comparisons only.
-[[gnu::always_inline]] inline bool csMyFollowUI::StillStanding(const eng::SceneObject& target,
-                                                               const eng::Camera& camera,
-                                                               std::uint64_t targetStamp,
-                                                               std::uint64_t eyeStamp) {
-    const eng::SceneObject* eye = camera.gameObject();
-    if (!mTransform) TakeTransform();
-    const Standing& standing = mStanding;
-    if (!standing.valid || standing.target != &target || standing.camera != &camera ||
-        standing.targetStamp != targetStamp || standing.eyeStamp != eyeStamp)
-        return false;
-    const eng::Device& device = eye->engine().device();
-    return Same(camera.orthographicSize, mSeen.key.cameraSize) &&
-           device.screenWidth == mSeen.key.screenWidth && device.screenHeight == mSeen.key.screenHeight &&
-           mIsVisible == static_cast<int>(mSeen.visible) &&
-           (!mSeen.visible || gameObject()->worldStamp() == mPlaced.stamp);
-}
-
-// Out of line, so that a standing step saves none of the registers this one needs.
-[[gnu::noinline]] bool csMyFollowUI::FollowMoved(const eng::SceneObject& target, const eng::Camera& camera,
-                                                 std::uint64_t targetStamp, std::uint64_t eyeStamp) {
+[[gnu::always_inline]] inline bool csMyFollowUI::FollowMoved(const eng::SceneObject& target,
+                                                             const eng::Camera& camera,
+                                                             std::uint64_t targetStamp,
+                                                             std::uint64_t eyeStamp) {
     const eng::Vec3 world = target.position();
     bool same = false;
     const bool visible = SeenFrom(camera, world, same);
@@ -126,34 +107,63 @@ void csMyFollowUI::start() {
     return visible;
 }
 
+// The step once something it depends on has moved, in a frame of its own.
 [[gnu::always_inline]] inline bool csMyFollowUI::FollowFrom(const eng::SceneObject& target,
                                                             const eng::Camera& camera) {
     // Read once: neither is worked out again before the step is done.
     const std::uint64_t targetStamp = target.worldStamp();
     const std::uint64_t eyeStamp = camera.gameObject()->worldStamp();
-    if (!StillStanding(target, camera, targetStamp, eyeStamp))
-        return FollowMoved(target, camera, targetStamp, eyeStamp);
-    if (mSeen.visible && mOnecFollow) setEnabled(false);
-    return mSeen.visible;
+    if (!mTransform) TakeTransform();
+    return FollowMoved(target, camera, targetStamp, eyeStamp);
+}
+
+// Most frames nothing a standing element depends on has moved since the last step found it in
+// place: the stamps say so without a key or a comparison of positions. Nothing is held across the
+// calls a stale object makes, so that such a frame saves no registers: each value is read again
+// from the follower after a call. At the first difference the step goes on from the start, which
+// reads the stamps again and works nothing out twice.
+[[gnu::always_inline]] inline bool csMyFollowUI::StandsAsBefore() {
+    if (!mStanding.valid || mStanding.target != mTarget.rawUnchecked() ||
+        mStanding.target->worldStamp() != mStanding.targetStamp)
+        return false;
+    if (mStanding.camera != mCamera.rawUnchecked() ||
+        mStanding.camera->gameObject()->worldStamp() != mStanding.eyeStamp)
+        return false;
+    if (!mTransform) TakeTransform();
+    const eng::Camera& camera = *mStanding.camera;
+    const eng::Device& device = camera.engine().device();
+    if (!Same(camera.orthographicSize, mSeen.key.cameraSize) || device.screenWidth != mSeen.key.screenWidth ||
+        device.screenHeight != mSeen.key.screenHeight || mIsVisible != static_cast<int>(mSeen.visible))
+        return false;
+    return !mSeen.visible || gameObject()->worldStamp() == mPlaced.stamp;
 }
 
 void csMyFollowUI::update() {
     FollowStep();
 }
 
-void csMyFollowUI::FollowStep() {
+[[gnu::flatten]] void csMyFollowUI::FollowStep() {
     auto* target = mTarget.get();
     auto* camera = mCamera.get();
     if (!target || !camera || !camera->isActiveAndEnabled()) {
         engine().destroy(gameObject());
         return;
     }
-    FollowFrom(*target, *camera);
+    if (!StandsAsBefore()) {
+        FollowAfresh();
+        return;
+    }
+    if (mSeen.visible && mOnecFollow) setEnabled(false);
 }
 
-bool csMyFollowUI::Follow() {
-    auto* target = mTarget.get();
-    auto* camera = mCamera.get();
-    if (!target || !camera) return false;
-    return FollowFrom(*target, *camera);
+// Only called once the target and the camera were found alive, and nothing since can destroy them.
+[[gnu::noinline]] bool csMyFollowUI::FollowAfresh() {
+    return FollowFrom(*mTarget.rawUnchecked(), *mCamera.rawUnchecked());
+}
+
+[[gnu::flatten]] bool csMyFollowUI::Follow() {
+    if (!mTarget || !mCamera) return false;
+    if (!StandsAsBefore()) return FollowAfresh();
+    if (mSeen.visible && mOnecFollow) setEnabled(false);
+    return mSeen.visible;
 }

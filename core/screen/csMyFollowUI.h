@@ -67,12 +67,13 @@ private:
         std::uint64_t targetStamp = 0, eyeStamp = 0;
         bool valid = false;
     };
-    /// Both steps read the target and the camera once and follow from them.
+    /// Reads the target's and the camera's stamps once and works the step out from them.
     bool FollowFrom(const eng::SceneObject& target, const eng::Camera& camera);
-    void TakeTransform();
+    /// `FollowFrom` the live target and camera.
+    bool FollowAfresh();
     /// Whether the last step found everything in place and nothing it depends on has moved since.
-    bool StillStanding(const eng::SceneObject& target, const eng::Camera& camera, std::uint64_t targetStamp,
-                       std::uint64_t eyeStamp);
+    bool StandsAsBefore();
+    void TakeTransform();
     /// Works the step out from the target's and the camera's placement; the stamps are theirs now.
     bool FollowMoved(const eng::SceneObject& target, const eng::Camera& camera, std::uint64_t targetStamp,
                      std::uint64_t eyeStamp);

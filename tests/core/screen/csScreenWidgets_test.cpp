@@ -171,6 +171,40 @@ TEST_F(ScreenWidgetTest, FollowWidgetStandsWhereWorkingItOutAfreshWouldPutItEver
     EXPECT_GT(hidden, 10);
 }
 
+// While nothing moves a follower trusts what it found; being handed another camera, or a target
+// written away and back between two frames, must not pass for standing still.
+TEST_F(ScreenWidgetTest, FollowWidgetStandingStillSeesItsCameraSwappedAndItsTargetPutBack) {
+    auto* unit = engine.createObject("Unit");
+    unit->setLocalPosition({0.4f, 0.2f, 0});
+    auto* aside = engine.createObject("AsideCamera");
+    aside->setLocalPosition({5, 0, -10});
+    auto* other = aside->addComponent<eng::Camera>();
+    other->orthographicSize = 1;
+    auto* widget = engine.createObject("HpBar");
+    widget->addComponent<eng::UiRect>();
+    auto* back = engine.createObject("Back", widget);
+    auto* follow = widget->addComponent<csMyFollowUI>();
+    follow->mTarget = unit->ref();
+    Frame();
+    Frame();
+    ASSERT_TRUE(back->activeSelf());
+    eng::Camera* main = follow->mCamera.get();
+    follow->mCamera = other;
+    Frame();
+    EXPECT_FALSE(back->activeSelf());
+    follow->mCamera = main;
+    Frame();
+    EXPECT_TRUE(back->activeSelf());
+    EXPECT_EQ(widget->position(), (eng::Vec3{0.4f, 0.2f, 0}));
+
+    // Written away and back: its placement is worked out again to the same place.
+    unit->setLocalPosition({0.9f, 0.2f, 0});
+    unit->setLocalPosition({0.4f, 0.2f, 0});
+    widget->setLocalPosition({3, 3, 0});
+    Frame();
+    EXPECT_EQ(widget->position(), (eng::Vec3{0.4f, 0.2f, 0}));
+}
+
 // A follower that stood still for frames must still see, at the very next frame, that its camera
 // was switched off or went, and go then.
 TEST_F(ScreenWidgetTest, FollowWidgetGoesTheFrameItsCameraIsSwitchedOffOrGone) {
