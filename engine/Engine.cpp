@@ -207,7 +207,7 @@ void Engine::registerComponent(Component* c) {
         if (mPhysics) mPhysics->stayHearerAdded();
     }
     mComponents.push_back(c);
-    if (auto* cam = dynamic_cast<Camera*>(c)) mCameras.push_back(cam);
+    if (auto* cam = componentAs<Camera>(c)) mCameras.push_back(cam);
     for (auto* list : mTypeListsMade)
         if (void* as = list->cast(c)) list->items.push_back({c, as});
     listComponent(c);
