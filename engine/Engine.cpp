@@ -106,7 +106,9 @@ SceneObject* Engine::createObject(std::string name, SceneObject* parent) {
     SceneObject* raw = owned.get();
     if (parent && !parent->destroyed()) {
         raw->mParent = parent;
-        parent->mChildren.push_back(std::move(owned));
+        auto& children = parent->mChildren;
+        if (children.capacity() == 0) children.reserve(SceneObject::kFirstRoom);
+        children.push_back(std::move(owned));
     } else {
         mRoots.push_back(std::move(owned));
     }

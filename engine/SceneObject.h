@@ -210,6 +210,8 @@ private:
                same(w.fromAngle, mLocalEulerAngles.z);
     }
     const WorldCache& rework() const;
+    // Room made at once in a new object's component list and in a new parent's child list.
+    static constexpr std::size_t kFirstRoom = 4;
     void attach(std::unique_ptr<Component> component);
     void refreshHierarchyActive();
     template <class T> void collect(std::vector<T*>& out, bool includeInactive) const {
