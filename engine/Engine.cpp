@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <stdexcept>
 
 #include "engine/Animation.h"
@@ -120,8 +121,10 @@ SceneObject* Engine::createObject(std::string name, SceneObject* parent) {
 
 std::unique_ptr<SceneObject> Engine::detach(SceneObject* o) {
     auto& list = o->mParent ? o->mParent->mChildren : mRoots;
-    auto it = std::find_if(list.begin(), list.end(), [o](auto& c) { return c.get() == o; });
-    if (it == list.end()) return nullptr;
+    // From the end: what goes is most often among the last made (shots, effects, damage numbers).
+    auto last = std::find_if(list.rbegin(), list.rend(), [o](auto& c) { return c.get() == o; });
+    if (last == list.rend()) return nullptr;
+    auto it = std::prev(last.base());
     auto owned = std::move(*it);
     list.erase(it);
     return owned;
@@ -143,6 +146,7 @@ void Engine::destroyTree(SceneObject* o) {
         if (!o->mChildren[i]->destroyed()) destroyTree(o->mChildren[i].get());
     for (auto& c : o->mComponents) {
         if (c->destroyed()) continue;
+        if (c->mStartListed || c->mPhaseListed) mListsStale = true;
         c->mLiveness->alive = false;
         mFirstDead = std::min(mFirstDead, c->mSerial);
         endRoutinesOf(c.get());
@@ -167,6 +171,7 @@ void Engine::destroy(Component* c) {
         c->onDisable();
     }
     if (c->mAwoken) c->onDestroy();
+    if (c->mStartListed || c->mPhaseListed) mListsStale = true;
     c->mLiveness->alive = false;
     c->mObject->noteTreeChange();
     mFirstDead = std::min(mFirstDead, c->mSerial);
@@ -642,7 +647,8 @@ void Engine::dropFinishedRoutines() {
 void Engine::freeDestroyed() {
     if (!mHaveDead) return;
     mHaveDead = false;
-    compactLists(); // nothing listed may outlive this
+    // Nothing listed may outlive this; a listed component that went marked the lists stale.
+    if (mListsStale) compactLists();
     // The list is in creation order: what went since the last time lies from the oldest of it on,
     // most often among the last made (shots and effects), so the look starts there.
     const auto from =
