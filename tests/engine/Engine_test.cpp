@@ -1267,7 +1267,8 @@ TEST(EngineObjects, AComponentIsFoundAsEachClassItIsOfWhateverWasAskedBefore) {
     for (int round = 0; round < 3; ++round)
         for (std::size_t at = 0; at < objects.size(); ++at) {
             // Each round walks the objects in another order.
-            SceneObject* o = objects[round == 1 ? objects.size() - 1 - at : (at * 7 + round) % objects.size()];
+            SceneObject* o =
+                objects[round == 1 ? objects.size() - 1 - at : (at * 7 + round) % objects.size()];
             check(o, static_cast<Component*>(nullptr));
             check(o, static_cast<ChainBase*>(nullptr));
             check(o, static_cast<ChainMiddle*>(nullptr));
