@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <stdexcept>
 
 #include "engine/Animation.h"
@@ -106,7 +107,9 @@ SceneObject* Engine::createObject(std::string name, SceneObject* parent) {
     SceneObject* raw = owned.get();
     if (parent && !parent->destroyed()) {
         raw->mParent = parent;
-        parent->mChildren.push_back(std::move(owned));
+        auto& children = parent->mChildren;
+        if (children.capacity() == 0) children.reserve(SceneObject::kFirstRoom);
+        children.push_back(std::move(owned));
     } else {
         mRoots.push_back(std::move(owned));
     }
@@ -118,8 +121,10 @@ SceneObject* Engine::createObject(std::string name, SceneObject* parent) {
 
 std::unique_ptr<SceneObject> Engine::detach(SceneObject* o) {
     auto& list = o->mParent ? o->mParent->mChildren : mRoots;
-    auto it = std::find_if(list.begin(), list.end(), [o](auto& c) { return c.get() == o; });
-    if (it == list.end()) return nullptr;
+    // From the end: what goes is most often among the last made (shots, effects, damage numbers).
+    auto last = std::find_if(list.rbegin(), list.rend(), [o](auto& c) { return c.get() == o; });
+    if (last == list.rend()) return nullptr;
+    auto it = std::prev(last.base());
     auto owned = std::move(*it);
     list.erase(it);
     return owned;
@@ -141,6 +146,7 @@ void Engine::destroyTree(SceneObject* o) {
         if (!o->mChildren[i]->destroyed()) destroyTree(o->mChildren[i].get());
     for (auto& c : o->mComponents) {
         if (c->destroyed()) continue;
+        if (c->mStartListed || c->mPhaseListed) mListsStale = true;
         c->mLiveness->alive = false;
         c->mRuns = false;
         mFirstDead = std::min(mFirstDead, c->mSerial);
@@ -166,6 +172,7 @@ void Engine::destroy(Component* c) {
         c->onDisable();
     }
     if (c->mAwoken) c->onDestroy();
+    if (c->mStartListed || c->mPhaseListed) mListsStale = true;
     c->mLiveness->alive = false;
     c->mRuns = false;
     c->mObject->noteTreeChange();
@@ -210,7 +217,7 @@ void Engine::registerComponent(Component* c) {
         if (mPhysics) mPhysics->stayHearerAdded();
     }
     mComponents.push_back(c);
-    if (auto* cam = dynamic_cast<Camera*>(c)) mCameras.push_back(cam);
+    if (auto* cam = componentAs<Camera>(c)) mCameras.push_back(cam);
     for (auto* list : mTypeListsMade)
         if (void* as = list->cast(c)) list->items.push_back({c, as});
     listComponent(c);
@@ -644,7 +651,8 @@ void Engine::dropFinishedRoutines() {
 void Engine::freeDestroyed() {
     if (!mHaveDead) return;
     mHaveDead = false;
-    compactLists(); // nothing listed may outlive this
+    // Nothing listed may outlive this; a listed component that went marked the lists stale.
+    if (mListsStale) compactLists();
     // The list is in creation order: what went since the last time lies from the oldest of it on,
     // most often among the last made (shots and effects), so the look starts there.
     const auto from =

@@ -227,7 +227,7 @@ private:
     template <class T> const TypeList& typeList() const {
         static const std::size_t slot = nextTypeSlot();
         if (slot < mTypeLists.size() && mTypeLists[slot]) return *mTypeLists[slot];
-        return makeTypeList(slot, [](Component* c) -> void* { return dynamic_cast<T*>(c); });
+        return makeTypeList(slot, [](Component* c) -> void* { return componentAs<T>(c); });
     }
     static std::size_t nextTypeSlot();
     const TypeList& makeTypeList(std::size_t slot, void* (*cast)(Component*)) const;

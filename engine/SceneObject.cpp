@@ -154,6 +154,8 @@ std::string SceneObject::path() const {
 void SceneObject::attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->mObject = this;
+    // Most objects carry a few: room for them at once spares the list's growing steps.
+    if (mComponents.capacity() == 0) mComponents.reserve(kFirstRoom);
     mComponents.push_back(std::move(component));
     noteTreeChange();
     mEngine->registerComponent(raw);

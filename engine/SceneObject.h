@@ -1,9 +1,12 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/Component.h"
@@ -13,6 +16,33 @@
 namespace eng {
 
 class Engine;
+
+/// The component as a T, as dynamic_cast gives it, or nullptr. The answer depends only on the
+/// component's own class (a component holds one Component part), so it is kept for each class
+/// asked: a cast walks the class tree every time, and the same few classes are asked again and
+/// again. Kept for each thread, as the engines of tests may run on several.
+template <class T> T* componentAs(Component* c) {
+    if constexpr (std::is_base_of_v<T, Component>) {
+        return c;
+    } else {
+        struct Kept {
+            const std::type_info* type;
+            std::ptrdiff_t offset; // from the Component part to the T part; kNot: not a T
+        };
+        static constexpr std::ptrdiff_t kNot = PTRDIFF_MIN;
+        static thread_local Kept kept[8] = {};
+        const std::type_info* type = &typeid(*c);
+        const auto bits = reinterpret_cast<std::uintptr_t>(type);
+        Kept& k = kept[(bits * 0x9E3779B97F4A7C15u) >> 61];
+        if (k.type != type) {
+            T* t = dynamic_cast<T*>(c);
+            k.type = type;
+            k.offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNot;
+            return t;
+        }
+        return k.offset == kNot ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + k.offset);
+    }
+}
 
 /// A node of the scene tree: name, tag, active flag, transform, ordered children and components.
 class SceneObject {
@@ -78,14 +108,14 @@ public:
     template <class T> T* getComponent() const {
         for (auto& c : mComponents)
             if (!c->destroyed())
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = componentAs<T>(c.get())) return t;
         return nullptr;
     }
     template <class T> std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (auto& c : mComponents)
             if (!c->destroyed())
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = componentAs<T>(c.get())) out.push_back(t);
         return out;
     }
     /// Depth first, this object first.
@@ -180,6 +210,8 @@ private:
                same(w.fromAngle, mLocalEulerAngles.z);
     }
     const WorldCache& rework() const;
+    // Room made at once in a new object's component list and in a new parent's child list.
+    static constexpr std::size_t kFirstRoom = 4;
     void attach(std::unique_ptr<Component> component);
     void refreshHierarchyActive();
     template <class T> void collect(std::vector<T*>& out, bool includeInactive) const {

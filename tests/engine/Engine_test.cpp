@@ -7,6 +7,8 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/Animator.h"
@@ -1195,6 +1197,101 @@ TEST(EngineLifecycle, ATypesListFollowsComponentsMadeAndDestroyedAfterTheFirstLo
     auto* after = e.createObject("after")->addComponent<TaggedProbe>();
     EXPECT_EQ(e.findAll<Tagged>(true), (std::vector<Tagged*>{later, last, after}));
     EXPECT_EQ(e.findAll<PlainProbe>().size(), 1u);
+}
+
+namespace {
+// Classes a component may be asked as: a chain, a second base at another address, a shared base
+// reached twice (virtual), a base reached twice apart (ambiguous: no answer), and classes unrelated.
+struct Marked {
+    virtual ~Marked() = default;
+    int mark = 1;
+};
+struct Twice {
+    virtual ~Twice() = default;
+};
+struct Shared {
+    virtual ~Shared() = default;
+};
+class ChainBase : public Component {};
+class ChainMiddle : public ChainBase {};
+class ChainEnd final : public ChainMiddle {};
+class WithMark : public Component, public Marked {};
+class MarkFirst : public Marked, public Component {};
+struct LeftShared : virtual Shared {};
+struct RightShared : virtual Shared {};
+class Diamond : public Component, public LeftShared, public RightShared {};
+struct LeftTwice : Twice {};
+struct RightTwice : Twice {};
+class TwiceApart : public Component, public LeftTwice, public RightTwice {};
+// Many classes of one shape, so that the kept answers of several classes meet in the same place.
+template <int N> class Numbered : public ChainMiddle, public Marked {};
+} // namespace
+
+// What getComponent finds is what a cast of each component gives, asked first, asked again, and
+// asked after other classes were asked the same.
+TEST(EngineObjects, AComponentIsFoundAsEachClassItIsOfWhateverWasAskedBefore) {
+    Engine e;
+    std::vector<SceneObject*> objects;
+    auto add = [&](auto made) { objects.push_back(made->gameObject()); };
+    add(e.createObject("chain")->addComponent<ChainEnd>());
+    add(e.createObject("withMark")->addComponent<WithMark>());
+    add(e.createObject("markFirst")->addComponent<MarkFirst>());
+    add(e.createObject("diamond")->addComponent<Diamond>());
+    add(e.createObject("twiceApart")->addComponent<TwiceApart>());
+    add(e.createObject("n0")->addComponent<Numbered<0>>());
+    add(e.createObject("n1")->addComponent<Numbered<1>>());
+    add(e.createObject("n2")->addComponent<Numbered<2>>());
+    add(e.createObject("n3")->addComponent<Numbered<3>>());
+    add(e.createObject("n4")->addComponent<Numbered<4>>());
+    add(e.createObject("n5")->addComponent<Numbered<5>>());
+    add(e.createObject("n6")->addComponent<Numbered<6>>());
+    add(e.createObject("n7")->addComponent<Numbered<7>>());
+    add(e.createObject("n8")->addComponent<Numbered<8>>());
+    add(e.createObject("n9")->addComponent<Numbered<9>>());
+    // Two components on one object: the first that is one is found.
+    auto* both = e.createObject("both");
+    both->addComponent<ChainBase>();
+    auto* second = both->addComponent<WithMark>();
+    objects.push_back(both);
+
+    auto check = [](SceneObject* o, auto* asked) {
+        using T = std::remove_pointer_t<decltype(asked)>;
+        T* expected = nullptr;
+        for (auto& c : o->components())
+            if ((expected = dynamic_cast<T*>(c.get()))) break;
+        EXPECT_EQ(o->getComponent<T>(), expected) << o->name() << " as " << typeid(T).name();
+        std::vector<T*> all;
+        for (auto& c : o->components())
+            if (auto* t = dynamic_cast<T*>(c.get())) all.push_back(t);
+        EXPECT_EQ(o->getComponents<T>(), all) << o->name() << " as " << typeid(T).name();
+    };
+    for (int round = 0; round < 3; ++round)
+        for (std::size_t at = 0; at < objects.size(); ++at) {
+            // Each round walks the objects in another order.
+            SceneObject* o =
+                objects[round == 1 ? objects.size() - 1 - at : (at * 7 + round) % objects.size()];
+            check(o, static_cast<Component*>(nullptr));
+            check(o, static_cast<ChainBase*>(nullptr));
+            check(o, static_cast<ChainMiddle*>(nullptr));
+            check(o, static_cast<ChainEnd*>(nullptr));
+            check(o, static_cast<Marked*>(nullptr));
+            check(o, static_cast<Shared*>(nullptr));
+            check(o, static_cast<Twice*>(nullptr));
+            check(o, static_cast<LeftTwice*>(nullptr));
+            check(o, static_cast<Numbered<3>*>(nullptr));
+        }
+    // Spot answers, so that a cast that agreed with a broken expectation would still be caught.
+    EXPECT_EQ(objects[4]->getComponent<Twice>(), nullptr);
+    EXPECT_NE(objects[4]->getComponent<LeftTwice>(), nullptr);
+    EXPECT_EQ(both->getComponent<Marked>(), static_cast<Marked*>(second));
+    EXPECT_EQ(both->getComponent<Marked>()->mark, 1);
+    EXPECT_EQ(objects[2]->getComponent<Marked>()->mark, 1);
+    EXPECT_NE(static_cast<void*>(objects[2]->getComponent<Marked>()),
+              static_cast<void*>(objects[2]->getComponent<Component>()));
+    EXPECT_EQ(objects[0]->getComponent<Marked>(), nullptr);
+    // A destroyed component is passed over.
+    e.destroy(both->getComponent<ChainBase>());
+    EXPECT_EQ(both->getComponent<Component>(), static_cast<Component*>(second));
 }
 
 // A method may bind its own name again, bind more names (moving the registry) and destroy its
