@@ -113,6 +113,8 @@ private:
     template <class Keep> void forLive(std::string_view tag, LayerMask layers, Keep keep) const;
     void compact() const;
     std::uint64_t takeProxies(bool& sameList, bool& sameSwitches, bool& sameLayout);
+    void takeCrowd(bool meetsChanged);
+    void keepPairs();
     bool pairSmallField(std::uint64_t changed, bool sameList, bool sameLayout);
     void contactsFromRows();
     void findPairs();
@@ -166,7 +168,17 @@ private:
     std::vector<std::uint32_t> mMembers; // proxies by cell, each cell in creation order
     std::vector<std::uint32_t> mBig;     // proxies too large for the grid
     std::vector<std::uint32_t> mHits;    // for one proxy
-    std::vector<std::uint64_t> mHitBits; // likewise as bits, all zero between proxies
+    // A crowd whose colliders mostly stand keeps the last step's pairs between those that stood and
+    // tests only the others against all. The step counts every fixed step; the crowd's own proxies
+    // were taken by it in the last step when `mCrowdKept`.
+    std::uint64_t mStep = 0;
+    bool mCrowdTaken = false, mCrowdKept = false;
+    std::vector<std::uint32_t> mMoved;      // this step's proxies whose pairs do not stand
+    std::vector<float> mReach;              // every proxy's x-reach, low and high, side by side
+    std::vector<std::uint64_t> mNewPairs;   // the moved ones' pairs, lower proxy in the high half
+    std::vector<std::uint64_t> mPairOrder;  // likewise, in creation order
+    std::vector<std::uint32_t> mFirstCount; // new pairs by their first proxy
+    std::vector<std::uint64_t> mHitBits;    // likewise as bits, all zero between proxies
     // A small field's proxies by layer and its triggers, as bits, with the layers present; kept
     // while no proxy changes its layer or trigger.
     std::array<std::uint64_t, kLayers> mInLayer;
