@@ -252,18 +252,32 @@ std::uint64_t Physics2D::takeProxies(bool& sameList, bool& sameSwitches, bool& s
 // A crowd's proxies, each marked by whether it stands: a collider taken the last step with the same
 // shape, layer and trigger, while no layers' meets changed, has the same pairs with every other that
 // stands, so those pairs are kept and only the rest are tested.
-void Physics2D::takeCrowd(bool meetsChanged) {
+void Physics2D::takeCrowd(bool meetsChanged, bool& standing) {
     if (mProxies.size() < mColliders.size()) mProxies.resize(mColliders.size());
     if (mReach.size() < 2 * mColliders.size()) mReach.resize(2 * mColliders.size());
     mMoved.clear();
     const std::uint64_t step = mStep;
     const bool stood = mCrowdKept && !meetsChanged;
+    const std::uint32_t before = mProxyCount;
+    unsigned switched = 0;
     std::uint32_t n = 0;
     for (Collider2D* c : mColliders) {
         SceneObject* o = c->mObject;
         if (!c->mEnabled || !o->mActiveInHierarchy) continue;
         const WorldShape& shape = c->keptShape();
         Proxy& p = mProxies[n];
+        const bool stands = stood && c->mTakenStep + 1 == step && c->mTakenVersion == c->mShapeVersion &&
+                            c->mTakenLayer == o->layer && c->mTakenTrigger == c->isTrigger;
+        c->mTakenStep = step;
+        c->mPairsStand = stands;
+        if (stands && c->mProxyIndex == n) {
+            // Taken at the same place the last step: its proxy is as that step wrote it.
+            switched |= p.offs ^ c->mSwitchOffs;
+            p.offs = c->mSwitchOffs;
+            p.stands = true;
+            ++n;
+            continue;
+        }
         const int layer = layerOf(o);
         p.collider = c;
         p.object = o;
@@ -278,18 +292,17 @@ void Physics2D::takeCrowd(bool meetsChanged) {
         p.meets = mMeets[std::size_t(layer)];
         p.trigger = c->isTrigger;
         p.offs = c->mSwitchOffs;
-        p.stands = stood && c->mTakenStep + 1 == step && c->mTakenVersion == c->mShapeVersion &&
-                   c->mTakenLayer == o->layer && c->mTakenTrigger == c->isTrigger;
-        c->mTakenStep = step;
+        p.stands = stands;
         c->mTakenVersion = c->mShapeVersion;
         c->mTakenLayer = o->layer;
         c->mTakenTrigger = c->isTrigger;
-        c->mPairsStand = p.stands;
         c->mProxyIndex = n;
-        if (!p.stands) mMoved.push_back(n);
+        if (!stands) mMoved.push_back(n);
         ++n;
     }
     mProxyCount = n;
+    // Every collider of the last step, each as it was, and none switched off and on since.
+    standing = mMoved.empty() && n == before && switched == 0;
 }
 
 // The last step's pairs between proxies that stand, merged in creation order with the pairs of
@@ -746,19 +759,23 @@ void Physics2D::fixedStep() {
     // A crowd is taken as one while it was one the last step: a field that shrank to a small one
     // goes pair by pair from the next step on.
     mCrowdTaken = !mRowsKept && mColliders.size() > kAllPairsUpTo;
+    bool standing = false;
     if (mCrowdTaken) {
         const bool meetsChanged = mMeetsChanged;
         mListChanged = mMeetsChanged = false;
-        takeCrowd(meetsChanged);
+        takeCrowd(meetsChanged, standing);
     } else {
         changed = takeProxies(sameList, sameSwitches, sameLayout);
     }
     const bool small = mProxyCount <= kAllPairsUpTo;
     const bool keep = !small && mCrowdTaken && mCrowdKept && mMoved.size() <= kMaxMoved;
+    standing = keep && standing;
     mCrowdKept = !small && mCrowdTaken;
-    if (!small) {
+    if (!small)
         mRowsKept = false;
-    } else if (pairSmallField(changed, sameList, sameLayout) && sameSwitches && mSettled) {
+    else
+        standing = pairSmallField(changed, sameList, sameLayout) && sameSwitches;
+    if (standing && mSettled) {
         // The same pairs, none switched off and on, every contact entered and alive: the list as it
         // stands is this step's, and each of its contacts only stays.
         const auto count = std::uint32_t(mContacts.size());

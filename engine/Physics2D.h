@@ -113,7 +113,7 @@ private:
     template <class Keep> void forLive(std::string_view tag, LayerMask layers, Keep keep) const;
     void compact() const;
     std::uint64_t takeProxies(bool& sameList, bool& sameSwitches, bool& sameLayout);
-    void takeCrowd(bool meetsChanged);
+    void takeCrowd(bool meetsChanged, bool& standing);
     void keepPairs();
     bool pairSmallField(std::uint64_t changed, bool sameList, bool sameLayout);
     void contactsFromRows();
