@@ -34,8 +34,10 @@ inline constexpr LayerMask kAllLayers = 0xffffffffu;
 ///
 /// A small field keeps its pairs between steps and tests again only the pairs with a side that
 /// changed; when no pair, switch or contact changed, the step only tells the stays. A bigger one
-/// finds the overlapping pairs every fixed step through a uniform grid sized to the colliders,
-/// one grid a layer, so that a collider looks only among the layers it meets (the cost grows
+/// keeps the last step's pairs between the colliders taken then as they are now (shape, layer,
+/// trigger) and tests each of the few others against all, telling only the stays when none changed;
+/// when many changed, it finds the overlapping pairs again through a uniform grid sized to the
+/// colliders, one grid a layer, so that a collider looks only among the layers it meets (the cost grows
 /// with the number of colliders and of pairs that can touch, not with the crowd of a layer
 /// that does not meet itself), matches them against the last step's in one pass over both
 /// sorted lists, and tells the components of both objects: all exits first, then enters, then
