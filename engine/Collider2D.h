@@ -124,6 +124,7 @@ private:
     std::uint64_t mTakenVersion = 0;
     int mTakenLayer = 0;
     bool mTakenTrigger = false;
+    unsigned mTakenOffs = 0;
     bool mPairsStand = false;      // taken this step as it was taken the step before
     std::uint32_t mProxyIndex = 0; // this step's
     const bool mCircle;

@@ -18,7 +18,6 @@ struct alignas(64) Physics2D::Proxy {
     std::uint32_t layerBit, meets;
     bool trigger;
     bool big;
-    bool stands; // a crowd's: taken as the last step took it, so its pairs with the others that do stand
     // The shape's reach along x with a margin wider than the exact test's rounding: a small
     // field turns away a pair apart by it before the exact test.
     float loX, hiX;
@@ -255,11 +254,12 @@ std::uint64_t Physics2D::takeProxies(bool& sameList, bool& sameSwitches, bool& s
 void Physics2D::takeCrowd(bool meetsChanged, bool& standing) {
     if (mProxies.size() < mColliders.size()) mProxies.resize(mColliders.size());
     if (mReach.size() < 2 * mColliders.size()) mReach.resize(2 * mColliders.size());
+    if (mStands.size() < mColliders.size()) mStands.resize(mColliders.size());
     mMoved.clear();
     const std::uint64_t step = mStep;
     const bool stood = mCrowdKept && !meetsChanged;
     const std::uint32_t before = mProxyCount;
-    unsigned switched = 0;
+    bool switched = false;
     std::uint32_t n = 0;
     for (Collider2D* c : mColliders) {
         SceneObject* o = c->mObject;
@@ -271,11 +271,13 @@ void Physics2D::takeCrowd(bool meetsChanged, bool& standing) {
         c->mTakenStep = step;
         c->mPairsStand = stands;
         if (stands && c->mProxyIndex == n) {
-            // Taken at the same place the last step: its proxy is as that step wrote it.
-            switched |= p.offs ^ c->mSwitchOffs;
-            p.offs = c->mSwitchOffs;
-            p.stands = true;
-            ++n;
+            // Taken at the same place the last step: its proxy is as that step wrote it, and is not
+            // read unless it was switched off and on since.
+            if (c->mTakenOffs != c->mSwitchOffs) {
+                switched = true;
+                p.offs = c->mTakenOffs = c->mSwitchOffs;
+            }
+            mStands[n++] = 1;
             continue;
         }
         const int layer = layerOf(o);
@@ -291,8 +293,8 @@ void Physics2D::takeCrowd(bool meetsChanged, bool& standing) {
         p.layerBit = 1u << layer;
         p.meets = mMeets[std::size_t(layer)];
         p.trigger = c->isTrigger;
-        p.offs = c->mSwitchOffs;
-        p.stands = stands;
+        p.offs = c->mTakenOffs = c->mSwitchOffs;
+        mStands[n] = stands;
         c->mTakenVersion = c->mShapeVersion;
         c->mTakenLayer = o->layer;
         c->mTakenTrigger = c->isTrigger;
@@ -302,7 +304,7 @@ void Physics2D::takeCrowd(bool meetsChanged, bool& standing) {
     }
     mProxyCount = n;
     // Every collider of the last step, each as it was, and none switched off and on since.
-    standing = mMoved.empty() && n == before && switched == 0;
+    standing = mMoved.empty() && n == before && !switched;
 }
 
 // The last step's pairs between proxies that stand, merged in creation order with the pairs of
@@ -311,6 +313,7 @@ void Physics2D::keepPairs() {
     const std::uint32_t n = mProxyCount;
     const Proxy* const proxies = mProxies.data();
     const float* const reach = mReach.data();
+    const std::uint8_t* const stands = mStands.data();
     mNewPairs.clear();
     for (const std::uint32_t i : mMoved) {
         const Proxy& p = proxies[i];
@@ -318,7 +321,7 @@ void Physics2D::keepPairs() {
         for (std::uint32_t j = 0; j < n; ++j) {
             if (reach[2 * j] > hi || reach[2 * j + 1] < lo) continue;
             const Proxy& q = proxies[j];
-            if (j == i || (j < i && !q.stands)) continue; // two that moved: taken at the lower one
+            if (j == i || (j < i && !stands[j])) continue; // two that moved: taken at the lower one
             const bool after = j > i;
             if ((p.trigger || q.trigger) && p.object != q.object && (p.meets & q.layerBit) &&
                 (after ? p.shape.overlaps(q.shape) : q.shape.overlaps(p.shape)))

@@ -177,6 +177,7 @@ private:
     bool mCrowdTaken = false, mCrowdKept = false;
     std::vector<std::uint32_t> mMoved;      // this step's proxies whose pairs do not stand
     std::vector<float> mReach;              // every proxy's x-reach, low and high, side by side
+    std::vector<std::uint8_t> mStands;      // whether each proxy stands: its pairs with the others that do
     std::vector<std::uint64_t> mNewPairs;   // the moved ones' pairs, lower proxy in the high half
     std::vector<std::uint64_t> mPairOrder;  // likewise, in creation order
     std::vector<std::uint32_t> mFirstCount; // new pairs by their first proxy
