@@ -118,6 +118,15 @@ private:
     // Moves whenever the kept shape is worked out again, so a copy taken with it still holds while
     // it stands.
     mutable std::uint64_t mShapeVersion = 0;
+    // What a crowd's step took of it, so that the next step knows whether its pairs can stand: the
+    // step, and the shape version, layer and trigger it was taken with.
+    std::uint64_t mTakenStep = 0;
+    std::uint64_t mTakenVersion = 0;
+    int mTakenLayer = 0;
+    bool mTakenTrigger = false;
+    unsigned mTakenOffs = 0;
+    bool mPairsStand = false;      // taken this step as it was taken the step before
+    std::uint32_t mProxyIndex = 0; // this step's
     const bool mCircle;
 };
 

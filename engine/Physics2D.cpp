@@ -75,6 +75,9 @@ constexpr std::int64_t kMaxCovers = 16;
 constexpr std::uint32_t kAllPairsUpTo = 48;
 // Up to this many colliders wider than two cells a field's cells can be one a collider.
 constexpr std::uint32_t kMaxWide = 8;
+// Up to this many colliders of a crowd that moved (or came, or changed) are tested each against all
+// the others, and the rest keep their pairs; more, and the grid finds every pair again.
+constexpr std::size_t kMaxMoved = 64;
 } // namespace
 
 // A gone contact's colliders may be freed; the others' can be read. Most objects never had a stay
@@ -90,6 +93,8 @@ Physics2D::~Physics2D() = default;
 
 void Physics2D::setLayersMeet(int a, int b, bool meet) {
     if (unsigned(a) >= unsigned(kLayers) || unsigned(b) >= unsigned(kLayers)) return;
+    // Every enemy built says it again: only a real change makes the pairs be found again.
+    if (layersMeet(a, b) == meet) return;
     mMeetsChanged = true;
     if (meet) {
         mMeets[a] |= 1u << b;
@@ -241,6 +246,125 @@ std::uint64_t Physics2D::takeProxies(bool& sameList, bool& sameSwitches, bool& s
     sameSwitches = switched == 0;
     sameLayout = sameList && layout;
     return sameList ? changed : ~std::uint64_t(0);
+}
+
+// A crowd's proxies, each marked by whether it stands: a collider taken the last step with the same
+// shape, layer and trigger, while no layers' meets changed, has the same pairs with every other that
+// stands, so those pairs are kept and only the rest are tested.
+void Physics2D::takeCrowd(bool meetsChanged, bool& standing) {
+    if (mProxies.size() < mColliders.size()) mProxies.resize(mColliders.size());
+    if (mReach.size() < 2 * mColliders.size()) mReach.resize(2 * mColliders.size());
+    if (mStands.size() < mColliders.size()) mStands.resize(mColliders.size());
+    mMoved.clear();
+    const std::uint64_t step = mStep;
+    const bool stood = mCrowdKept && !meetsChanged;
+    const std::uint32_t before = mProxyCount;
+    bool switched = false;
+    std::uint32_t n = 0;
+    for (Collider2D* c : mColliders) {
+        SceneObject* o = c->mObject;
+        if (!c->mEnabled || !o->mActiveInHierarchy) continue;
+        const WorldShape& shape = c->keptShape();
+        Proxy& p = mProxies[n];
+        const bool stands = stood && c->mTakenStep + 1 == step && c->mTakenVersion == c->mShapeVersion &&
+                            c->mTakenLayer == o->layer && c->mTakenTrigger == c->isTrigger;
+        c->mTakenStep = step;
+        c->mPairsStand = stands;
+        if (stands && c->mProxyIndex == n) {
+            // Taken at the same place the last step: its proxy is as that step wrote it, and is not
+            // read unless it was switched off and on since.
+            if (c->mTakenOffs != c->mSwitchOffs) {
+                switched = true;
+                p.offs = c->mTakenOffs = c->mSwitchOffs;
+            }
+            mStands[n++] = 1;
+            continue;
+        }
+        const int layer = layerOf(o);
+        p.collider = c;
+        p.object = o;
+        p.shape = shape;
+        takeReach(shape.bounds, p.loX, p.hiX);
+        mReach[2 * n] = p.loX;
+        mReach[2 * n + 1] = p.hiX;
+        p.serial = c->mSerial;
+        p.version = c->mShapeVersion;
+        p.rawLayer = o->layer;
+        p.layerBit = 1u << layer;
+        p.meets = mMeets[std::size_t(layer)];
+        p.trigger = c->isTrigger;
+        p.offs = c->mTakenOffs = c->mSwitchOffs;
+        mStands[n] = stands;
+        c->mTakenVersion = c->mShapeVersion;
+        c->mTakenLayer = o->layer;
+        c->mTakenTrigger = c->isTrigger;
+        c->mProxyIndex = n;
+        if (!stands) mMoved.push_back(n);
+        ++n;
+    }
+    mProxyCount = n;
+    // Every collider of the last step, each as it was, and none switched off and on since.
+    standing = mMoved.empty() && n == before && !switched;
+}
+
+// The last step's pairs between proxies that stand, merged in creation order with the pairs of
+// the others, each tested against every proxy.
+void Physics2D::keepPairs() {
+    const std::uint32_t n = mProxyCount;
+    const Proxy* const proxies = mProxies.data();
+    const float* const reach = mReach.data();
+    const std::uint8_t* const stands = mStands.data();
+    mNewPairs.clear();
+    for (const std::uint32_t i : mMoved) {
+        const Proxy& p = proxies[i];
+        const float lo = p.loX, hi = p.hiX;
+        for (std::uint32_t j = 0; j < n; ++j) {
+            if (reach[2 * j] > hi || reach[2 * j + 1] < lo) continue;
+            const Proxy& q = proxies[j];
+            if (j == i || (j < i && !stands[j])) continue; // two that moved: taken at the lower one
+            const bool after = j > i;
+            if ((p.trigger || q.trigger) && p.object != q.object && (p.meets & q.layerBit) &&
+                (after ? p.shape.overlaps(q.shape) : q.shape.overlaps(p.shape)))
+                mNewPairs.push_back(after ? std::uint64_t(i) << 32 | j : std::uint64_t(j) << 32 | i);
+        }
+    }
+    // Each first proxy's pairs came out in order of the second (a moved one's at its own turn, a
+    // standing one's at the turns of the moved ones after it), so ordering by the first is enough.
+    const std::vector<std::uint64_t>* order = &mNewPairs;
+    if (mNewPairs.size() > 32) {
+        mFirstCount.assign(std::size_t(n) + 1, 0);
+        for (const std::uint64_t pair : mNewPairs)
+            ++mFirstCount[std::size_t(pair >> 32) + 1];
+        for (std::size_t k = 1; k <= n; ++k)
+            mFirstCount[k] += mFirstCount[k - 1];
+        mPairOrder.resize(mNewPairs.size());
+        for (const std::uint64_t pair : mNewPairs)
+            mPairOrder[mFirstCount[std::size_t(pair >> 32)]++] = pair;
+        order = &mPairOrder;
+    } else {
+        std::sort(mNewPairs.begin(), mNewPairs.end());
+    }
+    const std::uint64_t* next = order->data();
+    const std::uint64_t* const end = next + order->size();
+    auto takeNew = [&] {
+        const Proxy& p = proxies[*next >> 32];
+        const Proxy& q = proxies[std::uint32_t(*next)];
+        mContacts.push_back({p.collider, q.collider, p.serial, q.serial, p.offs, q.offs, false, false, 0, 0});
+        ++next;
+    };
+    for (const Contact& c : mPrevious) {
+        if (c.gone) continue;
+        const Collider2D* const a = c.a;
+        const Collider2D* const b = c.b;
+        if (a->mTakenStep != mStep || !a->mPairsStand || b->mTakenStep != mStep || !b->mPairsStand) continue;
+        const std::uint64_t at = std::uint64_t(a->mProxyIndex) << 32 | b->mProxyIndex;
+        while (next != end && *next < at)
+            takeNew();
+        mContacts.push_back(
+            {c.a, c.b, c.serialA, c.serialB, a->mSwitchOffs, b->mSwitchOffs, false, false, 0, 0});
+    }
+    while (next != end)
+        takeNew();
 }
 
 bool Physics2D::pairSmallField(std::uint64_t changed, bool sameList, bool sameLayout) {
@@ -632,12 +756,29 @@ void Physics2D::indexContacts() {
 
 void Physics2D::fixedStep() {
     compact();
+    ++mStep;
     bool sameList = false, sameSwitches = false, sameLayout = false;
-    const std::uint64_t changed = takeProxies(sameList, sameSwitches, sameLayout);
+    std::uint64_t changed = ~std::uint64_t(0);
+    // A crowd is taken as one while it was one the last step: a field that shrank to a small one
+    // goes pair by pair from the next step on.
+    mCrowdTaken = !mRowsKept && mColliders.size() > kAllPairsUpTo;
+    bool standing = false;
+    if (mCrowdTaken) {
+        const bool meetsChanged = mMeetsChanged;
+        mListChanged = mMeetsChanged = false;
+        takeCrowd(meetsChanged, standing);
+    } else {
+        changed = takeProxies(sameList, sameSwitches, sameLayout);
+    }
     const bool small = mProxyCount <= kAllPairsUpTo;
-    if (!small) {
+    const bool keep = !small && mCrowdTaken && mCrowdKept && mMoved.size() <= kMaxMoved;
+    standing = keep && standing;
+    mCrowdKept = !small && mCrowdTaken;
+    if (!small)
         mRowsKept = false;
-    } else if (pairSmallField(changed, sameList, sameLayout) && sameSwitches && mSettled) {
+    else
+        standing = pairSmallField(changed, sameList, sameLayout) && sameSwitches;
+    if (standing && mSettled) {
         // The same pairs, none switched off and on, every contact entered and alive: the list as it
         // stands is this step's, and each of its contacts only stays.
         const auto count = std::uint32_t(mContacts.size());
@@ -665,6 +806,8 @@ void Physics2D::fixedStep() {
     mContacts.clear();
     if (small)
         contactsFromRows();
+    else if (keep)
+        keepPairs();
     else
         findPairs();
     indexContacts();

@@ -34,8 +34,10 @@ inline constexpr LayerMask kAllLayers = 0xffffffffu;
 ///
 /// A small field keeps its pairs between steps and tests again only the pairs with a side that
 /// changed; when no pair, switch or contact changed, the step only tells the stays. A bigger one
-/// finds the overlapping pairs every fixed step through a uniform grid sized to the colliders,
-/// one grid a layer, so that a collider looks only among the layers it meets (the cost grows
+/// keeps the last step's pairs between the colliders taken then as they are now (shape, layer,
+/// trigger) and tests each of the few others against all, telling only the stays when none changed;
+/// when many changed, it finds the overlapping pairs again through a uniform grid sized to the
+/// colliders, one grid a layer, so that a collider looks only among the layers it meets (the cost grows
 /// with the number of colliders and of pairs that can touch, not with the crowd of a layer
 /// that does not meet itself), matches them against the last step's in one pass over both
 /// sorted lists, and tells the components of both objects: all exits first, then enters, then
@@ -113,6 +115,8 @@ private:
     template <class Keep> void forLive(std::string_view tag, LayerMask layers, Keep keep) const;
     void compact() const;
     std::uint64_t takeProxies(bool& sameList, bool& sameSwitches, bool& sameLayout);
+    void takeCrowd(bool meetsChanged, bool& standing);
+    void keepPairs();
     bool pairSmallField(std::uint64_t changed, bool sameList, bool sameLayout);
     void contactsFromRows();
     void findPairs();
@@ -166,7 +170,18 @@ private:
     std::vector<std::uint32_t> mMembers; // proxies by cell, each cell in creation order
     std::vector<std::uint32_t> mBig;     // proxies too large for the grid
     std::vector<std::uint32_t> mHits;    // for one proxy
-    std::vector<std::uint64_t> mHitBits; // likewise as bits, all zero between proxies
+    // A crowd whose colliders mostly stand keeps the last step's pairs between those that stood and
+    // tests only the others against all. The step counts every fixed step; the crowd's own proxies
+    // were taken by it in the last step when `mCrowdKept`.
+    std::uint64_t mStep = 0;
+    bool mCrowdTaken = false, mCrowdKept = false;
+    std::vector<std::uint32_t> mMoved;      // this step's proxies whose pairs do not stand
+    std::vector<float> mReach;              // every proxy's x-reach, low and high, side by side
+    std::vector<std::uint8_t> mStands;      // whether each proxy stands: its pairs with the others that do
+    std::vector<std::uint64_t> mNewPairs;   // the moved ones' pairs, lower proxy in the high half
+    std::vector<std::uint64_t> mPairOrder;  // likewise, in creation order
+    std::vector<std::uint32_t> mFirstCount; // new pairs by their first proxy
+    std::vector<std::uint64_t> mHitBits;    // likewise as bits, all zero between proxies
     // A small field's proxies by layer and its triggers, as bits, with the layers present; kept
     // while no proxy changes its layer or trigger.
     std::array<std::uint64_t, kLayers> mInLayer;

@@ -1276,3 +1276,133 @@ TEST(Physics2D, ShapesSteppedAcrossTheirTouchingPointTouchAsTheExactTestSays) {
             EXPECT_GT(apart, 0);
         }
 }
+
+// A crowd keeps the pairs of the colliders that stood still since the last step and tests only the
+// others, so every kind of change between two steps must still come out as testing every pair gives
+// it, in order: nothing at all, a few moved, one crossing the crowd, switched off and on, a layer or a
+// trigger changed, a collider made, most of the crowd moved, one destroyed.
+TEST(Physics2D, ACrowdThatMostlyStandsTellsEveryContactAsEveryPairTestGivesIt) {
+    constexpr int kEnemies = 8;
+    World w;
+    Random random(5);
+    w.physics.setLayersMeet(kEnemies, kEnemies, false);
+    w.physics.setLayersMeet(3, 0, false);
+    w.physics.setLayersMeet(3, kEnemies, false);
+    std::vector<Collider2D*> all;
+    auto enemy = [&] {
+        auto* c = w.box("e" + std::to_string(all.size()),
+                        {random.range(0.0f, 12.0f), random.range(0.0f, 3.0f)}, {0.8f, 0.8f});
+        c->gameObject()->layer = kEnemies;
+        all.push_back(c);
+    };
+    auto hero = [&] {
+        all.push_back(w.circle("h" + std::to_string(all.size()), {random.range(0.0f, 12.0f), 1.5f}, 0.7f));
+    };
+    for (int i = 0; i < 3; ++i)
+        hero();
+    for (int i = 0; i < 90; ++i)
+        enemy();
+    for (int i = 0; i < 3; ++i)
+        hero();
+    auto moveTo = [&](Collider2D* c, float x, float y) { c->gameObject()->setLocalPosition({x, y, 0}); };
+    auto some = [&] { return all[std::size_t(random.range(0, int(all.size())))]; };
+    enum class Change {
+        None,
+        FewMove,
+        Crossing,
+        SwitchedOffAndOn,
+        Layer,
+        Trigger,
+        Made,
+        MostMove,
+        Destroyed
+    };
+    const Change changes[] = {
+        Change::None,    Change::FewMove,   Change::None, Change::Crossing, Change::SwitchedOffAndOn,
+        Change::Layer,   Change::Trigger,   Change::Made, Change::None,     Change::MostMove,
+        Change::FewMove, Change::Destroyed, Change::None, Change::Crossing};
+    std::vector<std::pair<std::size_t, std::size_t>> before;
+    std::vector<bool> gone;
+    for (std::size_t round = 0; round < std::size(changes); ++round) {
+        std::vector<bool> switched(all.size() + 1, false);
+        switch (changes[round]) {
+        case Change::None:
+            break;
+        case Change::FewMove:
+            for (int k = 0; k < 3; ++k)
+                moveTo(some(), random.range(0.0f, 12.0f), random.range(0.0f, 3.0f));
+            break;
+        case Change::Crossing:
+            moveTo(all[1], random.range(0.0f, 12.0f), 1.5f);
+            break;
+        case Change::SwitchedOffAndOn:
+            for (const std::size_t k : {std::size_t(4), std::size_t(50), std::size_t(94)}) {
+                all[k]->setEnabled(false);
+                all[k]->setEnabled(true);
+                switched[k] = true;
+            }
+            break;
+        case Change::Layer: // an enemy that now meets the others, and one that meets nothing
+            all[10]->gameObject()->layer = 0;
+            all[20]->gameObject()->layer = 3;
+            break;
+        case Change::Trigger: // a hero and an enemy it touches, both no longer triggers
+            ASSERT_FALSE(before.empty());
+            all[before.front().first]->isTrigger = false;
+            all[before.front().second]->isTrigger = false;
+            break;
+        case Change::Made:
+            hero();
+            enemy();
+            break;
+        case Change::MostMove:
+            for (std::size_t k = 3; k < all.size(); k += 2)
+                moveTo(all[k], random.range(0.0f, 12.0f), random.range(0.0f, 3.0f));
+            break;
+        case Change::Destroyed:
+            w.engine.destroy(all[40]->gameObject());
+            break;
+        }
+        gone.resize(all.size(), false);
+        if (changes[round] == Change::Destroyed) gone[40] = true;
+        w.fixedSteps();
+        std::vector<std::pair<std::size_t, std::size_t>> now;
+        for (std::size_t i = 0; i < all.size(); ++i)
+            for (std::size_t j = i + 1; j < all.size(); ++j) {
+                if (gone[i] || gone[j]) continue;
+                const Collider2D& a = *all[i];
+                const Collider2D& b = *all[j];
+                if ((a.isTrigger || b.isTrigger) &&
+                    w.physics.layersMeet(a.gameObject()->layer, b.gameObject()->layer) && a.overlaps(b))
+                    now.emplace_back(i, j);
+            }
+        Log expected;
+        auto tell = [&](const std::pair<std::size_t, std::size_t>& p, const char* what) {
+            const std::string an = all[p.first]->gameObject()->name(),
+                              bn = all[p.second]->gameObject()->name();
+            expected.push_back(an + ":" + what + ":" + bn);
+            expected.push_back(bn + ":" + what + ":" + an);
+        };
+        auto has = [](const auto& list, const auto& p) {
+            return std::binary_search(list.begin(), list.end(), p);
+        };
+        auto again = [&](const auto& p) { return switched[p.first] || switched[p.second]; };
+        if (changes[round] != Change::Destroyed) {
+            for (const auto& p : before)
+                if (!has(now, p) || again(p)) tell(p, "exit");
+            for (const auto& p : now)
+                if (!has(before, p) || again(p)) tell(p, "enter");
+        }
+        for (const auto& p : now)
+            if (has(before, p) && !again(p)) tell(p, "stay");
+        EXPECT_GT(now.size(), all.size() / 4) << "the crowd is meant to touch the heroes";
+        Log log = w.take();
+        if (changes[round] == Change::Destroyed) // its exits were told when it went: only the stays here
+            log.erase(
+                std::remove_if(log.begin(), log.end(),
+                               [](const std::string& l) { return l.find(":stay:") == std::string::npos; }),
+                log.end());
+        ASSERT_EQ(log, expected) << "round " << round;
+        before = now;
+    }
+}
