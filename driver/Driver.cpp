@@ -442,7 +442,10 @@ void Driver::stepFrames(int frames) {
     for (int i = 0; i < frames && !mEngine.quitRequested(); ++i) {
         stepOne();
         next += frame;
-        if (mPacing == Pacing::NetPaced && mEngine.http().inFlight() == 0) next = Clock::now();
+        if (mPacing == Pacing::NetPaced && mEngine.http().inFlight() == 0) {
+            next = Clock::now(); // a sleep until now would return at once
+            continue;
+        }
         if (mPacing != Pacing::Fast) std::this_thread::sleep_until(next);
     }
 }
