@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <sstream>
 #include <string_view>
 #include <vector>
@@ -512,34 +511,6 @@ const csRecordMap& HeroRecords(BattleWatch& w) {
     return records;
 }
 
-std::uint64_t Load8(const char* p) {
-    std::uint64_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-std::uint32_t Load4(const char* p) {
-    std::uint32_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-/// a == b, without a call for the short keys, states and labels the watch compares every frame:
-/// a text of 4 to 16 letters is two overlapping words.
-bool SameText(const std::string& a, const std::string& b) {
-    const std::size_t n = a.size();
-    if (n != b.size()) return false;
-    const char* p = a.data();
-    const char* q = b.data();
-    if (n >= 8 && n <= 16) return Load8(p) == Load8(q) && Load8(p + n - 8) == Load8(q + n - 8);
-    if (n >= 4 && n < 8) return Load4(p) == Load4(q) && Load4(p + n - 4) == Load4(q + n - 4);
-    if (n < 4) {
-        for (std::size_t i = 0; i < n; ++i)
-            if (p[i] != q[i]) return false;
-        return true;
-    }
-    return std::memcmp(p, q, n) == 0;
-}
-
 /// Whether the slots stand as `before` holds them, each at its place with its hero, its hero's
 /// state and its level label's text: what SlotsNow would write is `before` itself. The records of
 /// `before` are those the store gives for their keys.
@@ -551,11 +522,11 @@ bool SlotsStand(std::vector<BattleWatch::Slot>& before) {
             if (!slot || slot->mHeroKey.empty()) continue;
             if (count == before.size()) return false;
             BattleWatch::Slot& was = before[count++];
-            if (!SameText(slot->mHeroKey, was.key)) return false;
-            if (!SameText(slot->mInfoLevelLabel ? slot->mInfoLevelLabel->text : kNoText, was.levelText))
+            if (!sameText(slot->mHeroKey, was.key)) return false;
+            if (!sameText(slot->mInfoLevelLabel ? slot->mInfoLevelLabel->text : kNoText, was.levelText))
                 return false;
             const std::string* state = was.record ? BattleStateOf(*was.record, was.stateAt) : nullptr;
-            if (!SameText(state ? *state : kNoText, was.state)) return false;
+            if (!sameText(state ? *state : kNoText, was.state)) return false;
         }
     return count == before.size();
 }
