@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "battle/flow/csBattleSceneController.h"
@@ -358,10 +359,15 @@ struct BattleWatch {
         std::string levelText; // the level label's text the level was read from
         // Where "BattleState" stood in the hero's record when last read: a hint, checked by name.
         std::size_t stateAt = static_cast<std::size_t>(-1);
+        // The hero's record as the store gave it for `key`, while its keys stand at `recordsStamp`.
+        const csRecord* record = nullptr;
     };
     std::vector<Slot> slots;
     std::vector<Slot> spare;     // the frame before's, kept so that its strings are written over
     bool slotKeysUnique = false; // no two of `slots` hold one hero
+    // The hero records the slots' records were found in, and the records' keys stamp then.
+    const csRecordMap* records = nullptr;
+    std::uint64_t recordsStamp = 0;
     // The stage's info bar as the battle's own type, cast once for as long as the bar lives.
     eng::Ref<csStageInfoPanel> infoPanel;
     csStageInfoBase* info = nullptr;
@@ -474,7 +480,7 @@ std::vector<eng::Ref<csEnemyBase>> LivingBosses() {
     return out;
 }
 
-const std::string kBattleState = "BattleState";
+constexpr std::string_view kBattleState = "BattleState";
 const std::string kNoText;
 
 /// The record's "BattleState", as its Find gives it; the field is looked at first where `at` says
@@ -482,7 +488,7 @@ const std::string kNoText;
 const std::string* BattleStateOf(const csRecord& record, std::size_t& at) {
     if (at < record.size())
         if (const auto& field = *(record.begin() + static_cast<std::ptrdiff_t>(at));
-            field.first == kBattleState)
+            std::string_view(field.first) == kBattleState)
             return &field.second;
     const std::string* state = record.Find(kBattleState);
     at = static_cast<std::size_t>(-1);
@@ -492,23 +498,35 @@ const std::string* BattleStateOf(const csRecord& record, std::size_t& at) {
     return state;
 }
 
+/// The hero records, with the slots of `w` holding what they give for their keys now: the records
+/// are looked up again only after the store's keys changed.
+const csRecordMap& HeroRecords(BattleWatch& w) {
+    const csRecordMap& records = csPlayerInfoManager::GetInstance()->GetHeroInfoContainer();
+    if (&records != w.records || records.KeysStamp() != w.recordsStamp) {
+        for (BattleWatch::Slot& slot : w.slots)
+            slot.record = records.Find(slot.key);
+        w.records = &records;
+        w.recordsStamp = records.KeysStamp();
+    }
+    return records;
+}
+
 /// Whether the slots stand as `before` holds them, each at its place with its hero, its hero's
-/// state and its level label's text: what SlotsNow would write is `before` itself.
+/// state and its level label's text: what SlotsNow would write is `before` itself. The records of
+/// `before` are those the store gives for their keys.
 bool SlotsStand(std::vector<BattleWatch::Slot>& before) {
     std::size_t count = 0;
-    auto* heroes = csPlayerInfoManager::GetInstance();
     if (auto* bar = HeroBar())
         for (const auto& ref : bar->mListButton) {
             auto* slot = ref.get();
             if (!slot || slot->mHeroKey.empty()) continue;
             if (count == before.size()) return false;
             BattleWatch::Slot& was = before[count++];
-            if (slot->mHeroKey != was.key) return false;
-            if ((slot->mInfoLevelLabel ? slot->mInfoLevelLabel->text : kNoText) != was.levelText)
+            if (!sameText(slot->mHeroKey, was.key)) return false;
+            if (!sameText(slot->mInfoLevelLabel ? slot->mInfoLevelLabel->text : kNoText, was.levelText))
                 return false;
-            const csRecord* record = heroes->GetHeroInfo(was.key);
-            const std::string* state = record ? BattleStateOf(*record, was.stateAt) : nullptr;
-            if ((state ? *state : kNoText) != was.state) return false;
+            const std::string* state = was.record ? BattleStateOf(*was.record, was.stateAt) : nullptr;
+            if (!sameText(state ? *state : kNoText, was.state)) return false;
         }
     return count == before.size();
 }
@@ -522,9 +540,9 @@ bool KeysUnique(const std::vector<BattleWatch::Slot>& slots) {
 
 /// The slots as they stand, written over `out`; a level label with the text it had in `before`
 /// keeps the level read.
-void SlotsNow(const std::vector<BattleWatch::Slot>& before, std::vector<BattleWatch::Slot>& out) {
+void SlotsNow(const csRecordMap& records, const std::vector<BattleWatch::Slot>& before,
+              std::vector<BattleWatch::Slot>& out) {
     std::size_t count = 0;
-    auto* heroes = csPlayerInfoManager::GetInstance();
     if (auto* bar = HeroBar())
         for (const auto& ref : bar->mListButton) {
             auto* slot = ref.get();
@@ -533,8 +551,8 @@ void SlotsNow(const std::vector<BattleWatch::Slot>& before, std::vector<BattleWa
             BattleWatch::Slot& now = out[count++];
             now.key = slot->mHeroKey;
             // GetCharacterState's answer, its hero record's "BattleState", with one lookup for two.
-            const csRecord* record = heroes->GetHeroInfo(now.key);
-            const std::string* state = record ? BattleStateOf(*record, now.stateAt) : nullptr;
+            now.record = records.Find(now.key);
+            const std::string* state = now.record ? BattleStateOf(*now.record, now.stateAt) : nullptr;
             now.state = state ? *state : kNoText;
             const std::string& levelText = slot->mInfoLevelLabel ? slot->mInfoLevelLabel->text : kNoText;
             auto same = [&](const BattleWatch::Slot& s) {
@@ -592,7 +610,7 @@ void TakeNote(csStageController& stage, BattleWatch& w, const csDataReadWriteMan
 
 void TakeNote(eng::Engine& engine, csStageController& stage, BattleWatch& w) {
     std::vector<BattleWatch::Slot> slots;
-    SlotsNow({}, slots);
+    SlotsNow(HeroRecords(w), {}, slots);
     TakeNote(stage, w, csDataReadWriteManager::GetInstance(), WarningNow(w), LivingBosses(), &slots,
              ChestsNow(engine));
 }
@@ -690,11 +708,12 @@ std::vector<std::string> battleEvents(eng::Engine& engine) {
                         (paid.empty() ? std::string(", nothing paid") : ", paid " + paid));
     }
     // Slots that stand as they stood, with no two holding one hero, tell of no fall and no level.
+    const csRecordMap& records = HeroRecords(w);
     const bool slotsStand = w.slotKeysUnique && SlotsStand(w.slots);
     std::vector<BattleWatch::Slot> slots;
     if (!slotsStand) {
         slots = std::move(w.spare);
-        SlotsNow(w.slots, slots);
+        SlotsNow(records, w.slots, slots);
         SlotEvents(w.slots, slots, lines);
     }
     auto chests = ChestsNow(engine);

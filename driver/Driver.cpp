@@ -409,10 +409,10 @@ void Driver::reportEvents() {
         for (const PopupEntry& before : mPopups) {
             bool kept = false;
             for (std::size_t i = 0; i < now.size() && !kept; ++i) {
-                if (seen[i] || now[i].name != before.name) continue;
+                if (seen[i] || !sameText(now[i].name, before.name)) continue;
                 seen[i] = kept = true;
                 // A toast or indicator that takes a new text is a new message.
-                if (now[i].text != before.text) say("* opened " + describeOpened(now[i]));
+                if (!sameText(now[i].text, before.text)) say("* opened " + describeOpened(now[i]));
             }
             if (!kept) say("* closed " + before.name);
         }
@@ -442,7 +442,10 @@ void Driver::stepFrames(int frames) {
     for (int i = 0; i < frames && !mEngine.quitRequested(); ++i) {
         stepOne();
         next += frame;
-        if (mPacing == Pacing::NetPaced && mEngine.http().inFlight() == 0) next = Clock::now();
+        if (mPacing == Pacing::NetPaced && mEngine.http().inFlight() == 0) {
+            next = Clock::now(); // a sleep until now would return at once
+            continue;
+        }
         if (mPacing != Pacing::Fast) std::this_thread::sleep_until(next);
     }
 }

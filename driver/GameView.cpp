@@ -131,8 +131,8 @@ std::string keptPopupText(eng::Engine& engine, GameState& state, eng::SceneObjec
     const std::uint64_t stamp = popup.treeStamp();
     for (KeptMessage& kept : state.messages)
         if (!kept.open && kept.popup.get() == &popup && kept.stamp == stamp &&
-            (!kept.labels[0] || kept.labels[0]->text == kept.labelTexts[0]) &&
-            (!kept.labels[1] || kept.labels[1]->text == kept.labelTexts[1])) {
+            (!kept.labels[0] || sameText(kept.labels[0]->text, kept.labelTexts[0])) &&
+            (!kept.labels[1] || sameText(kept.labels[1]->text, kept.labelTexts[1]))) {
             kept.open = true;
             return kept.text;
         }

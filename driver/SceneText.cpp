@@ -557,7 +557,7 @@ bool ShownLabelWatch::update(const SceneObject& object, const SceneTextOptions& 
         bool flipped = false;
         for (Seen& seen : mSeen) {
             const std::string& now = seen.label ? seen.label->text : seen.image->sprite;
-            if (now == seen.value) continue;
+            if (sameText(now, seen.value)) continue;
             seen.value = now;
             const bool shown = showsNow(seen, options);
             flipped = flipped || shown != seen.shown;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,6 +16,32 @@ class SceneObject;
 } // namespace eng
 
 namespace drv {
+
+/// a == b, without a call for the short names, keys, states and label texts the driver compares
+/// every frame: a text of 4 to 16 letters is two overlapping words.
+inline bool sameText(const std::string& a, const std::string& b) {
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* p = a.data();
+    const char* q = b.data();
+    auto word = [](const char* at, auto zero) {
+        decltype(zero) v;
+        std::memcpy(&v, at, sizeof v);
+        return v;
+    };
+    if (n >= 8 && n <= 16)
+        return word(p, std::uint64_t{}) == word(q, std::uint64_t{}) &&
+               word(p + n - 8, std::uint64_t{}) == word(q + n - 8, std::uint64_t{});
+    if (n >= 4 && n < 8)
+        return word(p, std::uint32_t{}) == word(q, std::uint32_t{}) &&
+               word(p + n - 4, std::uint32_t{}) == word(q + n - 4, std::uint32_t{});
+    if (n < 4) {
+        for (std::size_t i = 0; i < n; ++i)
+            if (p[i] != q[i]) return false;
+        return true;
+    }
+    return std::memcmp(p, q, n) == 0;
+}
 
 /// A box on the screen in pixels, from the bottom left.
 struct ScreenRect {

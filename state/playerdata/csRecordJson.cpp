@@ -2,6 +2,7 @@
 #include "core/base/csNumberText.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -58,6 +59,29 @@ int Low32(const BigAmount& amount) {
 
 } // namespace csRecordJson
 
+std::uint64_t csRecordMap::NextKeysStamp() {
+    static std::atomic<std::uint64_t> taken{0};
+    return taken.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+csRecordMap::csRecordMap(csRecordMap&& other) noexcept
+    : mOrder(std::move(other.mOrder)), mRecords(std::move(other.mRecords)) {
+    other.mOrder.clear();
+    other.mRecords.clear();
+    other.mKeysStamp = NextKeysStamp();
+}
+
+csRecordMap& csRecordMap::operator=(csRecordMap&& other) noexcept {
+    if (this == &other) return *this;
+    mOrder = std::move(other.mOrder);
+    mRecords = std::move(other.mRecords);
+    mKeysStamp = NextKeysStamp();
+    other.mOrder.clear();
+    other.mRecords.clear();
+    other.mKeysStamp = NextKeysStamp();
+    return *this;
+}
+
 csRecord* csRecordMap::Find(const std::string& key) {
     auto it = mRecords.find(key);
     return it == mRecords.end() ? nullptr : it->second.get();
@@ -77,16 +101,19 @@ csRecord& csRecordMap::Put(const std::string& key, csRecord record) {
     mOrder.push_back(key);
     auto& slot = mRecords[key];
     slot = std::make_unique<csRecord>(std::move(record));
+    mKeysStamp = NextKeysStamp();
     return *slot;
 }
 
 bool csRecordMap::Remove(const std::string& key) {
     if (!mRecords.erase(key)) return false;
     mOrder.erase(std::find(mOrder.begin(), mOrder.end(), key));
+    mKeysStamp = NextKeysStamp();
     return true;
 }
 
 void csRecordMap::Clear() {
     mOrder.clear();
     mRecords.clear();
+    mKeysStamp = NextKeysStamp();
 }

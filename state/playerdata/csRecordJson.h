@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -35,6 +36,11 @@ int Low32(const BigAmount& amount);
 /// they are held, so the live records handed out remain valid until removed.
 class csRecordMap {
 public:
+    csRecordMap() = default;
+    // A move leaves both maps with other records than they held, so both take new stamps.
+    csRecordMap(csRecordMap&& other) noexcept;
+    csRecordMap& operator=(csRecordMap&& other) noexcept;
+
     csRecord* Find(const std::string& key);
     const csRecord* Find(const std::string& key) const;
     bool Contains(const std::string& key) const { return Find(key) != nullptr; }
@@ -45,8 +51,15 @@ public:
 
     std::size_t size() const { return mOrder.size(); }
     const std::vector<std::string>& Keys() const { return mOrder; }
+    /// Moves whenever a key comes or goes, or the map takes other records, and never otherwise; no
+    /// two maps of the process share one. While it stands, what `Find` gave for a key is what it
+    /// gives now, so a reader asking every frame may keep the record.
+    std::uint64_t KeysStamp() const { return mKeysStamp; }
 
 private:
+    static std::uint64_t NextKeysStamp();
+
     std::vector<std::string> mOrder;
     std::unordered_map<std::string, std::unique_ptr<csRecord>> mRecords;
+    std::uint64_t mKeysStamp = NextKeysStamp();
 };

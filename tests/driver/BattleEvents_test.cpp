@@ -174,6 +174,18 @@ TEST(BattleEvents, ASlotChangedAfterStillFramesIsTold) {
              record->Set("BattleState", "Die");
          },
          "Squire Tom fell: "},
+        // The watch keeps the hero's record while the store's keys stand: records dropped (frames
+        // pass with none) and stored anew are read where they are now.
+        {"the records dropped and stored anew",
+         [](EventBattle& b) {
+             auto* heroes = csPlayerInfoManager::GetInstance();
+             heroes->ResetHeroInfo();
+             b.driver.stepFrames(5);
+             heroes->AddHeroInfoDic(
+                 {{"Key", "Hero_09"}, {"Level", "1"}, {"State", "Slot"}, {"BattleState", "Battle"}});
+             heroes->GetHeroInfo(std::string("Hero_09"))->Set("BattleState", "Die");
+         },
+         "Squire Tom fell: "},
     };
     for (const Case& c : cases) {
         EventBattle b;

@@ -104,3 +104,22 @@ TEST(BattleText, NothingOutsideABattle) {
 }
 
 } // namespace
+
+namespace {
+
+// The watch's compare reads texts of 4 to 16 letters as two overlapping words; it must answer as
+// == does for every length around those bounds and a difference at any place, the ends included.
+TEST(BattleText, TheQuickTextCompareAnswersAsEqualityDoes) {
+    for (std::size_t n = 0; n <= 24; ++n) {
+        const std::string a = std::string("Hero_09/Battle:12/30 xyz").substr(0, n);
+        EXPECT_TRUE(drv::sameText(a, std::string(a))) << n;
+        for (std::size_t at = 0; at < n; ++at) {
+            std::string b = a;
+            b[at] = static_cast<char>(b[at] ^ 0x20);
+            EXPECT_EQ(drv::sameText(a, b), a == b) << n << " at " << at;
+        }
+        EXPECT_FALSE(drv::sameText(a, a + "0")) << n;
+    }
+}
+
+} // namespace
