@@ -36,8 +36,8 @@ Gui& Gui::current() {
 
 int Gui::addDrawer(Drawer drawer) {
     const int handle = mNextHandle++;
-    mDrawers[handle] = std::move(drawer);
-    mDepths[handle] = 0;
+    mDrawers[handle].drawer = std::move(drawer);
+    mOrderStale = true;
     if (!mStarted) {
         mStarted = true;
         Engine::current().globalRunner().startRoutine(passEachFrame(this), "gui pass");
@@ -46,8 +46,16 @@ int Gui::addDrawer(Drawer drawer) {
 }
 
 void Gui::removeDrawer(int handle) {
-    mDrawers.erase(handle);
-    mDepths.erase(handle);
+    auto it = mDrawers.find(handle);
+    if (it == mDrawers.end() || it->second.removed) return;
+    mOrderStale = true;
+    // A drawer may remove itself, or one later in the order, while it runs.
+    if (mRunning > 0) {
+        it->second.removed = true;
+        mGone.push_back(handle);
+    } else {
+        mDrawers.erase(it);
+    }
 }
 
 void Gui::queue(GuiEvent event) {
@@ -55,27 +63,38 @@ void Gui::queue(GuiEvent event) {
 }
 
 void Gui::runDrawers(bool frontFirst) {
-    // Kept across passes (a drawer may add one while the list is walked, so it is a copy).
-    std::vector<int> order = std::move(mOrder);
-    order.clear();
-    for (auto& [handle, drawer] : mDrawers)
-        order.push_back(handle);
-    if (order.size() > 1)
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            return frontFirst ? mDepths[a] < mDepths[b] : mDepths[a] > mDepths[b];
-        });
-    for (int handle : order) {
-        auto it = mDrawers.find(handle);
-        if (it == mDrawers.end()) continue; // removed by an earlier drawer of this pass
-        Drawer drawer = it->second;         // a drawer may remove itself while it runs
+    if (mOrderStale && mRunning == 0) {
+        mOrderStale = false;
+        mFrontFirst.clear();
+        for (auto& [handle, entry] : mDrawers)
+            mFrontFirst.push_back(&entry);
+        mBackFirst = mFrontFirst;
+        std::stable_sort(mFrontFirst.begin(), mFrontFirst.end(),
+                         [](const DrawerEntry* a, const DrawerEntry* b) { return a->depth < b->depth; });
+        std::stable_sort(mBackFirst.begin(), mBackFirst.end(),
+                         [](const DrawerEntry* a, const DrawerEntry* b) { return a->depth > b->depth; });
+    }
+    ++mRunning;
+    // Drawers added meanwhile wait for the next run; removed ones stay in the map until it ends.
+    const std::vector<DrawerEntry*>& order = frontFirst ? mFrontFirst : mBackFirst;
+    for (std::size_t i = 0, n = order.size(); i < n; ++i) {
+        DrawerEntry& entry = *order[i];
+        if (entry.removed) continue;
         depth = 0;
         scale = 1;
         mFrames.clear();
         mFrames.emplace_back();
-        drawer(*this);
-        if (auto at = mDepths.find(handle); at != mDepths.end()) at->second = depth;
+        entry.drawer(*this);
+        if (!entry.removed && entry.depth != depth) {
+            entry.depth = depth;
+            mOrderStale = true;
+        }
     }
-    mOrder = std::move(order);
+    if (--mRunning == 0 && !mGone.empty()) {
+        for (int handle : mGone)
+            mDrawers.erase(handle);
+        mGone.clear();
+    }
 }
 
 void Gui::pass() {
@@ -88,12 +107,18 @@ void Gui::pass() {
         runDrawers(true);
     }
     mRepaint = true;
-    mEvent = GuiEvent{};
+    mEvent.type = GuiEventType::Repaint;
+    mEvent.position = mEvent.delta = Vec2{};
+    mEvent.text.clear();
+    mEvent.used = false;
+    mEvent.button = 0;
     mLineCount = mControlCount = 0;
     runDrawers(false);
-    mLines.resize(mLineCount);
-    mLineOf.resize(mLineCount);
-    mControls.resize(mControlCount);
+    if (mLines.size() != mLineCount) {
+        mLines.resize(mLineCount);
+        mLineOf.resize(mLineCount);
+    }
+    if (mControls.size() != mControlCount) mControls.resize(mControlCount);
     mRepaint = false;
 }
 
@@ -121,35 +146,53 @@ GuiRect Gui::window(int id, GuiRect rect, const std::string& title, const std::f
     mWindow = id;
     mControlIndex = 0;
     if (mRepaint) {
+        // A window draws the header it drew last frame, so it is compared before it is written;
+        // the fixed part ("[window N]", " modal") is printed only when this line held another.
+        const LineOf before = mLineCount < mLineOf.size() ? mLineOf[mLineCount] : LineOf{};
+        const bool keptFixed =
+            before.header && before.window == id && before.modal == modal && before.fixedSize > 0;
         std::string& header = nextLine(id, true);
-        // A window draws the header it drew last frame, so it is compared before it is written.
         char head[40];
-        char* end = head;
-        auto put = [&end](std::string_view part) {
-            std::memcpy(end, part.data(), part.size());
-            end += part.size();
-        };
-        put("[window ");
-        end = std::to_chars(end, head + 24, id).ptr;
-        if (modal) put(" modal");
-        *end++ = ']';
-        const std::string_view fixed(head, static_cast<std::size_t>(end - head));
-        const std::size_t size = fixed.size() + (title.empty() ? 0 : 1 + title.size());
-        const bool same = header.size() == size && header.compare(0, fixed.size(), fixed) == 0 &&
-                          (title.empty() || (header[fixed.size()] == ' ' &&
-                                             header.compare(fixed.size() + 1, title.size(), title) == 0));
+        std::size_t fixedSize = before.fixedSize;
+        bool same = keptFixed;
+        if (!keptFixed) {
+            char* end = head;
+            auto put = [&end](std::string_view part) {
+                std::memcpy(end, part.data(), part.size());
+                end += part.size();
+            };
+            put("[window ");
+            end = std::to_chars(end, head + 24, id).ptr;
+            if (modal) put(" modal");
+            *end++ = ']';
+            fixedSize = static_cast<std::size_t>(end - head);
+            same = header.compare(0, fixedSize, head, fixedSize) == 0;
+        }
+        const std::size_t size = fixedSize + (title.empty() ? 0 : 1 + title.size());
+        same = same && header.size() == size &&
+               (title.empty() ||
+                (header[fixedSize] == ' ' && header.compare(fixedSize + 1, title.size(), title) == 0));
         if (!same) {
-            header.assign(fixed);
+            if (keptFixed)
+                header.resize(fixedSize);
+            else
+                header.assign(head, fixedSize);
             if (!title.empty()) header.append(" ").append(title);
         }
+        LineOf& mark = mLineOf[mLineCount - 1];
+        mark.modal = modal;
+        mark.fixedSize = static_cast<unsigned char>(fixedSize);
         std::string& shown = nextControl(id, rect).text;
         if (shown != header) shown = header;
     }
     auto handle = mDragHandles.find(id);
     if (handle != mDragHandles.end()) handle->second.set = false;
+    DragHandle* const outerHandle = mWindowHandle;
+    mWindowHandle = handle != mDragHandles.end() ? &handle->second : nullptr;
     mFrames.push_back(frameAt(rect, {rect.x, rect.y}));
     body();
     mFrames.pop_back();
+    mWindowHandle = outerHandle;
     // A drag that starts on the handle moves the window by the pointer's motion. A kept node
     // stays where it is; one the body made is found now.
     if (handle == mDragHandles.end()) handle = mDragHandles.find(id);
@@ -169,7 +212,11 @@ GuiRect Gui::window(int id, GuiRect rect, const std::string& title, const std::f
 
 void Gui::dragWindow(GuiRect handle) {
     const Frame& f = mFrames.back();
-    mDragHandles[mWindow] = {{f.area.x + handle.x, f.area.y + handle.y, handle.width, handle.height}, true};
+    const DragHandle set{{f.area.x + handle.x, f.area.y + handle.y, handle.width, handle.height}, true};
+    if (mWindowHandle)
+        *mWindowHandle = set;
+    else
+        mDragHandles[mWindow] = set;
 }
 
 void Gui::beginArea(GuiRect rect) {

@@ -125,8 +125,18 @@ private:
     std::string& nextLine(int window, bool header);
     GuiControl& nextControl(int window, GuiRect rect);
 
-    std::map<int, Drawer> mDrawers;
-    std::map<int, int> mDepths;
+    struct DrawerEntry {
+        Drawer drawer;
+        int depth = 0;
+        bool removed = false; // while a pass runs; erased when it ends
+    };
+    std::map<int, DrawerEntry> mDrawers;
+    // The run orders for input (front first) and for the repaint, made again only when a drawer
+    // comes, goes or draws at another depth. Map nodes stay put, so they are kept as pointers.
+    std::vector<DrawerEntry*> mFrontFirst, mBackFirst;
+    bool mOrderStale = true;
+    int mRunning = 0;
+    std::vector<int> mGone;
     int mNextHandle = 1;
     bool mStarted = false;
     std::vector<GuiEvent> mQueue;
@@ -144,15 +154,20 @@ private:
     struct LineOf {
         int window = 0;
         bool header = false;
+        // A header's modal mark and the length of its fixed part, so that the next repaint of the
+        // same window need not print it again to compare.
+        bool modal = false;
+        unsigned char fixedSize = 0;
     };
     std::vector<LineOf> mLineOf;
-    std::vector<int> mOrder;
     std::string mRow; // the line emit builds
     struct DragHandle {
         GuiRect rect;
         bool set = false; // by the window's body in this run of it
     };
     std::map<int, DragHandle> mDragHandles;
+    // The drawn window's kept handle node, so that its body's dragWindow needs no lookup.
+    DragHandle* mWindowHandle = nullptr;
     bool mRepaint = false;
 };
 

@@ -70,6 +70,9 @@ TEST(Gui, AKeptGuiReportsEachRepaintAsAFreshGuiDoes) {
         {3, 4, "a long label text past the short size\nwith a break", true, "Title"},
         {1, 1, "x", false, ""},
         {3, 4, "a long label text past the short size\nwith a break", true, "Title"},
+        // Window 12's modal header where window 11's modal header of the same length was.
+        {4, 1, "x", true, "Title", 1},
+        {3, 4, "a long label text past the short size\nwith a break", true, "Title"},
         {4, 6, "other", false, "T"},
         {0, 0, "", false, ""},
         {2, 2, "back\nagain", true, ""},
@@ -128,4 +131,49 @@ TEST(Gui, AWindowDragsOnlyByAHandleItsBodySetInThatRun) {
     handle = true;
     drag();
     EXPECT_EQ(rect.x, 10);
+}
+
+// Drawers run in the order of the depths they drew at in the run before: front first for input, back
+// first for the repaint, the map's order between equals. One removed or added while a pass runs
+// leaves the pass's order, and a drawer may remove itself.
+TEST(Gui, DrawersRunByTheirLastDepthAndMayComeAndGoInAPass) {
+    Engine engine;
+    Gui gui;
+    std::string log;
+    int b = 0, c = 0;
+    auto drawer = [&](const char* name, int at) {
+        return [&log, name, at](Gui& g) {
+            log += name;
+            g.depth = at;
+        };
+    };
+    gui.addDrawer(drawer("A", 5));
+    b = gui.addDrawer(drawer("B", -1));
+    bool churn = false;
+    c = gui.addDrawer([&](Gui&) {
+        log += "C";
+        if (churn) {
+            churn = false;
+            gui.removeDrawer(b);
+            gui.removeDrawer(c);
+            gui.addDrawer(drawer("D", 1));
+        }
+    });
+    auto pass = [&] {
+        log.clear();
+        GuiEvent e;
+        e.type = GuiEventType::PointerDown;
+        gui.queue(e);
+        gui.pass();
+        return log;
+    };
+    // The first drawer's pass ran A alone, at once; B and C have drawn at no depth yet.
+    EXPECT_EQ(log, "A");
+    EXPECT_EQ(pass(), "BCAACB");
+    EXPECT_EQ(pass(), "BCAACB");
+    churn = true;
+    EXPECT_EQ(pass(), "BCAAD");
+    EXPECT_EQ(pass(), "DAAD");
+    gui.removeDrawer(c); // already gone
+    EXPECT_EQ(pass(), "DAAD");
 }
