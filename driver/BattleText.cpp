@@ -337,6 +337,7 @@ struct BattleWatch {
     eng::Ref<csStageController> stage;
     eng::Ref<eng::SceneObject> warning;
     std::vector<eng::Ref<csEnemyBase>> bosses;
+    std::vector<eng::Ref<csEnemyBase>> bossesNow; // this frame's, written over the frame before's
     std::vector<std::string> bossKeys;
     /// Bosses whose timer ran out, by address only: they leave the field without being beaten.
     std::vector<const csEnemyBase*> timedOut;
@@ -470,14 +471,14 @@ float BossTimer(const csStageController& stage, BattleWatch& w) {
     return info ? info->mTimeCurrent : 0;
 }
 
-std::vector<eng::Ref<csEnemyBase>> LivingBosses() {
-    std::vector<eng::Ref<csEnemyBase>> out;
+/// The living bosses, written over `out`: asked every frame, it keeps its room.
+void LivingBosses(std::vector<eng::Ref<csEnemyBase>>& out) {
+    out.clear();
     if (auto* factory = csMonsterFactoryController::GetInstance())
         for (const auto& enemy : factory->GetMonsterAll())
             if (auto* e = enemy.get(); e && e->mCurrentMonsterType == csEnemyBase::MonsterType_Boss &&
                                        e->GetAliveState() == csCharacterBase::AliveState_Alive)
                 out.push_back(enemy);
-    return out;
 }
 
 constexpr std::string_view kBattleState = "BattleState";
@@ -583,10 +584,11 @@ std::vector<eng::Ref<csChestButtonSetting>> ChestsNow(eng::Engine& engine) {
 /// What the watch saw this frame, for the next frame to compare with; the bosses, slots and chests
 /// are those the frame's events were read from (no slots: they stand as the watch holds them).
 void TakeNote(csStageController& stage, BattleWatch& w, const csDataReadWriteManager* store,
-              eng::SceneObject* warning, std::vector<eng::Ref<csEnemyBase>> bosses,
-              std::vector<BattleWatch::Slot>* slots, std::vector<eng::Ref<csChestButtonSetting>> chests) {
+              eng::SceneObject* warning, std::vector<BattleWatch::Slot>* slots,
+              std::vector<eng::Ref<csChestButtonSetting>> chests) {
     w.warning = eng::Ref<eng::SceneObject>(warning);
-    w.bosses = std::move(bosses);
+    std::swap(w.bosses, w.bossesNow);
+    w.bossesNow.clear();
     // Written over the frame before's keys: the same bosses' keys take no new strings.
     w.bossKeys.resize(w.bosses.size());
     for (std::size_t i = 0; i < w.bosses.size(); ++i)
@@ -611,8 +613,8 @@ void TakeNote(csStageController& stage, BattleWatch& w, const csDataReadWriteMan
 void TakeNote(eng::Engine& engine, csStageController& stage, BattleWatch& w) {
     std::vector<BattleWatch::Slot> slots;
     SlotsNow(HeroRecords(w), {}, slots);
-    TakeNote(stage, w, csDataReadWriteManager::GetInstance(), WarningNow(w), LivingBosses(), &slots,
-             ChestsNow(engine));
+    LivingBosses(w.bossesNow);
+    TakeNote(stage, w, csDataReadWriteManager::GetInstance(), WarningNow(w), &slots, ChestsNow(engine));
 }
 
 /// A hero's fall, a level reached and the whole team down, between the slots `was` and `slots`.
@@ -667,7 +669,8 @@ std::vector<std::string> battleEvents(eng::Engine& engine) {
         lines.push_back("boss warning: the boss of " + StageName(*stage) + " is coming");
     const float timer = BossTimer(*stage, w);
     const bool timedOut = w.timer > 0 && timer <= 0 && timer != -1;
-    auto bosses = LivingBosses();
+    LivingBosses(w.bossesNow);
+    const std::vector<eng::Ref<csEnemyBase>>& bosses = w.bossesNow;
     for (const auto& boss : bosses)
         if (std::find(w.bosses.begin(), w.bosses.end(), boss) == w.bosses.end()) {
             // A new boss's turn: the addresses of the ones that timed out may be taken again.
@@ -721,7 +724,7 @@ std::vector<std::string> battleEvents(eng::Engine& engine) {
         if (std::find(w.chests.begin(), w.chests.end(), chest) == w.chests.end())
             lines.push_back("chest dropped: grade " +
                             (chest->mClass.empty() ? std::string("?") : chest->mClass));
-    TakeNote(*stage, w, store, warning, std::move(bosses), slotsStand ? nullptr : &slots, std::move(chests));
+    TakeNote(*stage, w, store, warning, slotsStand ? nullptr : &slots, std::move(chests));
     return lines;
 }
 

@@ -402,8 +402,12 @@ void Driver::reportEvents() {
         mScene = mEngine.activeScene();
         say("* scene " + mScene);
     }
-    if (mGame.popups) {
-        std::vector<PopupEntry> now = mGame.popups();
+    if (mGame.popups || mGame.popupsInto) {
+        std::vector<PopupEntry>& now = mPopupsNow;
+        if (mGame.popupsInto)
+            mGame.popupsInto(now);
+        else
+            now = mGame.popups();
         std::vector<char>& seen = mPopupSeen; // kept: asked every frame
         seen.assign(now.size(), 0);
         for (const PopupEntry& before : mPopups) {
@@ -419,7 +423,7 @@ void Driver::reportEvents() {
         for (std::size_t i = 0; i < now.size(); ++i)
             if (!seen[i]) say("* opened " + describeOpened(now[i]));
         reportFilledLabels(now);
-        mPopups = std::move(now);
+        std::swap(mPopups, mPopupsNow);
     }
     if (mGame.takeEvents)
         for (const std::string& line : mGame.takeEvents())

@@ -31,6 +31,9 @@ enum class Pacing { Fast, RealTime, Live, NetPaced };
 struct GameHooks {
     /// The popups, toasts and indicators on screen, bottom first.
     std::function<std::vector<PopupEntry>()> popups;
+    /// The same popups written over `out`, whose strings keep their room: the driver asks each
+    /// frame. When unset, `popups` is asked.
+    std::function<void(std::vector<PopupEntry>& out)> popupsInto;
     /// Objects that take every touch inside their box (open popups, a busy indicator).
     std::function<std::vector<eng::SceneObject*>()> touchBlockers;
     /// Covers that hold every touch on what they draw over, though they are no control (a guide's
@@ -87,9 +90,11 @@ public:
     /// The game's popup manager reports its stack through this.
     void setPopupStack(std::function<std::vector<PopupEntry>()> report) {
         mGame.popups = report;
+        mGame.popupsInto = nullptr;
         mText.popupStack = std::move(report);
     }
     void setGame(GameHooks hooks);
+    const GameHooks& game() const { return mGame; }
     /// How long a live command waits for its object or its expectation (10 s by default).
     void setLiveWait(double seconds) { mLiveWait = seconds; }
 
@@ -173,7 +178,8 @@ private:
     std::optional<std::string> mUnexpectedEnd;
     std::string mScene;
     std::vector<PopupEntry> mPopups;
-    std::vector<char> mPopupSeen; // which of this frame's popups were open before
+    std::vector<PopupEntry> mPopupsNow; // written over each frame, then traded with mPopups
+    std::vector<char> mPopupSeen;       // which of this frame's popups were open before
     /// The numbered controls of the last short screen.
     mutable std::vector<eng::Ref<eng::SceneObject>> mShown;
     /// The labels each open popup showed text on, to tell the ones it fills later.

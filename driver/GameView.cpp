@@ -8,6 +8,7 @@
 #include "devtools/tiles/csTileMapScene.h"
 #include "driver/ChatLines.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -74,6 +75,9 @@ struct GameState {
     std::vector<KeptMessage> messages; // of the popups open at the last report
     std::mutex mutex;                  // console lines may come from any thread
     std::vector<std::string> events;
+    // Whether `events` may hold lines: set under the lock with them, so that a frame without any
+    // takes no lock.
+    std::atomic<bool> hasEvents{false};
     std::optional<std::string> fatal;
     std::string lastToast;
     double lastToastAt = -1;
@@ -126,8 +130,8 @@ std::string popupText(eng::Engine& engine, GameState& state, const eng::SceneObj
 }
 
 /// popupText, read again only when the popup's objects or the texts of the labels it was read
-/// from have changed since the last report.
-std::string keptPopupText(eng::Engine& engine, GameState& state, eng::SceneObject& popup) {
+/// from have changed since the last report. The text is held by `state` until its next report.
+const std::string& keptPopupText(eng::Engine& engine, GameState& state, eng::SceneObject& popup) {
     const std::uint64_t stamp = popup.treeStamp();
     for (KeptMessage& kept : state.messages)
         if (!kept.open && kept.popup.get() == &popup && kept.stamp == stamp &&
@@ -207,32 +211,48 @@ void attachGame(eng::Engine& engine, Driver& driver) {
             state->fatal = std::string(text);
             state->events.push_back("the server ended the session: " + std::string(text));
         }
+        if (!state->events.empty()) state->hasEvents.store(true, std::memory_order_release);
     });
 
     GameHooks hooks;
-    hooks.popups = [e, state] {
-        std::vector<PopupEntry> out;
+    // Asked every frame: the entries are written over those of the frame before, so that their
+    // strings keep their room and no vector is made.
+    auto popupsInto = [e, state](std::vector<PopupEntry>& out) {
+        std::size_t count = 0;
+        auto put = [&](const std::string& name, const std::string& text, eng::SceneObject* object) {
+            if (count == out.size()) out.emplace_back();
+            PopupEntry& entry = out[count++];
+            entry.name = name;
+            entry.text = text;
+            entry.object = object;
+        };
         csPopupController* manager = currentManager(*e);
-        if (!manager) return out;
-        out.reserve(manager->mObjectContainer.size() + 2); // asked every frame: one allocation
+        if (!manager) {
+            out.clear();
+            return;
+        }
         for (KeptMessage& kept : state->messages)
             kept.open = false;
         for (auto& entry : manager->mObjectContainer)
-            if (auto* popup = entry.get())
-                out.push_back({popup->name(), keptPopupText(*e, *state, *popup), popup});
+            if (auto* popup = entry.get()) put(popup->name(), keptPopupText(*e, *state, *popup), popup);
         std::erase_if(state->messages, [](const KeptMessage& kept) { return !kept.open; });
         if (auto* toast = manager->mToastMessage.get(); showing(toast)) {
             const std::string text = shownText(*e, *state, toast->mMessageLabel.get());
-            out.push_back({"Toast", text, toast->gameObject()});
+            put("Toast", text, toast->gameObject());
             std::lock_guard lock(state->mutex);
             state->lastToast = text;
             state->lastToastAt = e->time().unscaledTime;
         }
         if (auto* indicator = manager->mIndicator.get(); showing(indicator))
-            out.push_back(
-                {"Indicator", shownText(*e, *state, indicator->mMessage.get()), indicator->gameObject()});
+            put("Indicator", shownText(*e, *state, indicator->mMessage.get()), indicator->gameObject());
+        out.resize(count);
+    };
+    hooks.popups = [popupsInto] {
+        std::vector<PopupEntry> out;
+        popupsInto(out);
         return out;
     };
+    hooks.popupsInto = popupsInto;
     hooks.touchBlockers = [e] {
         std::vector<eng::SceneObject*> out;
         csPopupController* manager = currentManager(*e);
@@ -258,9 +278,10 @@ void attachGame(eng::Engine& engine, Driver& driver) {
     auto chat = std::make_shared<ChatLines>();
     hooks.takeEvents = [e, state, chat] {
         std::vector<std::string> events;
-        {
+        if (state->hasEvents.load(std::memory_order_acquire)) {
             std::lock_guard lock(state->mutex);
             events = std::exchange(state->events, {});
+            state->hasEvents.store(false, std::memory_order_relaxed);
         }
         for (auto& line : battleEvents(*e))
             events.push_back(std::move(line));

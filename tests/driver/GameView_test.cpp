@@ -2,6 +2,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/popups/csPopupController.h"
 #include "core/scene/csGameController.h"
@@ -127,6 +128,40 @@ TEST(GameView, ReceivedChatRowsAreEventsAndAChatLineNeedsTheLink) {
     const auto sent = f.driver.execute("chat hello");
     EXPECT_FALSE(sent.ok);
     EXPECT_EQ(sent.message, "the chat is not connected");
+}
+
+TEST(GameView, PopupsWrittenOverTheFrameBeforesAreThoseOfAFreshList) {
+    GameFixture f;
+    const drv::GameHooks& hooks = f.driver.game();
+    ASSERT_TRUE(hooks.popups && hooks.popupsInto);
+    // Left from an earlier frame: more entries than are open, with texts past the short-string room.
+    std::vector<drv::PopupEntry> kept{
+        {"Popup_Stale_With_A_Long_Name", "a message long enough to be on the heap"},
+        {"Toast", "old"},
+        {"Indicator", "", f.engine.find("Canvas_UI")}};
+    auto same = [&](const std::string& when) {
+        hooks.popupsInto(kept);
+        const std::vector<drv::PopupEntry> fresh = hooks.popups();
+        ASSERT_EQ(kept.size(), fresh.size()) << when;
+        for (std::size_t i = 0; i < fresh.size(); ++i) {
+            EXPECT_EQ(kept[i].name, fresh[i].name) << when << " " << i;
+            EXPECT_EQ(kept[i].text, fresh[i].text) << when << " " << i;
+            EXPECT_EQ(kept[i].object, fresh[i].object) << when << " " << i;
+        }
+    };
+    same("nothing open");
+    EXPECT_TRUE(kept.empty());
+    f.popups().ShowToastMessage("Saved", 0.5f);
+    f.driver.stepFrames(1);
+    same("a toast");
+    f.popups().ShowPopup_Choice([](bool) {}, "Quit now and lose the stage you are in?", "Yes", "No");
+    f.driver.stepFrames(1);
+    same("a choice under a toast");
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].text, "Quit now and lose the stage you are in?");
+    f.driver.runSeconds(0.6);
+    same("the toast gone");
+    EXPECT_EQ(kept.size(), 1u);
 }
 
 TEST(GameView, APopupsNewRowsAreToldOnceEachAndAChangedTextIsNot) {
