@@ -341,6 +341,9 @@ Store::Store(const std::string& path, int64_t wal_limit_bytes)
         exec("PRAGMA cache_size=-65536");
         exec("PRAGMA journal_mode=WAL");
         exec("PRAGMA synchronous=FULL");
+        // A statement's undo pages and sorts stay in memory: a file made and unlinked for them
+        // on every large save cost fresh page-cache pages each time.
+        exec("PRAGMA temp_store=MEMORY");
         exec(("PRAGMA journal_size_limit=" + std::to_string(wal_limit_bytes)).c_str());
         {
             Stmt size(db_, "PRAGMA page_size");
