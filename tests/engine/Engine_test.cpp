@@ -1416,6 +1416,10 @@ TEST(EngineLifecycle, WhatRunsInAFrameIsWhatIsActiveAndEnabledBeforeIt) {
     int ran = 0, idle = 0;
     for (int frame = 0; frame < 400; ++frame) {
         for (int op = 0; op < 2; ++op) {
+            if (watched.empty()) { // everything watched went: something to watch first
+                addTo(anyObject());
+                continue;
+            }
             const Watched w = watched[std::size_t(random.range(0, int(watched.size())))];
             switch (random.range(0, 12)) {
             case 0:
