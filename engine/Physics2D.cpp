@@ -180,6 +180,22 @@ void Physics2D::deliver(Collider2D& self, Collider2D& other, Hook hook) {
     mReceivers.resize(base);
 }
 
+// A collider's proxy written afresh.
+inline void Physics2D::takeProxy(Proxy& p, Collider2D* c, SceneObject* o, const WorldShape& shape) const {
+    const int layer = layerOf(o);
+    p.collider = c;
+    p.object = o;
+    p.shape = shape;
+    takeReach(shape.bounds, p.loX, p.hiX);
+    p.serial = c->mSerial;
+    p.version = c->mShapeVersion;
+    p.rawLayer = o->layer;
+    p.layerBit = 1u << layer;
+    p.meets = mMeets[std::size_t(layer)];
+    p.trigger = c->isTrigger;
+    p.offs = c->mSwitchOffs;
+}
+
 // Takes this step's proxies over the last step's and says which of a small field's may have
 // changed since: a bit a proxy, every bit when the list is not the last small field's.
 std::uint64_t Physics2D::takeProxies(bool& sameList, bool& sameSwitches, bool& sameLayout) {
@@ -226,18 +242,7 @@ std::uint64_t Physics2D::takeProxies(bool& sameList, bool& sameSwitches, bool& s
         } else {
             same = false;
             limit = 0;
-            const int layer = layerOf(o);
-            p.collider = c;
-            p.object = o;
-            p.shape = shape;
-            takeReach(shape.bounds, p.loX, p.hiX);
-            p.serial = c->mSerial;
-            p.version = c->mShapeVersion;
-            p.rawLayer = o->layer;
-            p.layerBit = 1u << layer;
-            p.meets = mMeets[std::size_t(layer)];
-            p.trigger = c->isTrigger;
-            p.offs = c->mSwitchOffs;
+            takeProxy(p, c, o, shape);
         }
         ++n;
     }
@@ -280,20 +285,10 @@ void Physics2D::takeCrowd(bool meetsChanged, bool& standing) {
             mStands[n++] = 1;
             continue;
         }
-        const int layer = layerOf(o);
-        p.collider = c;
-        p.object = o;
-        p.shape = shape;
-        takeReach(shape.bounds, p.loX, p.hiX);
+        takeProxy(p, c, o, shape);
         mReach[2 * n] = p.loX;
         mReach[2 * n + 1] = p.hiX;
-        p.serial = c->mSerial;
-        p.version = c->mShapeVersion;
-        p.rawLayer = o->layer;
-        p.layerBit = 1u << layer;
-        p.meets = mMeets[std::size_t(layer)];
-        p.trigger = c->isTrigger;
-        p.offs = c->mTakenOffs = c->mSwitchOffs;
+        c->mTakenOffs = c->mSwitchOffs;
         mStands[n] = stands;
         c->mTakenVersion = c->mShapeVersion;
         c->mTakenLayer = o->layer;

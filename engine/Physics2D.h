@@ -114,6 +114,7 @@ private:
 
     template <class Keep> void forLive(std::string_view tag, LayerMask layers, Keep keep) const;
     void compact() const;
+    void takeProxy(Proxy& p, Collider2D* c, SceneObject* o, const WorldShape& shape) const;
     std::uint64_t takeProxies(bool& sameList, bool& sameSwitches, bool& sameLayout);
     void takeCrowd(bool meetsChanged, bool& standing);
     void keepPairs();
